@@ -1,0 +1,22 @@
+# Compile options shared by every target of the project.
+add_library(maplark_options INTERFACE)
+target_compile_options(maplark_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(MAPLARK_WERROR)
+  target_compile_options(maplark_options INTERFACE -Werror)
+endif()
+if(MAPLARK_SANITIZE)
+  target_compile_options(maplark_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined)
+  target_link_options(maplark_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# maplark_library(<folder> [DEPENDS <targets>...])
+# One static library per subsystem folder, named maplark_<folder>, built from every .cpp below the folder.
+# Headers are included by their path from the project root: #include "platform/cstring.h".
+function(maplark_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(maplark_${folder} STATIC ${sources})
+  target_include_directories(maplark_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(maplark_${folder} PUBLIC maplark_options ${ARG_DEPENDS})
+endfunction()
