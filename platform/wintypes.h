@@ -63,3 +63,6 @@ constexpr LPARAM MAKELPARAM(int low, int high) {
 }
 constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<std::int16_t>(LOWORD(static_cast<DWORD_PTR>(lp))); }
 constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<std::int16_t>(HIWORD(static_cast<DWORD_PTR>(lp))); }
+
+// Window handle; the window layer defines what it points to.
+using HWND = struct HWND__*;
