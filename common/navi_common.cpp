@@ -1,0 +1,1 @@
+#include "common/navi_common.h"
