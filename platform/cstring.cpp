@@ -1,12 +1,14 @@
 #include "platform/cstring.h"
 
-#include <algorithm>
-
 #include "platform/exceptions.h"
+
+#include <algorithm>
 
 namespace {
 
-bool IsTrimSpace(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u3000'; }
+bool IsTrimSpace(char16_t ch) {
+    return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u3000';
+}
 
 bool Contains(const char16_t* chars, char16_t ch) {
     for (const char16_t* p = chars; p && *p; ++p) {
@@ -18,7 +20,9 @@ bool Contains(const char16_t* chars, char16_t ch) {
 
 } // namespace
 
-std::size_t TextLength(const char16_t* text) { return text ? std::char_traits<char16_t>::length(text) : 0; }
+std::size_t TextLength(const char16_t* text) {
+    return text ? std::char_traits<char16_t>::length(text) : 0;
+}
 
 // Simple case mapping for the scripts that file names and user texts use: ASCII, Latin-1, Latin Extended-A,
 // Greek, Cyrillic and the full-width Latin letters. Kana and kanji have no case.
@@ -103,7 +107,9 @@ CString CString::Right(int count) const {
     return CString(m_str.substr(static_cast<std::size_t>(GetLength() - count)));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     first = std::clamp(first, 0, GetLength());
@@ -156,7 +162,8 @@ int CString::Replace(const char16_t* oldText, const char16_t* newText) {
     std::u16string result;
     int count = 0;
     std::size_t from = 0;
-    for (std::size_t pos; (pos = m_str.find(oldText, from, oldLen)) != std::u16string::npos; from = pos + oldLen) {
+    for (std::size_t pos; (pos = m_str.find(oldText, from, oldLen)) != std::u16string::npos;
+         from = pos + oldLen) {
         result.append(m_str, from, pos - from);
         result.append(replacement);
         ++count;
@@ -174,7 +181,9 @@ int CString::Remove(char16_t ch) {
     return static_cast<int>(before - m_str.size());
 }
 
-int CString::Insert(int index, char16_t ch) { return Insert(index, CString(ch).GetString()); }
+int CString::Insert(int index, char16_t ch) {
+    return Insert(index, CString(ch).GetString());
+}
 
 int CString::Insert(int index, const char16_t* text) {
     index = std::clamp(index, 0, GetLength());
@@ -201,7 +210,9 @@ CString& CString::TrimRight() {
     return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
 
 CString& CString::TrimLeft(char16_t ch) {
     const char16_t chars[2] = {ch, 0};
@@ -213,7 +224,9 @@ CString& CString::TrimRight(char16_t ch) {
     return TrimRight(chars);
 }
 
-CString& CString::Trim(char16_t ch) { return TrimRight(ch).TrimLeft(ch); }
+CString& CString::Trim(char16_t ch) {
+    return TrimRight(ch).TrimLeft(ch);
+}
 
 CString& CString::TrimLeft(const char16_t* chars) {
     auto it = std::find_if_not(m_str.begin(), m_str.end(), [&](char16_t c) { return Contains(chars, c); });
@@ -227,7 +240,9 @@ CString& CString::TrimRight(const char16_t* chars) {
     return *this;
 }
 
-CString& CString::Trim(const char16_t* chars) { return TrimRight(chars).TrimLeft(chars); }
+CString& CString::Trim(const char16_t* chars) {
+    return TrimRight(chars).TrimLeft(chars);
+}
 
 CString& CString::MakeUpper() {
     std::transform(m_str.begin(), m_str.end(), m_str.begin(), ToUpperChar);
@@ -305,7 +320,9 @@ CString& CString::operator+=(char16_t ch) {
     return *this;
 }
 
-CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
+CString operator+(const CString& a, const CString& b) {
+    return CString(a.m_str + b.m_str);
+}
 CString operator+(const CString& a, const char16_t* b) {
     CString r(a);
     r += b;
@@ -316,5 +333,9 @@ CString operator+(const char16_t* a, const CString& b) {
     r += b;
     return r;
 }
-CString operator+(const CString& a, char16_t b) { return CString(a.m_str + b); }
-CString operator+(char16_t a, const CString& b) { return CString(a + b.m_str); }
+CString operator+(const CString& a, char16_t b) {
+    return CString(a.m_str + b);
+}
+CString operator+(char16_t a, const CString& b) {
+    return CString(a + b.m_str);
+}

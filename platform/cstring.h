@@ -1,13 +1,13 @@
 // The framework's string class: UTF-16 text with the device's clamping and search rules.
 #pragma once
 
+#include "platform/wintypes.h"
+
 #include <compare>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "platform/wintypes.h"
 
 class CString {
 public:
@@ -89,8 +89,12 @@ public:
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const CString& a, const char16_t* b) { return a.Compare(b) == 0; }
-    friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.m_str <=> b.m_str; }
-    friend std::strong_ordering operator<=>(const CString& a, const char16_t* b) { return a.Compare(b) <=> 0; }
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b) {
+        return a.m_str <=> b.m_str;
+    }
+    friend std::strong_ordering operator<=>(const CString& a, const char16_t* b) {
+        return a.Compare(b) <=> 0;
+    }
 
 private:
     std::u16string m_str;

@@ -2,17 +2,18 @@
 //
 // How they are thrown and caught, everywhere in the program:
 // - They are thrown by value and caught by reference: `catch (CException& e) { e.Delete(); ... }`.
-//   `Delete()` is kept so that handlers read as on the device; it does nothing, the object is the catch's own.
+//   `Delete()` is kept so that handlers read as on the device; it does nothing, the object is the catch's
+//   own.
 // - Every allocation failure is a `CMemoryException`. The layer replaces the global operator new so that a
 //   failed allocation anywhere (a `new`, a std container) throws one. It derives from std::bad_alloc as
 //   well, so standard code that expects bad_alloc still sees one, and a `catch (CException&)` handler of a
 //   screen or of the start-up sees every allocation failure.
 #pragma once
 
+#include "platform/cstring.h"
+
 #include <new>
 #include <stdexcept>
-
-#include "platform/cstring.h"
 
 class CException {
 public:

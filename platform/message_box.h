@@ -2,10 +2,10 @@
 // on the screen, and tests install one that records the request and answers a chosen button.
 #pragma once
 
-#include <functional>
-
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
+
+#include <functional>
 
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_OKCANCEL = 0x00000001;

@@ -1,8 +1,7 @@
 #include "platform/cstring.h"
+#include "platform/exceptions.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/exceptions.h"
 
 TEST(CStringTest, SubstringsClampTheirArguments) {
     const CString s(u"abcdef");
