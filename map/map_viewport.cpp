@@ -25,12 +25,6 @@ std::int32_t OffsetByTruncated(std::int32_t base, double offset) {
     return TruncateToInt32(static_cast<double>(base) + std::trunc(offset));
 }
 
-LONG AddSaturated(LONG base, std::int32_t offset) {
-    const std::int64_t sum = static_cast<std::int64_t>(base) + offset;
-    return static_cast<LONG>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max()));
-}
-
 } // namespace
 
 CMapViewport::CMapViewport(CNaviCommon* common) : m_pCommon(common) {}
@@ -91,8 +85,8 @@ void CMapViewport::Recompute() {
     // covers whatever lies left of and above the map area.
     const double sr = std::sin(m_dRotation * kRadiansPerDegree);
     const double cr = std::cos(m_dRotation * kRadiansPerDegree);
-    const POINT corners[4] = {{0, 0}, {0, m_ScreenRect.bottom}, {m_ScreenRect.right, m_ScreenRect.bottom},
-                              {m_ScreenRect.right, 0}};
+    const POINT corners[4] = {
+        {0, 0}, {0, m_ScreenRect.bottom}, {m_ScreenRect.right, m_ScreenRect.bottom}, {m_ScreenRect.right, 0}};
     for (int i = 0; i < 4; ++i) {
         const double dx = static_cast<double>(corners[i].x) - m_CenterScreen.x;
         const double dy = static_cast<double>(m_CenterScreen.y) - corners[i].y;
@@ -113,19 +107,6 @@ void CMapViewport::Recompute() {
     m_nRowsBelowHorizon = height + 1 - m_nHorizonRows;
     m_nVanishingRow = TruncateToInt32(m_ScreenRect.top + height * m_dVanishingFactor);
     m_dRowFactor = static_cast<double>(m_nRowsBelowHorizon) / height;
-}
-
-int CMapViewport::MapToScreen(const MapPoint* point, POINT* out, int clipMode) const {
-    const MapPoint p = ReadMapPoint(point);
-    const auto dx = static_cast<float>(static_cast<std::int64_t>(p.x) - m_Center.x);
-    const auto dy = static_cast<float>(static_cast<std::int64_t>(p.y) - m_Center.y);
-    int x = AddSaturated(m_CenterScreen.x, TruncateToInt32(dx * m_fA + dy * m_fD));
-    int y = AddSaturated(m_CenterScreen.y, -TruncateToInt32(dy * m_fB - dx * m_fC));
-    if (IsBirdsEye()) {
-        ApplyBirdsEye(x, y, clipMode);
-    }
-    *out = POINT{x, y};
-    return 1;
 }
 
 int CMapViewport::ScreenToMap(const POINT* point, MapPoint* out) const {
@@ -151,8 +132,8 @@ double CMapViewport::RowRatio(double y) const {
 
 POINT CMapViewport::Warp(double x, double y, double ratio) const {
     const double cx = m_ScreenCenter.x;
-    return POINT{TruncateToInt32(cx + (x - cx) * ratio * m_dSpread),
-                 TruncateToInt32(static_cast<double>(m_ScreenRect.top) + m_nHorizonRows +
+    return POINT{TruncateInRange(cx + (x - cx) * ratio * m_dSpread),
+                 TruncateInRange(static_cast<double>(m_ScreenRect.top) + m_nHorizonRows +
                                  (y - m_ScreenRect.top) * ratio * m_dRowFactor)};
 }
 
@@ -177,11 +158,10 @@ void CMapViewport::ApplyBirdsEye(int& x, int& y, int clipMode) const {
 }
 
 void CMapViewport::ApplyBirdsEyeF(float x, float y, POINT* out, int clipMode) const {
-    const double ratio =
-        y > static_cast<float>(m_nVanishingRow)
-            ? kBehindViewerRatio
-            : static_cast<double>(m_nVanishingRow - m_ScreenRect.bottom) /
-                  (static_cast<double>(static_cast<float>(m_nVanishingRow) - y) + 1.0);
+    const double ratio = y > static_cast<float>(m_nVanishingRow)
+                             ? kBehindViewerRatio
+                             : static_cast<double>(m_nVanishingRow - m_ScreenRect.bottom) /
+                                   (static_cast<double>(static_cast<float>(m_nVanishingRow) - y) + 1.0);
     POINT warped = Warp(x, y, ratio);
     ClipToHorizon(warped.y, clipMode);
     *out = warped;
@@ -194,17 +174,15 @@ int CMapViewport::RemoveBirdsEye(int& x, int& y) const {
     const std::int64_t height = m_ScreenRect.bottom - m_ScreenRect.top;
     const std::int64_t vanishing = m_nVanishingRow;
     const std::int64_t horizon = static_cast<std::int64_t>(m_ScreenRect.top) + m_nHorizonRows;
-    const std::int64_t denominator =
-        height * (vanishing - m_ScreenRect.bottom + y) - horizon * vanishing;
+    const std::int64_t denominator = height * (vanishing - m_ScreenRect.bottom + y) - horizon * vanishing;
     if (denominator == 0) {
         return 0; // a row that no flat row warps to
     }
     const std::int64_t flatY = m_ScreenRect.top + height * vanishing * (y - horizon) / denominator;
-    const std::int32_t newY = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        flatY, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    const std::int32_t newY = SaturateToInt32(flatY);
     const double cx = m_ScreenCenter.x;
-    const double widening = static_cast<double>(vanishing - height) * m_dSpread /
-                            (static_cast<double>(vanishing) - newY);
+    const double widening =
+        static_cast<double>(vanishing - height) * m_dSpread / (static_cast<double>(vanishing) - newY);
     x = TruncateToInt32(cx + (x - cx) / widening);
     y = newY;
     return 1;

@@ -14,11 +14,28 @@
 #pragma once
 
 #include "common/map_point.h"
+#include "common/truncate.h"
 #include "platform/geometry_types.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 class CNaviCommon;
+
+// TruncateToInt32 with the in-range case tested first: the per-point transforms run it for every point.
+template <class Real>
+inline std::int32_t TruncateInRange(Real value) {
+    if (value > static_cast<Real>(-2147483649.0) && value < static_cast<Real>(2147483648.0)) [[likely]] {
+        return static_cast<std::int32_t>(value);
+    }
+    return TruncateToInt32(static_cast<double>(value));
+}
+
+inline std::int32_t SaturateToInt32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
 
 // A rectangle in map units: top is the largest y (north), bottom the smallest.
 struct MapRect {
@@ -32,9 +49,9 @@ constexpr int MAP_VIEW_FLAT = 0;
 constexpr int MAP_VIEW_BIRDS_EYE = 1;
 
 // Clip modes of the bird's-eye warp of a single point whose warped row falls above the horizon.
-constexpr int BIRDS_EYE_CLIP_TO_HORIZON = 0;  // drawn 10 rows above the horizon row
-constexpr int BIRDS_EYE_CLIP_OFF_SCREEN = 1;  // moved to row -100, off the screen
-constexpr int BIRDS_EYE_CLIP_NONE = 2;        // left where it falls
+constexpr int BIRDS_EYE_CLIP_TO_HORIZON = 0; // drawn 10 rows above the horizon row
+constexpr int BIRDS_EYE_CLIP_OFF_SCREEN = 1; // moved to row -100, off the screen
+constexpr int BIRDS_EYE_CLIP_NONE = 2;       // left where it falls
 
 class CMapViewport {
 public:
@@ -43,8 +60,8 @@ public:
     CMapViewport(const CMapViewport&) = delete;
     CMapViewport& operator=(const CMapViewport&) = delete;
 
-    void SetViewport(const CRect* screenRect, const CPoint* centerScreen, const MapPoint* center, double scale,
-                     double rotation);
+    void SetViewport(const CRect* screenRect, const CPoint* centerScreen, const MapPoint* center,
+                     double scale, double rotation);
     void SetScreenRect(const CRect* screenRect, const CPoint* centerScreen);
     void SetCenter(const MapPoint* center);
     int SetRotation(double degrees);
@@ -75,9 +92,9 @@ public:
 
     // Read directly by the layers, the engine facade and the route drawing.
     CRect m_ScreenRect;
-    CPoint m_CenterScreen;  // where the map centre is drawn
+    CPoint m_CenterScreen;   // where the map centre is drawn
     MapPoint m_Center{0, 0}; // map position shown at m_CenterScreen
-    double m_dScale = 0.0;  // pixels per map unit in x
+    double m_dScale = 0.0;   // pixels per map unit in x
     double m_dRotation = 0.0;
     double m_dSin = 0.0; // sin(-rotation)
     double m_dCos = 1.0; // cos(-rotation)
@@ -108,3 +125,19 @@ private:
     // Perspective ratio of a flat row in front of the vanishing row.
     double RowRatio(double y) const;
 };
+
+// Inline: it runs for every drawn point of every layer.
+inline int CMapViewport::MapToScreen(const MapPoint* point, POINT* out, int clipMode) const {
+    const MapPoint p = ReadMapPoint(point);
+    const auto dx = static_cast<float>(static_cast<std::int64_t>(p.x) - m_Center.x);
+    const auto dy = static_cast<float>(static_cast<std::int64_t>(p.y) - m_Center.y);
+    int x =
+        SaturateToInt32(static_cast<std::int64_t>(m_CenterScreen.x) + TruncateInRange(dx * m_fA + dy * m_fD));
+    int y =
+        SaturateToInt32(static_cast<std::int64_t>(m_CenterScreen.y) - TruncateInRange(dy * m_fB - dx * m_fC));
+    if (IsBirdsEye()) {
+        ApplyBirdsEye(x, y, clipMode);
+    }
+    *out = POINT{x, y};
+    return 1;
+}

@@ -296,7 +296,8 @@ POINT* CMeshLayer::GetPointBuffer(int count) {
     if (count > m_nPointCapacity) {
         // The contents are scratch: the old buffer goes first, so the two never need memory at once.
         FreeBlock(m_pPointBuffer);
-        m_pPointBuffer = static_cast<POINT*>(AllocateBlock(static_cast<std::size_t>(count) * 2 * sizeof(POINT)));
+        m_pPointBuffer =
+            static_cast<POINT*>(AllocateBlock(static_cast<std::size_t>(count) * 2 * sizeof(POINT)));
         m_nPointCapacity = m_pPointBuffer != nullptr ? count : 0;
     }
     return m_pPointBuffer;

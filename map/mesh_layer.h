@@ -112,7 +112,7 @@ protected:
     // True when the token is the current one and the calling thread holds the lock.
     bool HoldsToken(std::uint32_t token) const;
 
-    CNaviCommon* m_pCommon = nullptr; // set by the derived constructor
+    CNaviCommon* m_pCommon = nullptr;  // set by the derived constructor
     std::int32_t m_nItemKindCount = 0; // used by derived layers only
 
     std::int32_t m_nEntryCount = 0;

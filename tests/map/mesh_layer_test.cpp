@@ -275,7 +275,8 @@ TEST_F(MeshLayerTest, OutOfMemoryTwiceGivesUpWithAFreeEntry) {
     }
     EXPECT_EQ(b, nullptr);
     EXPECT_EQ(releases, 1);
-    EXPECT_EQ(m_Layer.Loads(), (std::vector<std::uint32_t>{kMeshA, kMeshC, kMeshB, kMeshB})) << "no second retry";
+    EXPECT_EQ(m_Layer.Loads(), (std::vector<std::uint32_t>{kMeshA, kMeshC, kMeshB, kMeshB}))
+        << "no second retry";
     ASSERT_EQ(m_Layer.EntryCount(), 2);
     EXPECT_EQ(m_Layer.Entry(0).meshCode, 0u) << "every mesh of the layer was released";
     EXPECT_EQ(m_Layer.Entry(1).meshCode, 0u) << "the target is left free";
