@@ -18,9 +18,10 @@ std::array<CString, Rows + Terminators> BuildTable(const std::array<Row, Rows>& 
 
 } // namespace
 
-// Every program-wide object is defined here, in this one translation unit, because C++ builds the objects
-// of a unit in the order of their definitions and destroys them in exactly the reverse order, which is the
-// order the program relies on. The rows they are built from are constant data, ready before any of them.
+// The program-wide objects are defined together in this one translation unit because C++ builds the objects
+// of a unit in the order of their definitions and destroys them in exactly the reverse order: the goal texts,
+// then the eight tables row by row, then the vehicle-mark lock, which is thus the first to go at exit. The
+// rows the tables are built from are constant data, ready before any dynamic initialisation.
 CString g_GoalName;
 CString g_GoalText;
 
@@ -34,3 +35,5 @@ const std::array<CString, 89> g_HalfKatakanaSingleTable =
 const std::array<CString, 200> g_RomajiTable = BuildTable<0>(kKanaRows, &KanaRow::romaji);
 const std::array<CString, 11> g_DigitTable = BuildTable<1>(kDigitRows, &DigitRow::digit);
 const std::array<CString, 11> g_FullDigitTable = BuildTable<1>(kDigitRows, &DigitRow::fullDigit);
+
+CCriticalSection g_VehicleMarkLock;

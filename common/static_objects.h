@@ -3,8 +3,13 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/sync.h"
 
 // Name and second text of the point chosen as destination; used by the main map screen on the user-interface
 // thread only.
 extern CString g_GoalName;
 extern CString g_GoalText;
+
+// Guards the shared table of rotated vehicle-mark polygons: it is built, replaced, read and freed only while
+// this lock is held.
+extern CCriticalSection g_VehicleMarkLock;
