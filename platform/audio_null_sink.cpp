@@ -48,20 +48,12 @@ void CNullAudioSink::Wake() {
     m_ClockWake.notify_all();
 }
 
-// Sleeps while nothing plays; while something does, moves the sounds on by the time that passed (times the
-// speed) every tick.
+// While something plays, moves the sounds on every tick by the time that passed (times the speed); sleeps
+// while nothing does. It starts by playing, for sounds may already be under way when it is installed.
 void CNullAudioSink::Run() {
     using Clock = std::chrono::steady_clock;
-    std::uint64_t seen = 0;
     for (;;) {
-        {
-            std::unique_lock lock(m_ClockLock);
-            m_ClockWake.wait(lock, [&] { return m_Quit || m_Wakes != seen; });
-            if (m_Quit) {
-                return;
-            }
-            seen = m_Wakes;
-        }
+        std::uint64_t seen = 0;
         auto last = Clock::now();
         double due = 0.0;
         for (bool playing = true; playing;) {
@@ -78,6 +70,11 @@ void CNullAudioSink::Run() {
             const auto frames = static_cast<std::size_t>(due);
             due -= static_cast<double>(frames);
             playing = Play(frames);
+        }
+        std::unique_lock lock(m_ClockLock);
+        m_ClockWake.wait(lock, [&] { return m_Quit || m_Wakes != seen; });
+        if (m_Quit) {
+            return;
         }
     }
 }

@@ -64,7 +64,7 @@ struct PlayedSound {
 };
 
 struct NullSinkOptions {
-    bool drivenClock = false;   // time stands still but for Advance
+    bool drivenClock = false;   // time stands still but for Advance (from another thread than a waiter's)
     double speed = 1.0;         // real-time clock: seconds of sound played per second
     int rate = 48000;           // frames per second of the mixed output
     bool record = true;         // keep a PlayedSound for every buffer and sound
