@@ -5,6 +5,7 @@
 #include "platform/last_error.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -68,6 +69,15 @@ void StraightTransfer(DC* dc, const PixelView& target, RECT area, const PixelVie
         const int count = r.right - r.left;
         if (count <= 0)
             continue;
+        // Whole rows of two memories with the same layout are one block (a back buffer to the screen).
+        const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(count) * bytesPerPixel;
+        if (fastCopy && !sameMemory && source->pitch == target.pitch && std::abs(target.pitch) == rowBytes &&
+            r.left == 0 && offX == 0) {
+            const int lowY = target.pitch > 0 ? r.top : r.bottom - 1;
+            std::memcpy(target.Row(lowY), source->Row(lowY + offY),
+                        static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(r.bottom - r.top));
+            continue;
+        }
         // Within one memory, rows are taken before they are overwritten.
         const bool upward = sameMemory && offY < 0;
         for (int k = 0; k < r.bottom - r.top; ++k) {
@@ -79,14 +89,20 @@ void StraightTransfer(DC* dc, const PixelView& target, RECT area, const PixelVie
                              static_cast<std::size_t>(count) * bytesPerPixel);
                 continue;
             }
+            if (code == RopCode(SRCCOPY) && target.IsNative() && !sameMemory) {
+                // Converts straight into the destination row.
+                ConvertPixels(*source, r.left + offX, sy, count, target.Row32(y) + r.left);
+                continue;
+            }
             const std::uint32_t* pixels = nullptr;
             if (source) {
-                std::uint32_t* scratch = ScratchRow(0, count);
                 if (sameMemory && sy == y) {
+                    std::uint32_t* scratch = ScratchRow(0, count);
                     ConvertPixels(*source, r.left + offX, sy, count, scratch);
                     pixels = scratch;
                 } else {
-                    pixels = ReadPixels(*source, r.left + offX, sy, count, scratch);
+                    pixels = ReadPixels(*source, r.left + offX, sy, count,
+                                        source->IsNative() ? nullptr : ScratchRow(0, count));
                 }
             }
             CombineRow(dc, target, r.left, y, count, pixels, code);

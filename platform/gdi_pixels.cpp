@@ -68,7 +68,19 @@ void ConvertPixels(const PixelView& view, int x, int y, int count, std::uint32_t
         break;
     case 24: {
         const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
-        for (int i = 0; i < count; ++i, p += 3)
+        int i = 0;
+        // Four pixels from three little-endian words: B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3.
+        for (; i + 4 <= count; i += 4, p += 12) {
+            std::uint32_t a, b, c;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + 4, 4);
+            std::memcpy(&c, p + 8, 4);
+            out[i] = a & kColourBits;
+            out[i + 1] = (a >> 24) | ((b & 0xFFFF) << 8);
+            out[i + 2] = (b >> 16) | ((c & 0xFF) << 16);
+            out[i + 3] = c >> 8;
+        }
+        for (; i < count; ++i, p += 3)
             out[i] =
                 (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
         break;

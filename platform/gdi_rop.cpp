@@ -6,10 +6,17 @@ namespace gdi {
 
 namespace {
 
+// Loops over the inputs each operation reads, so that the compiler can vectorise them.
 template <class Op>
-void RunRow(std::uint32_t* dst, const std::uint32_t* src, const std::uint32_t* pat, int count, Op op) {
+void SourceDest(std::uint32_t* dst, const std::uint32_t* src, int count, Op op) {
     for (int i = 0; i < count; ++i)
-        dst[i] = op(pat ? pat[i] : 0u, src ? src[i] : 0u, dst[i]) & kColourBits;
+        dst[i] = op(src[i], dst[i]) & kColourBits;
+}
+
+template <class Op>
+void PatternDest(std::uint32_t* dst, const std::uint32_t* pat, int count, Op op) {
+    for (int i = 0; i < count; ++i)
+        dst[i] = op(pat[i], dst[i]) & kColourBits;
 }
 
 // Any of the 256 operations: the OR of the minterms whose truth-table bit is set.
@@ -30,51 +37,53 @@ void ApplyRop(std::uint8_t code, std::uint32_t* dst, const std::uint32_t* src, c
     using U = std::uint32_t;
     switch (code) {
     case 0xCC: // SRCCOPY
-        RunRow(dst, src, nullptr, count, [](U, U s, U) { return s; });
+        SourceDest(dst, src, count, [](U s, U) { return s; });
         break;
     case 0x88: // SRCAND
-        RunRow(dst, src, nullptr, count, [](U, U s, U d) { return s & d; });
+        SourceDest(dst, src, count, [](U s, U d) { return s & d; });
         break;
     case 0xEE: // SRCPAINT
-        RunRow(dst, src, nullptr, count, [](U, U s, U d) { return s | d; });
+        SourceDest(dst, src, count, [](U s, U d) { return s | d; });
         break;
     case 0x66: // SRCINVERT
-        RunRow(dst, src, nullptr, count, [](U, U s, U d) { return s ^ d; });
+        SourceDest(dst, src, count, [](U s, U d) { return s ^ d; });
         break;
     case 0x44: // SRCERASE
-        RunRow(dst, src, nullptr, count, [](U, U s, U d) { return s & ~d; });
+        SourceDest(dst, src, count, [](U s, U d) { return s & ~d; });
         break;
     case 0x33: // NOTSRCCOPY
-        RunRow(dst, src, nullptr, count, [](U, U s, U) { return ~s; });
+        SourceDest(dst, src, count, [](U s, U) { return ~s; });
         break;
     case 0x11: // NOTSRCERASE
-        RunRow(dst, src, nullptr, count, [](U, U s, U d) { return ~(s | d); });
-        break;
-    case 0xC0: // MERGECOPY
-        RunRow(dst, src, pat, count, [](U p, U s, U) { return p & s; });
+        SourceDest(dst, src, count, [](U s, U d) { return ~(s | d); });
         break;
     case 0xBB: // MERGEPAINT
-        RunRow(dst, src, nullptr, count, [](U, U s, U d) { return ~s | d; });
+        SourceDest(dst, src, count, [](U s, U d) { return ~s | d; });
         break;
     case 0xF0: // PATCOPY
-        RunRow(dst, nullptr, pat, count, [](U p, U, U) { return p; });
+        PatternDest(dst, pat, count, [](U p, U) { return p; });
         break;
     case 0x5A: // PATINVERT
-        RunRow(dst, nullptr, pat, count, [](U p, U, U d) { return p ^ d; });
+        PatternDest(dst, pat, count, [](U p, U d) { return p ^ d; });
         break;
     case 0x55: // DSTINVERT
-        RunRow(dst, nullptr, nullptr, count, [](U, U, U d) { return ~d; });
+        for (int i = 0; i < count; ++i)
+            dst[i] = ~dst[i] & kColourBits;
         break;
     case 0x00: // BLACKNESS
-        RunRow(dst, nullptr, nullptr, count, [](U, U, U) { return 0u; });
+        for (int i = 0; i < count; ++i)
+            dst[i] = 0;
         break;
     case 0xFF: // WHITENESS
-        RunRow(dst, nullptr, nullptr, count, [](U, U, U) { return ~0u; });
+        for (int i = 0; i < count; ++i)
+            dst[i] = kColourBits;
         break;
     case 0xAA: // the destination unchanged
         break;
     default:
-        RunRow(dst, src, pat, count, [code](U p, U s, U d) { return Generic(code, p, s, d); });
+        // MERGECOPY and every other combination of all three inputs.
+        for (int i = 0; i < count; ++i)
+            dst[i] = Generic(code, pat ? pat[i] : 0u, src ? src[i] : 0u, dst[i]) & kColourBits;
         break;
     }
 }

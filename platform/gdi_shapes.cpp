@@ -83,9 +83,10 @@ void ThinLine(DC* dc, const PixelView& view, POINT a, POINT b) {
     }
     if (first > last)
         return;
-    // The minor offset of pixel i is round(i * minor / major), kept as an error term.
+    // The minor offset of pixel i is i * minor / major rounded to the nearest pixel, halves towards the
+    // start, kept as an error term.
     const long long twiceMajor = 2LL * major;
-    long long numerator = 2LL * first * minor + major;
+    long long numerator = 2LL * first * minor + major - 1;
     long offset = static_cast<long>(numerator / twiceMajor);
     long long error = numerator % twiceMajor;
     for (long i = first; i <= last; ++i) {
@@ -114,6 +115,8 @@ void SetPenSource(cairo_t* cr, const Pen* pen) {
     cairo_set_line_width(cr, std::max(pen->width, 1));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // Without antialiasing, round joins and ends need no finer approximation than half a pixel.
+    cairo_set_tolerance(cr, 0.5);
 }
 
 RECT PointBounds(const POINT* points, int count, int margin) {
