@@ -2,10 +2,10 @@
 #include "common/datum_grid.h"
 
 #include "common/truncate.h"
+#include "platform/exceptions.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -85,20 +85,22 @@ CDatumGrid::CDatumGrid(CString /*path*/) : CDatumGrid() {}
 
 bool CDatumGrid::LoadTableBytes(const std::uint8_t* bytes, std::size_t size) {
     InitEllipsoids();
-    m_Table.clear();
+    // The table held before goes first, so that two tables never take memory at once.
+    std::vector<DatumShiftRecord>().swap(m_Table);
     if (size < DATUM_RECORD_SIZE) {
         return false;
     }
     // The header's third word counts the records, the header itself included; the whole array from the
-    // header on is one table sorted by key.
+    // header on is one table sorted by key. A count the bytes cannot hold is refused before any allocation.
     const std::int32_t count = ReadInt32Le(bytes + 8);
     if (count < 1 || static_cast<std::size_t>(count) > size / DATUM_RECORD_SIZE) {
         return false;
     }
     try {
         m_Table.resize(static_cast<std::size_t>(count));
-    } catch (const std::bad_alloc&) {
-        m_Table.clear();
+    } catch (CMemoryException& e) {
+        e.Delete();
+        std::vector<DatumShiftRecord>().swap(m_Table);
         return false;
     }
     for (std::size_t i = 0; i < m_Table.size(); ++i) {

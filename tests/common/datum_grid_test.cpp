@@ -1,5 +1,6 @@
 #include "common/datum_grid.h"
 #include "common/navi_common.h"
+#include "platform/alloc_hook.h"
 #include "tests/fixtures/datum_table_writer.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,14 @@ TEST(DatumGridTest, TableBytesThatCannotBeReadLeaveNoTable) {
         EXPECT_FALSE(Load(grid, c.bytes)) << c.legend;
         EXPECT_EQ(grid.GetCount(), 0) << c.legend;
     }
+    // Out of memory for the records.
+    ASSERT_TRUE(Load(grid, DatumTableBytes(meshes)));
+    const std::vector<std::uint8_t> bytes = DatumTableBytes(meshes);
+    {
+        const CAllocationFailureGuard failure(0);
+        EXPECT_FALSE(grid.LoadTableBytes(bytes.data(), bytes.size()));
+    }
+    EXPECT_EQ(grid.GetCount(), 0);
     // Fewer records declared than written: only those are read.
     EXPECT_TRUE(Load(grid, DatumTableBytes(meshes, {.declaredCount = 2})));
     EXPECT_EQ(grid.GetCount(), 2);
