@@ -98,6 +98,44 @@ public:
 
     // ---- File and folder utilities
 
+    // ---- String utilities and kana conversion
+
+    // The text in the ANSI code page (Shift-JIS) with a terminating NUL; answers the bytes written, NUL
+    // included. The buffer must hold them: twice the character count plus one always suffices.
+    static int ToMultiByte(const CString& text, char* buffer);
+    // The same into a buffer of bufferSize bytes; when the text and its NUL do not fit, nothing is converted,
+    // the buffer holds the empty text (when it has room for the NUL) and the answer is 0.
+    static int ToMultiByte(const CString& text, char* buffer, int bufferSize);
+    // Byte length of the text in the ANSI code page, without terminator.
+    static int GetMultiByteLength(const CString& text);
+
+    // Length and substrings in UTF-16 code units, with bounds clamped to the text: they never fail.
+    int GetLength(const CString& text) const;
+    CString Left(const CString& text, int count) const;
+    CString Right(const CString& text, int count) const;
+    CString Mid(const CString& text, int start, int count) const;
+    CString Mid(const CString& text, int start) const;
+    // Characters from index to the end, capped at 2.
+    int GetCharSize(const CString& text, int index) const;
+    // Length of a NUL-terminated text, capped at 2.
+    int GetCharSize(const char16_t* text) const;
+    // One character is one character.
+    int GetCharSize(char16_t ch) const;
+
+    // Katakana (full- or half-width), full-width digits and the signs of the kana table to romaji; every
+    // other character is copied.
+    CString KatakanaToRomaji(const CString& text) const;
+    // Half-width katakana to full-width; every other character is copied.
+    CString HalfToFullKatakana(const CString& text) const;
+    // Hiragana to half-width katakana; only what the kana table knows is kept, other characters are dropped.
+    CString HiraganaToHalfKatakana(const CString& text) const;
+    // ASCII digits to full-width digits; every other character is copied.
+    CString ToFullWidthDigits(const CString& text) const;
+    // 1 when text matches key in the mode: 0 begins with, 1 ends with, 2 contains, 3 initial in the kana row
+    // named by its romaji initial (A K S T N H M Y R W), 4 initial in the telephone keypad group named by its
+    // first letter (A D G J M P T W); else 0.
+    int MatchText(const CString& text, const CString& key, int mode) const;
+
 private:
     CDatumGrid m_DatumGrid;
 };
