@@ -5,6 +5,7 @@
 #include "common/datum_grid.h"
 #include "common/navi_common.h"
 #include "tests/fixtures/datum_table_writer.h"
+#include "tests/fixtures/temp_device.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -49,8 +50,8 @@ const std::vector<std::pair<double, double>>& PositionCorpus() {
 }
 
 // A table with a record for every second-level mesh of the corpus area, as large as the real one.
-std::vector<fixtures::DatumShift> TableMeshes() {
-    std::vector<fixtures::DatumShift> meshes;
+std::vector<DatumShift> TableMeshes() {
+    std::vector<DatumShift> meshes;
     for (int yy = 45; yy <= 67; ++yy) {
         for (int xx = 29; xx <= 46; ++xx) {
             for (int y = 0; y < 8; ++y) {
@@ -96,9 +97,10 @@ void BM_ReferenceCellDivision(benchmark::State& state) {
 BENCHMARK(BM_ReferenceCellDivision);
 
 void BM_TokyoToJgdByTable(benchmark::State& state) {
+    const CTempDevice device;
+    WriteDatumTable(device, u"\\Storage Card\\map_data\\TKY2JGD.TBL", TableMeshes());
     CDatumGrid grid;
-    const std::vector<std::uint8_t> bytes = fixtures::DatumTableBytes(TableMeshes());
-    grid.LoadTableBytes(bytes.data(), bytes.size());
+    grid.Load(u"\\Storage Card\\map_data\\TKY2JGD.TBL");
     const auto& positions = PositionCorpus();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -128,7 +130,7 @@ BENCHMARK(BM_TokyoToJgdByGeocentricShift);
 // Reference: a binary search of the same keys, the core of a table conversion.
 void BM_ReferenceKeySearch(benchmark::State& state) {
     std::vector<std::int32_t> keys;
-    for (const fixtures::DatumShift& mesh : TableMeshes()) {
+    for (const DatumShift& mesh : TableMeshes()) {
         keys.push_back(mesh.key);
     }
     std::sort(keys.begin(), keys.end());

@@ -1,14 +1,13 @@
 #include "common/datum_grid.h"
 #include "common/navi_common.h"
 #include "platform/alloc_hook.h"
+#include "platform/exceptions.h"
 #include "tests/fixtures/datum_table_writer.h"
+#include "tests/fixtures/temp_device.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using fixtures::DatumShift;
-using fixtures::DatumTableBytes;
 
 // The geodetic datum origin of Japan on both datums, as published: 35°39'17.5148" N 139°44'40.5020" E on
 // the Tokyo datum is 35°39'29.1572" N 139°44'28.8759" E on JGD2000.
@@ -22,13 +21,28 @@ constexpr std::int32_t ORIGIN_KEY = 533935;
 
 constexpr double ARC_SECOND = 1.0 / 3600;
 
-bool Load(CDatumGrid& grid, const std::vector<std::uint8_t>& bytes) {
-    return grid.LoadTableBytes(bytes.data(), bytes.size());
-}
+constexpr const char16_t* TABLE_PATH = u"\\Storage Card\\map_data\\TKY2JGD.TBL";
+
+// Tables are written as files on a temporary device and read back through the file load.
+class DatumGridTest : public testing::Test {
+protected:
+    bool Load(CDatumGrid& grid, std::vector<DatumShift> meshes, const DatumTableOptions& options = {}) {
+        WriteDatumTable(m_Device, TABLE_PATH, std::move(meshes), options);
+        grid.Load(TABLE_PATH);
+        return grid.GetCount() > 0;
+    }
+    bool LoadBytes(CDatumGrid& grid, const std::vector<std::uint8_t>& bytes) {
+        m_Device.WriteFile(TABLE_PATH, std::string(bytes.begin(), bytes.end()));
+        grid.Load(TABLE_PATH);
+        return grid.GetCount() > 0;
+    }
+
+    CTempDevice m_Device;
+};
 
 } // namespace
 
-TEST(DatumGridTest, MeshKeysAndNeighbours) {
+TEST_F(DatumGridTest, MeshKeysAndNeighbours) {
     const CDatumGrid grid;
     std::uint32_t key = 0;
     double north = -1;
@@ -62,15 +76,14 @@ TEST(DatumGridTest, MeshKeysAndNeighbours) {
     }
 }
 
-TEST(DatumGridTest, LookupEndsOnTheFirstKeyNotBelowTheOneAskedFor) {
+TEST_F(DatumGridTest, LookupEndsOnTheFirstKeyNotBelowTheOneAskedFor) {
     CDatumGrid grid;
     double lat = -7;
     double lon = -7;
     EXPECT_EQ(grid.Lookup(533946, &lat, &lon), 0); // no table: nothing written
     EXPECT_EQ(lat, -7);
 
-    ASSERT_TRUE(
-        Load(grid, DatumTableBytes({{533946, 11.5, -11.25}, {533947, 11.75, -11.5}, {534040, 12.0, -12.0}})));
+    ASSERT_TRUE(Load(grid, {{533946, 11.5, -11.25}, {533947, 11.75, -11.5}, {534040, 12.0, -12.0}}));
     EXPECT_EQ(grid.GetCount(), 4);
     EXPECT_EQ(grid.Lookup(533947, &lat, &lon), 1);
     EXPECT_DOUBLE_EQ(lat, 11.75);
@@ -83,44 +96,78 @@ TEST(DatumGridTest, LookupEndsOnTheFirstKeyNotBelowTheOneAskedFor) {
     EXPECT_DOUBLE_EQ(lat, 0.0);
 }
 
-TEST(DatumGridTest, TableBytesThatCannotBeReadLeaveNoTable) {
+TEST_F(DatumGridTest, FilesThatCannotBeReadLeaveNoTable) {
     CDatumGrid grid;
     const std::vector<DatumShift> meshes = {{533946, 11.5, -11.25}, {533947, 11.75, -11.5}};
+    std::vector<std::uint8_t> shortHeader = DatumTableBytes(meshes);
+    shortHeader.resize(11);
+    std::vector<std::uint8_t> shortRecord = DatumTableBytes(meshes);
+    shortRecord.pop_back();
     struct Case {
         const char* legend;
         std::vector<std::uint8_t> bytes;
     };
-    std::vector<std::uint8_t> shortHeader = DatumTableBytes(meshes);
-    shortHeader.resize(11);
     const Case cases[] = {
-        {"empty", {}},
+        {"empty file", {}},
         {"header cut short", shortHeader},
+        {"last record cut short", shortRecord},
         {"more records declared than written", DatumTableBytes(meshes, {.declaredCount = 4})},
         {"no records declared", DatumTableBytes(meshes, {.declaredCount = 0})},
         {"negative count", DatumTableBytes(meshes, {.declaredCount = -1})},
-        {"huge count", DatumTableBytes(meshes, {.declaredCount = 0x7fffffff})},
+        {"count beyond any memory", DatumTableBytes(meshes, {.declaredCount = 0x7fffffff})},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(Load(grid, DatumTableBytes(meshes)));
-        EXPECT_FALSE(Load(grid, c.bytes)) << c.legend;
+        ASSERT_TRUE(Load(grid, meshes));
+        EXPECT_FALSE(LoadBytes(grid, c.bytes)) << c.legend;
         EXPECT_EQ(grid.GetCount(), 0) << c.legend;
     }
-    // Out of memory for the records.
-    ASSERT_TRUE(Load(grid, DatumTableBytes(meshes)));
-    const std::vector<std::uint8_t> bytes = DatumTableBytes(meshes);
-    {
-        const CAllocationFailureGuard failure(0);
-        EXPECT_FALSE(grid.LoadTableBytes(bytes.data(), bytes.size()));
-    }
+
+    // A missing file replaces the table held with none.
+    ASSERT_TRUE(Load(grid, meshes));
+    grid.Load(u"\\Storage Card\\map_data\\MISSING.TBL");
     EXPECT_EQ(grid.GetCount(), 0);
+
     // Fewer records declared than written: only those are read.
-    EXPECT_TRUE(Load(grid, DatumTableBytes(meshes, {.declaredCount = 2})));
+    EXPECT_TRUE(Load(grid, meshes, {.declaredCount = 2}));
+    EXPECT_EQ(grid.GetCount(), 2);
+    // The name is found without regard to case, as on the device.
+    grid.Load(u"\\storage card\\MAP_DATA\\tky2jgd.tbl");
     EXPECT_EQ(grid.GetCount(), 2);
 }
 
-TEST(DatumGridTest, TableShiftsBothWays) {
+TEST_F(DatumGridTest, OutOfMemoryNeverLeavesAPartTable) {
+    // Every allocation of the load fails in turn: the load reports the framework's memory exception or
+    // leaves no table, until enough memory gives the whole table.
+    const std::vector<DatumShift> meshes = {
+        {533946, 11.5, -11.25}, {533947, 11.75, -11.5}, {534040, 12.0, -12.0}};
+    WriteDatumTable(m_Device, TABLE_PATH, meshes);
     CDatumGrid grid;
-    ASSERT_TRUE(Load(grid, DatumTableBytes({{ORIGIN_KEY, ORIGIN_SHIFT_LAT, ORIGIN_SHIFT_LON}})));
+    bool refusedQuietly = false;
+    for (long allowed = 0; allowed < 100; ++allowed) {
+        bool thrown = false;
+        {
+            const CAllocationFailureGuard failure(allowed);
+            try {
+                grid.Load(TABLE_PATH);
+            } catch (CMemoryException& e) {
+                e.Delete();
+                thrown = true;
+            }
+        }
+        if (!thrown && grid.GetCount() != 0) {
+            EXPECT_EQ(grid.GetCount(), 4);
+            break;
+        }
+        EXPECT_EQ(grid.GetCount(), 0) << allowed;
+        refusedQuietly = refusedQuietly || !thrown;
+    }
+    EXPECT_EQ(grid.GetCount(), 4);
+    EXPECT_TRUE(refusedQuietly); // the table's own allocation failed without an exception
+}
+
+TEST_F(DatumGridTest, TableShiftsBothWays) {
+    CDatumGrid grid;
+    ASSERT_TRUE(Load(grid, {{ORIGIN_KEY, ORIGIN_SHIFT_LAT, ORIGIN_SHIFT_LON}}));
     double lat = 0;
     double lon = 0;
     EXPECT_EQ(grid.TokyoToJgd(ORIGIN_TOKYO_LAT, ORIGIN_TOKYO_LON, &lat, &lon), 1);
@@ -131,17 +178,17 @@ TEST(DatumGridTest, TableShiftsBothWays) {
     EXPECT_NEAR(lon, ORIGIN_TOKYO_LON, 1e-9);
 }
 
-TEST(DatumGridTest, PointBetweenTableMeshesTakesTheFirstNeighbourInVisitingOrder) {
+TEST_F(DatumGridTest, PointBetweenTableMeshesTakesTheFirstNeighbourInVisitingOrder) {
     // A hole at 533946 with its west and north-east neighbours, and a second hole at 533966 ringed by
     // meshes: the south row is visited first, west to east.
     CDatumGrid grid;
-    ASSERT_TRUE(Load(grid, DatumTableBytes({
+    ASSERT_TRUE(Load(grid, {
                                {533945, 1.0, -1.0}, // west of 533946
                                {533957, 2.0, -2.0}, // north-east of 533946, south-east of 533966
                                {533955, 3.0, -3.0}, // south-west of 533966
                                {533956, 4.0, -4.0}, // south of 533966
                                {533975, 5.0, -5.0}, // north-west of 533966
-                           })));
+                           }));
     double lat = 0;
     double lon = 0;
     const double hole1Lat = 35.7;
@@ -162,9 +209,9 @@ TEST(DatumGridTest, PointBetweenTableMeshesTakesTheFirstNeighbourInVisitingOrder
     EXPECT_NEAR(lon, hole2Lon + 3.0 * ARC_SECOND, 1e-12);
 }
 
-TEST(DatumGridTest, HeaderOnlyTableFallsBackToTheGeocentricShift) {
+TEST_F(DatumGridTest, HeaderOnlyTableFallsBackToTheGeocentricShift) {
     CDatumGrid grid;
-    ASSERT_TRUE(Load(grid, DatumTableBytes({})));
+    ASSERT_TRUE(Load(grid, {}));
     EXPECT_EQ(grid.GetCount(), 1);
     double lat = 0;
     double lon = 0;
@@ -173,12 +220,12 @@ TEST(DatumGridTest, HeaderOnlyTableFallsBackToTheGeocentricShift) {
     EXPECT_NEAR(lon, ORIGIN_JGD_LON, 0.05 * ARC_SECOND);
 }
 
-TEST(DatumGridTest, WithoutATableTheGeocentricShiftMatchesTheTable) {
+TEST_F(DatumGridTest, WithoutATableTheGeocentricShiftMatchesTheTable) {
     // With no table loaded a position must not collapse to 0 N 0 E: the geocentric shift stands in and
     // agrees with the table within a metre or two.
     const CDatumGrid empty;
     CDatumGrid table;
-    ASSERT_TRUE(Load(table, DatumTableBytes({{ORIGIN_KEY, ORIGIN_SHIFT_LAT, ORIGIN_SHIFT_LON}})));
+    ASSERT_TRUE(Load(table, {{ORIGIN_KEY, ORIGIN_SHIFT_LAT, ORIGIN_SHIFT_LON}}));
 
     double byTableLat = 0;
     double byTableLon = 0;
@@ -195,7 +242,7 @@ TEST(DatumGridTest, WithoutATableTheGeocentricShiftMatchesTheTable) {
     EXPECT_NEAR(byShiftLon, byTableLon, 0.05 * ARC_SECOND);
 }
 
-TEST(DatumGridTest, GeocentricShiftRoundTrip) {
+TEST_F(DatumGridTest, GeocentricShiftRoundTrip) {
     const CDatumGrid grid;
     for (const auto& [lat, lon] : {std::pair{35.0, 139.0}, std::pair{43.06, 141.35}, std::pair{26.21, 127.68},
                                    std::pair{20.42, 136.08}, std::pair{10.0, 170.0}}) {
@@ -213,14 +260,14 @@ TEST(DatumGridTest, GeocentricShiftRoundTrip) {
     }
 }
 
-TEST(DatumGridTest, JgdPositionToMapUnitsAndBackReturnsTheSameUnit) {
+TEST_F(DatumGridTest, JgdPositionToMapUnitsAndBackReturnsTheSameUnit) {
     // The chain of the GPS receiver and the screens: JGD2000 in, map units, JGD2000 out for display, and
     // in again; with a table and with the geocentric shift alone.
     CNaviCommon noTable;
     CDatumGrid table;
-    ASSERT_TRUE(Load(table, DatumTableBytes({{ORIGIN_KEY, ORIGIN_SHIFT_LAT, ORIGIN_SHIFT_LON},
-                                             {533936, 11.6, -11.7},
-                                             {533946, 11.65, -11.6}})));
+    ASSERT_TRUE(Load(
+        table,
+        {{ORIGIN_KEY, ORIGIN_SHIFT_LAT, ORIGIN_SHIFT_LON}, {533936, 11.6, -11.7}, {533946, 11.65, -11.6}}));
     const std::pair<double, double> positions[] = {
         {ORIGIN_JGD_LAT, ORIGIN_JGD_LON}, {35.681236, 139.767125}, {35.6, 139.70}};
     for (const auto& [lat, lon] : positions) {
