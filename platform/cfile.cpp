@@ -44,6 +44,10 @@ void CopyName(const CString& name, TCHAR (&target)[MAX_PATH]) {
     target[count] = 0;
 }
 
+CTime TimeOf(const FILETIME& time) {
+    return CTime(UnixTimeFromFileTime(time));
+}
+
 } // namespace
 
 int FileExceptionCause(DWORD osError) {
@@ -187,6 +191,12 @@ BOOL CFile::GetStatus(CFileStatus& status) const {
     if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
         return FALSE;
     status.m_size = (static_cast<ULONGLONG>(high) << 32) | low;
+    FILETIME created{}, accessed{}, written{};
+    if (GetFileTime(m_hFile, &created, &accessed, &written)) {
+        status.m_ctime = TimeOf(created);
+        status.m_atime = TimeOf(accessed);
+        status.m_mtime = TimeOf(written);
+    }
     CopyName(m_strFileName, status.m_szFullName);
     return TRUE;
 }
@@ -200,6 +210,9 @@ BOOL CFile::GetStatus(LPCTSTR fileName, CFileStatus& status) {
     FindClose(search);
     status.m_size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     status.m_attribute = static_cast<BYTE>(data.dwFileAttributes);
+    status.m_ctime = TimeOf(data.ftCreationTime);
+    status.m_atime = TimeOf(data.ftLastAccessTime);
+    status.m_mtime = TimeOf(data.ftLastWriteTime);
     CopyName(CString(fileName), status.m_szFullName);
     return TRUE;
 }

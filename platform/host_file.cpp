@@ -108,6 +108,10 @@ void CShareLease::Release() {
     m_serial = 0;
 }
 
+FILETIME FileTimeOfHost(const timespec& time) {
+    return FileTimeFromUnixTime(time.tv_sec, static_cast<std::uint32_t>(time.tv_nsec));
+}
+
 bool IsHostFileOpen(const HostFileId& id) {
     auto& table = Table();
     std::lock_guard lock(table.mutex);
@@ -276,11 +280,11 @@ bool CHostFile::Times(FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWr
         return false;
     }
     if (creation)
-        *creation = FileTimeFromHost(info.st_mtim);
+        *creation = FileTimeOfHost(info.st_mtim);
     if (lastAccess)
-        *lastAccess = FileTimeFromHost(info.st_atim);
+        *lastAccess = FileTimeOfHost(info.st_atim);
     if (lastWrite)
-        *lastWrite = FileTimeFromHost(info.st_mtim);
+        *lastWrite = FileTimeOfHost(info.st_mtim);
     return true;
 }
 
