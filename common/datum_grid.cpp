@@ -2,10 +2,13 @@
 #include "common/datum_grid.h"
 
 #include "common/truncate.h"
+#include "platform/exceptions.h"
+#include "platform/stdio_file.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -83,27 +86,53 @@ CDatumGrid::CDatumGrid() {
 
 CDatumGrid::CDatumGrid(CString /*path*/) : CDatumGrid() {}
 
-bool CDatumGrid::LoadTableBytes(const std::uint8_t* bytes, std::size_t size) {
+void CDatumGrid::Load(CString path) {
+    // The table held before goes first, so that two tables never take memory at once.
+    std::vector<DatumShiftRecord>().swap(m_Table);
+    if (!ReadTableFile(path)) {
+        std::vector<DatumShiftRecord>().swap(m_Table);
+    }
+}
+
+bool CDatumGrid::ReadTableFile(const CString& path) {
     InitEllipsoids();
-    m_Table.clear();
-    if (size < DATUM_RECORD_SIZE) {
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(_wfopen(path, u"rb"), &std::fclose);
+    if (!file) {
         return false;
     }
-    // The header's third word counts the records, the header itself included; the whole array from the
+    // The header's third word counts the records, the header itself included: the whole array from the
     // header on is one table sorted by key.
-    const std::int32_t count = ReadInt32Le(bytes + 8);
-    if (count < 1 || static_cast<std::size_t>(count) > size / DATUM_RECORD_SIZE) {
+    std::uint8_t header[DATUM_RECORD_SIZE];
+    if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
+        return false;
+    }
+    const std::int32_t count = ReadInt32Le(header + 8);
+    if (count < 1) {
+        return false;
+    }
+    // A count the file cannot hold is refused before anything is allocated for it.
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+        return false;
+    }
+    const long fileSize = std::ftell(file.get());
+    if (fileSize < 0 ||
+        static_cast<std::size_t>(count) > static_cast<std::size_t>(fileSize) / DATUM_RECORD_SIZE ||
+        std::fseek(file.get(), 0, SEEK_SET) != 0) {
         return false;
     }
     try {
         m_Table.resize(static_cast<std::size_t>(count));
-    } catch (const std::bad_alloc&) {
-        m_Table.clear();
+    } catch (CMemoryException& e) {
+        e.Delete();
         return false;
     }
-    for (std::size_t i = 0; i < m_Table.size(); ++i) {
-        const std::uint8_t* record = bytes + i * DATUM_RECORD_SIZE;
-        m_Table[i] = {ReadInt32Le(record), ReadInt32Le(record + 4), ReadInt32Le(record + 8)};
+    if (std::fread(m_Table.data(), DATUM_RECORD_SIZE, m_Table.size(), file.get()) != m_Table.size()) {
+        return false;
+    }
+    // The records were read as they lie in the file, little-endian.
+    for (DatumShiftRecord& record : m_Table) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+        record = {ReadInt32Le(bytes), ReadInt32Le(bytes + 4), ReadInt32Le(bytes + 8)};
     }
     return true;
 }

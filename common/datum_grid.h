@@ -51,11 +51,10 @@ public:
 
     // ---- Datum table and conversion
 
-    // Replaces the table with the one read from the file; a file that cannot be read leaves no table.
+    // Replaces the table with the one read from the file (a device path). A file that cannot be opened, a
+    // header that is cut short or counts no records, records missing from the file or no memory for them
+    // leave no table.
     void Load(CString path);
-    // Replaces the table with the one held in the bytes of a table file; a header that asks for more
-    // records than the bytes hold, or for none, leaves no table. Returns whether a table is held.
-    bool LoadTableBytes(const std::uint8_t* bytes, std::size_t size);
     // Number of records held, the header record included; 0 when no table is loaded.
     int GetCount() const { return static_cast<int>(m_Table.size()); }
 
@@ -114,6 +113,7 @@ public:
     int GetMeshAspect(const char* name, double* aspect) const;
 
 private:
+    bool ReadTableFile(const CString& path);
     bool FindShift(double latitude, double longitude, double* latShift, double* lonShift) const;
     void TokyoToJgdByShift(double latitude, double longitude, double* outLatitude,
                            double* outLongitude) const;
