@@ -75,11 +75,13 @@ public:
     int InitEntry(MeshCacheEntry* entry, std::uint32_t meshCode, std::int32_t directoryIndex,
                   std::uint32_t token);
     // The cached mesh, loaded on first use; null for a wrong token, a mesh that could not be loaded, or a
-    // failed load found again in the same frame. The entry stays valid until the next GetMeshData,
-    // RequestMesh, ReleaseUnused or ClearCache.
+    // failed load found again in the same frame. A load that runs out of memory is tried once more after
+    // the image cache and every mesh of this layer have given their memory back. The entry stays valid until
+    // the next GetMeshData, RequestMesh, ReleaseUnused or ClearCache. Mesh code 0 (a free entry's) is no
+    // mesh: null, nothing changes.
     MeshCacheEntry* GetMeshData(std::uint32_t meshCode, std::uint32_t token);
-    // Marks a mesh as wanted in this frame, reserving an entry for it. Result 0; 1 for a wrong token;
-    // MESH_OUT_OF_MEMORY when the table could not grow (nothing changed).
+    // Marks a mesh as wanted in this frame, reserving an entry for it (mesh code 0: nothing). Result 0; 1 for
+    // a wrong token; MESH_OUT_OF_MEMORY when the table could not grow (nothing changed).
     int RequestMesh(std::uint32_t meshCode, std::uint32_t token);
     // End-of-frame sweep: frees every entry not used since the last sweep and clears the flags of the rest;
     // frees the table when nothing was used. Result 0; 1 for a wrong token.
@@ -90,8 +92,9 @@ public:
     // lock.
     POINT* GetPointBuffer(int count);
 
-    // Called before the single retry of a load that ran out of memory, to give back the device bitmaps of
-    // the image cache. The owner of the layers connects it to its image cache.
+    // Called before the single retry of a load that ran out of memory (and before taking an entry back
+    // when the table cannot grow), to give back the device bitmaps of the image cache. The owner of the
+    // layers connects it to its image cache's FreeMemory; unset, only the layer's own meshes are released.
     void SetImageMemoryRelease(std::function<void()> release) { m_ImageMemoryRelease = std::move(release); }
 
     // ---- Vehicle-mark table (program-wide; every operation holds g_VehicleMarkLock for its whole run)
