@@ -47,18 +47,28 @@ void AppendUtf16Le(std::vector<std::uint8_t>& bytes, std::u16string_view text) {
     }
 }
 
-// The save date as the header's two decimal numbers: "%04d%02d%02d" of the local date, its last six
-// characters (YYMMDD) and the four from the third on (YYMM).
-void PutSaveDate(std::uint8_t* header) {
+} // namespace
+
+std::array<std::uint8_t, SaveFileHeader::kSize> SaveFileHeader::Make(std::uint32_t count) {
+    // The date as two decimal numbers: of "%04d%02d%02d" for the local date, the last six characters
+    // (YYMMDD) and the four from the third on (YYMM).
     SYSTEMTIME now{};
     GetLocalTime(&now);
     CString date;
     date.Format(u"%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
-    PutLittleEndian(header, static_cast<std::uint32_t>(_wtoi(date.Right(6))), 4);
-    PutLittleEndian(header + 4, static_cast<std::uint32_t>(_wtoi(date.Mid(2, 4))), 2);
+    std::array<std::uint8_t, kSize> header{};
+    PutLittleEndian(header.data(), static_cast<std::uint32_t>(_wtoi(date.Right(6))), 4);
+    PutLittleEndian(header.data() + 4, static_cast<std::uint32_t>(_wtoi(date.Mid(2, 4))), 2);
+    PutLittleEndian(header.data() + kCountOffset, count, 4);
+    return header;
 }
 
-} // namespace
+std::uint32_t SaveFileHeader::ReadCount(const std::array<std::uint8_t, kSize>& header) {
+    std::uint32_t count = 0;
+    for (int i = 3; i >= 0; --i)
+        count = (count << 8) | header[kCountOffset + i];
+    return count;
+}
 
 CConfigFile::CConfigFile(const CString& path) {
     m_Path = path;
@@ -83,11 +93,8 @@ int CConfigFile::Load(const CString& path) {
         return 0;
 
     std::array<std::uint8_t, SaveFileHeader::kSize> header{};
-    std::uint32_t count = 0;
-    if (ReadExactly(stream.get(), header.data(), header.size())) {
-        for (int i = 3; i >= 0; --i)
-            count = (count << 8) | header[SaveFileHeader::kCountOffset + i];
-    }
+    const std::uint32_t count =
+        ReadExactly(stream.get(), header.data(), header.size()) ? SaveFileHeader::ReadCount(header) : 0;
     // The count comes from the file: a damaged one must not outrun the entries that are really there.
     std::array<std::uint8_t, 2 * kLongestText + 1> key{};
     std::array<std::uint8_t, 2 * kLongestText + 1> value{};
@@ -106,10 +113,8 @@ int CConfigFile::Load(const CString& path) {
 }
 
 std::vector<std::uint8_t> CConfigFile::Serialize() const {
-    std::vector<std::uint8_t> bytes(SaveFileHeader::kSize, 0);
-    PutSaveDate(bytes.data());
-    PutLittleEndian(bytes.data() + SaveFileHeader::kCountOffset, static_cast<std::uint32_t>(m_Pairs.size()),
-                    4);
+    const auto header = SaveFileHeader::Make(static_cast<std::uint32_t>(m_Pairs.size()));
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
     for (const ConfigPair& pair : m_Pairs) {
         const std::u16string_view key = Storable(pair.key);
         const std::u16string_view value = pair.hasValue ? Storable(pair.value) : std::u16string_view();

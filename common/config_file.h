@@ -14,14 +14,20 @@
 
 #include "common/config_store.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// The header shared by the settings file and the point list files.
+// The 80-byte header of the settings file, which the point list files share.
 struct SaveFileHeader {
     static constexpr std::size_t kSize = 80;
     static constexpr std::size_t kCountOffset = 7;
+
+    // The header of a file saved now with count entries, dated with the current local date.
+    static std::array<std::uint8_t, kSize> Make(std::uint32_t count);
+    // The entry count of a header.
+    static std::uint32_t ReadCount(const std::array<std::uint8_t, kSize>& header);
 };
 
 class CConfigFile : public CConfigStore {
