@@ -271,6 +271,18 @@ const GlyphMask& FontFace::Mask(Glyph& glyph) {
         std::memcpy(mask.alpha.data() + static_cast<std::size_t>(y) * mask.width, data + y * stride,
                     static_cast<std::size_t>(mask.width));
     cairo_surface_destroy(surface);
+    mask.spanStart.assign(static_cast<std::size_t>(mask.height), 0);
+    mask.spanEnd.assign(static_cast<std::size_t>(mask.height), 0);
+    for (int y = 0; y < mask.height; ++y) {
+        const std::uint8_t* row = mask.alpha.data() + static_cast<std::size_t>(y) * mask.width;
+        int first = 0, last = mask.width;
+        while (first < last && !row[first])
+            ++first;
+        while (last > first && !row[last - 1])
+            --last;
+        mask.spanStart[y] = static_cast<std::uint16_t>(first);
+        mask.spanEnd[y] = static_cast<std::uint16_t>(last);
+    }
     return mask;
 }
 

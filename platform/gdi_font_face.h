@@ -19,6 +19,8 @@ struct GlyphMask {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> alpha; // rows of width coverage values, 0..255
+    // Per row, the columns [spanStart, spanEnd) outside of which the coverage is 0.
+    std::vector<std::uint16_t> spanStart, spanEnd;
 };
 
 struct Glyph {

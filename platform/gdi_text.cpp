@@ -127,12 +127,12 @@ void FillBox(DC* dc, double x, double y, const Frame& frame, bool upright, int w
     cairo_fill(cr);
 }
 
+// ink over dst with coverage alpha (0..255): red and blue in one product, green in another.
 inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t ink, unsigned alpha) {
-    auto channel = [&](int shift) {
-        const unsigned d = (dst >> shift) & 0xFF, s = (ink >> shift) & 0xFF;
-        return ((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
-    };
-    return channel(16) | channel(8) | channel(0);
+    const std::uint32_t a = alpha + (alpha >> 7); // 0..256
+    const std::uint32_t rb = ((ink & 0xFF00FF) * a + (dst & 0xFF00FF) * (256 - a)) >> 8;
+    const std::uint32_t g = ((ink & 0x00FF00) * a + (dst & 0x00FF00) * (256 - a)) >> 8;
+    return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 
 // Lays a glyph's coverage over the target in the ink colour; (x, y) is its origin in pixel memory.
@@ -147,23 +147,24 @@ void BlendGlyph(DC* dc, const PixelView& view, const GlyphMask& mask, int x, int
         const int top = std::max(area.top, clip.top), bottom = std::min(area.bottom, clip.bottom);
         if (left >= right || top >= bottom)
             continue;
-        const int count = right - left;
         for (int row = top; row < bottom; ++row) {
-            const std::uint8_t* coverage = mask.alpha.data() +
-                                           static_cast<std::size_t>(row - area.top) * mask.width +
-                                           (left - area.left);
-            std::uint32_t* pixels = view.IsNative() ? view.Row32(row) + left : ScratchRow(0, count);
+            // Only the covered columns of the glyph's row.
+            const int maskRow = row - area.top;
+            const int from = std::max(left, area.left + mask.spanStart[maskRow]);
+            const int to = std::min(right, area.left + mask.spanEnd[maskRow]);
+            const int count = to - from;
+            if (count <= 0)
+                continue;
+            const std::uint8_t* coverage =
+                mask.alpha.data() + static_cast<std::size_t>(maskRow) * mask.width + (from - area.left);
+            std::uint32_t* pixels = view.IsNative() ? view.Row32(row) + from : ScratchRow(0, count);
             if (!view.IsNative())
-                ConvertPixels(view, left, row, count, pixels);
-            for (int i = 0; i < count; ++i) {
-                const unsigned a = coverage[i];
-                if (a == 255)
-                    pixels[i] = ink;
-                else if (a)
-                    pixels[i] = Blend(pixels[i] & kColourBits, ink, a);
-            }
+                ConvertPixels(view, from, row, count, pixels);
+            // Without branches, so that the loop vectorises: coverage 0 keeps the pixel, 255 gives the ink.
+            for (int i = 0; i < count; ++i)
+                pixels[i] = Blend(pixels[i], ink, coverage[i]);
             if (!view.IsNative())
-                WritePixels(view, left, row, count, pixels);
+                WritePixels(view, from, row, count, pixels);
         }
     }
 }
