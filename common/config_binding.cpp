@@ -1,0 +1,34 @@
+#include "common/common_services.h"
+#include "common/config_file.h"
+#include "common/config_text_file.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+// Closes the store bound before (its destructor writes unsaved changes) and loads one from the path unless
+// it is empty. When the new store cannot be allocated, none is bound.
+template <typename Store>
+void BindStore(Store*& store, const CString& path) {
+    delete store;
+    store = nullptr;
+    if (path.IsEmpty()) {
+        return;
+    }
+    try {
+        store = new Store(path);
+    } catch (CMemoryException& e) {
+        e.Delete();
+    }
+}
+
+} // namespace
+
+void CCommonServices::SetConfigPath(const CString& path) {
+    m_ConfigPath = path;
+    BindStore(m_Config, m_ConfigPath);
+}
+
+void CCommonServices::SetTextConfigPath(const CString& path) {
+    m_TextConfigPath = path;
+    BindStore(m_TextConfig, m_TextConfigPath);
+}
