@@ -24,7 +24,7 @@ int CNaviCommon::LoadClickSound(CString path) {
     if (file == INVALID_HANDLE_VALUE) {
         return 0;
     }
-    DWORD size = GetFileSize(file, nullptr);
+    DWORD size = ::GetFileSize(file, nullptr);
     if (size == INVALID_FILE_SIZE) {
         size = 0;
     }

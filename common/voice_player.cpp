@@ -28,13 +28,6 @@ private:
     HANDLE m_Mutex;
 };
 
-// The folder (up to and including the last backslash) and the name after it; both empty without one.
-void SplitAtLastBackslash(const CString& path, CString& folder, CString& name) {
-    const int pos = path.ReverseFind(u'\\');
-    folder = pos < 0 ? CString() : path.Left(pos + 1);
-    name = pos < 0 ? CString() : path.Mid(pos + 1);
-}
-
 int VoiceSlotOf(std::int32_t slot) {
     return slot >= 0 && slot < VOICE_SLOT_COUNT - 1 ? slot : VOICE_SLOT_COUNT - 1;
 }
@@ -95,7 +88,7 @@ void CCommonServices::SetVoiceArchive(std::int32_t slot, CString path) {
     const int index = VoiceSlotOf(slot);
     CString folder;
     CString name;
-    SplitAtLastBackslash(path, folder, name);
+    SplitPath(path, folder, name);
     CSingleLock lock(&m_VoiceArchiveLock, TRUE);
     m_VoiceArchivePath[index] = path;
     m_VoiceFolder[index] = folder;
@@ -219,7 +212,7 @@ void CCommonServices::WaitForPromptEnd(const VoiceQueue& queue, const WaveOutSta
 CCommonServices::WaveMember CCommonServices::LoadWaveFile(const CString& path) {
     CString folder;
     CString name;
-    SplitAtLastBackslash(path, folder, name);
+    SplitPath(path, folder, name);
     CSingleLock lock(&m_VoiceArchiveLock, TRUE);
     const auto slot = std::find(std::begin(m_VoiceFolder), std::end(m_VoiceFolder), folder);
     if (slot == std::end(m_VoiceFolder)) {

@@ -1,5 +1,6 @@
 #include "platform/cfile.h"
 
+#include "platform/file_fault_injection.h"
 #include "platform/file_handles.h"
 #include "platform/file_system.h"
 #include "platform/find_file.h"
@@ -42,6 +43,10 @@ void CopyName(const CString& name, TCHAR (&target)[MAX_PATH]) {
     const auto count = std::min<std::size_t>(name.Str().size(), MAX_PATH - 1);
     std::copy_n(name.Str().data(), count, target);
     target[count] = 0;
+}
+
+CTime TimeOf(const FILETIME& time) {
+    return CTime(UnixTimeFromFileTime(time));
 }
 
 } // namespace
@@ -162,7 +167,7 @@ void CFile::Close() {
     if (m_hFile == INVALID_HANDLE_VALUE)
         return;
     const HANDLE handle = std::exchange(m_hFile, INVALID_HANDLE_VALUE);
-    if (!CloseHandle(handle))
+    if (!CloseHandle(handle) || FileFaultDue(FileFault::Close))
         ThrowLastError();
 }
 
@@ -187,6 +192,12 @@ BOOL CFile::GetStatus(CFileStatus& status) const {
     if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
         return FALSE;
     status.m_size = (static_cast<ULONGLONG>(high) << 32) | low;
+    FILETIME created{}, accessed{}, written{};
+    if (GetFileTime(m_hFile, &created, &accessed, &written)) {
+        status.m_ctime = TimeOf(created);
+        status.m_atime = TimeOf(accessed);
+        status.m_mtime = TimeOf(written);
+    }
     CopyName(m_strFileName, status.m_szFullName);
     return TRUE;
 }
@@ -200,6 +211,9 @@ BOOL CFile::GetStatus(LPCTSTR fileName, CFileStatus& status) {
     FindClose(search);
     status.m_size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     status.m_attribute = static_cast<BYTE>(data.dwFileAttributes);
+    status.m_ctime = TimeOf(data.ftCreationTime);
+    status.m_atime = TimeOf(data.ftLastAccessTime);
+    status.m_mtime = TimeOf(data.ftLastWriteTime);
     CopyName(CString(fileName), status.m_szFullName);
     return TRUE;
 }

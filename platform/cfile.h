@@ -3,11 +3,15 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/datetime.h"
 #include "platform/exceptions.h"
 #include "platform/file_attributes.h"
 #include "platform/wintypes.h"
 
 struct CFileStatus {
+    CTime m_ctime; // creation (the host keeps none: the last write)
+    CTime m_mtime; // last write
+    CTime m_atime; // last access
     ULONGLONG m_size = 0;
     BYTE m_attribute = 0;
     // The file's device path, as given to the query.

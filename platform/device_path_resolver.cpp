@@ -156,7 +156,8 @@ ResolvedPath ResolveDevicePath(std::u16string_view devicePath, bool allowWildcar
 
     ResolvedPath result;
     result.trailingSeparator = IsSeparator(devicePath.back());
-    if (!components.empty() && FoldCase(components.front()) == FoldCase(kProgramFolderDeviceName)) {
+    static const std::u16string programFolderName = FoldCase(kProgramFolderDeviceName);
+    if (!components.empty() && FoldCase(components.front()) == programFolderName) {
         result.root = GetProgramFolder();
         components.erase(components.begin());
     } else {

@@ -40,13 +40,10 @@ std::filesystem::path DefaultDeviceRoot();
 // keep the case given); empty when the path is malformed or climbs out of the mapped folders.
 std::filesystem::path HostPathOf(std::u16string_view devicePath);
 
-// The module handle type; there is one module, the program itself.
-using HINSTANCE = struct HINSTANCE__*;
-using HMODULE = HINSTANCE;
-
-// The program's file name in device form, "\Storage Card\maplark.exe". Answers the number of characters
-// copied without the NUL; a buffer that is too small receives the name cut to size - 1 characters and a
-// NUL, and the answer is size with ERROR_INSUFFICIENT_BUFFER.
+// The program's file name in device form (there is one module, whatever the handle), "\Storage
+// Card\maplark.exe". Answers the number of characters copied without the NUL; a buffer that is too small
+// receives the name cut to size - 1 characters and a NUL, and the answer is size with
+// ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 inline DWORD GetModuleFileName(HMODULE module, LPWSTR buffer, DWORD size) {
     return GetModuleFileNameW(module, buffer, size);

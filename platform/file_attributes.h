@@ -1,7 +1,7 @@
-// File attribute bits as the device reports them, and the file time.
+// File attribute bits as the device reports them, and the types that the file calls share.
 #pragma once
 
-#include "platform/file_time.h"
+#include "platform/datetime.h"
 #include "platform/wintypes.h"
 
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;

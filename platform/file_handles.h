@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/file_attributes.h"
-#include "platform/file_time.h"
 #include "platform/kernel_object.h"
 #include "platform/wintypes.h"
 

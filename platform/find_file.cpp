@@ -3,6 +3,7 @@
 #include "platform/cstring.h"
 #include "platform/device_path_resolver.h"
 #include "platform/device_paths.h"
+#include "platform/host_file.h"
 #include "platform/kernel_object.h"
 #include "platform/last_error.h"
 #include "platform/utf8.h"
@@ -34,9 +35,9 @@ public:
         const FoundEntry& entry = m_entries[m_next++];
         data = WIN32_FIND_DATAW{};
         data.dwFileAttributes = entry.attributes;
-        data.ftCreationTime = FileTimeFromHost(entry.lastWrite);
-        data.ftLastAccessTime = FileTimeFromHost(entry.lastAccess);
-        data.ftLastWriteTime = FileTimeFromHost(entry.lastWrite);
+        data.ftCreationTime = FileTimeOfHost(entry.lastWrite);
+        data.ftLastAccessTime = FileTimeOfHost(entry.lastAccess);
+        data.ftLastWriteTime = FileTimeOfHost(entry.lastWrite);
         data.nFileSizeHigh = static_cast<DWORD>(entry.size >> 32);
         data.nFileSizeLow = static_cast<DWORD>(entry.size & 0xFFFFFFFF);
         std::copy(entry.name.begin(), entry.name.end(), data.cFileName);

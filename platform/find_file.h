@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/file_attributes.h"
-#include "platform/file_time.h"
 #include "platform/wintypes.h"
 
 struct WIN32_FIND_DATAW {

@@ -1,6 +1,7 @@
 #include "platform/host_file.h"
 
 #include "platform/device_path_resolver.h"
+#include "platform/file_fault_injection.h"
 #include "platform/last_error.h"
 
 #include <algorithm>
@@ -106,6 +107,10 @@ void CShareLease::Release() {
             table.opens.erase(it);
     }
     m_serial = 0;
+}
+
+FILETIME FileTimeOfHost(const timespec& time) {
+    return FileTimeFromUnixTime(time.tv_sec, static_cast<std::uint32_t>(time.tv_nsec));
 }
 
 bool IsHostFileOpen(const HostFileId& id) {
@@ -224,6 +229,8 @@ BOOL CHostFile::Write(const void* buffer, DWORD count, DWORD* done) {
     if (!(m_access & GENERIC_WRITE)) {
         SetLastError(ERROR_ACCESS_DENIED);
         ok = FALSE;
+    } else if (FileFaultDue(FileFault::Write)) {
+        ok = FALSE;
     }
     while (ok && total < count) {
         const ssize_t n = write(m_fd, static_cast<const char*>(buffer) + total, count - total);
@@ -262,6 +269,8 @@ std::int64_t CHostFile::Size() const {
 }
 
 bool CHostFile::Flush() {
+    if (FileFaultDue(FileFault::Flush))
+        return false;
     if ((m_access & GENERIC_WRITE) && fdatasync(m_fd) != 0 && errno != EINVAL) {
         SetLastError(errno == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(errno));
         return false;
@@ -276,11 +285,11 @@ bool CHostFile::Times(FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWr
         return false;
     }
     if (creation)
-        *creation = FileTimeFromHost(info.st_mtim);
+        *creation = FileTimeOfHost(info.st_mtim);
     if (lastAccess)
-        *lastAccess = FileTimeFromHost(info.st_atim);
+        *lastAccess = FileTimeOfHost(info.st_atim);
     if (lastWrite)
-        *lastWrite = FileTimeFromHost(info.st_mtim);
+        *lastWrite = FileTimeOfHost(info.st_mtim);
     return true;
 }
 

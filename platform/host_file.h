@@ -5,6 +5,7 @@
 #include "platform/file_handles.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string_view>
 #include <sys/types.h>
@@ -35,6 +36,9 @@ private:
     HostFileId m_id;
     std::uint64_t m_serial = 0;
 };
+
+// The file time of a host time stamp.
+FILETIME FileTimeOfHost(const timespec& time);
 
 // Whether any open of the file is entered in the table (such a file cannot be deleted or moved).
 bool IsHostFileOpen(const HostFileId& id);

@@ -2,6 +2,7 @@
 #include "platform/last_error.h"
 #include "tests/fixtures/temp_device.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -80,6 +81,10 @@ TEST(CFileTest, StatusRenameAndRemoveByName) {
     EXPECT_EQ(status.m_size, 5u);
     EXPECT_EQ(status.m_attribute, FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_EQ(std::u16string(status.m_szFullName), u"\\LOGS\\_GPS.TMP");
+    const auto written = std::filesystem::last_write_time(device.Root() / "logs" / "_gps.tmp");
+    const auto writtenSeconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::file_clock::to_sys(written).time_since_epoch());
+    EXPECT_EQ(status.m_mtime.GetTime(), writtenSeconds.count());
     ASSERT_TRUE(CFile::GetStatus(u"\\logs", status));
     EXPECT_EQ(status.m_attribute, FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_FALSE(CFile::GetStatus(u"\\logs\\gps0001.log", status));
@@ -107,4 +112,5 @@ TEST(CFileTest, StatusRenameAndRemoveByName) {
     CFile open(u"\\logs\\other.log", CFile::modeRead);
     ASSERT_TRUE(open.GetStatus(status));
     EXPECT_EQ(status.m_size, 1u);
+    EXPECT_GT(status.m_mtime.GetTime(), 0);
 }
