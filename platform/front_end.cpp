@@ -1,0 +1,73 @@
+#include "platform/front_end.h"
+
+#include "platform/message_queue.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+// Without a front end: the real clock, and waiting for posts or the next timer.
+class CRealTimeFrontEnd : public CFrontEnd {
+public:
+    void Idle(const IdleRequest& request) override {
+        int timeoutMs = -1;
+        if (request.nextTimerDue) {
+            const auto left = static_cast<std::int32_t>(*request.nextTimerDue - Now());
+            timeoutMs = left > 0 ? left : 0;
+        }
+        WaitForPost(request.postMark, timeoutMs);
+    }
+
+    DWORD Now() override {
+        using namespace std::chrono;
+        return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - m_start).count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+CRealTimeFrontEnd& BuiltIn() {
+    static CRealTimeFrontEnd frontEnd;
+    return frontEnd;
+}
+
+std::mutex g_mutex;
+CFrontEnd* g_current = nullptr;
+std::atomic<bool> g_screenDirty{false};
+
+} // namespace
+
+CFrontEnd* InstallFrontEnd(CFrontEnd* frontEnd) {
+    std::lock_guard lock(g_mutex);
+    CFrontEnd* previous = g_current;
+    g_current = frontEnd;
+    return previous;
+}
+
+CFrontEnd& CurrentFrontEnd() {
+    std::lock_guard lock(g_mutex);
+    return g_current ? *g_current : BuiltIn();
+}
+
+void WakeFrontEnd() {
+    // Under the lock, so that a front end being removed is not woken after it has gone.
+    std::lock_guard lock(g_mutex);
+    if (g_current) {
+        g_current->Wake();
+    }
+}
+
+DWORD CurrentTick() {
+    return CurrentFrontEnd().Now();
+}
+
+void MarkScreenDirty() {
+    g_screenDirty.store(true, std::memory_order_release);
+}
+
+bool TakeScreenDirty() {
+    return g_screenDirty.exchange(false, std::memory_order_acq_rel);
+}
