@@ -3,22 +3,171 @@
 // of the common-services object.
 #pragma once
 
+#include "common/datum_grid.h"
+#include "common/map_point.h"
 #include "platform/cstring.h"
+#include "platform/geometry_types.h"
 #include "platform/wintypes.h"
+
+#include <cstdint>
 
 class CNaviCommon {
 public:
     // ---- Map units, mesh codes and positions
+    // Mesh levels: 1, 2 and 3 are the first-, second- and third-level grid squares (cells of 80000, 10000 and
+    // 1000 map units); 4 divides a second-level mesh into 8 x 8 cells of 1250 units; 5 computes as 3.
+    // Points taken by address may sit unaligned inside packed records.
+
+    // Map units of a position on the Tokyo datum (degrees). Result 0.
+    int LatLonToPoint(double latitude, double longitude, MapPoint* point) const;
+    // Position (degrees, Tokyo datum) just inside the south-west corner of a map unit. Result 0.
+    int PointToLatLon(const MapPoint* point, double* latitude, double* longitude) const;
+    double DmsToDegrees(int degrees, int minutes, int seconds, int hundredths) const;
+    // "139.45.00.000": degrees, minutes, seconds and milli-seconds, truncated, without a sign.
+    CString FormatDms(double degrees) const;
+    // "N35.30.00.000 E139.45.00.000".
+    CString FormatLatLon(double latitude, double longitude) const;
+    // Code of the cell that holds the map units (x, y) at a level, and the units inside the cell (written
+    // only when both remainder pointers are given). Result 0; 1 for a level outside 1..5, nothing written.
+    int GetMeshCode(int x, int y, int level, std::uint32_t* code, std::int32_t* remainderX,
+                    std::int32_t* remainderY) const;
+    int GetMeshCodeOfPoint(const MapPoint* point, int level, std::uint32_t* code, std::int32_t* remainderX,
+                           std::int32_t* remainderY) const;
+    // Cells from one code to another at a level. Result 0; 1 for a level outside 1..5, nothing written.
+    int GetMeshOffset(std::uint32_t fromCode, std::uint32_t toCode, int level, std::int32_t* columns,
+                      std::int32_t* rows) const;
+    // The code moved by whole cells (carrying into the first-level digits from level 2 on); 0 for a level
+    // outside 1..5.
+    std::uint32_t MoveMeshCode(std::uint32_t code, int columns, int rows, int level) const;
+    // Map units of a place given in units inside a second-level mesh.
+    int MeshToPoint(std::uint32_t code, int localX, int localY, MapPoint* point) const;
+    // The point's cell at a level with its remainders, and the cell offsets from it to the corners
+    // (left, bottom) and (right, top) of a map-unit rectangle. Result 1.
+    int GetMeshRange(const MapPoint* point, int left, int top, int right, int bottom, int level,
+                     std::uint32_t* code, std::int32_t* remainderX, std::int32_t* remainderY,
+                     std::int32_t* columns1, std::int32_t* rows1, std::int32_t* columns2,
+                     std::int32_t* rows2) const;
 
     // ---- Plane geometry
+    // Distances in map units (used as metres); bearings in degrees, 0 = north, clockwise, in [0, 360), with
+    // north-south map differences scaled by 0.8 so that they follow the ground. MapPoints are taken by
+    // address with any alignment; POINTs are aligned screen or plain points.
+
+    double GetDistance(const MapPoint* a, const MapPoint* b) const;
+    double GetPointDistance(const POINT* a, const POINT* b) const;
+    // Great-circle distance in metres between two positions in degrees, on a sphere of 6378137 m.
+    double GetGreatCircleDistance(double lat1, double lon1, double lat2, double lon2) const;
+    // Foot of the perpendicular from p on the segment a-b and its distance: result 1 when the foot lies in
+    // the box of the segment; otherwise 2, with the nearer end point (b on a tie).
+    int GetNearestPointOnSegment(const MapPoint* p, const MapPoint* a, const MapPoint* b, MapPoint* foot,
+                                 double* distance) const;
+    int GetNearestPointOnPointSegment(const POINT* p, const POINT* a, const POINT* b, POINT* foot,
+                                      double* distance) const;
+    double GetBearing(const MapPoint* from, const MapPoint* to) const;
+    // Bearing between screen points, whose y grows downward; no scaling.
+    double GetScreenBearing(const POINT* from, const POINT* to) const;
+    // Unsigned difference of the bearings of two segments, in [0, 180].
+    double GetBearingGap(const MapPoint* a1, const MapPoint* a2, const MapPoint* b1,
+                         const MapPoint* b2) const;
+    // Signed turn from the bearing of a1-a2 to that of b1-b2, in [-180, 180]; positive is clockwise.
+    double GetTurnAngle(const MapPoint* a1, const MapPoint* a2, const MapPoint* b1, const MapPoint* b2) const;
+    double GetAngleDiff(double bearing1, double bearing2) const;
+    // Angle from a bearing to the segment b1-b2 taken as an undirected line, in (-90, 90].
+    double GetSegmentLineAngle(const MapPoint* a1, const MapPoint* a2, const MapPoint* b1,
+                               const MapPoint* b2) const;
+    double GetLineAngleDiff(double bearing, const MapPoint* b1, const MapPoint* b2) const;
+    // Crossings of the segment p1-p2 with the edges of a rectangle (top < bottom), the one nearer to p1
+    // first. Returns their number, 0 to 2.
+    int IntersectSegmentRect(const POINT* p1, const POINT* p2, const RECT* rect, POINT out[2]) const;
+    // Crossing of the line through 1 and 2 with the line through 3 and 4: 1, or 0 when they are parallel
+    // (out unchanged).
+    int IntersectLines(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, POINT* out) const;
 
     // ---- Datum conversion
+    // Degrees between the Tokyo datum and JGD2000, through the datum table or, where it has nothing near the
+    // point, the geocentric shift. Result 1 when the table supplied the shift.
+    int TokyoToJgd(double latitude, double longitude, double* outLatitude, double* outLongitude) const;
+    int JgdToTokyo(double latitude, double longitude, double* outLatitude, double* outLongitude) const;
 
     // ---- Ellipsoid, projection and mesh cells
+    // North-south extent over east-west extent of a second-level mesh on the ground; exactly 0.8 for 533946,
+    // the mesh every caller asks for; 0.0 for a code that is not six digits.
+    double GetMeshAspect(int code) const;
 
     // ---- Memory probes and the fatal error notice
 
+    // Available physical memory in bytes (mesh loaders read it after a failed allocation).
+    DWORD GetFreeMemory();
+    // Shows the fatal notice, a message box with the one text "SYSTEM ERROR", and waits until it is
+    // closed. The detail is for the reader of the code only: it is neither shown nor logged.
+    void ShowSystemError(CString detail);
+    // Diagnosis: the largest block that the probe allocator (see common/memory_probes.h) grants, tried
+    // downwards from the available virtual memory in steps of a 100000th of it. The block stays allocated
+    // for the caller to release; size 0 and a null block when nothing could be had.
+    void FindLargestFreeBlock(DWORD* availPhys, DWORD* availVirtual, DWORD* blockSize, void** block,
+                              DWORD* step);
+    // Diagnosis: the largest block and, while holding it, the next largest; both are released again.
+    void GetLargestFreeBlocks(DWORD* availPhys, DWORD* availVirtual, DWORD* largestSize, DWORD* firstStep,
+                              DWORD* secondSize, DWORD* secondStep);
+    // Diagnosis: maps the heap's free blocks by address; leaves the heap as it found it.
+    void ProbeFreeBlocks();
+
     // ---- File and folder utilities
 
+    // Creates every missing folder along the path: 1, or 0 when a part of the path is a file.
+    int CreateFolderTree(CString path);
+    // Deletes the folder with everything in it; non-zero when the folder itself is gone.
+    int DeleteFolderTree(CString folder);
+    // The size of the file in bytes; -1 when it cannot be opened (also while another open holds it).
+    // Inside this class the handle call of the same name is ::GetFileSize.
+    std::int32_t GetFileSize(const CString& path);
+    // The number of line-feed bytes in the file; -1 when it cannot be opened.
+    std::int32_t CountLines(CString path);
+    // Reads the whole file into a new buffer (released with free) that ends with a NUL byte: 0, or 1 when
+    // the file cannot be read.
+    std::int32_t getFileAll(CString path, BYTE** fileData);
+    // Splits at the last backslash: the folder with its backslash, and the name after it; both empty when
+    // the path has no backslash.
+    static void SplitPath(const CString& path, CString& folder, CString& fileName);
+
+    // ---- String utilities and kana conversion
+
+    // The text in the ANSI code page (Shift-JIS) with a terminating NUL; answers the bytes written, NUL
+    // included. The buffer must hold them: twice the character count plus one always suffices.
+    static int ToMultiByte(const CString& text, char* buffer);
+    // The same into a buffer of bufferSize bytes; when the text and its NUL do not fit, nothing is converted,
+    // the buffer holds the empty text (when it has room for the NUL) and the answer is 0.
+    static int ToMultiByte(const CString& text, char* buffer, int bufferSize);
+    // Byte length of the text in the ANSI code page, without terminator.
+    static int GetMultiByteLength(const CString& text);
+
+    // Length and substrings in UTF-16 code units, with bounds clamped to the text: they never fail.
+    int GetLength(const CString& text) const;
+    CString Left(const CString& text, int count) const;
+    CString Right(const CString& text, int count) const;
+    CString Mid(const CString& text, int start, int count) const;
+    CString Mid(const CString& text, int start) const;
+    // Characters from index to the end, capped at 2.
+    int GetCharSize(const CString& text, int index) const;
+    // Length of a NUL-terminated text, capped at 2.
+    int GetCharSize(const char16_t* text) const;
+    // One character is one character.
+    int GetCharSize(char16_t ch) const;
+
+    // Katakana (full- or half-width), full-width digits and the signs of the kana table to romaji; every
+    // other character is copied.
+    CString KatakanaToRomaji(const CString& text) const;
+    // Half-width katakana to full-width; every other character is copied.
+    CString HalfToFullKatakana(const CString& text) const;
+    // Hiragana to half-width katakana; only what the kana table knows is kept, other characters are dropped.
+    CString HiraganaToHalfKatakana(const CString& text) const;
+    // ASCII digits to full-width digits; every other character is copied.
+    CString ToFullWidthDigits(const CString& text) const;
+    // 1 when text matches key in the mode: 0 begins with, 1 ends with, 2 contains, 3 initial in the kana row
+    // named by its romaji initial (A K S T N H M Y R W), 4 initial in the telephone keypad group named by its
+    // first letter (A D G J M P T W); else 0.
+    int MatchText(const CString& text, const CString& key, int mode) const;
+
 private:
+    CDatumGrid m_DatumGrid;
 };

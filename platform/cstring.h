@@ -1,6 +1,7 @@
 // The framework's string class: UTF-16 text with the device's clamping and search rules.
 #pragma once
 
+#include "platform/text_format.h"
 #include "platform/wintypes.h"
 
 #include <compare>
@@ -17,6 +18,8 @@ public:
     CString(char16_t ch, int repeat = 1);
     CString(std::u16string text) : m_str(std::move(text)) {}
     CString(std::u16string_view text) : m_str(text) {}
+    // 8-bit text in the ANSI code page (Shift-JIS), as the framework converts it.
+    CString(const char* ansi);
 
     // Text stored as UTF-16 little-endian bytes (files, archives); a trailing odd byte is ignored.
     static CString FromUtf16Le(const void* bytes, std::size_t byteCount);
@@ -56,6 +59,16 @@ public:
     CString& Trim(const char16_t* chars);
     CString& TrimLeft(const char16_t* chars);
     CString& TrimRight(const char16_t* chars);
+
+    // printf-style formatting (see platform/text_format.h); an argument may be this string itself.
+    template <class... Args>
+    void Format(const char16_t* format, const Args&... args) {
+        m_str = FormatText(format, args...);
+    }
+    template <class... Args>
+    void AppendFormat(const char16_t* format, const Args&... args) {
+        m_str += FormatText(format, args...);
+    }
 
     CString& MakeUpper();
     CString& MakeLower();

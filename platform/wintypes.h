@@ -82,3 +82,6 @@ constexpr int GET_Y_LPARAM(LPARAM lp) {
 
 // Window handle; the window layer defines what it points to.
 using HWND = struct HWND__*;
+// Module (executable) handle; the program passes none where a call takes one.
+using HINSTANCE = struct HINSTANCE__*;
+using HMODULE = HINSTANCE;

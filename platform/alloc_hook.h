@@ -1,0 +1,30 @@
+// The program's global allocation functions. Every failed allocation, whether of a `new` or inside a
+// standard container, throws CMemoryException (see platform/exceptions.h); the nothrow forms answer null.
+// Memory comes from malloc and goes back to free, so AddressSanitizer still watches every block.
+//
+// Tests make allocations fail on purpose: FailAllocationsAfter(n) lets the next n allocations succeed and
+// fails the one after them and every later one, until StopFailingAllocations().
+#pragma once
+
+enum class AllocationFailureScope {
+    CallingThread, // only allocations made by the thread that armed the failure
+    AllThreads,
+};
+
+void FailAllocationsAfter(long successfulAllocations,
+                          AllocationFailureScope scope = AllocationFailureScope::CallingThread);
+
+// Ends the failures armed by the calling thread and the failures armed for all threads.
+void StopFailingAllocations();
+
+// Arms the failure for its lifetime.
+class CAllocationFailureGuard {
+public:
+    explicit CAllocationFailureGuard(long successfulAllocations,
+                                     AllocationFailureScope scope = AllocationFailureScope::CallingThread) {
+        FailAllocationsAfter(successfulAllocations, scope);
+    }
+    ~CAllocationFailureGuard() { StopFailingAllocations(); }
+    CAllocationFailureGuard(const CAllocationFailureGuard&) = delete;
+    CAllocationFailureGuard& operator=(const CAllocationFailureGuard&) = delete;
+};

@@ -1,0 +1,147 @@
+// Helpers of the audio tests: a recorder of wave output callbacks, and a fixture that plays through a null
+// sink and leaves the volume settings as it found them.
+#pragma once
+
+#include "platform/audio_output.h"
+#include "platform/mixer.h"
+#include "platform/wave_out.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CWaveCallbackLog {
+public:
+    struct Message {
+        UINT message;
+        WAVEHDR* header;
+        std::thread::id thread;
+    };
+
+    static void Proc(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
+        auto* log = reinterpret_cast<CWaveCallbackLog*>(instance);
+        std::lock_guard lock(log->m_Lock);
+        log->m_Messages.push_back({message, reinterpret_cast<WAVEHDR*>(param1), std::this_thread::get_id()});
+        log->m_Changed.notify_all();
+    }
+    static DWORD_PTR Callback() { return reinterpret_cast<DWORD_PTR>(&Proc); }
+    DWORD_PTR Instance() { return reinterpret_cast<DWORD_PTR>(this); }
+
+    std::vector<Message> Messages() const {
+        std::lock_guard lock(m_Lock);
+        return m_Messages;
+    }
+    std::size_t Count(UINT message) const {
+        std::lock_guard lock(m_Lock);
+        return CountLocked(message);
+    }
+    // Waits for that many messages of a kind. The limit only keeps a fault from hanging the test.
+    bool WaitFor(UINT message, std::size_t count) {
+        std::unique_lock lock(m_Lock);
+        return m_Changed.wait_for(lock, std::chrono::seconds(20),
+                                  [&] { return CountLocked(message) >= count; });
+    }
+
+private:
+    std::size_t CountLocked(UINT message) const {
+        std::size_t n = 0;
+        for (const Message& m : m_Messages) {
+            n += m.message == message ? 1 : 0;
+        }
+        return n;
+    }
+
+    mutable std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    std::vector<Message> m_Messages;
+};
+
+inline WAVEFORMATEX PcmFormat(WORD channels, WORD bits, DWORD rate) {
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = channels;
+    format.nSamplesPerSec = rate;
+    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
+    format.nAvgBytesPerSec = rate * format.nBlockAlign;
+    format.wBitsPerSample = bits;
+    return format;
+}
+
+// A prepared-to-be buffer over caller-owned bytes.
+inline WAVEHDR Buffer(const void* data, std::size_t bytes) {
+    WAVEHDR header{};
+    header.lpData = static_cast<LPSTR>(const_cast<void*>(data));
+    header.dwBufferLength = static_cast<DWORD>(bytes);
+    return header;
+}
+
+inline DWORD FlagsOf(WAVEHDR& header) {
+    return std::atomic_ref<DWORD>(header.dwFlags).load();
+}
+
+inline void SetMixerControl(DWORD componentType, DWORD controlType, DWORD value) {
+    MIXERLINE line{};
+    line.cbStruct = sizeof(line);
+    line.dwComponentType = componentType;
+    ASSERT_EQ(mixerGetLineInfo(nullptr, &line, MIXER_GETLINEINFOF_COMPONENTTYPE), MMSYSERR_NOERROR);
+    MIXERCONTROL control{};
+    MIXERLINECONTROLS controls{};
+    controls.cbStruct = sizeof(controls);
+    controls.dwLineID = line.dwLineID;
+    controls.dwControlType = controlType;
+    controls.cControls = 1;
+    controls.cbmxctrl = sizeof(control);
+    controls.pamxctrl = &control;
+    ASSERT_EQ(mixerGetLineControls(nullptr, &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE), MMSYSERR_NOERROR);
+    MIXERCONTROLDETAILS_UNSIGNED detail{value};
+    MIXERCONTROLDETAILS details{};
+    details.cbStruct = sizeof(details);
+    details.dwControlID = control.dwControlID;
+    details.cChannels = 1;
+    details.cbDetails = sizeof(detail);
+    details.paDetails = &detail;
+    ASSERT_EQ(mixerSetControlDetails(nullptr, &details, MIXER_SETCONTROLDETAILSF_VALUE), MMSYSERR_NOERROR);
+}
+
+// Plays through a null sink on a driven clock at 8000 frames a second (so sounds at that rate come out
+// sample for sample), recording what was played and the mixed output.
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NullSinkOptions options;
+        options.drivenClock = true;
+        options.rate = 8000;
+        options.captureOutput = true;
+        Install(options);
+    }
+
+    void TearDown() override {
+        waveOutSetVolume(nullptr, 0xFFFFFFFF);
+        SetMixerControl(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME, 0xFFFF);
+        SetMixerControl(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_MUTE, 0);
+        SetMixerControl(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, MIXERCONTROL_CONTROLTYPE_VOLUME, 0xFFFF);
+        SetMixerControl(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, MIXERCONTROL_CONTROLTYPE_MUTE, 0);
+        SetAudioBackend(nullptr);
+    }
+
+    void Install(const NullSinkOptions& options) {
+        m_Sink = std::make_shared<CNullAudioSink>(options);
+        SetAudioBackend(m_Sink);
+    }
+
+    // The mixed output so far as {left, right} frames.
+    std::vector<std::pair<int, int>> Frames() const {
+        const std::vector<std::int16_t> output = m_Sink->Output();
+        std::vector<std::pair<int, int>> frames;
+        for (std::size_t i = 0; i + 1 < output.size(); i += 2) {
+            frames.emplace_back(output[i], output[i + 1]);
+        }
+        return frames;
+    }
+
+    std::shared_ptr<CNullAudioSink> m_Sink;
+};

@@ -1,0 +1,135 @@
+#include "platform/wave_format.h"
+#include "tests/fixtures/wave_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+WaveChunk Chunk(const std::string& id, std::size_t size) {
+    return {id, std::vector<std::uint8_t>(size, 0xEE), std::nullopt};
+}
+
+struct ParseCase {
+    const char* name;
+    WaveFileSpec spec;
+};
+
+WaveFileSpec Spec(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
+                  std::vector<std::uint8_t> samples) {
+    WaveFileSpec spec;
+    spec.channels = channels;
+    spec.bitsPerSample = bits;
+    spec.samplesPerSec = rate;
+    spec.samples = std::move(samples);
+    return spec;
+}
+
+} // namespace
+
+// Every shape of file the program meets: the samples are found exactly, whatever stands around them.
+TEST(WaveFormatTest, FindsFormatAndSamplesPastAnyChunks) {
+    const std::vector<std::uint8_t> samples = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<ParseCase> cases = {
+        {"8-bit mono", Spec(1, 8, 8000, samples)},
+        {"16-bit stereo", Spec(2, 16, 44100, samples)},
+    };
+    auto add = [&](const char* name, auto change) {
+        WaveFileSpec spec = Spec(1, 16, 22050, samples);
+        change(spec);
+        cases.push_back({name, spec});
+    };
+    add("cbSize 0", [](WaveFileSpec& s) { s.writeCbSize = true; });
+    add("format extension", [](WaveFileSpec& s) {
+        s.writeCbSize = true;
+        s.formatExtension = {9, 9, 9, 9, 9, 9};
+    });
+    add("fact chunk", [](WaveFileSpec& s) { s.chunksBeforeData = {Chunk("fact", 4)}; });
+    add("two chunks before data", [](WaveFileSpec& s) {
+        s.chunksBeforeData = {Chunk("LIST", 26), Chunk("fact", 4)};
+    });
+    add("odd chunk padded", [](WaveFileSpec& s) { s.chunksBeforeData = {Chunk("junk", 3)}; });
+    add("chunk before format", [](WaveFileSpec& s) { s.chunksBeforeFormat = {Chunk("JUNK", 28)}; });
+    add("chunks after data", [](WaveFileSpec& s) { s.chunksAfterData = {Chunk("LIST", 10)}; });
+    add("extension, fact and list", [](WaveFileSpec& s) {
+        s.writeCbSize = true;
+        s.formatExtension = {1, 2};
+        s.chunksBeforeData = {Chunk("fact", 4), Chunk("LIST", 7)};
+    });
+    add("RIFF size too large", [](WaveFileSpec& s) { s.riffSize = 0x7FFFFFFF; });
+
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> file = WriteWave(c.spec);
+        WaveFileView view;
+        ASSERT_TRUE(ParseWaveFile(file.data(), file.size(), view));
+        EXPECT_EQ(view.format.wFormatTag, WAVE_FORMAT_PCM);
+        EXPECT_EQ(view.format.nChannels, c.spec.channels);
+        EXPECT_EQ(view.format.wBitsPerSample, c.spec.bitsPerSample);
+        EXPECT_EQ(view.format.nSamplesPerSec, c.spec.samplesPerSec);
+        EXPECT_EQ(view.format.nBlockAlign, c.spec.channels * c.spec.bitsPerSample / 8);
+        ASSERT_EQ(view.sampleBytes, samples.size());
+        EXPECT_EQ(std::vector<std::uint8_t>(view.samples, view.samples + view.sampleBytes), samples);
+    }
+}
+
+TEST(WaveFormatTest, RefusesDamagedOrNonPcmFiles) {
+    std::vector<ParseCase> cases;
+    auto add = [&](const char* name, auto change) {
+        WaveFileSpec spec = Spec(1, 16, 22050, std::vector<std::uint8_t>(100, 1));
+        change(spec);
+        cases.push_back({name, spec});
+    };
+    add("not RIFF", [](WaveFileSpec& s) { s.riffTag = "RIFX"; });
+    add("not WAVE", [](WaveFileSpec& s) { s.waveTag = "AVI "; });
+    add("float samples", [](WaveFileSpec& s) {
+        s.formatTag = 3;
+        s.bitsPerSample = 32;
+    });
+    add("extensible format", [](WaveFileSpec& s) { s.formatTag = 0xFFFE; });
+    add("24 bits", [](WaveFileSpec& s) { s.bitsPerSample = 24; });
+    add("three channels", [](WaveFileSpec& s) { s.channels = 3; });
+    add("block size not matching", [](WaveFileSpec& s) { s.blockAlign = 4; });
+    add("rate 0", [](WaveFileSpec& s) { s.samplesPerSec = 0; });
+    add("data overruns the file", [](WaveFileSpec& s) { s.dataSize = 101; });
+    add("chunk before data overruns the file", [](WaveFileSpec& s) {
+        s.chunksBeforeData = {{"fact", {0, 0, 0, 0}, 0x10000}};
+    });
+    add("huge chunk size", [](WaveFileSpec& s) {
+        s.chunksBeforeData = {{"fact", {0, 0, 0, 0}, 0xFFFFFFF8}};
+    });
+    add("RIFF size ends before the data", [](WaveFileSpec& s) { s.riffSize = 40; });
+    add("RIFF size 0", [](WaveFileSpec& s) { s.riffSize = 0; });
+
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> file = WriteWave(c.spec);
+        WaveFileView view;
+        EXPECT_FALSE(ParseWaveFile(file.data(), file.size(), view));
+    }
+}
+
+TEST(WaveFormatTest, RefusesMissingChunksAndTruncatedImages) {
+    const std::vector<std::uint8_t> file = WriteWave(Spec(1, 16, 22050, {1, 2, 3, 4}));
+    WaveFileView view;
+    // Every cut before the end of the samples loses a chunk or makes one overrun.
+    for (std::size_t size = 0; size < file.size(); ++size) {
+        EXPECT_FALSE(ParseWaveFile(file.data(), size, view)) << size;
+    }
+    EXPECT_TRUE(ParseWaveFile(file.data(), file.size(), view));
+
+    // No data chunk at all, and no format chunk at all.
+    std::vector<std::uint8_t> noData = file;
+    std::copy_n("LIST", 4, noData.begin() + 36);
+    EXPECT_FALSE(ParseWaveFile(noData.data(), noData.size(), view));
+    std::vector<std::uint8_t> noFormat = file;
+    std::copy_n("LIST", 4, noFormat.begin() + 12);
+    EXPECT_FALSE(ParseWaveFile(noFormat.data(), noFormat.size(), view));
+}
+
+TEST(WaveFormatTest, ImageSizeComesFromTheRiffHeader) {
+    const std::vector<std::uint8_t> file = WriteWave(Spec(2, 8, 11025, {1, 2}));
+    EXPECT_EQ(WaveImageSize(file.data()), file.size());
+    std::vector<std::uint8_t> other = file;
+    other[8] = 'X';
+    EXPECT_EQ(WaveImageSize(other.data()), 0u);
+}
