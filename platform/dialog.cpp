@@ -5,19 +5,6 @@
 #include "platform/modal_loop.h"
 #include "platform/window_api.h"
 
-namespace {
-
-// The top-level window that a window belongs to: the one a modal dialog disables.
-HWND TopLevelWindow(HWND hwnd) {
-    for (CWnd* wnd = CWnd::FromHandle(hwnd); wnd && (wnd->GetStyle() & WS_CHILD);) {
-        hwnd = GetParent(hwnd);
-        wnd = CWnd::FromHandle(hwnd);
-    }
-    return hwnd;
-}
-
-} // namespace
-
 CDialog::CDialog() = default;
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
@@ -29,11 +16,7 @@ INT_PTR CDialog::DoModal() {
         return -1;
     }
     CWnd* owner = m_pParentWnd && ::IsWindow(m_pParentWnd->m_hWnd) ? m_pParentWnd : nullptr;
-    const HWND disabled = owner ? TopLevelWindow(owner->m_hWnd) : nullptr;
-    const bool reenable = disabled && ::IsWindowEnabled(disabled);
-    if (reenable) {
-        ::EnableWindow(disabled, FALSE);
-    }
+    const HWND disabled = owner ? DisableOwner(owner->m_hWnd) : nullptr;
 
     m_nModalResult = -1;
     m_endRequested = false;
@@ -57,10 +40,7 @@ INT_PTR CDialog::DoModal() {
         ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (reenable && ::IsWindow(disabled)) {
-        ::EnableWindow(disabled, TRUE);
-        ::SetForegroundWindow(disabled);
-    }
+    EnableOwner(disabled);
     if (::IsWindow(hwnd)) {
         ::DestroyWindow(hwnd);
     }

@@ -1,9 +1,9 @@
 #include "platform/front_end.h"
 
+#include "platform/clock.h"
 #include "platform/message_queue.h"
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 
 namespace {
@@ -14,19 +14,11 @@ public:
     void Idle(const IdleRequest& request) override {
         int timeoutMs = -1;
         if (request.nextTimerDue) {
-            const auto left = static_cast<std::int32_t>(*request.nextTimerDue - Now());
+            const auto left = static_cast<std::int32_t>(*request.nextTimerDue - GetTickCount());
             timeoutMs = left > 0 ? left : 0;
         }
         WaitForPost(request.postMark, timeoutMs);
     }
-
-    DWORD Now() override {
-        using namespace std::chrono;
-        return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - m_start).count());
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
 CRealTimeFrontEnd& BuiltIn() {
@@ -58,10 +50,6 @@ void WakeFrontEnd() {
     if (g_current) {
         g_current->Wake();
     }
-}
-
-DWORD CurrentTick() {
-    return CurrentFrontEnd().Now();
 }
 
 void MarkScreenDirty() {

@@ -1,6 +1,6 @@
 // A front end is what the user-interface thread waits in when its message loop has nothing to do: it
-// turns the outside world (an SDL2 window, or a test's script) into input messages, presents the screen
-// surface, and keeps the time that GetTickCount and the timers read.
+// turns the outside world (an SDL2 window, or a test's script) into input messages and presents the
+// screen surface. Time is GetTickCount's (platform/clock.h), which a front end may put on a virtual clock.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -24,8 +24,6 @@ public:
     virtual void Idle(const IdleRequest& request) = 0;
     // From any thread, after a message was posted: Idle must return soon.
     virtual void Wake() {}
-    // The tick count in milliseconds.
-    virtual DWORD Now() = 0;
 };
 
 // Installs a front end (null: the built-in one, which waits on the real clock and presents nothing) and
@@ -35,8 +33,6 @@ CFrontEnd& CurrentFrontEnd();
 // Calls Wake of the current front end; safe from any thread.
 void WakeFrontEnd();
 
-// The tick count that the timers use.
-DWORD CurrentTick();
 // Wrap-safe: has the tick count `now` reached `due`?
 constexpr bool TickReached(DWORD now, DWORD due) {
     return static_cast<std::int32_t>(now - due) >= 0;

@@ -1,5 +1,7 @@
 #include "platform/headless_front_end.h"
 
+#include "platform/drawn_message_box.h"
+#include "platform/gdi_png.h"
 #include "platform/message_queue.h"
 #include "platform/screen_surface.h"
 #include "platform/timers.h"
@@ -10,8 +12,9 @@
 
 #include <cairo.h>
 
-CHeadlessFrontEnd::CHeadlessFrontEnd(DWORD startTick) : m_now(startTick) {
+CHeadlessFrontEnd::CHeadlessFrontEnd(DWORD startTick) : m_clock(startTick) {
     m_previous = InstallFrontEnd(this);
+    m_previousPresenter = SetMessageBoxPresenter(PresentDrawnMessageBox);
 }
 
 CHeadlessFrontEnd::~CHeadlessFrontEnd() {
@@ -26,6 +29,7 @@ CHeadlessFrontEnd::~CHeadlessFrontEnd() {
     timerimpl::ResetTimers();
     winimpl::ResetInput();
     ResetMessageQueue();
+    SetMessageBoxPresenter(std::move(m_previousPresenter));
     InstallFrontEnd(m_previous);
 }
 
@@ -74,16 +78,16 @@ void CHeadlessFrontEnd::RunStep(const std::optional<DWORD>& nextTimerDue) {
     case Step::Kind::Wait:
         if (!step.started) {
             step.started = true;
-            step.until = m_now + step.ms;
+            step.until = m_clock.Now() + step.ms;
         }
         if (nextTimerDue && !TickReached(*nextTimerDue, step.until)) {
             // A timer falls due first: stop there and let the loop handle it.
-            if (!TickReached(m_now, *nextTimerDue)) {
-                m_now = *nextTimerDue;
+            if (!TickReached(m_clock.Now(), *nextTimerDue)) {
+                m_clock.Set(*nextTimerDue);
             }
             return;
         }
-        m_now = step.until;
+        m_clock.Set(step.until);
         m_steps.pop_front();
         return;
     case Step::Kind::Press:
@@ -165,5 +169,5 @@ COLORREF CHeadlessFrontEnd::ScreenPixel(int x, int y) const {
 }
 
 bool CHeadlessFrontEnd::SaveScreenPng(const std::string& path) const {
-    return cairo_surface_write_to_png(GetScreenSurface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return WriteSurfacePng(GetScreenSurface(), path) != FALSE;
 }

@@ -7,6 +7,7 @@
 // the loop waits for a post from another thread (or, after SetCloseWhenDone, closes the program).
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/message_box.h"
 
@@ -16,8 +17,8 @@
 
 class CHeadlessFrontEnd : public CFrontEnd {
 public:
-    // Installs itself with the clock at startTick. The destructor destroys every window left, kills
-    // every timer, empties the queue and puts back what it replaced.
+    // Installs itself, with GetTickCount and Sleep on a virtual clock at startTick. The destructor destroys
+    // every window left, kills every timer, empties the queue and puts back what it replaced.
     explicit CHeadlessFrontEnd(DWORD startTick = 1000);
     ~CHeadlessFrontEnd() override;
     CHeadlessFrontEnd(const CHeadlessFrontEnd&) = delete;
@@ -41,14 +42,14 @@ public:
     void SetCloseWhenDone(bool close) { m_closeWhenDone = close; }
 
     // The clock jumps at once, without timers firing on the way (as during a handler that takes long).
-    void AdvanceClock(DWORD ms) { m_now += ms; }
+    void AdvanceClock(DWORD ms) { m_clock.Advance(ms); }
+    DWORD Now() const { return m_clock.Now(); }
 
     // The screen as the program drew it.
     COLORREF ScreenPixel(int x, int y) const;
     bool SaveScreenPng(const std::string& path) const;
 
     void Idle(const IdleRequest& request) override;
-    DWORD Now() override { return m_now; }
 
 private:
     struct Step {
@@ -67,7 +68,7 @@ private:
     // Runs (part of) the first step. A wait stops at nextTimerDue when that comes first.
     void RunStep(const std::optional<DWORD>& nextTimerDue);
 
-    DWORD m_now;
+    CVirtualClock m_clock;
     std::deque<Step> m_steps;
     bool m_closeWhenDone = false;
     bool m_closeSent = false;

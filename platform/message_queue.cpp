@@ -1,8 +1,10 @@
 #include "platform/message_queue.h"
 
+#include "platform/clock.h"
 #include "platform/exceptions.h"
 #include "platform/front_end.h"
 #include "platform/last_error.h"
+#include "platform/threads.h"
 #include "platform/timers.h"
 #include "platform/window_state.h"
 
@@ -35,6 +37,7 @@ struct Queue {
     std::uint64_t postCount = 0;
     bool hasUiThread = false;
     std::thread::id uiThread;
+    DWORD uiThreadId = 0;
 };
 
 Queue& TheQueue() {
@@ -99,7 +102,7 @@ void ServeSentCalls() {
 bool LookForMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, bool take) {
     ServeSentCalls();
     auto& queue = TheQueue();
-    const DWORD now = CurrentTick();
+    const DWORD now = GetTickCount();
     {
         std::lock_guard lock(queue.mutex);
         for (auto it = queue.messages.begin(); it != queue.messages.end(); ++it) {
@@ -138,6 +141,7 @@ bool OnUiThread() {
     if (!queue.hasUiThread) {
         queue.hasUiThread = true;
         queue.uiThread = std::this_thread::get_id();
+        queue.uiThreadId = GetCurrentThreadId();
     }
     return queue.uiThread == std::this_thread::get_id();
 }
@@ -147,7 +151,20 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    Enqueue(MSG{hwnd, message, wParam, lParam, CurrentTick(), {0, 0}}, false);
+    Enqueue(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}}, false);
+    return TRUE;
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    {
+        auto& queue = TheQueue();
+        std::lock_guard lock(queue.mutex);
+        if (!queue.hasUiThread || queue.uiThreadId != threadId) {
+            SetLastError(ERROR_INVALID_THREAD_ID);
+            return FALSE;
+        }
+    }
+    Enqueue(MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}}, false);
     return TRUE;
 }
 
@@ -228,7 +245,7 @@ LRESULT DispatchMessage(const MSG* msg) {
         TIMERPROC proc = timerimpl::ProcedureOf(msg->hwnd, msg->wParam, msg->lParam);
         if (proc) {
             try {
-                proc(msg->hwnd, WM_TIMER, msg->wParam, CurrentTick());
+                proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
             } catch (CException& e) {
                 ReportStrayException(e.What());
                 e.Delete();

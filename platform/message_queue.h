@@ -13,6 +13,9 @@
 // Safe from any thread. FALSE with ERROR_INVALID_WINDOW_HANDLE for a window that does not exist; a null
 // window posts a message of the thread, which DispatchMessage gives to nobody.
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts a message without a window to the user-interface thread's queue; FALSE with
+// ERROR_INVALID_THREAD_ID for any other thread, which has no queue.
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 // On the user-interface thread a direct call of the window procedure (re-entrant); from another thread
 // the call is handed to the user-interface thread, which makes it when it next looks for a message, and
 // the caller waits for the result. 0 for a window that does not exist.

@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
 #include "platform/window_api.h"
+#include "platform/window_state.h"
 
 namespace {
 
@@ -23,6 +24,22 @@ bool TranslateDialogKey(HWND hwnd, const MSG& msg) {
 }
 
 } // namespace
+
+HWND DisableOwner(HWND owner) {
+    const winimpl::WindowState* top = winimpl::TopLevelOf(winimpl::Find(owner));
+    if (!top || !IsWindowEnabled(top->hwnd)) {
+        return nullptr;
+    }
+    EnableWindow(top->hwnd, FALSE);
+    return top->hwnd;
+}
+
+void EnableOwner(HWND disabled) {
+    if (IsWindow(disabled)) {
+        EnableWindow(disabled, TRUE);
+        SetForegroundWindow(disabled);
+    }
+}
 
 ModalLoopEnd RunModalLoop(HWND hwnd, const bool& endRequested) {
     for (;;) {

@@ -1,5 +1,6 @@
 #include "platform/timers.h"
 
+#include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/last_error.h"
 #include "platform/message_queue.h"
@@ -56,7 +57,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC timerProc) {
         return 0;
     }
     const UINT period = std::max(elapseMs, kMinimumPeriod);
-    const DWORD due = CurrentTick() + period;
+    const DWORD due = GetTickCount() + period;
     auto it = FindTimer(table.timers, hwnd, id);
     if (it != table.timers.end()) {
         *it = Timer{hwnd, id, period, timerProc, due};

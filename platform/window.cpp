@@ -1,6 +1,7 @@
 // CWnd: message delivery, the handlers' defaults and the wrappers of the window calls.
 #include "platform/window.h"
 
+#include "platform/cdc.h"
 #include "platform/exceptions.h"
 #include "platform/message_queue.h"
 #include "platform/timers.h"
@@ -120,6 +121,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         OnPaint();
         return 0;
+    case WM_ERASEBKGND:
+        return OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
     case WM_TIMER:
         OnTimer(wParam);
         return 0;
@@ -169,10 +172,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyWindow();
         return 0;
     case WM_PAINT:
-        ::ValidateRect(m_hWnd, nullptr);
-        return 0;
     case WM_ERASEBKGND:
-        return 1;
+        return DefaultPaint(message, wParam);
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
             SendMessage(WM_CLOSE);

@@ -7,9 +7,9 @@
 // straight to DefWindowProc, which classes override to see them.
 //
 //   WM_CREATE OnCreate         WM_DESTROY OnDestroy      WM_CLOSE OnClose           WM_PAINT OnPaint
-//   WM_TIMER OnTimer           WM_LBUTTONDOWN/UP/DBLCLK  WM_MOUSEMOVE OnMouseMove   WM_KEYDOWN/UP,
-//   WM_SYSKEYDOWN WM_SYSCOMMAND OnSysCommand WM_SIZE OnSize            WM_DEVICECHANGE OnDeviceChange
-//   WM_COMMAND OnCommand
+//   WM_ERASEBKGND OnEraseBkgnd WM_TIMER OnTimer           WM_LBUTTONDOWN/UP/DBLCLK  WM_MOUSEMOVE OnMouseMove
+//   WM_KEYDOWN/UP, WM_SYSKEYDOWN WM_SYSCOMMAND OnSysCommand WM_SIZE OnSize            WM_DEVICECHANGE
+//   OnDeviceChange WM_COMMAND OnCommand
 //
 // A framework exception that leaves a handler is caught where the message was delivered: WM_CREATE then
 // answers -1 (the window is not made), WM_PAINT validates the window, and any other message answers 0.
@@ -18,6 +18,9 @@
 #include "platform/cstring.h"
 #include "platform/geometry_types.h"
 #include "platform/window_messages.h"
+
+class CDC;
+struct PAINTSTRUCT;
 
 // Base of the framework's objects that take commands; here it keeps the wait cursor, which a touch screen
 // does not show.
@@ -93,7 +96,11 @@ public:
     DWORD GetStyle() const;
     DWORD GetExStyle() const;
 
-    // Painting.
+    // Painting (platform/window_dc.h).
+    CDC* GetDC();
+    int ReleaseDC(CDC* dc);
+    CDC* BeginPaint(PAINTSTRUCT* paint);
+    void EndPaint(const PAINTSTRUCT* paint);
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void ValidateRect(LPCRECT rect);
@@ -108,6 +115,7 @@ public:
     virtual void OnDestroy();
     virtual void OnClose();
     virtual void OnPaint();
+    virtual BOOL OnEraseBkgnd(CDC* dc);
     virtual void OnTimer(UINT_PTR id);
     virtual void OnLButtonDown(UINT flags, CPoint point);
     virtual void OnLButtonUp(UINT flags, CPoint point);
@@ -132,6 +140,8 @@ protected:
 
 private:
     explicit CWnd(HWND sentinel);
+    // DefWindowProc's WM_PAINT (validation through BeginPaint and EndPaint) and WM_ERASEBKGND (white).
+    LRESULT DefaultPaint(UINT message, WPARAM wParam);
     friend struct CWndAccess;
 
     struct CurrentMessage {

@@ -1,5 +1,6 @@
 #include "platform/window_input.h"
 
+#include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/message_queue.h"
 #include "platform/window_messages.h"
@@ -35,7 +36,7 @@ void PostMouse(HWND hwnd, UINT message, WPARAM keys, POINT screenPt) {
         return;
     }
     const POINT origin = ClientOrigin(*state);
-    const DWORD now = CurrentTick();
+    const DWORD now = GetTickCount();
     PostInput(
         MSG{hwnd, message, keys, MAKELPARAM(screenPt.x - origin.x, screenPt.y - origin.y), now, screenPt});
 }
@@ -75,7 +76,7 @@ void InjectMouseDown(int x, int y) {
     if (!input.holder) {
         return;
     }
-    const DWORD now = CurrentTick();
+    const DWORD now = GetTickCount();
     const bool doubleClick = input.lastPressWindow == input.holder &&
                              now - input.lastPressTime <= kDoubleClickMs &&
                              std::abs(x - input.lastPressPoint.x) <= kDoubleClickDistance &&
@@ -122,5 +123,5 @@ void InjectKey(UINT virtualKey, bool down) {
         return;
     }
     const LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
-    PostInput(MSG{target, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, flags, CurrentTick(), {0, 0}});
+    PostInput(MSG{target, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, flags, GetTickCount(), {0, 0}});
 }

@@ -1,5 +1,9 @@
 #include "platform/screen_surface.h"
+#include "platform/window_dc.h"
 #include "tests/platform/window_test_support.h"
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +84,82 @@ TEST_F(PaintTest, UncoveredScreenBecomesTheDesktopColour) {
     wnd.MoveWindow(0, 0, 400, 480);
     EXPECT_EQ(fe.ScreenPixel(399, 10), RGB(255, 255, 255));
     EXPECT_EQ(fe.ScreenPixel(400, 10), RGB(0, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// A window that paints itself in one colour.
+class CColourWnd : public CWnd {
+public:
+    explicit CColourWnd(COLORREF c) : colour(c) {}
+    COLORREF colour;
+    int paints = 0;
+    RECT lastPaint{0, 0, 0, 0};
+    void OnPaint() override {
+        CPaintDC dc(this);
+        ++paints;
+        lastPaint = dc.m_ps.rcPaint;
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, colour);
+    }
+};
+
+constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0),
+                   kYellow = RGB(255, 255, 0);
+
+TEST_F(PaintTest, WindowsDrawOnlyWhereTheyShow) {
+    CColourWnd lower(kRed), upper(kBlue), child(kGreen);
+    ASSERT_TRUE(lower.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 480), nullptr));
+    ASSERT_TRUE(
+        upper.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(100, 100, 300, 200), nullptr));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 50, 50), &upper));
+    Drain();
+    EXPECT_EQ(fe.ScreenPixel(50, 50), kRed);
+    EXPECT_EQ(fe.ScreenPixel(150, 150), kBlue);
+    EXPECT_EQ(fe.ScreenPixel(115, 115), kGreen);
+
+    // The lower window repaints everything it has, but cannot reach the windows above it.
+    lower.Invalidate();
+    lower.UpdateWindow();
+    EXPECT_EQ(fe.ScreenPixel(150, 150), kBlue);
+    EXPECT_EQ(fe.ScreenPixel(115, 115), kGreen);
+    {
+        CClientDC dc(&lower);
+        dc.FillSolidRect(0, 0, 800, 480, kYellow);
+    }
+    EXPECT_EQ(fe.ScreenPixel(50, 50), kYellow);
+    EXPECT_EQ(fe.ScreenPixel(150, 150), kBlue);
+
+    // Hiding the upper window lets the lower one paint just the part it uncovers.
+    const int before = lower.paints;
+    upper.ShowWindow(SW_HIDE);
+    Drain();
+    EXPECT_EQ(lower.paints, before + 1);
+    EXPECT_EQ(CRect(lower.lastPaint), CRect(100, 100, 300, 200));
+    EXPECT_EQ(fe.ScreenPixel(150, 150), kRed);
+    EXPECT_EQ(fe.ScreenPixel(50, 50), kYellow);
+}
+
+TEST_F(PaintTest, TheScreenCanBeSavedAsPng) {
+    CColourWnd wnd(kBlue);
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 480), nullptr));
+    Drain();
+    char folder[] = "/tmp/maplark-paint-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/screen.png";
+    ASSERT_TRUE(fe.SaveScreenPng(path));
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 800);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 480);
+    const auto* data = cairo_image_surface_get_data(png);
+    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(data) & 0xFFFFFF, 0x0000FFu);
+    cairo_surface_destroy(png);
+    std::remove(path.c_str());
+    rmdir(folder);
 }
 
 } // namespace
