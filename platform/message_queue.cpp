@@ -6,6 +6,7 @@
 #include "platform/last_error.h"
 #include "platform/threads.h"
 #include "platform/timers.h"
+#include "platform/win_app.h"
 #include "platform/window_state.h"
 
 #include <condition_variable>
@@ -250,6 +251,12 @@ LRESULT DispatchMessage(const MSG* msg) {
                 ReportStrayException(e.What());
                 e.Delete();
             }
+        }
+        return 0;
+    }
+    if (!msg->hwnd && msg->message == WM_CLOSE_MAIN_FRAME) {
+        if (const HWND frame = GetMainFrameWindow()) {
+            PostMessage(frame, WM_CLOSE, 0, 0);
         }
         return 0;
     }

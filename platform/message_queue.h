@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+// Posted without a window, from any thread, to ask that the program end as its own close would:
+// dispatching it posts WM_CLOSE to the main frame (GetMainFrameWindow, platform/win_app.h).
+constexpr UINT WM_CLOSE_MAIN_FRAME = 0xC001;
+
 // Safe from any thread. FALSE with ERROR_INVALID_WINDOW_HANDLE for a window that does not exist; a null
 // window posts a message of the thread, which DispatchMessage gives to nobody.
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
