@@ -2,6 +2,9 @@
 
 #include "platform/clock.h"
 #include "platform/message_queue.h"
+#include "platform/timers.h"
+#include "platform/window_api.h"
+#include "platform/window_state.h"
 
 #include <atomic>
 #include <mutex>
@@ -50,6 +53,20 @@ void WakeFrontEnd() {
     if (g_current) {
         g_current->Wake();
     }
+}
+
+void ResetWindowLayer() {
+    auto& order = winimpl::TopLevelOrder();
+    while (!order.empty()) {
+        const HWND top = order.back();
+        if (!DestroyWindow(top)) {
+            // A window on its way out that cannot be destroyed again leaves the tree here.
+            std::erase(order, top);
+        }
+    }
+    timerimpl::ResetTimers();
+    winimpl::ResetInput();
+    ResetMessageQueue();
 }
 
 void MarkScreenDirty() {

@@ -38,6 +38,10 @@ constexpr bool TickReached(DWORD now, DWORD due) {
     return static_cast<std::int32_t>(now - due) >= 0;
 }
 
+// A fresh start of the window layer, as between tests: destroys every window, kills every timer, forgets
+// the input state and empties the message queue.
+void ResetWindowLayer();
+
 // Painting marks the screen changed; a front end takes the mark when it presents.
 void MarkScreenDirty();
 bool TakeScreenDirty();

@@ -8,7 +8,6 @@
 #include "platform/win_app.h"
 #include "platform/window_api.h"
 #include "platform/window_input.h"
-#include "platform/window_state.h"
 
 #include <cairo.h>
 
@@ -18,17 +17,7 @@ CHeadlessFrontEnd::CHeadlessFrontEnd(DWORD startTick) : m_clock(startTick) {
 }
 
 CHeadlessFrontEnd::~CHeadlessFrontEnd() {
-    auto& order = winimpl::TopLevelOrder();
-    while (!order.empty()) {
-        const HWND top = order.back();
-        if (!DestroyWindow(top)) {
-            // A window on its way out that cannot be destroyed again leaves the tree here.
-            std::erase(order, top);
-        }
-    }
-    timerimpl::ResetTimers();
-    winimpl::ResetInput();
-    ResetMessageQueue();
+    ResetWindowLayer();
     SetMessageBoxPresenter(std::move(m_previousPresenter));
     InstallFrontEnd(m_previous);
 }

@@ -17,8 +17,8 @@
 
 class CHeadlessFrontEnd : public CFrontEnd {
 public:
-    // Installs itself, with GetTickCount and Sleep on a virtual clock at startTick. The destructor destroys
-    // every window left, kills every timer, empties the queue and puts back what it replaced.
+    // Installs itself, with GetTickCount and Sleep on a virtual clock at startTick, and the drawn message
+    // box. The destructor resets the window layer (ResetWindowLayer) and puts back what it replaced.
     explicit CHeadlessFrontEnd(DWORD startTick = 1000);
     ~CHeadlessFrontEnd() override;
     CHeadlessFrontEnd(const CHeadlessFrontEnd&) = delete;

@@ -13,6 +13,8 @@ CWinApp* g_app = nullptr;
 
 CWinApp::CWinApp(LPCTSTR appName) {
     g_app = this;
+    m_nThreadID = GetCurrentThreadId();
+    SetCurrentThreadObject(this);
     if (appName) {
         AfxSetAppTitle(CString(appName));
     }
@@ -21,6 +23,9 @@ CWinApp::CWinApp(LPCTSTR appName) {
 CWinApp::~CWinApp() {
     if (g_app == this) {
         g_app = nullptr;
+    }
+    if (AfxGetThread() == this) {
+        SetCurrentThreadObject(nullptr);
     }
 }
 

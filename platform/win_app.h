@@ -1,13 +1,15 @@
 // The framework's application object and the program's outer message loop.
 //
-// The program defines one object of a class derived from CWinApp. AfxWinMain runs it: InitInstance, and
+// The program defines one object of a class derived from CWinApp; it is the thread object of the thread
+// that constructs it (AfxGetThread), the user-interface thread. AfxWinMain runs it: InitInstance, and
 // when that succeeds the message loop of Run until WM_QUIT, then ExitInstance. Destroying the main window
 // (m_pMainWnd) posts WM_QUIT.
 #pragma once
 
+#include "platform/threads.h"
 #include "platform/window.h"
 
-class CWinApp : public CCmdTarget {
+class CWinApp : public CWinThread, public CCmdTarget {
 public:
     // A non-null name becomes the application title, the caption of the framework's message boxes.
     explicit CWinApp(LPCTSTR appName = nullptr);
