@@ -1,5 +1,6 @@
 #include "platform/exceptions.h"
 #include "platform/win_app.h"
+#include "platform/window_input.h"
 #include "tests/platform/window_test_support.h"
 
 namespace {
@@ -118,6 +119,29 @@ TEST_F(WindowTreeTest, ATapHeldByAWindowEndsThereOrWhereTheFingerIsWhenTheWindow
     fe.RunUntilIdle();
     EXPECT_EQ(upper.Count(WM_LBUTTONUP), 1);
     EXPECT_EQ(lower.Count(WM_LBUTTONUP), 1);
+}
+
+TEST_F(WindowTreeTest, MovesWaitingInTheQueueMergeIntoTheLatest) {
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.CreateTop(CRect(0, 0, 800, 480)));
+    Drain();
+    InjectMouseDown(10, 10);
+    InjectMouseMove(20, 20);
+    InjectMouseMove(30, 40);
+    InjectMouseMove(50, 60);
+    InjectMouseUp(50, 60);
+    InjectMouseMove(70, 80); // no finger: the move still reaches the window under the point
+    Drain();
+    std::vector<std::pair<UINT, LPARAM>> input;
+    for (const auto& s : wnd.seen) {
+        if (s.message >= WM_MOUSEMOVE && s.message <= WM_LBUTTONUP) {
+            input.emplace_back(s.message, s.lParam);
+        }
+    }
+    EXPECT_EQ(input, (std::vector<std::pair<UINT, LPARAM>>{{WM_LBUTTONDOWN, MAKELPARAM(10, 10)},
+                                                           {WM_MOUSEMOVE, MAKELPARAM(50, 60)},
+                                                           {WM_LBUTTONUP, MAKELPARAM(50, 60)},
+                                                           {WM_MOUSEMOVE, MAKELPARAM(70, 80)}}));
 }
 
 TEST_F(WindowTreeTest, ASecondQuickPressOnTheSamePlaceIsADoubleClick) {
