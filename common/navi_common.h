@@ -4,9 +4,12 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/gdi_types.h"
 #include "platform/wintypes.h"
 
 #include <cstdint>
+
+class CDC;
 
 class CNaviCommon {
 public:
@@ -17,6 +20,19 @@ public:
     // ---- Datum conversion
 
     // ---- Ellipsoid, projection and mesh cells
+
+    // ---- Map drawing primitives (common/map_drawing_primitives.h has the outlined text)
+
+    // Draws the polyline (device points) as dashes with the selected pen: the first dash is `first` pixels
+    // long, then gaps of `first` and dashes of `second` alternate, the pattern running on across vertices.
+    // Only pieces with an end inside clip are drawn. Lengths that cannot make a pattern (a negative one, or
+    // both 0) draw nothing.
+    void DrawDashedPolyline(CDC* dc, const POINT* points, int count, int first, int second, const RECT* clip);
+    // Draws ticks of about 2 x half pixels across the polyline every `interval` pixels, the first half an
+    // interval from the start; ticks whose centre lies outside clip are skipped. An interval below 1 draws
+    // nothing.
+    void DrawTickedPolyline(CDC* dc, const POINT* points, int count, int half, int interval,
+                            const RECT* clip);
 
     // ---- Memory probes and the fatal error notice
 
@@ -53,6 +69,9 @@ public:
     // Splits at the last backslash: the folder with its backslash, and the name after it; both empty when
     // the path has no backslash.
     static void SplitPath(const CString& path, CString& folder, CString& fileName);
+    // The BMP file as a DIB section of its own depth (the shell's SHLoadDIBitmap); null when the file
+    // cannot be read or its headers are bad.
+    HBITMAP LoadBitmapFile(const CString& path);
 
     // ---- String utilities and kana conversion
 
