@@ -48,6 +48,19 @@ CImageObject* CImageCache::AddLoaded(std::unique_ptr<CImageObject> image, const 
     return image.release();
 }
 
+CImageObject* CImageCache::GetImage(const CString& name) {
+    if (name.IsEmpty())
+        return nullptr;
+    CSingleLock lock(&m_lock, TRUE);
+    for (ImageCacheEntry& entry : m_entries) {
+        if (!entry.file && entry.name == name) {
+            ++entry.refs;
+            return entry.image;
+        }
+    }
+    return nullptr; // archives: pending the pack file reader
+}
+
 CImageObject* CImageCache::GetImageAt(FILE* file, std::int32_t offset) {
     CSingleLock lock(&m_lock, TRUE);
     for (ImageCacheEntry& entry : m_entries) {
