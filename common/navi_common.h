@@ -3,8 +3,11 @@
 // of the common-services object.
 #pragma once
 
+#include "common/datum_grid.h"
+#include "common/map_point.h"
 #include "platform/cstring.h"
 #include "platform/gdi_types.h"
+#include "platform/geometry_types.h"
 #include "platform/wintypes.h"
 
 #include <cstdint>
@@ -14,12 +17,85 @@ class CDC;
 class CNaviCommon {
 public:
     // ---- Map units, mesh codes and positions
+    // Mesh levels: 1, 2 and 3 are the first-, second- and third-level grid squares (cells of 80000, 10000 and
+    // 1000 map units); 4 divides a second-level mesh into 8 x 8 cells of 1250 units; 5 computes as 3.
+    // Points taken by address may sit unaligned inside packed records.
+
+    // Map units of a position on the Tokyo datum (degrees). Result 0.
+    int LatLonToPoint(double latitude, double longitude, MapPoint* point) const;
+    // Position (degrees, Tokyo datum) just inside the south-west corner of a map unit. Result 0.
+    int PointToLatLon(const MapPoint* point, double* latitude, double* longitude) const;
+    double DmsToDegrees(int degrees, int minutes, int seconds, int hundredths) const;
+    // "139.45.00.000": degrees, minutes, seconds and milli-seconds, truncated, without a sign.
+    CString FormatDms(double degrees) const;
+    // "N35.30.00.000 E139.45.00.000".
+    CString FormatLatLon(double latitude, double longitude) const;
+    // Code of the cell that holds the map units (x, y) at a level, and the units inside the cell (written
+    // only when both remainder pointers are given). Result 0; 1 for a level outside 1..5, nothing written.
+    int GetMeshCode(int x, int y, int level, std::uint32_t* code, std::int32_t* remainderX,
+                    std::int32_t* remainderY) const;
+    int GetMeshCodeOfPoint(const MapPoint* point, int level, std::uint32_t* code, std::int32_t* remainderX,
+                           std::int32_t* remainderY) const;
+    // Cells from one code to another at a level. Result 0; 1 for a level outside 1..5, nothing written.
+    int GetMeshOffset(std::uint32_t fromCode, std::uint32_t toCode, int level, std::int32_t* columns,
+                      std::int32_t* rows) const;
+    // The code moved by whole cells (carrying into the first-level digits from level 2 on); 0 for a level
+    // outside 1..5.
+    std::uint32_t MoveMeshCode(std::uint32_t code, int columns, int rows, int level) const;
+    // Map units of a place given in units inside a second-level mesh.
+    int MeshToPoint(std::uint32_t code, int localX, int localY, MapPoint* point) const;
+    // The point's cell at a level with its remainders, and the cell offsets from it to the corners
+    // (left, bottom) and (right, top) of a map-unit rectangle. Result 1.
+    int GetMeshRange(const MapPoint* point, int left, int top, int right, int bottom, int level,
+                     std::uint32_t* code, std::int32_t* remainderX, std::int32_t* remainderY,
+                     std::int32_t* columns1, std::int32_t* rows1, std::int32_t* columns2,
+                     std::int32_t* rows2) const;
 
     // ---- Plane geometry
+    // Distances in map units (used as metres); bearings in degrees, 0 = north, clockwise, in [0, 360), with
+    // north-south map differences scaled by 0.8 so that they follow the ground. MapPoints are taken by
+    // address with any alignment; POINTs are aligned screen or plain points.
+
+    double GetDistance(const MapPoint* a, const MapPoint* b) const;
+    double GetPointDistance(const POINT* a, const POINT* b) const;
+    // Great-circle distance in metres between two positions in degrees, on a sphere of 6378137 m.
+    double GetGreatCircleDistance(double lat1, double lon1, double lat2, double lon2) const;
+    // Foot of the perpendicular from p on the segment a-b and its distance: result 1 when the foot lies in
+    // the box of the segment; otherwise 2, with the nearer end point (b on a tie).
+    int GetNearestPointOnSegment(const MapPoint* p, const MapPoint* a, const MapPoint* b, MapPoint* foot,
+                                 double* distance) const;
+    int GetNearestPointOnPointSegment(const POINT* p, const POINT* a, const POINT* b, POINT* foot,
+                                      double* distance) const;
+    double GetBearing(const MapPoint* from, const MapPoint* to) const;
+    // Bearing between screen points, whose y grows downward; no scaling.
+    double GetScreenBearing(const POINT* from, const POINT* to) const;
+    // Unsigned difference of the bearings of two segments, in [0, 180].
+    double GetBearingGap(const MapPoint* a1, const MapPoint* a2, const MapPoint* b1,
+                         const MapPoint* b2) const;
+    // Signed turn from the bearing of a1-a2 to that of b1-b2, in [-180, 180]; positive is clockwise.
+    double GetTurnAngle(const MapPoint* a1, const MapPoint* a2, const MapPoint* b1, const MapPoint* b2) const;
+    double GetAngleDiff(double bearing1, double bearing2) const;
+    // Angle from a bearing to the segment b1-b2 taken as an undirected line, in (-90, 90].
+    double GetSegmentLineAngle(const MapPoint* a1, const MapPoint* a2, const MapPoint* b1,
+                               const MapPoint* b2) const;
+    double GetLineAngleDiff(double bearing, const MapPoint* b1, const MapPoint* b2) const;
+    // Crossings of the segment p1-p2 with the edges of a rectangle (top < bottom), the one nearer to p1
+    // first. Returns their number, 0 to 2.
+    int IntersectSegmentRect(const POINT* p1, const POINT* p2, const RECT* rect, POINT out[2]) const;
+    // Crossing of the line through 1 and 2 with the line through 3 and 4: 1, or 0 when they are parallel
+    // (out unchanged).
+    int IntersectLines(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, POINT* out) const;
 
     // ---- Datum conversion
+    // Degrees between the Tokyo datum and JGD2000, through the datum table or, where it has nothing near the
+    // point, the geocentric shift. Result 1 when the table supplied the shift.
+    int TokyoToJgd(double latitude, double longitude, double* outLatitude, double* outLongitude) const;
+    int JgdToTokyo(double latitude, double longitude, double* outLatitude, double* outLongitude) const;
 
     // ---- Ellipsoid, projection and mesh cells
+    // North-south extent over east-west extent of a second-level mesh on the ground; exactly 0.8 for 533946,
+    // the mesh every caller asks for; 0.0 for a code that is not six digits.
+    double GetMeshAspect(int code) const;
 
     // ---- Map drawing primitives (common/map_drawing_primitives.h has the outlined text)
 
@@ -112,4 +188,5 @@ public:
     int MatchText(const CString& text, const CString& key, int mode) const;
 
 private:
+    CDatumGrid m_DatumGrid;
 };
