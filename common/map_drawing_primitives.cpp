@@ -1,3 +1,5 @@
+#include "common/map_drawing_primitives.h"
+
 #include "common/navi_common.h"
 #include "platform/cdc.h"
 
@@ -24,6 +26,25 @@ POINT PointAlong(POINT from, POINT to, float t) {
 }
 
 } // namespace
+
+int DrawOutlinedChars(CDC* dc, LPCWSTR text, int length, CRect* rect, UINT format, COLORREF textColour,
+                      COLORREF outlineColour) {
+    // The outline copies one pixel above, right, below and left; each step moves from the previous place.
+    static constexpr POINT kSteps[] = {{0, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+    dc->SetTextColor(outlineColour);
+    for (const POINT step : kSteps) {
+        rect->OffsetRect(step.x, step.y);
+        dc->DrawText(text, length, rect, format);
+    }
+    dc->SetTextColor(textColour);
+    rect->OffsetRect(1, 0);
+    return dc->DrawText(text, length, rect, format) + 2;
+}
+
+int DrawOutlinedText(CDC* dc, const CString& text, CRect* rect, UINT format, COLORREF textColour,
+                     COLORREF outlineColour) {
+    return DrawOutlinedChars(dc, text, text.GetLength(), rect, format, textColour, outlineColour);
+}
 
 void CNaviCommon::DrawDashedPolyline(CDC* dc, const POINT* points, int count, int first, int second,
                                      const RECT* clip) {

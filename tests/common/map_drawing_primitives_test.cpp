@@ -1,4 +1,7 @@
+#include "common/map_drawing_primitives.h"
 #include "common/navi_common.h"
+#include "platform/gdi_font.h"
+#include "platform/gdi_text.h"
 #include "tests/platform/gdi_test_canvas.h"
 
 #include <gtest/gtest.h>
@@ -114,4 +117,44 @@ TEST(MapDrawingPrimitivesTest, TicksStandAcrossTheLineEveryInterval) {
     bent.common.DrawTickedPolyline(bent.dc, corner.data(), 3, 2, 10, &clip);
     // Ticks at (5, 0) and (8, 7) (inside); the one at (8, 17) is outside the clip.
     EXPECT_EQ(bent.Inked(), (Pixels{{5, 2}, {5, 1}, {5, 0}, {5, -1}, {6, 7}, {7, 7}, {8, 7}, {9, 7}}));
+}
+
+TEST(MapDrawingPrimitivesTest, OutlinedTextIsFramedOnePixelAroundAndDrawnLast) {
+    constexpr COLORREF kGrey = RGB(128, 128, 128), kWhite = RGB(255, 255, 255);
+    CFont font;
+    font.CreateFont(20, 0, 0, 0, 700, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                    u"ＭＳ ゴシック");
+    const CString text = u"地図 Map";
+    const UINT format = DT_SINGLELINE | DT_NOPREFIX;
+
+    // The text alone, to know its pixels and DrawText's answer.
+    TestCanvas plain(120, 40);
+    CDC* plainDC = CDC::FromHandle(plain.dc);
+    plainDC->SelectObject(&font);
+    plainDC->SetBkMode(TRANSPARENT);
+    CRect plainRect(10, 10, 110, 36);
+    const int height = plainDC->DrawText(text, &plainRect, format);
+
+    TestCanvas outlined(120, 40, kGrey);
+    CDC* dc = CDC::FromHandle(outlined.dc);
+    CFont* old = dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    CRect rect(10, 10, 110, 36);
+    EXPECT_EQ(DrawOutlinedText(dc, text, &rect, format, kWhite, kInk), height + 2);
+    EXPECT_EQ(rect, CRect(10, 10, 110, 36));
+    EXPECT_EQ(dc->GetTextColor(), kWhite);
+    dc->SelectObject(old);
+
+    auto inText = [&](int x, int y) { return plain.At(x, y) == kInk; };
+    int wrong = 0;
+    for (int y = 1; y < 39; ++y) {
+        for (int x = 1; x < 119; ++x) {
+            const bool text = inText(x, y);
+            const bool outline = inText(x, y + 1) || inText(x - 1, y) || inText(x, y - 1) || inText(x + 1, y);
+            const COLORREF expected = text ? kWhite : outline ? kInk : kGrey;
+            wrong += outlined.At(x, y) != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(outlined.Count(kWhite), 50);
 }
