@@ -1,6 +1,7 @@
 #include "common/image_cache.h"
 
 #include "common/navi_common.h"
+#include "common/pack_file.h"
 #include "platform/exceptions.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ CImageCache::~CImageCache() {
         delete entry.image;
     m_entries.RemoveAll();
     m_count = 0;
+    for (ImageArchive& archive : m_archives)
+        delete archive.pack;
     m_archives.RemoveAll();
     m_archiveCount = 0;
 }
@@ -58,7 +61,25 @@ CImageObject* CImageCache::GetImage(const CString& name) {
             return entry.image;
         }
     }
-    return nullptr; // archives: pending the pack file reader
+    CString folder, member;
+    CNaviCommon::SplitPath(name, folder, member);
+    if (folder.IsEmpty() || member.IsEmpty())
+        return nullptr;
+    // Only the first archive of the name's folder is asked.
+    for (const ImageArchive& archive : m_archives) {
+        CString archiveFolder, archiveName;
+        CNaviCommon::SplitPath(archive.path, archiveFolder, archiveName);
+        if (archiveFolder != folder)
+            continue;
+        FILE* file = nullptr;
+        std::int32_t offset = -1, size = -1;
+        if (archive.pack->Find(member, file, offset, size) != 0 || !file || offset < 0)
+            return nullptr;
+        // The member's size bounds what its headers may claim (a damaged negative size allows nothing).
+        return AddLoaded(std::make_unique<CImageObject>(file, offset, size < 0 ? 0 : size), name, nullptr,
+                         -1);
+    }
+    return nullptr;
 }
 
 CImageObject* CImageCache::GetImageAt(FILE* file, std::int32_t offset) {
@@ -127,4 +148,32 @@ void CImageCache::FreeMemory() {
     } catch (CException& e) {
         e.Delete();
     }
+}
+
+void CImageCache::AddArchive(const CString& path) {
+    for (const ImageArchive& archive : m_archives) {
+        if (archive.path == path)
+            return;
+    }
+    auto pack = std::make_unique<CPackFile>(path);
+    ImageArchive archive;
+    archive.pack = pack.get();
+    archive.path = path;
+    m_archives.Add(archive);
+    pack.release();
+    m_archiveCount = static_cast<std::int32_t>(m_archives.GetSize());
+}
+
+int CImageCache::GetArchiveMemberCount(int archive) const {
+    return m_archives[archive].pack->GetCount();
+}
+
+void CImageCache::GetArchiveMember(int archive, int index, FILE** file, CString& name, std::int32_t* offset,
+                                   std::int32_t* size) const {
+    FILE* stream = nullptr;
+    std::int32_t memberOffset = -1, memberSize = -1;
+    m_archives[archive].pack->GetEntry(index, stream, name, memberOffset, memberSize);
+    *file = stream;
+    *offset = memberOffset;
+    *size = memberSize;
 }

@@ -3,6 +3,9 @@
 #include "platform/exceptions.h"
 #include "tests/common/picture_file.h"
 #include "tests/fixtures/bmp_writer.h"
+#include "tests/fixtures/jpeg_writer.h"
+#include "tests/fixtures/pack_archive_writer.h"
+#include "tests/fixtures/temp_device.h"
 #include "tests/platform/gdi_test_canvas.h"
 
 #include <atomic>
@@ -12,7 +15,14 @@
 namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+bool Near(COLORREF a, COLORREF b, int tolerance = 12) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
 
 std::string SolidBmp(int width, int height, COLORREF colour) {
     return WriteBmp(width, height, 24, [colour](int, int) { return colour; });
@@ -136,4 +146,101 @@ TEST(ImageCacheTest, FreeMemoryFromAnotherThreadWhileSpritesAreDrawn) {
     mapLoader.join();
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(releases.load(), 50);
+}
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Two image folders on a temporary device: \IMG with two archives, \MAP with one.
+struct ImageFolders {
+    ImageFolders() {
+        BmpFileSpec topDown = MakeBmp(4, 4, 24, [](int, int) { return kRed; });
+        topDown.infoHeader.biHeight = -4;
+        PackArchiveSpec first;
+        first.members = {
+            {u"marker.bmp", Bytes(SolidBmp(4, 4, kRed)), {}, {}},
+            {u"photo.jpg",
+             Bytes(WriteJpeg(
+                 16, 8, [](int, int) { return kGreen; }, 100)),
+             {},
+             {}},
+            {u"broken.bmp", Bytes(topDown.Bytes()), {}, {}},
+            // The declared size leaves out the last pixel row.
+            {u"short.bmp", Bytes(SolidBmp(4, 4, kRed)), {}, static_cast<std::int32_t>(54 + 3 * 12)}};
+        device.WriteFile(u"\\IMG\\QXIMG.DAT", Text(WritePackArchive(first)));
+        PackArchiveSpec second;
+        second.members = {{u"later.bmp", Bytes(SolidBmp(2, 2, kGreen)), {}, {}}};
+        device.WriteFile(u"\\IMG\\QXIMG2.DAT", Text(WritePackArchive(second)));
+        device.WriteFile(u"\\MAP\\QXIMG.DAT", Text(WritePackArchive(second)));
+        cache.AddArchive(u"\\IMG\\QXIMG.DAT");
+        cache.AddArchive(u"\\IMG\\QXIMG2.DAT");
+        cache.AddArchive(u"\\MAP\\QXIMG.DAT");
+    }
+    CTempDevice device;
+    CImageCache cache;
+};
+
+COLORREF DrawnColour(CImageObject* image) {
+    TestCanvas canvas(2, 2);
+    return image && image->Draw(DcOf(canvas), 0, 0, SRCCOPY) ? canvas.At(1, 1) : CLR_INVALID;
+}
+
+} // namespace
+
+TEST(ImageCacheTest, NamesAreResolvedInTheFirstArchiveOfTheirFolder) {
+    ImageFolders folders;
+    CImageCache& cache = folders.cache;
+    CImageObject* marker = cache.GetImage(u"\\IMG\\marker.bmp");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(cache.GetImage(u"\\IMG\\marker.bmp"), marker);
+    EXPECT_EQ(DrawnColour(marker), kRed);
+    // The member is looked up without regard to case, but the cache compares names exactly.
+    CImageObject* upper = cache.GetImage(u"\\IMG\\MARKER.BMP");
+    ASSERT_NE(upper, nullptr);
+    EXPECT_NE(upper, marker);
+    EXPECT_EQ(DrawnColour(upper), kRed);
+    EXPECT_TRUE(Near(DrawnColour(cache.GetImage(u"\\IMG\\photo.jpg")), kGreen));
+    EXPECT_EQ(DrawnColour(cache.GetImage(u"\\MAP\\later.bmp")), kGreen);
+
+    // Only the first archive of a folder is asked; folders are compared exactly; a name needs a folder.
+    EXPECT_EQ(cache.GetImage(u"\\IMG\\later.bmp"), nullptr);
+    EXPECT_EQ(cache.GetImage(u"\\img\\marker.bmp"), nullptr);
+    EXPECT_EQ(cache.GetImage(u"\\IMG\\missing.bmp"), nullptr);
+    EXPECT_EQ(cache.GetImage(u"marker.bmp"), nullptr);
+    EXPECT_EQ(cache.GetImage(u"\\IMG\\"), nullptr);
+}
+
+TEST(ImageCacheTest, BadMembersThrowAndAreNotCached) {
+    ImageFolders folders;
+    for (const char16_t* name : {u"\\IMG\\broken.bmp", u"\\IMG\\short.bmp"}) {
+        EXPECT_THROW(folders.cache.GetImage(name), CUserException);
+        EXPECT_THROW(folders.cache.GetImage(name), CUserException);
+        EXPECT_EQ(folders.cache.FindImage(name), nullptr);
+    }
+}
+
+TEST(ImageCacheTest, ArchivesAreRegisteredOncePerPath) {
+    ImageFolders folders;
+    CImageCache& cache = folders.cache;
+    cache.AddArchive(u"\\IMG\\QXIMG.DAT");
+    EXPECT_EQ(cache.GetArchiveCount(), 3);
+    EXPECT_THROW(cache.AddArchive(u"\\NONE\\QXIMG.DAT"), CUserException);
+    EXPECT_EQ(cache.GetArchiveCount(), 3);
+
+    EXPECT_EQ(cache.GetArchiveMemberCount(0), 4);
+    EXPECT_EQ(cache.GetArchiveMemberCount(1), 1);
+    FILE* file = nullptr;
+    CString name;
+    std::int32_t offset = 0, size = 0;
+    cache.GetArchiveMember(1, 0, &file, name, &offset, &size);
+    EXPECT_NE(file, nullptr);
+    EXPECT_EQ(name, CString(u"later.bmp"));
+    EXPECT_EQ(size, static_cast<std::int32_t>(SolidBmp(2, 2, kGreen).size()));
 }
