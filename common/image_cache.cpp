@@ -102,6 +102,8 @@ CImageObject* CImageCache::AddImage(CImageObject* image, const CString& name) {
             return entry.image;
         }
     }
+    if (!image)
+        return nullptr;
     return AddEntry(image, name, nullptr, -1);
 }
 

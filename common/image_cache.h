@@ -56,7 +56,8 @@ public:
     // registered then). Takes no lock: archives are registered at start-up before images are asked for.
     void AddArchive(const CString& path);
     // Caches an image made elsewhere under a name: an entry of that name gains a reference and its image is
-    // answered (the given one is not taken over); otherwise the given image is taken over with one reference.
+    // answered (the given one is not taken over); otherwise the given image is taken over with one reference
+    // (a null image is not cached: null).
     CImageObject* AddImage(CImageObject* image, const CString& name);
     // The image of the entry with that name with one more reference, or null; never loads.
     CImageObject* FindImage(const CString& name);

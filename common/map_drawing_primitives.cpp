@@ -3,6 +3,8 @@
 #include "common/navi_common.h"
 #include "platform/cdc.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -15,7 +17,8 @@ bool Inside(const RECT& clip, POINT point) {
 int SegmentLength(POINT from, POINT to) {
     const double dx = static_cast<double>(to.x) - from.x;
     const double dy = static_cast<double>(to.y) - from.y;
-    return static_cast<int>(std::sqrt(dx * dx + dy * dy));
+    // Far-off projected points may lie further apart than an int counts.
+    return static_cast<int>(std::min(std::sqrt(dx * dx + dy * dy), static_cast<double>(INT_MAX)));
 }
 
 // The point at fraction t of the segment, interpolated in single precision and rounded half up.

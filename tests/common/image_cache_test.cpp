@@ -85,6 +85,8 @@ TEST(ImageCacheTest, AddImageAndFindImageShareByName) {
     EXPECT_EQ(cache.GetImage(u"made"), made);
     EXPECT_EQ(cache.GetImage(u"nothing"), nullptr);
     EXPECT_EQ(cache.GetImage(u""), nullptr);
+    EXPECT_EQ(cache.AddImage(nullptr, u"empty"), nullptr);
+    cache.FreeMemory();
     for (int i = 0; i < 4; ++i)
         cache.ReleaseImage(made);
     EXPECT_EQ(cache.FindImage(u"made"), nullptr);
