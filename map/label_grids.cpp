@@ -20,9 +20,12 @@ std::int32_t CellSize(double mapUnits) {
     return size > 0 ? size : 1;
 }
 
-// The cells of a grid, or null when memory is short or the count does not fit.
+// More cells than one allocation of 32-bit integers can hold on the device.
+constexpr std::int64_t MAX_CELLS = 0x7FFFFFFF / static_cast<std::int64_t>(sizeof(std::int32_t));
+
+// The cells of a grid, or null when memory is short or the count is out of range.
 std::unique_ptr<std::int32_t[]> AllocateCells(std::int64_t count) {
-    if (count <= 0 || count > 0x7FFFFFFF / static_cast<std::int64_t>(sizeof(std::int32_t))) {
+    if (count <= 0 || count > MAX_CELLS) {
         return nullptr;
     }
     return std::unique_ptr<std::int32_t[]>(new (std::nothrow) std::int32_t[static_cast<std::size_t>(count)]);
@@ -86,7 +89,8 @@ int CLayerInfo::BuildLabelGrid(double scale, int grid) {
     target->lastRow = FloorDiv(m_LabelRect.top, target->mapHeight);
     const std::int64_t columns = std::int64_t{target->lastColumn} - target->firstColumn + 1;
     const std::int64_t rows = std::int64_t{target->lastRow} - target->firstRow + 1;
-    const std::int64_t count = columns > 0 && rows > 0 ? columns * rows : 0;
+    // Neither factor exceeds 2^32, so a product beyond the cell limit is seen without overflow.
+    const std::int64_t count = columns > 0 && rows > 0 && columns <= MAX_CELLS / rows ? columns * rows : -1;
     std::unique_ptr<std::int32_t[]> cells = AllocateCells(count);
     if (!cells && count > 0) {
         // Give back the device bitmaps of both image caches and try once more.
