@@ -10,6 +10,7 @@
 #include "platform/wintypes.h"
 
 #include <cstdint>
+#include <memory>
 
 class CNaviCommon {
 public:
@@ -112,6 +113,20 @@ public:
     // Diagnosis: maps the heap's free blocks by address; leaves the heap as it found it.
     void ProbeFreeBlocks();
 
+    // ---- Folders and path placeholders
+
+    // The application folder (the executable's folder) with a trailing backslash; found on first use.
+    CString GetAppPath();
+    // The working folder with a trailing backslash (added to the stored value when it lacks one); the
+    // application folder followed by "tmp\" while none is set.
+    CString GetTmpPath();
+    void SetTmpPath(CString path);
+    // The path with every "<MYPATH>" replaced by the application folder and every "<TMP>" by the working
+    // folder, made absolute (a relative path is taken in the base folder, a relative base folder in the
+    // application folder), with doubled backslashes after the first character collapsed. A path is
+    // absolute when it holds a colon or starts with a backslash.
+    CString ExpandPath(const CString& path, const CString& baseFolder);
+
     // ---- File and folder utilities
 
     // Creates every missing folder along the path: 1, or 0 when a part of the path is a file.
@@ -168,6 +183,33 @@ public:
     // first letter (A D G J M P T W); else 0.
     int MatchText(const CString& text, const CString& key, int mode) const;
 
+    // ---- Click sound and sound switch
+
+    // Reads the whole file into a new block that replaces the click held before: 1 when the file could be
+    // opened, else 0 and the old click stays. A file that is not playable PCM WAVE, or cannot be read
+    // whole, leaves no click (the result is still 1).
+    int LoadClickSound(CString path);
+    // Plays the click without waiting when the switch is exactly 1 and a click is held; a click that comes
+    // while another sound of PlaySound plays is dropped.
+    void PlayClickSound();
+    // The program-wide sound switch: it silences the click and the voice prompts.
+    void SetSoundOn(std::int32_t value) { m_SoundOn = value; }
+    std::int32_t IsSoundOn() const { return m_SoundOn; }
+    // Stops the click when it sounds, then frees it.
+    void FreeClickSound();
+
 private:
     CDatumGrid m_DatumGrid;
+
+    // ---- Folders and path placeholders
+    CString m_AppPath;
+    CString m_TmpPath;
+
+    // ---- Click sound and sound switch
+    // Stops the sound of PlaySound before the block goes, because an asynchronous click reads it.
+    struct ClickSoundRelease {
+        void operator()(BYTE* block) const;
+    };
+    std::int32_t m_SoundOn = 1;
+    std::unique_ptr<BYTE, ClickSoundRelease> m_ClickSound;
 };
