@@ -1,5 +1,6 @@
 // The drawing helpers that every map layer shares: the GDI objects of a style item for a pass, labels next
 // to their symbols, and the meshes that cover the visible map.
+#include "common/map_drawing_primitives.h"
 #include "common/navi_common.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
@@ -23,6 +24,9 @@ void SelectBrushOrNone(CDC* dc, CBrush* brush) {
         dc->SelectStockObject(NULL_BRUSH);
     }
 }
+
+// Label text is centred in its rectangle and never takes '&' for a mnemonic.
+constexpr UINT LABEL_FORMAT = DT_CENTER | DT_NOPREFIX;
 
 } // namespace
 
@@ -81,6 +85,90 @@ int CMeshLayer::SelectDrawObjects(CLayerInfo* sheet, char pass, CDC* dc, int pos
     }
     default:
         return 1;
+    }
+}
+
+int CMeshLayer::PlaceLabel(CLayerInfo* sheet, int pos, int item, int width, int height, CSprite* symbol,
+                           POINT* anchor, int which, RECT* out) {
+    const int code = sheet->GetLabelPlacement(pos, item, which == 1 ? 1 : 0);
+    if (code < 0) {
+        return 0;
+    }
+    int symbolWidth = 0;
+    int symbolHeight = 0;
+    int hotX = 0;
+    int hotY = 0;
+    if (symbol) {
+        symbolWidth = symbol->GetWidth();
+        symbolHeight = symbol->GetHeight();
+        symbol->GetHotSpot(hotX, hotY);
+    }
+    const int boxLeft = anchor->x - hotX;
+    const int boxTop = anchor->y - hotY;
+    int left;
+    switch (code % 10) { // against the symbol's box: left of, left-aligned, centred, right-aligned, right of
+    case 1:
+        left = boxLeft - width;
+        break;
+    case 2:
+        left = boxLeft;
+        break;
+    case 3:
+        left = boxLeft + symbolWidth / 2 - width / 2;
+        break;
+    case 4:
+        left = boxLeft + symbolWidth - width;
+        break;
+    case 5:
+        left = boxLeft + symbolWidth;
+        break;
+    default:
+        return 0;
+    }
+    int top;
+    switch (code / 10) { // below, bottom-aligned, centred, top-aligned, above
+    case 1:
+        top = boxTop + symbolHeight;
+        break;
+    case 2:
+        top = boxTop + symbolHeight - height;
+        break;
+    case 3:
+        top = boxTop + symbolHeight / 2 - height / 2;
+        break;
+    case 4:
+        top = boxTop;
+        break;
+    case 5:
+        top = boxTop - height;
+        break;
+    default:
+        return 0;
+    }
+    *out = RECT{left, top, left + width, top + height};
+    return 1;
+}
+
+void CMeshLayer::DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,
+                           CBrush* boxBrush, CString text, POINT* anchor, int which) {
+    if (text.IsEmpty()) {
+        return;
+    }
+    const CSize extent = dc->GetTextExtent(text);
+    CRect rect;
+    if (!PlaceLabel(sheet, pos, item, extent.cx, extent.cy, symbol, anchor, which, &rect)) {
+        return;
+    }
+    if (boxFlag == 1 && boxBrush) {
+        const RECT box{rect.left - 3, rect.top - 2, rect.right + 1, rect.bottom + 1};
+        ::FillRect(dc->GetSafeHdc(), &box, static_cast<HBRUSH>(boxBrush->GetSafeHandle()));
+    }
+    if (sheet->IsOutlinedFont(pos, item) != 0) {
+        DrawOutlinedText(dc, text, &rect, LABEL_FORMAT, sheet->GetTextColor(pos, item),
+                         sheet->GetOutlineColor(pos, item));
+    } else {
+        dc->SetTextColor(sheet->GetTextColor(pos, item));
+        dc->DrawText(text, &rect, LABEL_FORMAT);
     }
 }
 

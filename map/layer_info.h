@@ -7,7 +7,9 @@
 // The file stays open for the sheet's lifetime: bitmaps and symbols are read from it when first used.
 #pragma once
 
+#include "common/image_cache.h"
 #include "common/map_point.h"
+#include "common/sprite.h"
 #include "platform/arrays.h"
 #include "platform/cstring.h"
 #include "platform/gdi_font.h"
@@ -100,7 +102,8 @@ struct FontRecord {
 };
 
 struct BitmapRecord {
-    std::uint32_t offset; // file offset of the image data
+    std::uint32_t offset;         // file offset of the image data
+    CImageObject* image{nullptr}; // from the sheet's image cache, on first use
 };
 
 struct SymbolRecord {
@@ -108,6 +111,7 @@ struct SymbolRecord {
     std::int8_t hotY;
     std::int32_t imageOffset; // -1 none
     std::int32_t maskOffset;  // -1 none
+    std::unique_ptr<CSprite> sprite;
 };
 
 // One label occupancy grid over the frame's label rectangle (map units).
@@ -200,6 +204,9 @@ public:
     // Always solid; whichever of the two brush getters makes an entry's brush first decides for both.
     CBrush* GetSecondBrush(int pos, int item);
     CFont* GetFont(int pos, int item);
+    // The item's symbol with its hot spot, read from the file on first use.
+    CSprite* GetSymbol(int pos, int item);
+    CSprite* GetSymbolAt(int row, int column, int pos, int item);
 
     // ---- The sheet-wide tables as read (null for an index outside the table)
     int GetPenCount() const { return static_cast<int>(m_Pens.size()); }
@@ -273,11 +280,14 @@ private:
     CPen* PenObject(int index);
     CBrush* SolidBrushObject(int index);
     static std::unique_ptr<CFont> MakeFont(int size, int flags, const CString& face);
+    CSprite* SymbolObject(int index);
     LabelGrid* GridAt(int grid);
     const LabelGrid* GridAt(int grid) const;
     int LocateLabelCell(int grid, const MapPoint* point, std::int32_t** cell) const;
     // Gives back the device bitmaps of the program's image cache and of the sheet's own.
     void ReleaseImageMemory();
+    // Deletes the symbol sprites and gives the pattern pictures back to the cache.
+    void ReleaseImages();
     // The bitmap of a fill pattern, read on first use; null when it cannot be had.
     CBitmap* PatternBitmap(int index);
     // The shape that a saved state must match: font count, rows, columns, and per record its layer count and
@@ -290,6 +300,7 @@ private:
     std::int32_t m_nRows = 0;
     std::int32_t m_nColumns = 0;
     std::vector<DirectoryEntry> m_Directory; // R x C, row-major
+    CImageCache m_ImageCache;                // the bitmaps and symbol pictures of this sheet
     std::int32_t m_nCurrentRow = -1;
     std::int32_t m_nCurrentColumn = -1;
     std::vector<LayerSet> m_Records; // R x C, row-major

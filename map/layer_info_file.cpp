@@ -364,6 +364,7 @@ void CLayerInfo::FreeSheet(FILE* file) {
     m_Brushes.shrink_to_fit();
     m_Fonts.clear();
     m_Fonts.shrink_to_fit();
+    ReleaseImages();
     m_Symbols.clear();
     m_Symbols.shrink_to_fit();
     m_Bitmaps.clear();
