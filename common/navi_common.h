@@ -9,7 +9,9 @@
 #include "platform/geometry_types.h"
 #include "platform/wintypes.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 class CNaviCommon {
 public:
@@ -168,6 +170,47 @@ public:
     // first letter (A D G J M P T W); else 0.
     int MatchText(const CString& text, const CString& key, int mode) const;
 
+    // ---- Walking parameter tables and the gradient and consumption models
+    // Lengths, heights and speeds in any consistent units; times are lengths over speeds. Grades in percent
+    // of the slope length.
+
+    // Row 0 for sex code 1, row 1 for sex code 2; columns for the ages 0-14, 15-49, 50-64 and 65 and over.
+    using SexAgeTable = std::array<std::array<double, 4>, 2>;
+    // One factor per gradient band, from band 0 (grade -60 % and below) to band 14 (60 % and above).
+    using GradientFactors = std::array<double, 15>;
+
+    // Reads the parameter file (comma-separated, LF line ends): a line of the 8 sex-and-age values row by
+    // row, a line of the 15 gradient factors, then a line with the extra body weight. A line with another
+    // number of fields leaves its table out; a missing file leaves both out.
+    void LoadWalkParameters(CString path);
+    // Releases both tables; the extra weight keeps its value.
+    void FreeWalkParameters();
+    // Grade in percent of the slope from height 1 to height 2 over a horizontal length (0.0 for no length);
+    // the slope length is written too.
+    double GetGradient(double horizontalLength, double height1, double height2, double* slopeLength) const;
+    // The speed times the factor of the grade's band; -1.0 without factors or for a grade in no band (NaN).
+    double GetGradientSpeed(double speed, double grade) const;
+    // Slope length over the gradient speed; -1.0 when that speed is not positive.
+    double GetWalkTime(double horizontalLength, double speed, double height1, double height2) const;
+    // Energy of walking for a time at a speed and grade with a body weight; downhill grades steeper than
+    // -11 % count as the same grade uphill.
+    double GetWalkEnergy(double time, double speed, double grade, double weight) const;
+    // Energy of walking the slope in the given time; -1.0 for a time that is not positive.
+    double GetWalkEnergyForTime(double horizontalLength, double time, double height1, double height2,
+                                double weight) const;
+    // Energy of walking the slope at the gradient speed; -1.0 when that speed is not positive.
+    double GetWalkEnergyForSpeed(double horizontalLength, double speed, double height1, double height2,
+                                 double weight) const;
+    // Basal metabolic rate per minute (Harris-Benedict, kcal a day over 1440) for sex 1 or 2, with the
+    // extra weight added to the body weight; -1/1440 for another sex code.
+    double GetBasalMetabolism(int sex, int weight, int height, int age) const;
+    // The table value of the sex (1 or 2) and the age band; -1.0 without table, for another sex code or a
+    // negative age.
+    double GetSexAgeValue(int sex, int age) const;
+
 private:
     CDatumGrid m_DatumGrid;
+    std::unique_ptr<SexAgeTable> m_SexAgeTable;
+    std::unique_ptr<GradientFactors> m_GradientFactors;
+    std::int32_t m_ExtraWeight = 0;
 };
