@@ -7,6 +7,7 @@
 #include "common/map_point.h"
 #include "platform/cstring.h"
 #include "platform/geometry_types.h"
+#include "platform/os_version.h"
 #include "platform/wintypes.h"
 
 #include <array>
@@ -15,6 +16,60 @@
 
 class CNaviCommon {
 public:
+    // ---- Construction, folders and path placeholders
+    // Folders are device paths that end with a backslash. Stored paths may begin with, or hold, the
+    // placeholders "<MYPATH>" (the application folder) and "<TMP>" (the working folder).
+
+    // Reads the system's version and loads the datum table "map_data\TKY2JGD.TBL" of the application
+    // folder when it is there.
+    CNaviCommon();
+    // Frees the click sound and the walking parameter tables before the other members go.
+    ~CNaviCommon();
+    CNaviCommon(const CNaviCommon&) = delete;
+    CNaviCommon& operator=(const CNaviCommon&) = delete;
+
+    // The folder of the program's executable; empty when its name has no backslash or its folder holds a
+    // placeholder (that folder could never be expanded).
+    CString GetAppPath();
+    // The working folder as set, with a trailing backslash (stored with it from then on); the application
+    // folder followed by "tmp\" while none is set.
+    CString GetTmpPath();
+    void SetTmpPath(CString path);
+    // The log folder, as GetTmpPath does for the working folder.
+    CString GetLogPath();
+    void SetLogPath(CString path);
+    // Replaces every "<MYPATH>", then every "<TMP>", by its folder (text put in is not searched again, so
+    // the expansion always ends); makes a relative path absolute under the base folder (itself taken under
+    // the application folder when relative; an empty base is the application folder); collapses doubled
+    // backslashes after the first character. A path is absolute when it starts with a backslash or holds a
+    // colon; slashes are kept as they are.
+    CString ExpandPath(const CString& path, const CString& baseFolder);
+    // Up to and including the last backslash; empty without one.
+    CString GetFolderPart(const CString& path) const;
+    // After the last backslash; the whole path without one.
+    CString GetFileNamePart(const CString& path) const;
+    // Up to and including the last dot; empty without one.
+    CString GetPathUpToExtension(const CString& path) const;
+    // The file name part cut before its last dot (a dot in a folder name does not count).
+    CString GetFileTitle(const CString& path) const;
+    // 1 when the path exists and is a file (FileExists) or a folder (FolderExists); else 0.
+    int FileExists(const CString& path) const;
+    int FolderExists(const CString& path) const;
+    // Replaces the datum table with the file's when the file exists; a missing file changes nothing.
+    void LoadDatumTable(CString path);
+
+    // ---- Versions
+
+    // The system's major version shifted left by 8, ORed with the minor version.
+    std::int32_t GetOsVersion() const;
+    // The first count fields of the ProductVersion text of the program's own version resource
+    // ("1, 0, 0, 0"), trimmed and joined by dots; a field missing from the text adds an empty one. Empty when
+    // the resource or its ProductVersion text cannot be read.
+    CString GetProductVersion(std::int32_t count);
+    // The numbered field (from 1) of the text split at the delimiter; everything before the first delimiter
+    // for field 1 or less; empty when the text has fewer fields.
+    CString GetField(const CString& text, const CString& delimiter, std::int32_t field) const;
+
     // ---- Map units, mesh codes and positions
     // Mesh levels: 1, 2 and 3 are the first-, second- and third-level grid squares (cells of 80000, 10000 and
     // 1000 map units); 4 divides a second-level mesh into 8 x 8 cells of 1250 units; 5 computes as 3.
@@ -209,6 +264,11 @@ public:
     double GetSexAgeValue(int sex, int age) const;
 
 private:
+    // Members, in the order of construction (and the reverse order of destruction).
+    CString m_AppPath;
+    CString m_TmpPath;
+    CString m_LogPath;
+    OSVERSIONINFOW m_OsVersion;
     CDatumGrid m_DatumGrid;
     std::unique_ptr<SexAgeTable> m_SexAgeTable;
     std::unique_ptr<GradientFactors> m_GradientFactors;
