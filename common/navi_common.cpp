@@ -8,5 +8,6 @@ CNaviCommon::CNaviCommon() {
 }
 
 CNaviCommon::~CNaviCommon() {
+    FreeClickSound();
     FreeWalkParameters();
 }

@@ -263,12 +263,35 @@ public:
     // negative age.
     double GetSexAgeValue(int sex, int age) const;
 
+    // ---- Click sound and sound switch
+
+    // Reads the whole file into a new block that replaces the click held before: 1 when the file could be
+    // opened, else 0 and the old click stays. A file that is not playable PCM WAVE, or cannot be read
+    // whole, leaves no click (the result is still 1).
+    int LoadClickSound(CString path);
+    // Plays the click without waiting when the switch is exactly 1 and a click is held; a click that comes
+    // while another sound of PlaySound plays is dropped.
+    void PlayClickSound();
+    // The program-wide sound switch: it silences the click and the voice prompts.
+    void SetSoundOn(std::int32_t value) { m_SoundOn = value; }
+    std::int32_t IsSoundOn() const { return m_SoundOn; }
+    // Stops the click when it sounds, then frees it.
+    void FreeClickSound();
+
 private:
-    // Members, in the order of construction (and the reverse order of destruction).
+    // Frees the click's block, first stopping the sound of PlaySound, because an asynchronous click reads it.
+    struct ClickSoundRelease {
+        void operator()(BYTE* block) const;
+    };
+
+    // Members, in the order of construction; the destructor frees the click sound and the walking tables
+    // first, then the members go in the reverse order.
     CString m_AppPath;
     CString m_TmpPath;
     CString m_LogPath;
     OSVERSIONINFOW m_OsVersion;
+    std::int32_t m_SoundOn = 1;
+    std::unique_ptr<BYTE, ClickSoundRelease> m_ClickSound;
     CDatumGrid m_DatumGrid;
     std::unique_ptr<SexAgeTable> m_SexAgeTable;
     std::unique_ptr<GradientFactors> m_GradientFactors;
