@@ -6,6 +6,7 @@
 #include "common/datum_grid.h"
 #include "common/map_point.h"
 #include "platform/cstring.h"
+#include "platform/gdi_types.h"
 #include "platform/geometry_types.h"
 #include "platform/os_version.h"
 #include "platform/wintypes.h"
@@ -13,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+
+class CDC;
 
 class CNaviCommon {
 public:
@@ -151,6 +154,19 @@ public:
     // the mesh every caller asks for; 0.0 for a code that is not six digits.
     double GetMeshAspect(int code) const;
 
+    // ---- Map drawing primitives (common/map_drawing_primitives.h has the outlined text)
+
+    // Draws the polyline (device points) as dashes with the selected pen: the first dash is `first` pixels
+    // long, then gaps of `first` and dashes of `second` alternate, the pattern running on across vertices.
+    // Only pieces with an end inside clip are drawn. Lengths that cannot make a pattern (a negative one, or
+    // both 0) draw nothing.
+    void DrawDashedPolyline(CDC* dc, const POINT* points, int count, int first, int second, const RECT* clip);
+    // Draws ticks of about 2 x half pixels across the polyline every `interval` pixels, the first half an
+    // interval from the start; ticks whose centre lies outside clip are skipped. An interval below 1 draws
+    // nothing.
+    void DrawTickedPolyline(CDC* dc, const POINT* points, int count, int half, int interval,
+                            const RECT* clip);
+
     // ---- Memory probes and the fatal error notice
 
     // Available physical memory in bytes (mesh loaders read it after a failed allocation).
@@ -186,6 +202,9 @@ public:
     // Splits at the last backslash: the folder with its backslash, and the name after it; both empty when
     // the path has no backslash.
     static void SplitPath(const CString& path, CString& folder, CString& fileName);
+    // The BMP file as a DIB section of its own depth (the shell's SHLoadDIBitmap); null when the file
+    // cannot be read or its headers are bad.
+    HBITMAP LoadBitmapFile(const CString& path);
 
     // ---- String utilities and kana conversion
 
