@@ -4,6 +4,8 @@
 #pragma once
 
 #include "common/datum_grid.h"
+#include "common/font_cache.h"
+#include "common/image_cache.h"
 #include "common/map_point.h"
 #include "platform/cstring.h"
 #include "platform/gdi_types.h"
@@ -19,6 +21,12 @@ class CDC;
 
 class CNaviCommon {
 public:
+    // ---- Image and font caches
+    // The program's pictures and fonts, shared by the screens, their skin canvases and the map layers for
+    // the whole run. They are the first members: built first and gone last.
+    CImageCache m_ImageCache;
+    CFontCache m_FontCache;
+
     // ---- Construction, folders and path placeholders
     // Folders are device paths that end with a backslash. Stored paths may begin with, or hold, the
     // placeholders "<MYPATH>" (the application folder) and "<TMP>" (the working folder).
@@ -303,8 +311,8 @@ private:
         void operator()(BYTE* block) const;
     };
 
-    // Members, in the order of construction; the destructor frees the click sound and the walking tables
-    // first, then the members go in the reverse order.
+    // Members, in the order of construction after the two caches above; the destructor frees the click
+    // sound and the walking tables first, then the members go in the reverse order, the caches last.
     CString m_AppPath;
     CString m_TmpPath;
     CString m_LogPath;
