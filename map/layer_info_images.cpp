@@ -50,6 +50,9 @@ CSprite* CLayerInfo::GetSymbolAt(int row, int column, int pos, int item) {
 }
 
 void CLayerInfo::ReleaseImageMemory() {
+    if (m_pCommon) {
+        m_pCommon->m_ImageCache.FreeMemory();
+    }
     m_ImageCache.FreeMemory();
 }
 

@@ -1,5 +1,6 @@
 // The label grids: cells laid over the frame's map rectangle that keep labels sharing a grid apart.
 #include "platform/alloc_hook.h"
+#include "tests/fixtures/bmp_writer.h"
 #include "tests/map/style_sheet_test_support.h"
 
 namespace {
@@ -159,6 +160,34 @@ TEST_F(LabelGridTest, ClearAndFreeDropTheCells) {
     EXPECT_EQ(m_info->GetLabelGridData(0), nullptr);
     const MapPoint point = At(0, 0);
     EXPECT_EQ(m_info->IsLabelCellUsed(0, &point), 0);
+}
+
+// Before it gives up on a grid's cells, the sheet makes both image caches give back their device bitmaps.
+TEST_F(StyleSheetTest, GridWithoutMemoryFirstFreesTheDeviceBitmapsOfBothImageCaches) {
+    const std::string pattern = WriteBmp(8, 8, 24, [](int, int) { return RGB(0, 0, 255); });
+    StyleBlobs blobs{{"pattern", std::vector<std::uint8_t>(pattern.begin(), pattern.end())}};
+    auto sheet = Load("bitmap pattern data=pattern\nbrush sea #0000ff bitmap=pattern\nrecord 0 0 cells=0:10\n"
+                      "layer 1\nitem 1 P brush=sea\n",
+                      blobs);
+    ASSERT_EQ(sheet->SelectLayerSet(0, 0), 0);
+    ASSERT_NE(sheet->GetFillBrush(0, 0), nullptr);
+    CImageObject* own = sheet->GetBitmapRecord(0)->image;
+    ASSERT_NE(own, nullptr);
+    // The same picture in the program's cache, read through its position in the sheet file.
+    CImageObject* shared =
+        m_common.m_ImageCache.GetImageAt(sheet->GetFile(), sheet->GetBitmapRecord(0)->offset);
+    ASSERT_NE(shared, nullptr);
+    CDC screen;
+    ASSERT_TRUE(screen.CreateCompatibleDC(nullptr));
+    ASSERT_NE(own->GetImageDC(&screen), nullptr);
+    ASSERT_NE(shared->GetImageDC(&screen), nullptr);
+    {
+        CAllocationFailureGuard guard(0);
+        EXPECT_EQ(sheet->BuildLabelGrid(1.0, 0), 2);
+    }
+    EXPECT_EQ(own->GetMemDC(), nullptr);
+    EXPECT_EQ(shared->GetMemDC(), nullptr);
+    m_common.m_ImageCache.ReleaseImage(shared);
 }
 
 } // namespace
