@@ -71,7 +71,6 @@ TEST_F(StyleSheetPictureTest, UnreadableOrMissingBitmapsGiveNoBrush) {
     EXPECT_EQ(info->GetFillBrush(0, 1), nullptr); // tried again, still nothing
     EXPECT_EQ(info->GetFillBrush(0, 2), nullptr);
     EXPECT_EQ(info->GetBrushColor(0, 2), RGB(0x20, 0x20, 0x20));
-
 }
 
 TEST_F(StyleSheetPictureTest, SymbolsAreSpritesWithTheirHotSpot) {
