@@ -103,5 +103,6 @@ private:
     std::int32_t m_nLastRow = 0;
     std::uint32_t m_dwFrameToken = 0;
     std::int32_t m_nDrawRecordCount = 0;
-    CUnusableFiles m_UnusableCells; // cells whose file could not be used in this frame
+    std::int32_t m_nDrawRecordCapacity = 0; // records the draw-record block has room for
+    CUnusableFiles m_UnusableCells;         // cells whose file could not be used in this frame
 };

@@ -15,9 +15,9 @@
 #include <cstdint>
 
 class CDC;
-class CFont;
 class CLayerInfo;
 class CMapViewport;
+struct StepText;
 
 constexpr int LAYER_DELIVERY_MAP = 101;
 
@@ -44,14 +44,17 @@ public:
 
 private:
     struct MeshRange;
+    struct ItemPhase;
     CString MeshFilePath(std::uint32_t meshCode) const;
     // Forgets the unusable files of meshes outside the range, so they are tried again when they come back.
     void ForgetUnusableOutside(const MeshRange& range);
-    void DrawItemPhase(CDC* dc, const CMapViewport& view, CLayerInfo* sheet, const MeshRange& range, int pos,
-                       int item, int phase, bool birdsEye, int labelMode);
+    // One phase of one item over every mesh of the range, with the phase's objects selected.
+    void DrawItemPhase(CDC* dc, const CMapViewport& view, CLayerInfo* sheet, const MeshRange& range,
+                       const ItemPhase& what);
     void DrawMesh(CDC* dc, const CMapViewport& view, CLayerInfo* sheet, const MeshCacheEntry& entry,
-                  std::int32_t originX, std::int32_t originY, int pos, int item, int phase, bool birdsEye,
-                  int labelMode);
+                  std::int32_t originX, std::int32_t originY, const ItemPhase& what);
+    void DrawLabelText(CDC* dc, const CMapViewport& view, CLayerInfo* sheet, const StepText& text,
+                       std::int32_t originX, std::int32_t originY, const ItemPhase& what);
 
     CString m_strFolder;
     CString m_strPattern;
