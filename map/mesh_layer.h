@@ -11,6 +11,7 @@
 // The class also carries the program-wide vehicle-mark table as static members (map/vehicle_mark.cpp).
 #pragma once
 
+#include "map/vehicle_mark.h"
 #include "platform/geometry_types.h"
 #include "platform/sync.h"
 #include "platform/wintypes.h"
@@ -41,9 +42,6 @@ constexpr int MESH_WRONG_TOKEN = 4;
 
 // Entry states beyond those in the table: a reserved entry has directory index -1 and no buffers.
 constexpr std::int32_t MESH_ENTRY_RESERVED = -1;
-
-// Points of the vehicle-mark table: one polygon per whole degree of heading, clockwise from screen up.
-constexpr int VEHICLE_MARK_HEADINGS = 360;
 
 class CMeshLayer {
 public:
@@ -77,11 +75,13 @@ public:
     int InitEntry(MeshCacheEntry* entry, std::uint32_t meshCode, std::int32_t directoryIndex,
                   std::uint32_t token);
     // The cached mesh, loaded on first use; null for a wrong token, a mesh that could not be loaded, or a
-    // failed load found again in the same frame. The entry stays valid until the next GetMeshData,
-    // RequestMesh, ReleaseUnused or ClearCache.
+    // failed load found again in the same frame. A load that runs out of memory is tried once more after
+    // the image cache and every mesh of this layer have given their memory back. The entry stays valid until
+    // the next GetMeshData, RequestMesh, ReleaseUnused or ClearCache. Mesh code 0 (a free entry's) is no
+    // mesh: null, nothing changes.
     MeshCacheEntry* GetMeshData(std::uint32_t meshCode, std::uint32_t token);
-    // Marks a mesh as wanted in this frame, reserving an entry for it. Result 0; 1 for a wrong token;
-    // MESH_OUT_OF_MEMORY when the table could not grow (nothing changed).
+    // Marks a mesh as wanted in this frame, reserving an entry for it (mesh code 0: nothing). Result 0; 1 for
+    // a wrong token; MESH_OUT_OF_MEMORY when the table could not grow (nothing changed).
     int RequestMesh(std::uint32_t meshCode, std::uint32_t token);
     // End-of-frame sweep: frees every entry not used since the last sweep and clears the flags of the rest;
     // frees the table when nothing was used. Result 0; 1 for a wrong token.
@@ -92,20 +92,26 @@ public:
     // lock.
     POINT* GetPointBuffer(int count);
 
-    // Called before the single retry of a load that ran out of memory, to give back the device bitmaps of
-    // the image cache. The owner of the layers connects it to its image cache.
+    // Called before the single retry of a load that ran out of memory (and before taking an entry back
+    // when the table cannot grow), to give back the device bitmaps of the image cache. The owner of the
+    // layers connects it to its image cache's FreeMemory; unset, only the layer's own meshes are released.
     void SetImageMemoryRelease(std::function<void()> release) { m_ImageMemoryRelease = std::move(release); }
 
-    // ---- Vehicle-mark table (program-wide, under g_VehicleMarkLock)
+    // ---- Vehicle-mark table (program-wide; every operation holds g_VehicleMarkLock for its whole run)
+    // Builds the default arrow for every heading once; does nothing when the table exists (or, leaving it
+    // unbuilt, when memory is short).
     static void BuildVehicleMarks();
-    // Replaces the polygon of every heading with a copy of the caller's n points. Nothing changes when the
-    // table is not built, the shape is empty, or memory is short; FALSE then.
+    // Replaces the polygon of every heading with a copy of the caller's 360 polygons of n points each; the
+    // table of polygon pointers keeps its address. Nothing changes when the table is not built, the shape is
+    // empty, or memory is short: FALSE then.
     static BOOL SetVehicleMarkShape(POINT** polygons, int pointCount);
     static void FreeVehicleMarks();
+    // The table of 360 polygon pointers and the point count of every polygon; null and 0 when not built. A
+    // count copied from here is stale after a reshape: drawing reads the mark through PlaceVehicleMark.
     static void GetVehicleMarks(POINT*** polygons, int* pointCount);
-    // Copies the mark for a heading in whole degrees (any value; taken modulo 360), moved to the position,
-    // into out. Answers the number of points written, read from the table at this moment; 0 when the table
-    // is not built or the mark has more points than capacity.
+    // Copies the mark of a heading in whole degrees (any value, taken modulo 360) into out, moved to the
+    // position. Answers the number of points written, the count of the table at this moment; 0 when the
+    // table is not built or the mark has more points than the capacity.
     static int PlaceVehicleMark(int heading, POINT position, POINT* out, int capacity);
 
 protected:

@@ -137,3 +137,9 @@ void CDC::FillSolidRect(int x, int y, int width, int height, COLORREF colour) {
 void CDC::FrameRect(const RECT* rect, CBrush* brush) {
     ::FrameRect(m_hDC, rect, brush ? static_cast<HBRUSH>(*brush) : nullptr);
 }
+
+CSize CDC::GetTextExtent(LPCTSTR text, int length) const {
+    SIZE size{0, 0};
+    ::GetTextExtentPoint32(m_hDC, text, length, &size);
+    return CSize(size);
+}

@@ -1,12 +1,14 @@
 // The framework's device-context class over the GDI calls, and a DC owner for cairo surfaces.
 #pragma once
 
+#include "platform/cstring.h"
 #include "platform/gdi_bitmap.h"
 #include "platform/gdi_blit.h"
 #include "platform/gdi_dc.h"
 #include "platform/gdi_objects.h"
 #include "platform/gdi_region.h"
 #include "platform/gdi_shapes.h"
+#include "platform/gdi_text.h"
 
 class CFont;
 
@@ -100,6 +102,25 @@ public:
     void FillSolidRect(int x, int y, int width, int height, COLORREF colour);
     void FrameRect(const RECT* rect, CBrush* brush);
     void InvertRect(const RECT* rect) { ::InvertRect(m_hDC, rect); }
+
+    int DrawText(const CString& text, RECT* rect, UINT format) {
+        return ::DrawText(m_hDC, text, text.GetLength(), rect, format);
+    }
+    int DrawText(LPCTSTR text, int length, RECT* rect, UINT format) {
+        return ::DrawText(m_hDC, text, length, rect, format);
+    }
+    BOOL TextOut(int x, int y, const CString& text) { return ::TextOut(m_hDC, x, y, text, text.GetLength()); }
+    BOOL TextOut(int x, int y, LPCTSTR text, int length) { return ::TextOut(m_hDC, x, y, text, length); }
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString& text, const INT* advances) {
+        return ::ExtTextOut(m_hDC, x, y, options, rect, text, static_cast<UINT>(text.GetLength()), advances);
+    }
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCTSTR text, UINT length,
+                    const INT* advances) {
+        return ::ExtTextOut(m_hDC, x, y, options, rect, text, length, advances);
+    }
+    CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
+    CSize GetTextExtent(LPCTSTR text, int length) const;
+    BOOL GetTextMetrics(TEXTMETRICW* metrics) const { return ::GetTextMetrics(m_hDC, metrics); }
 };
 
 // Owns a DC drawing into a cairo RGB24 image (see CreateSurfaceDC).

@@ -1,5 +1,6 @@
 #include "platform/cfile.h"
 
+#include "platform/file_fault_injection.h"
 #include "platform/file_handles.h"
 #include "platform/file_system.h"
 #include "platform/find_file.h"
@@ -166,7 +167,7 @@ void CFile::Close() {
     if (m_hFile == INVALID_HANDLE_VALUE)
         return;
     const HANDLE handle = std::exchange(m_hFile, INVALID_HANDLE_VALUE);
-    if (!CloseHandle(handle))
+    if (!CloseHandle(handle) || FileFaultDue(FileFault::Close))
         ThrowLastError();
 }
 

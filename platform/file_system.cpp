@@ -2,6 +2,7 @@
 
 #include "platform/cstring.h"
 #include "platform/device_path_resolver.h"
+#include "platform/file_fault_injection.h"
 #include "platform/file_handles.h"
 #include "platform/host_file.h"
 #include "platform/last_error.h"
@@ -133,6 +134,8 @@ BOOL RemoveDirectoryW(LPCWSTR path) {
 }
 
 BOOL DeleteFileW(LPCWSTR path) {
+    if (FileFaultDue(FileFault::Delete))
+        return FALSE;
     const ResolvedPath resolved = ResolveDevicePath(View(path));
     if (!resolved.Ok())
         return Fail(resolved.error);
@@ -167,6 +170,8 @@ BOOL DeleteFileW(LPCWSTR path) {
 }
 
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR newName) {
+    if (FileFaultDue(FileFault::Move))
+        return FALSE;
     const ResolvedPath source = ResolveDevicePath(View(existing));
     const ResolvedPath target = ResolveDevicePath(View(newName));
     if (!source.Ok())

@@ -74,7 +74,7 @@ struct Region : Object {
     cairo_region_t* region = nullptr;
 };
 
-struct FontFace; // the text layer's resolved face and glyph cache
+class FontFace; // the text layer's resolved face and glyph cache (gdi_font_face.h)
 
 struct Font : Object {
     Font() : Object(Kind::Font) {}

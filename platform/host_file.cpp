@@ -1,6 +1,7 @@
 #include "platform/host_file.h"
 
 #include "platform/device_path_resolver.h"
+#include "platform/file_fault_injection.h"
 #include "platform/last_error.h"
 
 #include <algorithm>
@@ -228,6 +229,8 @@ BOOL CHostFile::Write(const void* buffer, DWORD count, DWORD* done) {
     if (!(m_access & GENERIC_WRITE)) {
         SetLastError(ERROR_ACCESS_DENIED);
         ok = FALSE;
+    } else if (FileFaultDue(FileFault::Write)) {
+        ok = FALSE;
     }
     while (ok && total < count) {
         const ssize_t n = write(m_fd, static_cast<const char*>(buffer) + total, count - total);
@@ -266,6 +269,8 @@ std::int64_t CHostFile::Size() const {
 }
 
 bool CHostFile::Flush() {
+    if (FileFaultDue(FileFault::Flush))
+        return false;
     if ((m_access & GENERIC_WRITE) && fdatasync(m_fd) != 0 && errno != EINVAL) {
         SetLastError(errno == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(errno));
         return false;

@@ -1,6 +1,7 @@
 #include "platform/stdio_file.h"
 
 #include "platform/cstring.h"
+#include "platform/file_fault_injection.h"
 #include "platform/host_file.h"
 #include "platform/last_error.h"
 
@@ -114,7 +115,12 @@ int CookieSeek(void* cookie, off64_t* offset, int whence) {
 }
 
 int CookieClose(void* cookie) {
+    const bool failed = FileFaultDue(FileFault::Close);
     delete static_cast<StreamCookie*>(cookie);
+    if (failed) {
+        errno = ErrnoFromWin32(GetLastError());
+        return -1;
+    }
     return 0;
 }
 

@@ -133,6 +133,12 @@ TEST_F(MeshLayerTest, FrameLoadsRequestedMeshesIntoTheirReservedEntries) {
     EXPECT_EQ(m_Layer.RequestMesh(kMeshC, token), 0);
     EXPECT_EQ(m_Layer.LastHit(), -1);
     EXPECT_EQ(m_Layer.EntryCount(), 3);
+
+    // Code 0 marks free entries and names no mesh.
+    EXPECT_EQ(m_Layer.RequestMesh(0, token), 0);
+    EXPECT_EQ(m_Layer.GetMeshData(0, token), nullptr);
+    EXPECT_EQ(m_Layer.EntryCount(), 3);
+    EXPECT_EQ(m_Layer.Loads().size(), 2u);
     m_Layer.Unlock(token);
 }
 

@@ -1,0 +1,141 @@
+#include "common/config_file.h"
+
+#include "common/safe_file_save.h"
+#include "platform/datetime.h"
+#include "platform/number_parse.h"
+#include "platform/stdio_file.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The longest key or value in UTF-16 units that one length byte can describe.
+constexpr int kLongestText = 127;
+
+struct StreamCloser {
+    void operator()(FILE* stream) const { std::fclose(stream); }
+};
+using Stream = std::unique_ptr<FILE, StreamCloser>;
+
+bool ReadExactly(FILE* stream, void* buffer, std::size_t count) {
+    return std::fread(buffer, 1, count, stream) == count;
+}
+
+void PutLittleEndian(std::uint8_t* at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The first units of the text that fit the length byte, never half of a surrogate pair.
+std::u16string_view Storable(const CString& text) {
+    std::u16string_view units = text.View();
+    if (units.size() > kLongestText) {
+        units = units.substr(0, kLongestText);
+        if (units.back() >= 0xD800 && units.back() <= 0xDBFF)
+            units.remove_suffix(1);
+    }
+    return units;
+}
+
+void AppendUtf16Le(std::vector<std::uint8_t>& bytes, std::u16string_view text) {
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+}
+
+} // namespace
+
+std::array<std::uint8_t, SaveFileHeader::kSize> SaveFileHeader::Make(std::uint32_t count) {
+    // The date as two decimal numbers: of "%04d%02d%02d" for the local date, the last six characters
+    // (YYMMDD) and the four from the third on (YYMM).
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    CString date;
+    date.Format(u"%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
+    std::array<std::uint8_t, kSize> header{};
+    PutLittleEndian(header.data(), static_cast<std::uint32_t>(_wtoi(date.Right(6))), 4);
+    PutLittleEndian(header.data() + 4, static_cast<std::uint32_t>(_wtoi(date.Mid(2, 4))), 2);
+    PutLittleEndian(header.data() + kCountOffset, count, 4);
+    return header;
+}
+
+std::uint32_t SaveFileHeader::ReadCount(const std::array<std::uint8_t, kSize>& header) {
+    std::uint32_t count = 0;
+    for (int i = 3; i >= 0; --i)
+        count = (count << 8) | header[kCountOffset + i];
+    return count;
+}
+
+CConfigFile::CConfigFile(const CString& path) {
+    m_Path = path;
+    Load(path);
+    m_Dirty = 0;
+}
+
+CConfigFile::~CConfigFile() {
+    if (m_Dirty == 1) {
+        Write(m_Path);
+        m_Dirty = 0;
+    }
+    Clear();
+}
+
+int CConfigFile::Load(const CString& path) {
+    Clear();
+    Stream stream(_wfopen(path, u"rb"));
+    if (!stream)
+        stream.reset(_wfopen(TemporaryPathOf(path), u"rb"));
+    if (!stream)
+        return 0;
+
+    std::array<std::uint8_t, SaveFileHeader::kSize> header{};
+    const std::uint32_t count =
+        ReadExactly(stream.get(), header.data(), header.size()) ? SaveFileHeader::ReadCount(header) : 0;
+    // The count comes from the file: a damaged one must not outrun the entries that are really there.
+    std::array<std::uint8_t, 2 * kLongestText + 1> key{};
+    std::array<std::uint8_t, 2 * kLongestText + 1> value{};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint8_t lengths[2];
+        if (!ReadExactly(stream.get(), lengths, 2) || !ReadExactly(stream.get(), key.data(), lengths[0]) ||
+            !ReadExactly(stream.get(), value.data(), lengths[1]))
+            break;
+        CString keyText = CString::FromUtf16Le(key.data(), lengths[0]);
+        const bool comment = keyText.GetLength() > 0 && keyText[0] == u'#';
+        AppendLoaded(std::move(keyText), comment ? CString() : CString::FromUtf16Le(value.data(), lengths[1]),
+                     !comment);
+    }
+    EndLoad(path);
+    return 1;
+}
+
+std::vector<std::uint8_t> CConfigFile::Serialize() const {
+    const auto header = SaveFileHeader::Make(static_cast<std::uint32_t>(m_Pairs.size()));
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
+    for (const ConfigPair& pair : m_Pairs) {
+        const std::u16string_view key = Storable(pair.key);
+        const std::u16string_view value = pair.hasValue ? Storable(pair.value) : std::u16string_view();
+        bytes.push_back(static_cast<std::uint8_t>(2 * key.size()));
+        bytes.push_back(static_cast<std::uint8_t>(2 * value.size()));
+        AppendUtf16Le(bytes, key);
+        AppendUtf16Le(bytes, value);
+    }
+    return bytes;
+}
+
+int CConfigFile::Write(const CString& path) const {
+    const std::vector<std::uint8_t> bytes = Serialize();
+    return SaveBytesThroughTemporaryFile(path, bytes.data(), bytes.size()) ? 1 : 0;
+}
+
+int CConfigFile::Save() {
+    if (m_Path.IsEmpty())
+        return 0;
+    const int written = Write(m_Path);
+    if (written)
+        m_Dirty = 0;
+    return written;
+}

@@ -1,0 +1,34 @@
+// Saving a file so that its previous content survives any failure: the new content goes to the path with
+// "_tmp" appended, every write, the flush to the medium and the close are checked, and only then is the old
+// file deleted and the new one moved into its place. A reader that cannot open the file falls back to the
+// "_tmp" twin, which then holds the complete new content.
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/wintypes.h"
+
+#include <cstddef>
+#include <functional>
+
+inline constexpr const char16_t* kTemporaryFileSuffix = u"_tmp";
+
+// path + "_tmp".
+CString TemporaryPathOf(const CString& path);
+
+// Writes the whole temporary file at the given path; TRUE only when every byte is on the medium and the
+// file is closed.
+using TemporaryFileWriter = std::function<BOOL(const CString& temporaryPath)>;
+
+// Replaces the file at path with what write puts into path + "_tmp". Answers TRUE when the new content
+// stands under path. FALSE when:
+// - path is empty, or the temporary file could not be written completely: the partial temporary file is
+//   removed and the old file is kept as it was;
+// - the old file could not be deleted: the old file is kept;
+// - the new file could not be moved into place after the old one was deleted: the complete new content
+//   stays under path + "_tmp", where loading finds it and the next save gives it its name back.
+// When path is missing but path + "_tmp" exists (a save cut short after the delete), that twin is moved to
+// path first, so the only copy is never overwritten; FALSE when that move fails.
+BOOL SaveThroughTemporaryFile(const CString& path, const TemporaryFileWriter& write);
+
+// The same with a block of bytes as the new content.
+BOOL SaveBytesThroughTemporaryFile(const CString& path, const void* bytes, std::size_t count);
