@@ -18,7 +18,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class CNaviCommon;
@@ -92,11 +91,6 @@ public:
     // lock.
     POINT* GetPointBuffer(int count);
 
-    // Called before the single retry of a load that ran out of memory (and before taking an entry back
-    // when the table cannot grow), to give back the device bitmaps of the image cache. The owner of the
-    // layers connects it to its image cache's FreeMemory; unset, only the layer's own meshes are released.
-    void SetImageMemoryRelease(std::function<void()> release) { m_ImageMemoryRelease = std::move(release); }
-
     // ---- Vehicle-mark table (program-wide; every operation holds g_VehicleMarkLock for its whole run)
     // Builds the default arrow for every heading once; does nothing when the table exists (or, leaving it
     // unbuilt, when memory is short).
@@ -117,6 +111,10 @@ public:
 protected:
     // True when the token is the current one and the calling thread holds the lock.
     bool HoldsToken(std::uint32_t token) const;
+    // Called before the single retry of a load that ran out of memory (and before taking an entry back
+    // when the table cannot grow): the image cache of the common services gives back its device bitmaps.
+    // A layer without the common services has only its own meshes to give back.
+    virtual void ReleaseImageMemory();
 
     CNaviCommon* m_pCommon = nullptr;  // set by the derived constructor
     std::int32_t m_nItemKindCount = 0; // used by derived layers only
@@ -142,5 +140,4 @@ private:
     std::atomic<std::uint32_t> m_dwAccessToken{0};
     std::atomic<DWORD> m_dwHolderThread{0};
     std::vector<std::uint32_t> m_OuterTokens; // tokens of the enclosing holds of a nested Lock
-    std::function<void()> m_ImageMemoryRelease;
 };

@@ -1,5 +1,5 @@
-// Helpers of the audio tests: a recorder of wave output callbacks, and a fixture that plays through a null
-// sink and leaves the volume settings as it found them.
+// Helpers of the audio tests: a recorder of wave output callbacks, a fixture that plays through a null
+// sink and leaves the volume settings as it found them, and environment settings for SDL's drivers.
 #pragma once
 
 #include "platform/audio_output.h"
@@ -8,11 +8,27 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+// Sets an environment variable for a scope (SDL_AUDIODRIVER "disk" stands in for a sound card).
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : m_Name(name) {
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() { unsetenv(m_Name); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_Name;
+};
 
 class CWaveCallbackLog {
 public:
