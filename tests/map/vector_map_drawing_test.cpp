@@ -1,6 +1,7 @@
 #include "common/navi_common.h"
 #include "map/mesh_layer.h"
 #include "map/vector_map_drawing.h"
+#include "map/vector_map_items.h"
 #include "tests/fixtures/vector_map_writer.h"
 #include "tests/platform/gdi_test_canvas.h"
 
@@ -162,4 +163,35 @@ TEST_F(VectorMapDrawingTest, MeshSquareCoversTheWholeMesh) {
     EXPECT_EQ(filled.right, 150);
     EXPECT_EQ(filled.top, 60);
     EXPECT_EQ(filled.bottom, 140);
+}
+
+TEST_F(VectorMapDrawingTest, LineStylesFourAndFiveDrawDashesAndTicksFromThePatternByte) {
+    const POINT line[] = {{0, 50}, {60, 50}};
+    // Style 4, pattern 0x35: dashes and gaps of 5 pixels (the low four bits).
+    DrawStyledLine(m_Dc, m_Common, m_View, line, 2, 4, 0x35);
+    EXPECT_EQ(m_Canvas.At(2, 50), kEdge);
+    EXPECT_NE(m_Canvas.At(7, 50), kEdge);
+    EXPECT_EQ(m_Canvas.At(12, 50), kEdge);
+    EXPECT_NE(m_Canvas.At(17, 50), kEdge);
+
+    // Style 5, the same byte: ticks of half-length 3 (the high four bits) every 5 pixels, the first half an
+    // interval from the start.
+    m_Canvas.Fill(kWhite);
+    DrawStyledLine(m_Dc, m_Common, m_View, line, 2, 5, 0x35);
+    EXPECT_EQ(m_Canvas.At(2, 48), kEdge);
+    EXPECT_EQ(m_Canvas.At(7, 52), kEdge);
+    EXPECT_NE(m_Canvas.At(4, 48), kEdge);
+    EXPECT_NE(m_Canvas.At(5, 50), kEdge); // no line along the ticks
+
+    // Any other style: the polyline itself.
+    m_Canvas.Fill(kWhite);
+    DrawStyledLine(m_Dc, m_Common, m_View, line, 2, 0, 0x35);
+    EXPECT_EQ(m_Canvas.At(7, 50), kEdge);
+    EXPECT_EQ(m_Canvas.At(40, 50), kEdge);
+}
+
+TEST_F(VectorMapDrawingTest, TextOfARecordIsHalfItsByteLength) {
+    const ByteVector bytes = TextRecord(1, 2, u"緑町x", 5);
+    const ShortText text{1, 2, 5, bytes.data() + 5};
+    EXPECT_EQ(RecordText(text), CString(u"緑町"));
 }
