@@ -12,6 +12,7 @@
 #pragma once
 
 #include "map/vehicle_mark.h"
+#include "platform/cstring.h"
 #include "platform/geometry_types.h"
 #include "platform/sync.h"
 #include "platform/wintypes.h"
@@ -20,7 +21,14 @@
 #include <cstdint>
 #include <vector>
 
+class CBrush;
+class CDC;
+class CFont;
+class CLayerInfo;
+class CMapViewport;
 class CNaviCommon;
+class CPen;
+class CSprite;
 
 // One cached mesh. The two blocks are heap blocks owned by the entry (map/heap_block.h).
 struct MeshCacheEntry {
@@ -107,6 +115,32 @@ public:
     // position. Answers the number of points written, the count of the table at this moment; 0 when the
     // table is not built or the mark has more points than the capacity.
     static int PlaceVehicleMark(int heading, POINT position, POINT* out, int capacity);
+
+    // ---- Drawing helpers shared by the layers (map/layer_drawing.cpp); they need neither the lock nor the
+    // mesh cache.
+    // Selects the GDI objects of a style item for a pass ("PLplMmCc"; a letter and its partner of the other
+    // case behave alike): primary 1 the item's first pen, brush and font, else its second pen and brush. A
+    // missing pen or brush is replaced by the stock NULL_PEN or NULL_BRUSH; the objects found are also
+    // written out. 0 when the item has nothing to draw in the pass, else 1. What the DC held before is
+    // neither returned nor restored.
+    int SelectDrawObjects(CLayerInfo* sheet, char pass, CDC* dc, int pos, int item, int primary, CPen** pen,
+                          CBrush** brush, CFont** font, int unused, int* penStyle, std::int8_t* penPattern);
+    // Draws a text label of the item next to its symbol, in a box when boxFlag is 1 and a box brush is
+    // given, outlined when the item's font is. The font and background mode are the DC's.
+    void DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,
+                   CBrush* boxBrush, CString text, POINT* anchor, int which);
+    // The rectangle of a label of w x h pixels placed against the symbol drawn at the anchor (no symbol: a
+    // point) by the item's placement (which 1: the second placement). 1, or 0 when the item has no label
+    // placement.
+    int PlaceLabel(CLayerInfo* sheet, int pos, int item, int width, int height, CSprite* symbol,
+                   POINT* anchor, int which, RECT* out);
+    // Grows the view's map rectangle by the margins (kept in the view) and answers the mesh of the view's
+    // centre at the level, the centre's place in it, and the column and row offsets from it to the meshes of
+    // the grown rectangle's lower-left and upper-right corners. Result 1.
+    int GetVisibleMeshRange(CMapViewport* view, int level, std::uint32_t* centreMesh, std::int32_t* x,
+                            std::int32_t* y, std::int32_t* minColumn, std::int32_t* minRow,
+                            std::int32_t* maxColumn, std::int32_t* maxRow, int xMargin, int unused1,
+                            int unused2, int yMargin);
 
 protected:
     // True when the token is the current one and the calling thread holds the lock.
