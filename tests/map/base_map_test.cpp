@@ -112,6 +112,11 @@ TEST_F(BaseMapTest, MeshesMissingFromTheFileAreFilledOnlyWhenAsked) {
     DrawFrame(nullptr, layer.get(), 0);
     EXPECT_EQ(At({5000, -1000}), kWhite);
     EXPECT_EQ(At({1000, 1000}), kGround);
+    // The ground item has a second brush, so its records are drawn 2 pixels up and left in phase 1; the
+    // square of a loaded mesh stays at its true place.
+    const POINT north = Screen({5000, 10000});
+    EXPECT_EQ(m_Canvas.At(north.x, north.y - 2), kWhite);
+    EXPECT_EQ(m_Canvas.At(north.x, north.y + 2), kGround);
 }
 
 TEST_F(BaseMapTest, LayerNotInTheRecordRequestsNothingAndFreesTheCache) {

@@ -31,8 +31,8 @@ protected:
     }
     ~VectorLayerScene() override { m_Dc.Detach(); }
 
-    void LoadSheet(std::string_view text) {
-        WriteStyleSheet(m_Device, kSheetPath, text);
+    void LoadSheet(std::string_view text, const StyleBlobs& blobs = {}) {
+        WriteStyleSheet(m_Device, kSheetPath, text, blobs);
         m_Sheet = std::make_unique<CLayerInfo>(&m_Common, CString(kSheetPath));
         ASSERT_EQ(m_Sheet->SelectLayerSet(0, 0), 0);
     }
