@@ -1,5 +1,6 @@
 // The single-file vector map: every mesh block of one map in one file, found through a directory sorted by
-// mesh code, and the layer base that opens such a file and loads its blocks into the mesh cache.
+// mesh code; and the base of the layers drawn from such a file, which opens it, loads its blocks into the
+// mesh cache and keeps the meshes of a frame's view in draw records (map/vector_map_frame.cpp).
 //
 // File layout (little-endian): an 80-byte header that nothing reads, u32 K (mesh-info records per block),
 // u32 N (directory entries), N 24-byte directory entries {u32 mesh code, u32 block offset, u32 block size,

@@ -31,8 +31,9 @@ TEST_F(VectorMapPicturesTest, SampleTownAtThreeScalesFlatAndBirdsEye) {
                   : std::filesystem::path(testing::TempDir()) / "vector_map_samples";
     std::filesystem::create_directories(folder);
 
-    // The middle of mesh 533957, the centre of the 3 x 3 meshes.
-    const MapPoint centre{15000, 15000};
+    // Near the middle of mesh 533957, the centre of the 3 x 3 meshes, on the east edge of the city map: at
+    // the street level the base map shows where the city map has no meshes.
+    const MapPoint centre{17000, 15500};
     const struct {
         const char* name;
         int column;
