@@ -206,3 +206,33 @@ TEST_F(BaseMapTest, EntriesKeptByDrawRecordsSurviveAnOutOfMemoryRetry) {
     EXPECT_EQ(At({15000, 7000}), kPark);
     EXPECT_EQ(At({1000, 5000}), kRoad);
 }
+
+TEST_F(BaseMapTest, TextAnchoredOutsideTheViewIsNotDrawnEvenWhenItsLabelWouldReachIn) {
+    // The view's left edge is x = 200, inside the west mesh; the anchor lies 100 units (2 pixels) west of
+    // it, and its centred label would reach well into the view.
+    m_Map.Text(kWest, 3, 100, 5000, u"Nishimachi");
+    m_Map.Text(kWest, 3, 400, 3000, u"Nishimachi");
+    auto layer = Open();
+    Show({10200, 5000}, 0.02);
+    DrawFrame(nullptr, layer.get());
+    const int inside = CountDark();
+    ASSERT_GT(inside, 20);
+
+    Clear();
+    m_Map.Mesh(kWest).kinds[3] = VectorKind{};
+    m_Map.Text(kWest, 3, 100, 5000, u"Nishimachi");
+    auto outside = Open();
+    DrawFrame(nullptr, outside.get());
+    EXPECT_EQ(CountDark(), 0);
+}
+
+TEST_F(BaseMapTest, GroundItemInALinePassFillsNoSquare) {
+    LoadSheet("sheet 1 1\npen road #c00000 width=3\nrecord 0 0\nlayer 2\nitem 0 L pen=road\n");
+    m_Map.Line(kWest, 0, {{0, 1000}, {10000, 1000}});
+    auto layer = Open();
+    Show(kBorder, 0.02);
+    DrawFrame(nullptr, layer.get(), 1);
+    EXPECT_EQ(At({1000, 1000}), kRoad);
+    EXPECT_EQ(At({5000, 7000}), kWhite);
+    EXPECT_EQ(At({5000, -1000}), kWhite);
+}
