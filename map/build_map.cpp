@@ -91,8 +91,8 @@ int CBuildMap::ReadMeshBlock(CFile& file, std::uint32_t meshCode, MeshCacheEntry
         e.Delete();
         return MESH_READ_ERROR;
     }
-    const auto offset = static_cast<std::int32_t>(ReadLe32(slotBytes));
-    const auto size = static_cast<std::int32_t>(ReadLe32(slotBytes + 4));
+    const auto offset = static_cast<std::int32_t>(ReadUInt32Le(slotBytes));
+    const auto size = static_cast<std::int32_t>(ReadUInt32Le(slotBytes + 4));
     if (offset <= 0 || size <= static_cast<std::int32_t>(STEP_MAP_MESH_INFO_BYTES)) {
         return MESH_NOT_IN_FILE;
     }

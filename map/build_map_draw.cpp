@@ -38,7 +38,7 @@ std::int32_t HalfUnitsFrom(std::int64_t value, std::int64_t corner) {
     return SaturateToInt32((value - corner) * 2);
 }
 
-bool BoxMeetsClip(const HalfUnitBox& box, const BuildDrawRecord& record) {
+bool BoxMeetsClip(const ShortBox& box, const BuildDrawRecord& record) {
     return record.clipLeft <= box.maxX && box.minX <= record.clipRight && record.clipBottom <= box.maxY &&
            box.minY <= record.clipTop;
 }
@@ -178,15 +178,15 @@ void CBuildMap::DrawItem(CDC* dc, const CMapViewport& view, bool birdsEye, int i
 
 void CBuildMap::DrawMesh(CDC* dc, const CMapViewport& view, bool birdsEye, const BuildDrawRecord& record,
                          const MeshCacheEntry& entry, int itemCode) {
-    StepKind kind{};
-    if (!GetStepKind(&entry, itemCode, &kind)) {
+    MeshKind kind{};
+    if (!GetStepMeshKind(&entry, itemCode, &kind)) {
         return;
     }
-    const bool lines = kind.letter == 'L';
-    if (!lines && kind.letter != 'P' && kind.letter != 'T') {
+    const bool lines = kind.letter == GEOMETRY_LINE;
+    if (!lines && kind.letter != GEOMETRY_AREA && kind.letter != GEOMETRY_AREA_2) {
         return;
     }
-    const CHalfUnitTransform transform(view, record.originX, record.originY);
+    const CMeshPlacement place(view, record.originX, record.originY, STEP_MAP_UNIT_SHIFT);
     CStepRecordReader reader(kind);
     StepShape shape{};
     while (reader.NextBuildingShape(shape)) {
@@ -208,7 +208,7 @@ void CBuildMap::DrawMesh(CDC* dc, const CMapViewport& view, bool birdsEye, const
         if (buffer == nullptr) {
             continue;
         }
-        const int count = ProjectStepShape(shape, transform, view, birdsEye, lines ? 1 : 0, buffer);
+        const int count = ProjectStepShape(shape, place, view, birdsEye, lines ? 1 : 0, buffer);
         if (lines) {
             dc->Polyline(buffer, count);
         } else {

@@ -17,6 +17,7 @@
 class CDC;
 class CLayerInfo;
 class CMapViewport;
+class CMeshPlacement;
 struct StepText;
 
 constexpr int LAYER_DELIVERY_MAP = 101;
@@ -54,7 +55,7 @@ private:
     void DrawMesh(CDC* dc, const CMapViewport& view, CLayerInfo* sheet, const MeshCacheEntry& entry,
                   std::int32_t originX, std::int32_t originY, const ItemPhase& what);
     void DrawLabelText(CDC* dc, const CMapViewport& view, CLayerInfo* sheet, const StepText& text,
-                       std::int32_t originX, std::int32_t originY, const ItemPhase& what);
+                       const CMeshPlacement& place, const ItemPhase& what);
 
     CString m_strFolder;
     CString m_strPattern;

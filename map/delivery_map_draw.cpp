@@ -154,17 +154,17 @@ void CDeliveryMap::DrawItemPhase(CDC* dc, const CMapViewport& view, CLayerInfo* 
 
 void CDeliveryMap::DrawMesh(CDC* dc, const CMapViewport& view, CLayerInfo* sheet, const MeshCacheEntry& entry,
                             std::int32_t originX, std::int32_t originY, const ItemPhase& what) {
-    StepKind kind{};
-    if (!GetStepKind(&entry, what.itemCode, &kind)) {
+    MeshKind kind{};
+    if (!GetStepMeshKind(&entry, what.itemCode, &kind)) {
         return;
     }
     CStepRecordReader reader(kind);
+    const CMeshPlacement place(view, originX, originY, STEP_MAP_UNIT_SHIFT);
     switch (kind.letter) {
-    case 'P':
-    case 'T':
-    case 'L': {
-        const bool lines = kind.letter == 'L';
-        const CHalfUnitTransform transform(view, originX, originY);
+    case GEOMETRY_AREA:
+    case GEOMETRY_AREA_2:
+    case GEOMETRY_LINE: {
+        const bool lines = kind.letter == GEOMETRY_LINE;
         // The box test in map units: the record's box placed at the mesh's corner.
         const double cornerX = static_cast<double>(originX) + view.m_Center.x;
         const double cornerY = static_cast<double>(originY) + view.m_Center.y;
@@ -181,7 +181,7 @@ void CDeliveryMap::DrawMesh(CDC* dc, const CMapViewport& view, CLayerInfo* sheet
             if (buffer == nullptr) {
                 continue;
             }
-            const int count = ProjectStepShape(shape, transform, view, what.birdsEye, lines ? 1 : 0, buffer);
+            const int count = ProjectStepShape(shape, place, view, what.birdsEye, lines ? 1 : 0, buffer);
             if (lines) {
                 dc->Polyline(buffer, count);
                 continue;
@@ -196,10 +196,10 @@ void CDeliveryMap::DrawMesh(CDC* dc, const CMapViewport& view, CLayerInfo* sheet
         }
         break;
     }
-    case 'C': {
+    case GEOMETRY_TEXT: {
         StepText text{};
         while (reader.NextDeliveryText(text)) {
-            DrawLabelText(dc, view, sheet, text, originX, originY, what);
+            DrawLabelText(dc, view, sheet, text, place, what);
         }
         break;
     }
@@ -209,21 +209,15 @@ void CDeliveryMap::DrawMesh(CDC* dc, const CMapViewport& view, CLayerInfo* sheet
 }
 
 void CDeliveryMap::DrawLabelText(CDC* dc, const CMapViewport& view, CLayerInfo* sheet, const StepText& text,
-                                 std::int32_t originX, std::int32_t originY, const ItemPhase& what) {
-    // Whole map units, as MapToScreen places a point, without its bird's-eye step.
-    const std::int32_t dx = TruncateToInt32(text.x * 0.5) + originX;
-    const std::int32_t dy = TruncateToInt32(text.y * 0.5) + originY;
-    const MapPoint anchor{SaturateToInt32(std::int64_t{dx} + view.m_Center.x),
-                          SaturateToInt32(std::int64_t{dy} + view.m_Center.y)};
+                                 const CMeshPlacement& place, const ItemPhase& what) {
+    // Whole map units, placed as MapToScreen places a point, the bird's-eye step after the label test.
+    const MapPoint anchor = place.Absolute(text.x, text.y);
     if (sheet->IsLabelCellUsed(what.labelGrid, &anchor) != 0) {
         return;
     }
-    const auto fdx = static_cast<float>(dx);
-    const auto fdy = static_cast<float>(dy);
-    int x = SaturateToInt32(std::int64_t{view.m_CenterScreen.x} +
-                            TruncateInRange(fdx * view.m_fA + fdy * view.m_fD));
-    int y = SaturateToInt32(std::int64_t{view.m_CenterScreen.y} -
-                            TruncateInRange(fdy * view.m_fB - fdx * view.m_fC));
+    const POINT flat = place.Flat(text.x, text.y);
+    int x = flat.x;
+    int y = flat.y;
     if (what.birdsEye) {
         view.ApplyBirdsEye(x, y, BIRDS_EYE_CLIP_OFF_SCREEN);
     }

@@ -1,27 +1,5 @@
 #include "map/step_coded_records.h"
 
-bool GetStepKind(const MeshCacheEntry* entry, int itemCode, StepKind* out) {
-    if (entry == nullptr || entry->pData == nullptr || entry->pMeshInfo == nullptr || itemCode < 0 ||
-        itemCode >= STEP_MAP_KIND_COUNT) {
-        return false;
-    }
-    const auto* info = static_cast<const std::uint8_t*>(entry->pMeshInfo) +
-                       static_cast<std::size_t>(itemCode) * STEP_MAP_MESH_INFO_SIZE;
-    const char letter = static_cast<char>(info[0]);
-    const std::int32_t count = ReadLe16(info + 1);
-    const std::uint32_t offset = ReadLe32(info + 3);
-    if (letter == '*' || count <= 0) {
-        return false;
-    }
-    // The offset counts from the block start, mesh-info records included; the data starts after them.
-    if (offset < STEP_MAP_MESH_INFO_BYTES || offset - STEP_MAP_MESH_INFO_BYTES >= entry->size) {
-        return false;
-    }
-    const auto* data = static_cast<const std::uint8_t*>(entry->pData);
-    *out = StepKind{letter, count, data + (offset - STEP_MAP_MESH_INFO_BYTES), data + entry->size};
-    return true;
-}
-
 const std::uint8_t* CStepRecordReader::Take(std::size_t size) {
     if (!Remaining(size)) {
         Stop();
@@ -34,8 +12,8 @@ const std::uint8_t* CStepRecordReader::Take(std::size_t size) {
 
 namespace {
 
-HalfUnitBox ReadBox(const std::uint8_t* p) {
-    return HalfUnitBox{ReadLe16(p), ReadLe16(p + 2), ReadLe16(p + 4), ReadLe16(p + 6)};
+ShortBox ReadBox(const std::uint8_t* p) {
+    return ShortBox{ReadInt16Le(p), ReadInt16Le(p + 2), ReadInt16Le(p + 4), ReadInt16Le(p + 6)};
 }
 
 } // namespace
@@ -45,7 +23,7 @@ bool CStepRecordReader::NextBuildingShape(StepShape& out) {
         Stop();
         return false;
     }
-    const int count = ReadLe16(m_p + 16);
+    const int count = ReadInt16Le(m_p + 16);
     if (count < 0) {
         Stop();
         return false;
@@ -55,10 +33,10 @@ bool CStepRecordReader::NextBuildingShape(StepShape& out) {
         return false;
     }
     --m_left;
-    out = StepShape{ReadLe16(record),
-                    ReadLe16(record + 2),
+    out = StepShape{ReadInt16Le(record),
+                    ReadInt16Le(record + 2),
                     ReadBox(record + 4),
-                    static_cast<std::uint16_t>(ReadLe16(record + 14)),
+                    static_cast<std::uint16_t>(ReadInt16Le(record + 14)),
                     count,
                     record + BUILDING_SHAPE_HEAD_SIZE};
     return true;
@@ -69,14 +47,14 @@ bool CStepRecordReader::NextDeliveryShape(StepShape& out) {
         Stop();
         return false;
     }
-    const int count = static_cast<std::uint16_t>(ReadLe16(m_p + 12));
+    const int count = static_cast<std::uint16_t>(ReadInt16Le(m_p + 12));
     const std::uint8_t* record = Take(DELIVERY_SHAPE_HEAD_SIZE + 2 * static_cast<std::size_t>(count));
     if (record == nullptr) {
         return false;
     }
     --m_left;
-    out = StepShape{ReadLe16(record),
-                    ReadLe16(record + 2),
+    out = StepShape{ReadInt16Le(record),
+                    ReadInt16Le(record + 2),
                     ReadBox(record + 4),
                     0,
                     count,
@@ -101,8 +79,8 @@ bool CStepRecordReader::NextDeliveryText(StepText& out) {
         return false;
     }
     --m_left;
-    out = StepText{ReadLe16(record),
-                   ReadLe16(record + 2),
+    out = StepText{ReadInt16Le(record),
+                   ReadInt16Le(record + 2),
                    reinterpret_cast<const char*>(record + 6),
                    static_cast<int>(nameLength),
                    reinterpret_cast<const char*>(record + 7 + nameLength),
@@ -120,20 +98,12 @@ void DecodeStepPoints(const StepShape& shape, POINT* out) {
     }
 }
 
-CHalfUnitTransform::CHalfUnitTransform(const CMapViewport& view, std::int32_t originX, std::int32_t originY)
-    : m_a(view.m_fA), m_b(view.m_fB), m_c(view.m_fC), m_d(view.m_fD), m_ox(originX), m_oy(originY),
-      m_sx(view.m_CenterScreen.x), m_sy(view.m_CenterScreen.y) {}
-
-void CHalfUnitTransform::Apply(POINT* points, int count) const {
-    for (int k = 0; k < count; ++k) {
-        points[k] = (*this)(points[k].x, points[k].y);
-    }
-}
-
-int ProjectStepShape(const StepShape& shape, const CHalfUnitTransform& transform, const CMapViewport& view,
+int ProjectStepShape(const StepShape& shape, const CMeshPlacement& place, const CMapViewport& view,
                      bool birdsEye, int open, POINT* buffer) {
     DecodeStepPoints(shape, buffer);
-    transform.Apply(buffer, shape.pointCount);
+    for (int k = 0; k < shape.pointCount; ++k) {
+        buffer[k] = place.Fine(buffer[k].x, buffer[k].y);
+    }
     int count = shape.pointCount;
     if (birdsEye) {
         view.ApplyBirdsEyePolyline(buffer, count, open);

@@ -173,7 +173,7 @@ TEST_F(BuildMapDrawTest, PassLetterChoosesTheItems) {
     writer.Area(kSceneMesh, 3, HalfRect(1050, 850, 1150, 950), 0, 'T');
     writer.Area(kSceneMesh, 4, HalfRect(1050, 1050, 1150, 1150));
     // A wall of 130 points, to see whether the pass "*" decodes it.
-    std::vector<HalfXY> ring;
+    std::vector<ShortXY> ring;
     for (int i = 0; i < 130; ++i) {
         ring.push_back({static_cast<std::int16_t>(1160 + i % 2 * 30), static_cast<std::int16_t>(850 + i)});
     }
@@ -206,8 +206,8 @@ TEST_F(BuildMapDrawTest, PassLetterChoosesTheItems) {
 
 TEST_F(BuildMapDrawTest, BuildingsOutsideTheVisiblePartOfAMeshAreNotDecoded) {
     // A long wire in the western half of the scene mesh and one in its eastern half.
-    std::vector<HalfXY> west;
-    std::vector<HalfXY> east;
+    std::vector<ShortXY> west;
+    std::vector<ShortXY> east;
     for (int i = 0; i < 150; ++i) {
         west.push_back({static_cast<std::int16_t>(100 + i % 2 * 100), static_cast<std::int16_t>(1100 + i)});
         if (i < 120) {

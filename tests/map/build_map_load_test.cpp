@@ -14,7 +14,7 @@ constexpr std::uint32_t kCell = 5339;
 constexpr std::uint32_t kMesh = 53394567;
 constexpr std::u16string_view kFolder = u"\\Storage Card\\map_data\\buildmap\\";
 
-std::string AsString(const StepBytes& bytes) {
+std::string AsString(const ByteVector& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -39,7 +39,7 @@ TEST_F(BuildMapLoadTest, MeshBlockComesFromItsCellsSlot) {
     writer.Area(53390000, 0, HalfRect(0, 0, 50, 50));
     writer.Area(53397799, 99, HalfRect(10, 10, 60, 60), 0, 'T');
     writer.Write(m_Device, kFolder);
-    const StepBytes file = writer.Bytes();
+    const ByteVector file = writer.Bytes();
     EXPECT_EQ(file[60352] | (file[60353] << 8) | (file[60354] << 16), writer.BlockOf(kMesh).offset);
 
     CLoadProbe probe(m_Layer);
@@ -49,8 +49,8 @@ TEST_F(BuildMapLoadTest, MeshBlockComesFromItsCellsSlot) {
         EXPECT_EQ(probe.Entry().meshCode, code);
         EXPECT_EQ(probe.Entry().directoryIndex, 0);
         EXPECT_EQ(probe.Entry().size, place.size - 700);
-        EXPECT_EQ(probe.Block(),
-                  AsString(StepBytes(file.begin() + place.offset, file.begin() + place.offset + place.size)));
+        EXPECT_EQ(probe.Block(), AsString(ByteVector(file.begin() + place.offset,
+                                                     file.begin() + place.offset + place.size)));
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(BuildMapLoadTest, MissingCellFileIsNotOpenedAgainInTheFrame) {
 TEST_F(BuildMapLoadTest, FolderAndPatternNameTheFile) {
     CBuildMapWriter writer(kCell);
     writer.Area(kMesh, 2, HalfRect(100, 100, 400, 300));
-    const StepBytes bytes = writer.Bytes();
+    const ByteVector bytes = writer.Bytes();
     m_Device.WriteFile(u"\\Storage Card\\BUILD\\bld5339.dat", AsString(bytes));
 
     CBuildMap relative(&m_Common, u"BUILD", u"bld%s.dat");

@@ -225,7 +225,7 @@ TEST_F(DeliveryMapDrawTest, MissingAndDamagedMeshesAreLookedForAgainOnlyOnceOutO
     writer.Write(m_Scene.Device(), kFolder);
     const std::uint32_t east = kSceneMesh + 1;
     const std::uint32_t north = kSceneMesh + 10;
-    CDeliveryMapWriter::WriteRaw(m_Scene.Device(), kFolder, north, StepBytes(700, '*')); // damaged
+    CDeliveryMapWriter::WriteRaw(m_Scene.Device(), kFolder, north, ByteVector(700, '*')); // damaged
     m_Scene.LoadStyle(kStyle);
     m_Scene.ShowMeshPoint(475, 475, 0.25);
     DrawFrame();

@@ -20,8 +20,8 @@ protected:
     CDeliveryMap m_Layer{&m_Common, u"map_data\\deliverymap\\", u"%s\\W%s.MAP"};
 };
 
-StepBytes Filled(std::size_t size) {
-    StepBytes bytes(size);
+ByteVector Filled(std::size_t size) {
+    ByteVector bytes(size);
     for (std::size_t i = 0; i < size; ++i) {
         bytes[i] = static_cast<std::uint8_t>(i * 7);
     }
@@ -32,7 +32,7 @@ StepBytes Filled(std::size_t size) {
 
 TEST_F(DeliveryMapLoadTest, MeshFileLiesInItsCellFolder) {
     EXPECT_EQ(CDeliveryMapWriter::RelativePath(kMesh), u"5339\\W53394567.MAP");
-    const StepBytes file = Filled(1000);
+    const ByteVector file = Filled(1000);
     m_Device.WriteFile(u"\\Storage Card\\map_data\\deliverymap\\5339\\W53394567.MAP",
                        std::string(file.begin(), file.end()));
 
@@ -73,7 +73,7 @@ TEST_F(DeliveryMapLoadTest, MissingFileIsNotOpenedAgainWhileRemembered) {
 }
 
 TEST_F(DeliveryMapLoadTest, FolderAndPatternNameTheFile) {
-    const StepBytes file = Filled(750);
+    const ByteVector file = Filled(750);
     m_Device.WriteFile(u"\\Storage Card\\DELIV\\W53394567-5339.bin", std::string(file.begin(), file.end()));
     CDeliveryMap swapped(&m_Common, u"DELIV\\", u"W%s-%s.bin");
     CDeliveryMap plain(&m_Common, u"DELIV", u"W53394567-%s.bin"); // the mesh's own text is not used

@@ -10,7 +10,7 @@ namespace {
 // A loaded entry over a block's bytes, as the layers hold it: mesh info apart from the data.
 class CLoadedBlock {
 public:
-    explicit CLoadedBlock(const StepBytes& block)
+    explicit CLoadedBlock(const ByteVector& block)
         : m_info(block.begin(), block.begin() + 700), m_data(block.begin() + 700, block.end()) {
         m_entry = MeshCacheEntry{53394567,      0, m_data.data(), static_cast<std::uint32_t>(m_data.size()),
                                  m_info.data(), 1};
@@ -22,8 +22,8 @@ public:
     const std::uint8_t* Data() const { return m_data.data(); }
 
 private:
-    StepBytes m_info;
-    StepBytes m_data;
+    ByteVector m_info;
+    ByteVector m_data;
     MeshCacheEntry m_entry{};
 };
 
@@ -42,14 +42,14 @@ std::vector<XY> Points(const StepShape& shape) {
 } // namespace
 
 TEST(StepCodedRecordsTest, BuildingShapeStartsBeforeItsFirstStep) {
-    CStepMeshBlock block;
-    BuildingShapeSpec spec{{{100, 100}, {110, 100}, {110, 95}}, 0x8000, HalfXY{100, 100}, std::nullopt};
-    block.Add(3, 'L', BuildingShapeRecord(spec));
-    block.Add(3, 'L', BuildingShapeRecord({{0, 0}, {5, 5}}));
-    CLoadedBlock loaded(block.Bytes());
+    VectorMesh block = StepMesh();
+    BuildingShapeSpec spec{{{100, 100}, {110, 100}, {110, 95}}, 0x8000, ShortXY{100, 100}, std::nullopt};
+    AddMeshRecord(block, 3, 'L', BuildingShapeRecord(spec));
+    AddMeshRecord(block, 3, 'L', BuildingShapeRecord({{0, 0}, {5, 5}}));
+    CLoadedBlock loaded(StepBlockBytes(block));
 
-    StepKind kind{};
-    ASSERT_TRUE(GetStepKind(loaded.Entry(), 3, &kind));
+    MeshKind kind{};
+    ASSERT_TRUE(GetStepMeshKind(loaded.Entry(), 3, &kind));
     EXPECT_EQ(kind.letter, 'L');
     EXPECT_EQ(kind.count, 2);
     CStepRecordReader reader(kind);
@@ -68,15 +68,16 @@ TEST(StepCodedRecordsTest, BuildingShapeStartsBeforeItsFirstStep) {
 }
 
 TEST(StepCodedRecordsTest, DeliveryRecordsHaveTheirOwnLengths) {
-    CStepMeshBlock block;
-    block.Add(0, 'P', DeliveryShapeRecord({{100, 100}, {110, 100}, {110, 96}}, HalfXY{100, 100}));
-    block.Add(0, 'P', DeliveryShapeRecord({{1, 2}}));
-    block.Add(1, 'C', DeliveryTextRecord(7, 8, std::string_view("ABCD"), std::string_view("abcdef")));
-    block.Add(1, 'C', DeliveryTextRecord(9, 10, std::string_view(""), std::string_view("x")));
-    CLoadedBlock loaded(block.Bytes());
+    VectorMesh block = StepMesh();
+    AddMeshRecord(block, 0, 'P', DeliveryShapeRecord({{100, 100}, {110, 100}, {110, 96}}, ShortXY{100, 100}));
+    AddMeshRecord(block, 0, 'P', DeliveryShapeRecord({{1, 2}}));
+    AddMeshRecord(block, 1, 'C',
+                  DeliveryTextRecord(7, 8, std::string_view("ABCD"), std::string_view("abcdef")));
+    AddMeshRecord(block, 1, 'C', DeliveryTextRecord(9, 10, std::string_view(""), std::string_view("x")));
+    CLoadedBlock loaded(StepBlockBytes(block));
 
-    StepKind kind{};
-    ASSERT_TRUE(GetStepKind(loaded.Entry(), 0, &kind));
+    MeshKind kind{};
+    ASSERT_TRUE(GetStepMeshKind(loaded.Entry(), 0, &kind));
     CStepRecordReader shapes(kind);
     StepShape shape{};
     ASSERT_TRUE(shapes.NextDeliveryShape(shape));
@@ -85,7 +86,7 @@ TEST(StepCodedRecordsTest, DeliveryRecordsHaveTheirOwnLengths) {
     EXPECT_EQ(shape.steps, loaded.Data() + 20 + 14); // the first record is 14 + 2 x 3 bytes
     EXPECT_EQ(Points(shape), (std::vector<XY>{{1, 2}}));
 
-    ASSERT_TRUE(GetStepKind(loaded.Entry(), 1, &kind));
+    ASSERT_TRUE(GetStepMeshKind(loaded.Entry(), 1, &kind));
     CStepRecordReader texts(kind);
     StepText text{};
     ASSERT_TRUE(texts.NextDeliveryText(text));
@@ -101,48 +102,48 @@ TEST(StepCodedRecordsTest, DeliveryRecordsHaveTheirOwnLengths) {
 }
 
 TEST(StepCodedRecordsTest, KindsThatDrawNothing) {
-    CStepMeshBlock block;
-    block.Add(0, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
-    block.Kind(0).declaredCount = 0;
-    block.Add(1, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
-    block.Kind(1).letter = '*';
-    block.Add(2, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
-    block.Kind(2).declaredOffset = 699; // inside the mesh-info records
-    block.Add(3, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
-    block.Kind(3).declaredOffset = 700 + 6 * 26; // just past the data: six records of 26 bytes
-    block.Add(4, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
-    block.Kind(4).declaredCount = -2;
-    block.Add(5, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
-    CLoadedBlock loaded(block.Bytes());
+    VectorMesh block = StepMesh();
+    AddMeshRecord(block, 0, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
+    block.kinds[0].declaredCount = 0;
+    AddMeshRecord(block, 1, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
+    block.kinds[1].letter = '*';
+    AddMeshRecord(block, 2, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
+    block.kinds[2].declaredOffset = 699; // inside the mesh-info records
+    AddMeshRecord(block, 3, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
+    block.kinds[3].declaredOffset = 700 + 6 * 26; // just past the data: six records of 26 bytes
+    AddMeshRecord(block, 4, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
+    block.kinds[4].declaredCount = -2;
+    AddMeshRecord(block, 5, 'P', BuildingShapeRecord(HalfRect(0, 0, 10, 10)));
+    CLoadedBlock loaded(StepBlockBytes(block));
 
-    StepKind kind{};
+    MeshKind kind{};
     for (int code : {0, 1, 2, 3, 4, -1, 100, 999}) {
-        EXPECT_FALSE(GetStepKind(loaded.Entry(), code, &kind)) << "item code " << code;
+        EXPECT_FALSE(GetStepMeshKind(loaded.Entry(), code, &kind)) << "item code " << code;
     }
-    EXPECT_TRUE(GetStepKind(loaded.Entry(), 5, &kind));
-    EXPECT_FALSE(GetStepKind(nullptr, 5, &kind));
+    EXPECT_TRUE(GetStepMeshKind(loaded.Entry(), 5, &kind));
+    EXPECT_FALSE(GetStepMeshKind(nullptr, 5, &kind));
 }
 
 TEST(StepCodedRecordsTest, RecordsBeyondTheDataEndTheWalk) {
     struct Case {
         const char* what;
-        StepBytes record;
+        ByteVector record;
         std::int16_t declaredCount;
         int readable;
     };
-    const StepBytes building = BuildingShapeRecord(HalfRect(0, 0, 10, 10));
+    const ByteVector building = BuildingShapeRecord(HalfRect(0, 0, 10, 10));
     BuildingShapeSpec negative{HalfRect(0, 0, 10, 10), 0, std::nullopt, std::int16_t{-1}};
     const Case cases[] = {
         {"count larger than the records", building, 3, 1},
         {"negative point count", BuildingShapeRecord(negative), 1, 0},
     };
     for (const Case& c : cases) {
-        CStepMeshBlock block;
-        block.Add(0, 'P', c.record);
-        block.Kind(0).declaredCount = c.declaredCount;
-        CLoadedBlock loaded(block.Bytes());
-        StepKind kind{};
-        ASSERT_TRUE(GetStepKind(loaded.Entry(), 0, &kind)) << c.what;
+        VectorMesh block = StepMesh();
+        AddMeshRecord(block, 0, 'P', c.record);
+        block.kinds[0].declaredCount = c.declaredCount;
+        CLoadedBlock loaded(StepBlockBytes(block));
+        MeshKind kind{};
+        ASSERT_TRUE(GetStepMeshKind(loaded.Entry(), 0, &kind)) << c.what;
         CStepRecordReader reader(kind);
         StepShape shape{};
         int read = 0;
@@ -153,35 +154,22 @@ TEST(StepCodedRecordsTest, RecordsBeyondTheDataEndTheWalk) {
     }
 
     // A text whose reading runs past the data, and a delivery shape whose steps do.
-    StepBytes text = DeliveryTextRecord(0, 0, std::string_view("ab"), std::string_view("cdef"));
+    ByteVector text = DeliveryTextRecord(0, 0, std::string_view("ab"), std::string_view("cdef"));
     text.resize(text.size() - 1);
-    StepBytes shape = DeliveryShapeRecord(HalfRect(0, 0, 10, 10));
+    ByteVector shape = DeliveryShapeRecord(HalfRect(0, 0, 10, 10));
     shape.resize(shape.size() - 2);
-    CStepMeshBlock textBlock;
-    textBlock.Add(0, 'C', text);
-    CLoadedBlock loadedText(textBlock.Bytes());
-    StepKind kind{};
-    ASSERT_TRUE(GetStepKind(loadedText.Entry(), 0, &kind));
+    VectorMesh textBlock = StepMesh();
+    AddMeshRecord(textBlock, 0, 'C', text);
+    CLoadedBlock loadedText(StepBlockBytes(textBlock));
+    MeshKind kind{};
+    ASSERT_TRUE(GetStepMeshKind(loadedText.Entry(), 0, &kind));
     StepText readText{};
     EXPECT_FALSE(CStepRecordReader(kind).NextDeliveryText(readText));
 
-    CStepMeshBlock shapeBlock;
-    shapeBlock.Add(0, 'P', shape);
-    CLoadedBlock loadedShape(shapeBlock.Bytes());
-    ASSERT_TRUE(GetStepKind(loadedShape.Entry(), 0, &kind));
+    VectorMesh shapeBlock = StepMesh();
+    AddMeshRecord(shapeBlock, 0, 'P', shape);
+    CLoadedBlock loadedShape(StepBlockBytes(shapeBlock));
+    ASSERT_TRUE(GetStepMeshKind(loadedShape.Entry(), 0, &kind));
     StepShape readShape{};
     EXPECT_FALSE(CStepRecordReader(kind).NextDeliveryShape(readShape));
-}
-
-TEST(StepCodedRecordsTest, HalfUnitsGoToTheScreenThroughTheViewMatrix) {
-    CMapViewport view(nullptr);
-    // A plain matrix without the mesh aspect: a = 2, b = 1.5, c = d = 0 (no rotation).
-    view.m_fA = 2.0f;
-    view.m_fB = 1.5f;
-    view.m_CenterScreen = CPoint(400, 240);
-    const CHalfUnitTransform transform(view, -300, 100);
-    // (hx, hy) = (101, 41): dx = 50.5 - 300 = -249.5, dy = 20.5 + 100 = 120.5.
-    const POINT p = transform(101, 41);
-    EXPECT_EQ(p.x, 400 + static_cast<int>(-249.5 * 2.0));
-    EXPECT_EQ(p.y, 240 - static_cast<int>(120.5 * 1.5)); // truncated toward zero: 180
 }
