@@ -12,7 +12,7 @@
 // closes the cell's file; a cell whose file cannot be used is not tried again within the frame.
 #pragma once
 
-#include "map/mesh_layer.h"
+#include "map/framed_mesh_layer.h"
 #include "map/unusable_files.h"
 #include "platform/cstring.h"
 
@@ -29,25 +29,7 @@ constexpr std::uint32_t BUILD_FILE_HEADER_SIZE = 80;
 constexpr std::uint32_t BUILD_SLOT_SIZE = 16;
 constexpr std::uint32_t BUILD_SLOT_COUNT = 6400;
 
-// One mesh of the view, in view order (rows south to north, columns west to east inside a row).
-struct BuildDrawRecord {
-    // The part of the mesh's square inside the view's map rectangle, in half units from the mesh's
-    // south-west corner: left = minimum x, top = maximum y, right = maximum x, bottom = minimum y.
-    std::int32_t clipLeft;
-    std::int32_t clipTop;
-    std::int32_t clipRight;
-    std::int32_t clipBottom;
-    // The mesh's south-west corner minus the map centre, in map units.
-    std::int32_t originX;
-    std::int32_t originY;
-    std::uint32_t meshCode;
-    // Index of the mesh's cache entry once GetMeshData has answered it in this frame; -1 before, and while
-    // the mesh cannot be loaded. An index, not a pointer, because the entry table can move or be emptied
-    // while the frame runs; it is checked against the table before each use.
-    std::int32_t entryIndex;
-};
-
-class CBuildMap : public CMeshLayer {
+class CBuildMap : public CFramedMeshLayer {
 public:
     // Opens nothing: the folder (relative to the application folder) and the pattern with one "%s" for the
     // cell's four digits are kept for the loads.
@@ -72,37 +54,15 @@ public:
     // Slot of a level-3 mesh in its cell's slot table; -1 for a code whose digits name no mesh of a cell.
     static int GetSlotIndex(std::uint32_t meshCode);
 
-    // Read by tests and by the engine facade's diagnostics.
-    int GetLayerPosition() const { return m_nLayerPosition; }
-    int GetDrawRecordCount() const { return m_nDrawRecordCount; }
-    const BuildDrawRecord* GetDrawRecords() const {
-        return static_cast<const BuildDrawRecord*>(m_pDrawRecords);
-    }
-
 private:
     // Path of the file of the mesh's cell.
     CString CellFilePath(std::uint32_t meshCode) const;
     int ReadMeshBlock(CFile& file, std::uint32_t meshCode, MeshCacheEntry* entry);
-    // Fills the draw records of the view's meshes; false, with no records, when memory is short.
-    bool BuildDrawRecords(const CMapViewport& view);
-    // The loaded entry of a draw record, asked for once per frame; null while the mesh has none.
-    const MeshCacheEntry* RecordEntry(BuildDrawRecord& record);
     void DrawItem(CDC* dc, const CMapViewport& view, bool birdsEye, int itemCode);
-    void DrawMesh(CDC* dc, const CMapViewport& view, bool birdsEye, const BuildDrawRecord& record,
+    void DrawMesh(CDC* dc, const CMapViewport& view, bool birdsEye, const MeshDrawRecord& record,
                   const MeshCacheEntry& entry, int itemCode);
 
     CString m_strFolder;
     CString m_strPattern;
-    std::int32_t m_nLayerPosition = -1;
-    std::uint32_t m_dwCenterMesh = 0;
-    std::int32_t m_nCenterX = 0; // map centre inside the centre mesh, from its south-west corner
-    std::int32_t m_nCenterY = 0;
-    std::int32_t m_nFirstColumn = 0;
-    std::int32_t m_nFirstRow = 0;
-    std::int32_t m_nLastColumn = 0;
-    std::int32_t m_nLastRow = 0;
-    std::uint32_t m_dwFrameToken = 0;
-    std::int32_t m_nDrawRecordCount = 0;
-    std::int32_t m_nDrawRecordCapacity = 0; // records the draw-record block has room for
-    CUnusableFiles m_UnusableCells;         // cells whose file could not be used in this frame
+    CUnusableFiles m_UnusableCells; // cells whose file could not be used in this frame
 };

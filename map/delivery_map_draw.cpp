@@ -6,6 +6,7 @@
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
 #include "map/step_coded_records.h"
+#include "map/vector_map_items.h"
 #include "platform/cdc.h"
 #include "platform/code_page.h"
 #include "platform/gdi_font.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kMeshLevel = 3;
 constexpr std::int32_t kMeshSize = 1000; // map units per side of a level-3 mesh
-constexpr int kShadowOffset = 2;
 
 // The layer's lock for one DrawMap call: the meshes the call did not request are released and the lock is
 // given back however the call ends.
@@ -188,8 +188,8 @@ void CDeliveryMap::DrawMesh(CDC* dc, const CMapViewport& view, CLayerInfo* sheet
             }
             if (what.shadowed) {
                 for (int k = 0; k < count; ++k) {
-                    buffer[k].x -= kShadowOffset;
-                    buffer[k].y -= kShadowOffset;
+                    buffer[k].x -= SHADOW_OFFSET;
+                    buffer[k].y -= SHADOW_OFFSET;
                 }
             }
             dc->Polygon(buffer, count);

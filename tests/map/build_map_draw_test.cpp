@@ -79,7 +79,7 @@ TEST_F(BuildMapDrawTest, DrawRecordsCoverTheVisiblePartOfEachMesh) {
     m_Scene.ShowMeshPoint(1000, 1000, 0.4);
     ASSERT_EQ(m_Layer.PrepareDraw(&m_Scene.View(), m_Scene.Sheet()), 0);
     ASSERT_EQ(m_Layer.GetDrawRecordCount(), 4);
-    const BuildDrawRecord* records = m_Layer.GetDrawRecords();
+    const MeshDrawRecord* records = m_Layer.GetDrawRecords();
     struct Expected {
         std::uint32_t mesh;
         std::int32_t originX, originY, left, top, right, bottom;
@@ -91,7 +91,7 @@ TEST_F(BuildMapDrawTest, DrawRecordsCoverTheVisiblePartOfEachMesh) {
         {53394578, 0, 0, 0, 936, 1000, 0},
     };
     for (int i = 0; i < 4; ++i) {
-        const BuildDrawRecord& r = records[i];
+        const MeshDrawRecord& r = records[i];
         const Expected& e = expected[i];
         EXPECT_EQ(r.meshCode, e.mesh) << i;
         EXPECT_EQ(r.originX, e.originX) << i;
