@@ -1,7 +1,9 @@
+#include "map/base_map.h"
 #include "map/build_map.h"
 #include "map/step_coded_records.h"
 #include "platform/alloc_hook.h"
 #include "tests/fixtures/build_map_writer.h"
+#include "tests/fixtures/vector_map_sample.h"
 #include "tests/map/step_map_scene.h"
 
 #include <gtest/gtest.h>
@@ -283,9 +285,9 @@ TEST_F(BuildMapDrawTest, MemoryShortageInTheMiddleOfAFrameNeverDrawsFromReleased
     }
 }
 
-TEST_F(BuildMapDrawTest, SamplePictureOfABuiltUpBlock) {
+TEST_F(BuildMapDrawTest, SamplePictureOfHousesOverTheBaseMap) {
     // Rows of houses along two streets, a large hall with a courtyard line, a hidden outline (kept in the
-    // data, never drawn) and sheds too small to show at this scale.
+    // data, never drawn) and sheds too small to show at this scale, over the sample town of the base map.
     CBuildMapWriter writer(5339);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 6; ++column) {
@@ -306,11 +308,49 @@ TEST_F(BuildMapDrawTest, SamplePictureOfABuiltUpBlock) {
                              static_cast<std::int16_t>(1190 + i * 30), 712));
     }
     writer.Write(m_Scene.Device(), kFolder);
-    m_Scene.LoadStyle(kStyle);
+    SampleBaseMap(533945, 1, 1).Write(m_Scene.Device(), u"\\Storage Card\\map_data\\japanall.map");
+    m_Scene.LoadStyle(R"(sheet 1 1
+pen edge #7a6a5a
+pen riverpen #4a90d9 width=4
+pen roadcase #806040 width=5
+pen road #f8d070 width=3
+pen rail #404040 style=ticks pattern=0x35
+pen wire #0000ff
+brush ground #f2efe6
+brush water #aad3f0
+brush park #b8e0a0
+brush block #e0d6c8
+brush shade #606060
+brush roof #d08040
+record * * cells=0:64
+layer 2
+item 0 P brush=ground
+item 1 P brush=water
+item 2 P brush=park
+item 3 P pen=edge brush=block
+item 4 L pen=riverpen
+item 5 L pen=road pen2=roadcase
+item 6 L pen=rail
+layer 5
+item 0 P brush=roof
+item 1 L pen=wire
+item 2 P brush=roof brush2=shade
+)");
     m_Scene.ShowMeshPoint(480, 500, 1.0);
-    DrawFrame();
-    EXPECT_EQ(At(900, 900), kRoof);    // the hall
-    EXPECT_EQ(At(1250, 1200), kWhite); // the hidden outline
+    CBaseMap base(&m_Scene.Common(), u"\\Storage Card\\map_data\\japanall.map");
+    m_Scene.Canvas().Fill(kWhite);
+    base.PrepareDraw(&m_Scene.View(), m_Scene.Sheet(), LAYER_BASE_MAP);
+    m_Layer.PrepareDraw(&m_Scene.View(), m_Scene.Sheet());
+    for (const char pass : std::string_view(STYLE_PASS_LETTERS)) {
+        base.DrawMap(m_Scene.Dc(), &m_Scene.View(), m_Scene.Sheet(), MAP_VIEW_FLAT, 0, pass, 1);
+        m_Layer.DrawMap(m_Scene.Dc(), &m_Scene.View(), m_Scene.Sheet(), MAP_VIEW_FLAT, 0, pass);
+    }
+    m_Layer.EndDraw();
+    base.EndDraw();
+
+    EXPECT_EQ(At(900, 900), kRoof);                   // the hall
+    EXPECT_NE(At(1250, 1200), kRoof);                 // the hidden outline
+    EXPECT_EQ(At(1250, 1200), RGB(0xf2, 0xef, 0xe6)); // the base map's ground shows through it
     EXPECT_GT(m_Scene.Canvas().Count(kShade), 0);
     m_Scene.KeepPng("buildings.png");
 }
