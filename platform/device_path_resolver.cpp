@@ -90,11 +90,6 @@ std::optional<std::string> FindWithoutCase(const fs::path& folder, std::u16strin
     return it->second;
 }
 
-bool IsFolder(const fs::path& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool Exists(const fs::path& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0;
@@ -165,7 +160,7 @@ ResolvedPath ResolveDevicePath(std::u16string_view devicePath, bool allowWildcar
     result.host = result.root;
     if (components.empty()) {
         result.isMappedRoot = true;
-        result.exists = IsFolder(result.root);
+        result.exists = IsHostFolder(result.root);
         result.parentExists = true;
         return result;
     }
@@ -211,7 +206,7 @@ ResolvedPath ResolveDevicePath(std::u16string_view devicePath, bool allowWildcar
         result.parentExists = true;
         return result;
     }
-    result.parentExists = i + 1 >= components.size() && IsFolder(result.host);
+    result.parentExists = i + 1 >= components.size() && IsHostFolder(result.host);
     for (; i < components.size(); ++i)
         result.host /= ToUtf8(components[i]);
     return result;
@@ -243,6 +238,11 @@ bool CheckSafeToModify(const ResolvedPath& path) {
         }
     }
     return true;
+}
+
+bool IsHostFolder(const fs::path& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 HostFolderReader OpenHostFolder(const fs::path& folder) {

@@ -44,6 +44,9 @@ bool CheckSafeToModify(const ResolvedPath& path);
 // The device root, created when it does not exist yet (once per setting).
 std::filesystem::path DeviceRootForUse();
 
+// Whether the host path names a folder, following a symbolic link.
+bool IsHostFolder(const std::filesystem::path& path);
+
 // An open host folder for reading its entries, closed when it ends however the reading ends.
 using HostFolderReader = std::unique_ptr<DIR, int (*)(DIR*)>;
 // Null (with errno set) when the folder cannot be opened.

@@ -56,11 +56,6 @@ std::shared_ptr<CHostFile> Fail(DWORD error) {
     return nullptr;
 }
 
-bool IsFolder(const std::filesystem::path& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 } // namespace
 
 CShareLease::CShareLease(CShareLease&& other) noexcept
@@ -158,7 +153,7 @@ std::shared_ptr<CHostFile> CHostFile::Open(std::u16string_view devicePath, const
     if (!path.parentExists)
         return Fail(ERROR_PATH_NOT_FOUND);
     if (path.trailingSeparator)
-        return Fail(IsFolder(path.host) ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
+        return Fail(IsHostFolder(path.host) ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
 
     const bool wantsRead = request.access & GENERIC_READ;
     const bool wantsWrite = request.access & GENERIC_WRITE;
