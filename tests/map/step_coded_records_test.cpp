@@ -43,8 +43,8 @@ std::vector<XY> Points(const StepShape& shape) {
 
 TEST(StepCodedRecordsTest, BuildingShapeStartsBeforeItsFirstStep) {
     VectorMesh block = StepMesh();
-    BuildingShapeSpec spec{{{100, 100}, {110, 100}, {110, 95}}, 0x8000, ShortXY{100, 100}, std::nullopt};
-    AddMeshRecord(block, 3, 'L', BuildingShapeRecord(spec));
+    BuildingShapeSpec layout{{{100, 100}, {110, 100}, {110, 95}}, 0x8000, ShortXY{100, 100}, std::nullopt};
+    AddMeshRecord(block, 3, 'L', BuildingShapeRecord(layout));
     AddMeshRecord(block, 3, 'L', BuildingShapeRecord({{0, 0}, {5, 5}}));
     CLoadedBlock loaded(StepBlockBytes(block));
 
