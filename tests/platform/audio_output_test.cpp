@@ -28,17 +28,6 @@ void Close(HWAVEOUT device, WAVEHDR& header) {
     EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
 }
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : m_Name(name) {
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() { unsetenv(m_Name); }
-
-private:
-    const char* m_Name;
-};
-
 } // namespace
 
 // The default back end plays in real time: a buffer comes back after its duration.
