@@ -1,6 +1,9 @@
 #include "platform/input_script.h"
 
+#include "platform/win_app.h"
+
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -138,4 +141,17 @@ void QueueInputScript(CHeadlessFrontEnd& frontEnd, const std::vector<ScriptStep>
             break;
         }
     }
+}
+
+int RunHeadlessScript(const std::string& path) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    if (!LoadInputScript(path, steps, error)) {
+        std::fprintf(stderr, "maplark: %s\n", error.c_str());
+        return -1;
+    }
+    CHeadlessFrontEnd frontEnd;
+    QueueInputScript(frontEnd, steps);
+    frontEnd.SetCloseWhenDone(true);
+    return AfxWinMain();
 }

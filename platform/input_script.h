@@ -31,3 +31,8 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptStep>& steps, std
 bool LoadInputScript(const std::string& path, std::vector<ScriptStep>& steps, std::string& error);
 // Queues the steps on the front end.
 void QueueInputScript(CHeadlessFrontEnd& frontEnd, const std::vector<ScriptStep>& steps);
+
+// Runs the application object (AfxWinMain) on a headless front end driven by the script; when the script
+// has run out, the main frame is closed. Answers the program's exit code, or -1 with the reason on standard
+// error when the script cannot be read.
+int RunHeadlessScript(const std::string& path);

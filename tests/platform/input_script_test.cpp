@@ -67,6 +67,17 @@ public:
     }
 };
 
+// An application whose start-up shows the tap-counting screen as its main window.
+class CScriptedApp : public CWinApp {
+public:
+    CTapCounter screen;
+    BOOL InitInstance() override {
+        screen.CreateEx(0, nullptr, u"Maplark", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 480), nullptr);
+        m_pMainWnd = &screen;
+        return TRUE;
+    }
+};
+
 TEST(InputScriptTest, AScriptDrivesAHeadlessRunToItsEnd) {
     char folder[] = "/tmp/maplark-script-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -74,22 +85,11 @@ TEST(InputScriptTest, AScriptDrivesAHeadlessRunToItsEnd) {
     const std::string shot = std::string(folder) + "/after two taps.png";
     std::ofstream(script) << "tap 100 100\nwait 1000\ntap 200 200\nshot " << shot << "\n";
 
-    CHeadlessFrontEnd fe;
-    std::vector<ScriptStep> steps;
-    std::string error;
-    ASSERT_TRUE(LoadInputScript(script, steps, error)) << error;
-    QueueInputScript(fe, steps);
-    fe.SetCloseWhenDone(true);
-
-    CTapCounter screen;
-    ASSERT_TRUE(
-        screen.CreateEx(0, nullptr, u"Maplark", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 480), nullptr));
-    CWinApp app;
-    app.m_pMainWnd = &screen;
-    // The script runs out, the main frame is closed, and the loop ends.
-    EXPECT_EQ(app.Run(), 0);
-    EXPECT_EQ(screen.m_hWnd, nullptr);
-    EXPECT_EQ(screen.taps, 2);
+    CScriptedApp app;
+    // The script runs out, the main frame is closed, and the program ends.
+    EXPECT_EQ(RunHeadlessScript(script), 0);
+    EXPECT_EQ(app.screen.m_hWnd, nullptr);
+    EXPECT_EQ(app.screen.taps, 2);
 
     cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
@@ -106,6 +106,7 @@ TEST(InputScriptTest, AMissingScriptIsReported) {
     std::string error;
     EXPECT_FALSE(LoadInputScript("/nonexistent/maplark/script.txt", steps, error));
     EXPECT_EQ(error, "cannot read /nonexistent/maplark/script.txt");
+    EXPECT_EQ(RunHeadlessScript("/nonexistent/maplark/script.txt"), -1);
 }
 
 } // namespace
