@@ -1,4 +1,5 @@
 #include "common/navi_common.h"
+#include "platform/bmp_file.h"
 #include "platform/cfile.h"
 #include "platform/file_handles.h"
 #include "platform/file_system.h"
@@ -108,4 +109,8 @@ void CNaviCommon::SplitPath(const CString& path, CString& folder, CString& fileN
     CString name = path.Mid(pos + 1);
     folder = path.Left(pos + 1);
     fileName = std::move(name);
+}
+
+HBITMAP CNaviCommon::LoadBitmapFile(const CString& path) {
+    return SHLoadDIBitmap(path);
 }

@@ -4,16 +4,83 @@
 #pragma once
 
 #include "common/datum_grid.h"
+#include "common/font_cache.h"
+#include "common/image_cache.h"
 #include "common/map_point.h"
 #include "platform/cstring.h"
+#include "platform/gdi_types.h"
 #include "platform/geometry_types.h"
+#include "platform/os_version.h"
 #include "platform/wintypes.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
+class CDC;
+
 class CNaviCommon {
 public:
+    // ---- Image and font caches
+    // The program's pictures and fonts, shared by the screens, their skin canvases and the map layers for
+    // the whole run. They are the first members: built first and gone last.
+    CImageCache m_ImageCache;
+    CFontCache m_FontCache;
+
+    // ---- Construction, folders and path placeholders
+    // Folders are device paths that end with a backslash. Stored paths may begin with, or hold, the
+    // placeholders "<MYPATH>" (the application folder) and "<TMP>" (the working folder).
+
+    // Reads the system's version and loads the datum table "map_data\TKY2JGD.TBL" of the application
+    // folder when it is there.
+    CNaviCommon();
+    // Frees the click sound and the walking parameter tables before the other members go.
+    ~CNaviCommon();
+    CNaviCommon(const CNaviCommon&) = delete;
+    CNaviCommon& operator=(const CNaviCommon&) = delete;
+
+    // The folder of the program's executable; empty when its name has no backslash or its folder holds a
+    // placeholder (that folder could never be expanded).
+    CString GetAppPath();
+    // The working folder as set, with a trailing backslash (stored with it from then on); the application
+    // folder followed by "tmp\" while none is set.
+    CString GetTmpPath();
+    void SetTmpPath(CString path);
+    // The log folder, as GetTmpPath does for the working folder.
+    CString GetLogPath();
+    void SetLogPath(CString path);
+    // Replaces every "<MYPATH>", then every "<TMP>", by its folder (text put in is not searched again, so
+    // the expansion always ends); makes a relative path absolute under the base folder (itself taken under
+    // the application folder when relative; an empty base is the application folder); collapses doubled
+    // backslashes after the first character. A path is absolute when it starts with a backslash or holds a
+    // colon; slashes are kept as they are.
+    CString ExpandPath(const CString& path, const CString& baseFolder);
+    // Up to and including the last backslash; empty without one.
+    CString GetFolderPart(const CString& path) const;
+    // After the last backslash; the whole path without one.
+    CString GetFileNamePart(const CString& path) const;
+    // Up to and including the last dot; empty without one.
+    CString GetPathUpToExtension(const CString& path) const;
+    // The file name part cut before its last dot (a dot in a folder name does not count).
+    CString GetFileTitle(const CString& path) const;
+    // 1 when the path exists and is a file (FileExists) or a folder (FolderExists); else 0.
+    int FileExists(const CString& path) const;
+    int FolderExists(const CString& path) const;
+    // Replaces the datum table with the file's when the file exists; a missing file changes nothing.
+    void LoadDatumTable(CString path);
+
+    // ---- Versions
+
+    // The system's major version shifted left by 8, ORed with the minor version.
+    std::int32_t GetOsVersion() const;
+    // The first count fields of the ProductVersion text of the program's own version resource
+    // ("1, 0, 0, 0"), trimmed and joined by dots; a field missing from the text adds an empty one. Empty when
+    // the resource or its ProductVersion text cannot be read.
+    CString GetProductVersion(std::int32_t count);
+    // The numbered field (from 1) of the text split at the delimiter; everything before the first delimiter
+    // for field 1 or less; empty when the text has fewer fields.
+    CString GetField(const CString& text, const CString& delimiter, std::int32_t field) const;
+
     // ---- Map units, mesh codes and positions
     // Mesh levels: 1, 2 and 3 are the first-, second- and third-level grid squares (cells of 80000, 10000 and
     // 1000 map units); 4 divides a second-level mesh into 8 x 8 cells of 1250 units; 5 computes as 3.
@@ -95,6 +162,19 @@ public:
     // the mesh every caller asks for; 0.0 for a code that is not six digits.
     double GetMeshAspect(int code) const;
 
+    // ---- Map drawing primitives (common/map_drawing_primitives.h has the outlined text)
+
+    // Draws the polyline (device points) as dashes with the selected pen: the first dash is `first` pixels
+    // long, then gaps of `first` and dashes of `second` alternate, the pattern running on across vertices.
+    // Only pieces with an end inside clip are drawn. Lengths that cannot make a pattern (a negative one, or
+    // both 0) draw nothing.
+    void DrawDashedPolyline(CDC* dc, const POINT* points, int count, int first, int second, const RECT* clip);
+    // Draws ticks of about 2 x half pixels across the polyline every `interval` pixels, the first half an
+    // interval from the start; ticks whose centre lies outside clip are skipped. An interval below 1 draws
+    // nothing.
+    void DrawTickedPolyline(CDC* dc, const POINT* points, int count, int half, int interval,
+                            const RECT* clip);
+
     // ---- Memory probes and the fatal error notice
 
     // Available physical memory in bytes (mesh loaders read it after a failed allocation).
@@ -113,20 +193,6 @@ public:
     // Diagnosis: maps the heap's free blocks by address; leaves the heap as it found it.
     void ProbeFreeBlocks();
 
-    // ---- Folders and path placeholders
-
-    // The application folder (the executable's folder) with a trailing backslash; found on first use.
-    CString GetAppPath();
-    // The working folder with a trailing backslash (added to the stored value when it lacks one); the
-    // application folder followed by "tmp\" while none is set.
-    CString GetTmpPath();
-    void SetTmpPath(CString path);
-    // The path with every "<MYPATH>" replaced by the application folder and every "<TMP>" by the working
-    // folder, made absolute (a relative path is taken in the base folder, a relative base folder in the
-    // application folder), with doubled backslashes after the first character collapsed. A path is
-    // absolute when it holds a colon or starts with a backslash.
-    CString ExpandPath(const CString& path, const CString& baseFolder);
-
     // ---- File and folder utilities
 
     // Creates every missing folder along the path: 1, or 0 when a part of the path is a file.
@@ -144,6 +210,9 @@ public:
     // Splits at the last backslash: the folder with its backslash, and the name after it; both empty when
     // the path has no backslash.
     static void SplitPath(const CString& path, CString& folder, CString& fileName);
+    // The BMP file as a DIB section of its own depth (the shell's SHLoadDIBitmap); null when the file
+    // cannot be read or its headers are bad.
+    HBITMAP LoadBitmapFile(const CString& path);
 
     // ---- String utilities and kana conversion
 
@@ -183,6 +252,44 @@ public:
     // first letter (A D G J M P T W); else 0.
     int MatchText(const CString& text, const CString& key, int mode) const;
 
+    // ---- Walking parameter tables and the gradient and consumption models
+    // Lengths, heights and speeds in any consistent units; times are lengths over speeds. Grades in percent
+    // of the slope length.
+
+    // Row 0 for sex code 1, row 1 for sex code 2; columns for the ages 0-14, 15-49, 50-64 and 65 and over.
+    using SexAgeTable = std::array<std::array<double, 4>, 2>;
+    // One factor per gradient band, from band 0 (grade -60 % and below) to band 14 (60 % and above).
+    using GradientFactors = std::array<double, 15>;
+
+    // Reads the parameter file (comma-separated, LF line ends): a line of the 8 sex-and-age values row by
+    // row, a line of the 15 gradient factors, then a line with the extra body weight. A line with another
+    // number of fields leaves its table out; a missing file leaves both out.
+    void LoadWalkParameters(CString path);
+    // Releases both tables; the extra weight keeps its value.
+    void FreeWalkParameters();
+    // Grade in percent of the slope from height 1 to height 2 over a horizontal length (0.0 for no length);
+    // the slope length is written too.
+    double GetGradient(double horizontalLength, double height1, double height2, double* slopeLength) const;
+    // The speed times the factor of the grade's band; -1.0 without factors or for a grade in no band (NaN).
+    double GetGradientSpeed(double speed, double grade) const;
+    // Slope length over the gradient speed; -1.0 when that speed is not positive.
+    double GetWalkTime(double horizontalLength, double speed, double height1, double height2) const;
+    // Energy of walking for a time at a speed and grade with a body weight; downhill grades steeper than
+    // -11 % count as the same grade uphill.
+    double GetWalkEnergy(double time, double speed, double grade, double weight) const;
+    // Energy of walking the slope in the given time; -1.0 for a time that is not positive.
+    double GetWalkEnergyForTime(double horizontalLength, double time, double height1, double height2,
+                                double weight) const;
+    // Energy of walking the slope at the gradient speed; -1.0 when that speed is not positive.
+    double GetWalkEnergyForSpeed(double horizontalLength, double speed, double height1, double height2,
+                                 double weight) const;
+    // Basal metabolic rate per minute (Harris-Benedict, kcal a day over 1440) for sex 1 or 2, with the
+    // extra weight added to the body weight; -1/1440 for another sex code.
+    double GetBasalMetabolism(int sex, int weight, int height, int age) const;
+    // The table value of the sex (1 or 2) and the age band; -1.0 without table, for another sex code or a
+    // negative age.
+    double GetSexAgeValue(int sex, int age) const;
+
     // ---- Click sound and sound switch
 
     // Reads the whole file into a new block that replaces the click held before: 1 when the file could be
@@ -199,17 +306,21 @@ public:
     void FreeClickSound();
 
 private:
-    CDatumGrid m_DatumGrid;
-
-    // ---- Folders and path placeholders
-    CString m_AppPath;
-    CString m_TmpPath;
-
-    // ---- Click sound and sound switch
-    // Stops the sound of PlaySound before the block goes, because an asynchronous click reads it.
+    // Frees the click's block, first stopping the sound of PlaySound, because an asynchronous click reads it.
     struct ClickSoundRelease {
         void operator()(BYTE* block) const;
     };
+
+    // Members, in the order of construction after the two caches above; the destructor frees the click
+    // sound and the walking tables first, then the members go in the reverse order, the caches last.
+    CString m_AppPath;
+    CString m_TmpPath;
+    CString m_LogPath;
+    OSVERSIONINFOW m_OsVersion;
     std::int32_t m_SoundOn = 1;
     std::unique_ptr<BYTE, ClickSoundRelease> m_ClickSound;
+    CDatumGrid m_DatumGrid;
+    std::unique_ptr<SexAgeTable> m_SexAgeTable;
+    std::unique_ptr<GradientFactors> m_GradientFactors;
+    std::int32_t m_ExtraWeight = 0;
 };

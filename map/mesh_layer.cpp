@@ -1,5 +1,6 @@
 #include "map/mesh_layer.h"
 
+#include "common/navi_common.h"
 #include "map/heap_block.h"
 #include "platform/exceptions.h"
 #include "platform/threads.h"
@@ -152,10 +153,14 @@ std::int32_t CMeshLayer::GrowTable(const MeshCacheEntry& initial) {
     return m_nEntryCount++;
 }
 
-void CMeshLayer::ReleaseForMemory(std::uint32_t token) {
-    if (m_ImageMemoryRelease) {
-        m_ImageMemoryRelease();
+void CMeshLayer::ReleaseImageMemory() {
+    if (m_pCommon != nullptr) {
+        m_pCommon->m_ImageCache.FreeMemory();
     }
+}
+
+void CMeshLayer::ReleaseForMemory(std::uint32_t token) {
+    ReleaseImageMemory();
     for (std::int32_t i = 0; i < m_nEntryCount; ++i) {
         FreeEntry(&m_pEntries[i], token);
     }

@@ -12,16 +12,23 @@
 #pragma once
 
 #include "map/vehicle_mark.h"
+#include "platform/cstring.h"
 #include "platform/geometry_types.h"
 #include "platform/sync.h"
 #include "platform/wintypes.h"
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
+class CBrush;
+class CDC;
+class CFont;
+class CLayerInfo;
+class CMapViewport;
 class CNaviCommon;
+class CPen;
+class CSprite;
 
 // One cached mesh. The two blocks are heap blocks owned by the entry (map/heap_block.h).
 struct MeshCacheEntry {
@@ -92,11 +99,6 @@ public:
     // lock.
     POINT* GetPointBuffer(int count);
 
-    // Called before the single retry of a load that ran out of memory (and before taking an entry back
-    // when the table cannot grow), to give back the device bitmaps of the image cache. The owner of the
-    // layers connects it to its image cache's FreeMemory; unset, only the layer's own meshes are released.
-    void SetImageMemoryRelease(std::function<void()> release) { m_ImageMemoryRelease = std::move(release); }
-
     // ---- Vehicle-mark table (program-wide; every operation holds g_VehicleMarkLock for its whole run)
     // Builds the default arrow for every heading once; does nothing when the table exists (or, leaving it
     // unbuilt, when memory is short).
@@ -114,9 +116,39 @@ public:
     // table is not built or the mark has more points than the capacity.
     static int PlaceVehicleMark(int heading, POINT position, POINT* out, int capacity);
 
+    // ---- Drawing helpers shared by the layers (map/layer_drawing.cpp); they need neither the lock nor the
+    // mesh cache.
+    // Selects the GDI objects of a style item for a pass ("PLplMmCc"; a letter and its partner of the other
+    // case behave alike): primary 1 the item's first pen, brush and font, else its second pen and brush. A
+    // missing pen or brush is replaced by the stock NULL_PEN or NULL_BRUSH; the objects found are also
+    // written out. 0 when the item has nothing to draw in the pass, else 1. What the DC held before is
+    // neither returned nor restored.
+    int SelectDrawObjects(CLayerInfo* sheet, char pass, CDC* dc, int pos, int item, int primary, CPen** pen,
+                          CBrush** brush, CFont** font, int unused, int* penStyle, std::int8_t* penPattern);
+    // Draws a text label of the item next to its symbol, in a box when boxFlag is 1 and a box brush is
+    // given, outlined when the item's font is. The font and background mode are the DC's.
+    void DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,
+                   CBrush* boxBrush, CString text, POINT* anchor, int which);
+    // The rectangle of a label of w x h pixels placed against the symbol drawn at the anchor (no symbol: a
+    // point) by the item's placement (which 1: the second placement). 1, or 0 when the item has no label
+    // placement.
+    int PlaceLabel(CLayerInfo* sheet, int pos, int item, int width, int height, CSprite* symbol,
+                   POINT* anchor, int which, RECT* out);
+    // Grows the view's map rectangle by the margins (kept in the view) and answers the mesh of the view's
+    // centre at the level, the centre's place in it, and the column and row offsets from it to the meshes of
+    // the grown rectangle's lower-left and upper-right corners. Result 1.
+    int GetVisibleMeshRange(CMapViewport* view, int level, std::uint32_t* centreMesh, std::int32_t* x,
+                            std::int32_t* y, std::int32_t* minColumn, std::int32_t* minRow,
+                            std::int32_t* maxColumn, std::int32_t* maxRow, int xMargin, int unused1,
+                            int unused2, int yMargin);
+
 protected:
     // True when the token is the current one and the calling thread holds the lock.
     bool HoldsToken(std::uint32_t token) const;
+    // Called before the single retry of a load that ran out of memory (and before taking an entry back
+    // when the table cannot grow): the image cache of the common services gives back its device bitmaps.
+    // A layer without the common services has only its own meshes to give back.
+    virtual void ReleaseImageMemory();
 
     CNaviCommon* m_pCommon = nullptr;  // set by the derived constructor
     std::int32_t m_nItemKindCount = 0; // used by derived layers only
@@ -142,5 +174,4 @@ private:
     std::atomic<std::uint32_t> m_dwAccessToken{0};
     std::atomic<DWORD> m_dwHolderThread{0};
     std::vector<std::uint32_t> m_OuterTokens; // tokens of the enclosing holds of a nested Lock
-    std::function<void()> m_ImageMemoryRelease;
 };

@@ -1,7 +1,9 @@
 #include "common/navi_common.h"
 #include "platform/file_handles.h"
+#include "platform/gdi_objects.h"
 #include "platform/message_box.h"
 #include "platform/stdio_file.h"
+#include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/temp_device.h"
 
 #include <cstdlib>
@@ -206,4 +208,30 @@ TEST(FileUtilitiesTest, SplitPathCutsAtTheLastBackslash) {
     CNaviCommon::SplitPath(path, path, name);
     EXPECT_EQ(path, u"\\a\\");
     EXPECT_EQ(name, u"b.txt");
+}
+
+TEST(FileUtilitiesTest, LoadBitmapFileGivesADibSectionOrNull) {
+    CTempDevice device;
+    CNaviCommon common;
+    device.WriteFile(u"\\pictures\\good.bmp",
+                     WriteBmp(3, 2, 24, [](int x, int y) { return RGB(10 * x, 20 * y, 7); }));
+    BmpFileSpec topDown = MakeBmp(3, 2, 24, [](int, int) { return RGB(1, 2, 3); });
+    topDown.infoHeader.biHeight = -2;
+    device.WriteFile(u"\\pictures\\bad.bmp", topDown.Bytes());
+
+    HBITMAP bitmap = common.LoadBitmapFile(u"\\pictures\\good.bmp");
+    ASSERT_NE(bitmap, nullptr);
+    DIBSECTION section{};
+    ASSERT_EQ(GetObject(bitmap, sizeof section, &section), static_cast<int>(sizeof section));
+    EXPECT_EQ(section.dsBm.bmWidth, 3);
+    EXPECT_EQ(section.dsBm.bmBitsPixel, 24);
+    // Bottom-up: the first stored row is the picture's bottom row (y = 1), blue first.
+    const auto* bits = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+    EXPECT_EQ(bits[0], 7);
+    EXPECT_EQ(bits[1], 20);
+    EXPECT_EQ(bits[3 + 2], 10);
+    DeleteObject(bitmap);
+
+    EXPECT_EQ(common.LoadBitmapFile(u"\\pictures\\bad.bmp"), nullptr);
+    EXPECT_EQ(common.LoadBitmapFile(u"\\pictures\\missing.bmp"), nullptr);
 }

@@ -1,6 +1,8 @@
+#include "common/navi_common.h"
 #include "map/mesh_layer.h"
 #include "platform/alloc_hook.h"
 #include "tests/map/scripted_layer.h"
+#include "tests/platform/gdi_test_canvas.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -238,12 +240,18 @@ TEST_F(MeshLayerTest, FailedEntryIsReusedByAnotherMeshOfTheFrame) {
 
 // ---- Running out of memory
 
-TEST_F(MeshLayerTest, OutOfMemoryReleasesEveryMeshAndRetriesOnce) {
-    int releases = 0;
-    m_Layer.SetImageMemoryRelease([&] {
-        ++releases;
-        StopFailingAllocations(); // the image cache gave enough back
-    });
+TEST_F(MeshLayerTest, OutOfMemoryReleasesTheImagesAndEveryMeshAndRetriesOnce) {
+    // The common image cache holds a drawn image, whose device bitmap is the memory to give back.
+    CNaviCommon common;
+    TestCanvas canvas(8, 8);
+    auto* drawn = new CImageObject();
+    ASSERT_EQ(drawn->CreateBlank(CDC::FromHandle(canvas.dc), 8, 8), 1);
+    ASSERT_NE(drawn->Draw(CDC::FromHandle(canvas.dc), 0, 0, SRCCOPY), 0);
+    ASSERT_EQ(common.m_ImageCache.AddImage(drawn, u"drawn"), drawn);
+    ASSERT_NE(drawn->GetMemDC(), nullptr);
+    m_Layer.SetCommon(&common);
+    m_Layer.SetMemoryBackAfterRelease(true);
+
     const std::uint32_t token = m_Layer.Lock();
     for (std::uint32_t code : {kMeshA, kMeshB, kMeshC}) {
         m_Layer.RequestMesh(code, token);
@@ -260,15 +268,14 @@ TEST_F(MeshLayerTest, OutOfMemoryReleasesEveryMeshAndRetriesOnce) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(DataOf(d), kMeshD);
     EXPECT_EQ(d, &m_Layer.Entry(2));
-    EXPECT_EQ(releases, 1);
+    EXPECT_EQ(m_Layer.ImageMemoryReleases(), 1);
+    EXPECT_EQ(drawn->GetMemDC(), nullptr) << "the image cache gave its device bitmaps back";
     EXPECT_EQ(m_Layer.LoadedMeshes(), (std::set<std::uint32_t>{kMeshD})) << "the other meshes were released";
     EXPECT_EQ(m_Layer.Loads(), (std::vector<std::uint32_t>{kMeshA, kMeshB, kMeshC, kMeshD, kMeshD}));
     m_Layer.Unlock(token);
 }
 
 TEST_F(MeshLayerTest, OutOfMemoryTwiceGivesUpWithAFreeEntry) {
-    int releases = 0;
-    m_Layer.SetImageMemoryRelease([&] { ++releases; });
     const std::uint32_t token = m_Layer.Lock();
     ASSERT_NE(m_Layer.GetMeshData(kMeshA, token), nullptr);
     ASSERT_NE(m_Layer.GetMeshData(kMeshC, token), nullptr);
@@ -280,7 +287,7 @@ TEST_F(MeshLayerTest, OutOfMemoryTwiceGivesUpWithAFreeEntry) {
         b = m_Layer.GetMeshData(kMeshB, token);
     }
     EXPECT_EQ(b, nullptr);
-    EXPECT_EQ(releases, 1);
+    EXPECT_EQ(m_Layer.ImageMemoryReleases(), 1);
     EXPECT_EQ(m_Layer.Loads(), (std::vector<std::uint32_t>{kMeshA, kMeshC, kMeshB, kMeshB}))
         << "no second retry";
     ASSERT_EQ(m_Layer.EntryCount(), 2);
@@ -293,7 +300,7 @@ TEST_F(MeshLayerTest, OutOfMemoryTwiceGivesUpWithAFreeEntry) {
 }
 
 TEST_F(MeshLayerTest, TableThatCannotGrowIsServedFromReleasedEntries) {
-    m_Layer.SetImageMemoryRelease([] { StopFailingAllocations(); });
+    m_Layer.SetMemoryBackAfterRelease(true);
     const std::uint32_t token = m_Layer.Lock();
     m_Layer.RequestMesh(kMeshA, token);
     m_Layer.RequestMesh(kMeshB, token);

@@ -2,11 +2,13 @@
 // mesh code, so a caller can tell whether it got the right data. Meshes missing from the directory load
 // with MESH_NOT_IN_FILE before InitEntry; meshes marked unreadable fail with MESH_READ_ERROR after it.
 // The data block comes from the layers' allocator, so a failure armed with the allocation hook makes the
-// load answer MESH_OUT_OF_MEMORY.
+// load answer MESH_OUT_OF_MEMORY. The memory release before a retry is counted, and can be made to end the
+// armed failure, as when the images gave enough memory back.
 #pragma once
 
 #include "map/heap_block.h"
 #include "map/mesh_layer.h"
+#include "platform/alloc_hook.h"
 
 #include <atomic>
 #include <cstdint>
@@ -39,6 +41,10 @@ public:
     }
 
     void MarkUnreadable(std::uint32_t meshCode) { m_Unreadable.insert(meshCode); }
+    void SetCommon(CNaviCommon* common) { m_pCommon = common; }
+    // Whether the image memory release ends the armed allocation failure.
+    void SetMemoryBackAfterRelease(bool back) { m_MemoryBackAfterRelease = back; }
+    int ImageMemoryReleases() const { return m_ImageMemoryReleases.load(); }
 
     // Mesh codes in the order they were loaded.
     const std::vector<std::uint32_t>& Loads() const { return m_Loads; }
@@ -67,6 +73,15 @@ public:
         return codes;
     }
 
+protected:
+    void ReleaseImageMemory() override {
+        CMeshLayer::ReleaseImageMemory();
+        m_ImageMemoryReleases.fetch_add(1);
+        if (m_MemoryBackAfterRelease) {
+            StopFailingAllocations();
+        }
+    }
+
 private:
     int Load(std::uint32_t meshCode, MeshCacheEntry* entry, std::uint32_t token) {
         m_Loads.push_back(meshCode);
@@ -93,6 +108,8 @@ private:
     std::vector<std::uint32_t> m_Loads;
     std::atomic<int> m_LoadersInside{0};
     std::atomic<int> m_OverlappingLoads{0};
+    std::atomic<int> m_ImageMemoryReleases{0};
+    bool m_MemoryBackAfterRelease = false;
 };
 
 // The mesh code stored in a loaded entry's data.

@@ -1,0 +1,127 @@
+#include "common/map_drawing_primitives.h"
+
+#include "common/navi_common.h"
+#include "platform/cdc.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+bool Inside(const RECT& clip, POINT point) {
+    return clip.left <= point.x && point.x < clip.right && clip.top <= point.y && point.y < clip.bottom;
+}
+
+// Whole pixels, truncated.
+int SegmentLength(POINT from, POINT to) {
+    const double dx = static_cast<double>(to.x) - from.x;
+    const double dy = static_cast<double>(to.y) - from.y;
+    // Far-off projected points may lie further apart than an int counts.
+    return static_cast<int>(std::min(std::sqrt(dx * dx + dy * dy), static_cast<double>(INT_MAX)));
+}
+
+// The point at fraction t of the segment, interpolated in single precision and rounded half up.
+POINT PointAlong(POINT from, POINT to, float t) {
+    const float x = static_cast<float>(from.x) + (static_cast<float>(to.x) - static_cast<float>(from.x)) * t;
+    const float y = static_cast<float>(from.y) + (static_cast<float>(to.y) - static_cast<float>(from.y)) * t;
+    return POINT{static_cast<LONG>(x + 0.5f), static_cast<LONG>(y + 0.5f)};
+}
+
+} // namespace
+
+int DrawOutlinedChars(CDC* dc, LPCWSTR text, int length, CRect* rect, UINT format, COLORREF textColour,
+                      COLORREF outlineColour) {
+    // The outline copies one pixel above, right, below and left; each step moves from the previous place.
+    static constexpr POINT kSteps[] = {{0, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+    dc->SetTextColor(outlineColour);
+    for (const POINT step : kSteps) {
+        rect->OffsetRect(step.x, step.y);
+        dc->DrawText(text, length, rect, format);
+    }
+    dc->SetTextColor(textColour);
+    rect->OffsetRect(1, 0);
+    return dc->DrawText(text, length, rect, format) + 2;
+}
+
+int DrawOutlinedText(CDC* dc, const CString& text, CRect* rect, UINT format, COLORREF textColour,
+                     COLORREF outlineColour) {
+    return DrawOutlinedChars(dc, text, text.GetLength(), rect, format, textColour, outlineColour);
+}
+
+void CNaviCommon::DrawDashedPolyline(CDC* dc, const POINT* points, int count, int first, int second,
+                                     const RECT* clip) {
+    if (!dc || !points || count < 1 || !clip)
+        return;
+    dc->MoveTo(points[0]);
+    // Without a positive length the pattern would never advance.
+    if (first < 0 || second < 0 || (first == 0 && second == 0))
+        return;
+    POINT previous = points[0];
+    bool previousInside = Inside(*clip, previous);
+    bool drawing = true;
+    int remaining = first;
+    // A piece is drawn when one of its ends lies in the clip rectangle.
+    auto piece = [&](POINT current) {
+        const bool currentInside = Inside(*clip, current);
+        if (drawing && (currentInside || previousInside)) {
+            dc->MoveTo(previous);
+            dc->LineTo(current);
+        }
+        previous = current;
+        previousInside = currentInside;
+    };
+    for (int i = 0; i + 1 < count; ++i) {
+        const POINT from = points[i];
+        const POINT to = points[i + 1];
+        const int length = SegmentLength(from, to);
+        int pos = 0;
+        while (pos < length) {
+            if (remaining < length - pos) {
+                piece(PointAlong(from, to, static_cast<float>(pos + remaining) / static_cast<float>(length)));
+                pos += remaining;
+                remaining = drawing ? first : second;
+                drawing = !drawing;
+            } else {
+                // The piece runs on into the next segment.
+                piece(to);
+                remaining -= length - pos;
+                pos = length;
+            }
+        }
+    }
+}
+
+void CNaviCommon::DrawTickedPolyline(CDC* dc, const POINT* points, int count, int half, int interval,
+                                     const RECT* clip) {
+    if (!dc || !points || !clip || interval < 1)
+        return;
+    int remaining = interval / 2;
+    for (int i = 0; i + 1 < count; ++i) {
+        const POINT from = points[i];
+        const POINT to = points[i + 1];
+        const int length = SegmentLength(from, to);
+        int pos = 0;
+        while (pos < length) {
+            if (remaining >= length - pos) {
+                // The spacing carries into the next segment.
+                remaining -= length - pos;
+                pos = length;
+                continue;
+            }
+            const POINT centre =
+                PointAlong(from, to, static_cast<float>(pos + remaining) / static_cast<float>(length));
+            if (Inside(*clip, centre)) {
+                const float scale = static_cast<float>(half) / static_cast<float>(length);
+                const int ox =
+                    static_cast<int>((static_cast<float>(to.y) - static_cast<float>(from.y)) * scale);
+                const int oy =
+                    static_cast<int>((static_cast<float>(to.x) - static_cast<float>(from.x)) * scale);
+                dc->MoveTo(centre.x - ox, centre.y + oy);
+                dc->LineTo(centre.x + ox, centre.y - oy);
+            }
+            pos += remaining;
+            remaining = interval;
+        }
+    }
+}

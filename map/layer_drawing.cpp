@@ -1,0 +1,186 @@
+// The drawing helpers that every map layer shares: the GDI objects of a style item for a pass, labels next
+// to their symbols, and the meshes that cover the visible map.
+#include "common/map_drawing_primitives.h"
+#include "common/navi_common.h"
+#include "map/layer_info.h"
+#include "map/map_viewport.h"
+#include "map/mesh_layer.h"
+#include "platform/cdc.h"
+
+namespace {
+
+void SelectPenOrNone(CDC* dc, CPen* pen) {
+    if (pen) {
+        dc->SelectObject(pen);
+    } else {
+        dc->SelectStockObject(NULL_PEN);
+    }
+}
+
+void SelectBrushOrNone(CDC* dc, CBrush* brush) {
+    if (brush) {
+        dc->SelectObject(brush);
+    } else {
+        dc->SelectStockObject(NULL_BRUSH);
+    }
+}
+
+// Label text is centred in its rectangle and never takes '&' for a mnemonic.
+constexpr UINT LABEL_FORMAT = DT_CENTER | DT_NOPREFIX;
+
+} // namespace
+
+int CMeshLayer::SelectDrawObjects(CLayerInfo* sheet, char pass, CDC* dc, int pos, int item, int primary,
+                                  CPen** pen, CBrush** brush, CFont** font, int /*unused*/, int* penStyle,
+                                  std::int8_t* penPattern) {
+    switch (pass) {
+    case 'P':
+    case 'p': { // areas
+        CPen* areaPen = primary ? sheet->GetPen(pos, item) : sheet->GetSecondPen(pos, item);
+        CBrush* areaBrush = primary ? sheet->GetFillBrush(pos, item) : sheet->GetSecondBrush(pos, item);
+        *pen = areaPen;
+        *brush = areaBrush;
+        if (!areaPen && !areaBrush) {
+            return 0;
+        }
+        SelectPenOrNone(dc, areaPen);
+        SelectBrushOrNone(dc, areaBrush);
+        return 1;
+    }
+    case 'L':
+    case 'l': { // lines
+        CPen* linePen = primary ? sheet->GetPen(pos, item) : sheet->GetSecondPen(pos, item);
+        *pen = linePen;
+        *penStyle = primary ? sheet->GetPenStyle(pos, item) : sheet->GetSecondPenStyle(pos, item);
+        *penPattern = static_cast<std::int8_t>(primary ? sheet->GetPenPattern(pos, item)
+                                                       : sheet->GetSecondPenPattern(pos, item));
+        if (!linePen) {
+            return 0;
+        }
+        dc->SelectObject(linePen);
+        return 1;
+    }
+    case 'M':
+    case 'm': { // marks: drawn once, with the first pen and brush
+        if (!primary) {
+            return 0;
+        }
+        *pen = sheet->GetPen(pos, item);
+        *brush = sheet->GetFillBrush(pos, item);
+        SelectPenOrNone(dc, *pen);
+        SelectBrushOrNone(dc, *brush);
+        return 1;
+    }
+    case 'C':
+    case 'c': { // texts: the font only in the primary phase
+        CFont* textFont = primary ? sheet->GetFont(pos, item) : nullptr;
+        *font = textFont;
+        *brush = primary ? sheet->GetFillBrush(pos, item) : sheet->GetSecondBrush(pos, item);
+        if (!textFont) {
+            return 0;
+        }
+        dc->SelectObject(textFont);
+        SelectBrushOrNone(dc, *brush);
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+int CMeshLayer::PlaceLabel(CLayerInfo* sheet, int pos, int item, int width, int height, CSprite* symbol,
+                           POINT* anchor, int which, RECT* out) {
+    const int code = sheet->GetLabelPlacement(pos, item, which == 1 ? 1 : 0);
+    if (code < 0) {
+        return 0;
+    }
+    int symbolWidth = 0;
+    int symbolHeight = 0;
+    int hotX = 0;
+    int hotY = 0;
+    if (symbol) {
+        symbolWidth = symbol->GetWidth();
+        symbolHeight = symbol->GetHeight();
+        symbol->GetHotSpot(hotX, hotY);
+    }
+    const int boxLeft = anchor->x - hotX;
+    const int boxTop = anchor->y - hotY;
+    int left;
+    switch (code % 10) { // against the symbol's box: left of, left-aligned, centred, right-aligned, right of
+    case 1:
+        left = boxLeft - width;
+        break;
+    case 2:
+        left = boxLeft;
+        break;
+    case 3:
+        left = boxLeft + symbolWidth / 2 - width / 2;
+        break;
+    case 4:
+        left = boxLeft + symbolWidth - width;
+        break;
+    case 5:
+        left = boxLeft + symbolWidth;
+        break;
+    default:
+        return 0;
+    }
+    int top;
+    switch (code / 10) { // below, bottom-aligned, centred, top-aligned, above
+    case 1:
+        top = boxTop + symbolHeight;
+        break;
+    case 2:
+        top = boxTop + symbolHeight - height;
+        break;
+    case 3:
+        top = boxTop + symbolHeight / 2 - height / 2;
+        break;
+    case 4:
+        top = boxTop;
+        break;
+    case 5:
+        top = boxTop - height;
+        break;
+    default:
+        return 0;
+    }
+    *out = RECT{left, top, left + width, top + height};
+    return 1;
+}
+
+void CMeshLayer::DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,
+                           CBrush* boxBrush, CString text, POINT* anchor, int which) {
+    if (text.IsEmpty()) {
+        return;
+    }
+    const CSize extent = dc->GetTextExtent(text);
+    CRect rect;
+    if (!PlaceLabel(sheet, pos, item, extent.cx, extent.cy, symbol, anchor, which, &rect)) {
+        return;
+    }
+    if (boxFlag == 1 && boxBrush) {
+        const RECT box{rect.left - 3, rect.top - 2, rect.right + 1, rect.bottom + 1};
+        ::FillRect(dc->GetSafeHdc(), &box, static_cast<HBRUSH>(boxBrush->GetSafeHandle()));
+    }
+    if (sheet->IsOutlinedFont(pos, item) != 0) {
+        DrawOutlinedText(dc, text, &rect, LABEL_FORMAT, sheet->GetTextColor(pos, item),
+                         sheet->GetOutlineColor(pos, item));
+    } else {
+        dc->SetTextColor(sheet->GetTextColor(pos, item));
+        dc->DrawText(text, &rect, LABEL_FORMAT);
+    }
+}
+
+int CMeshLayer::GetVisibleMeshRange(CMapViewport* view, int level, std::uint32_t* centreMesh, std::int32_t* x,
+                                    std::int32_t* y, std::int32_t* minColumn, std::int32_t* minRow,
+                                    std::int32_t* maxColumn, std::int32_t* maxRow, int xMargin,
+                                    int /*unused1*/, int /*unused2*/, int yMargin) {
+    const MapRect& map = view->m_MapRect;
+    MapRect& grown = view->m_GrownMapRect;
+    grown = MapRect{map.left - xMargin, map.top + yMargin, map.right + xMargin, map.bottom - yMargin};
+    const CNaviCommon* common = m_pCommon ? m_pCommon : view->m_pCommon;
+    common->GetMeshRange(&view->m_Center, grown.left, grown.top, grown.right, grown.bottom, level, centreMesh,
+                         x, y, minColumn, minRow, maxColumn, maxRow);
+    return 1;
+}

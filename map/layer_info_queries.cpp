@@ -1,0 +1,481 @@
+// Style sheet queries: the current record, layers and items, their settings and the user's changes to them.
+#include "map/layer_info.h"
+
+#include <algorithm>
+
+namespace {
+
+bool InRange(int index, std::size_t size) {
+    return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
+} // namespace
+
+// ---- Look-ups
+
+const CLayerInfo::LayerSet* CLayerInfo::RecordAt(int row, int column) const {
+    if (row < 0 || row >= m_nRows || column < 0 || column >= m_nColumns) {
+        return nullptr;
+    }
+    return &m_Records[static_cast<std::size_t>(row * m_nColumns + column)];
+}
+
+CLayerInfo::LayerSet* CLayerInfo::RecordAt(int row, int column) {
+    return const_cast<LayerSet*>(static_cast<const CLayerInfo*>(this)->RecordAt(row, column));
+}
+
+const StyleItem* CLayerInfo::ItemOf(const LayerSet* set, int pos, int item) {
+    if (!set || !InRange(pos, set->items.size())) {
+        return nullptr;
+    }
+    const std::vector<StyleItem>& items = set->items[static_cast<std::size_t>(pos)];
+    return InRange(item, items.size()) ? &items[static_cast<std::size_t>(item)] : nullptr;
+}
+
+bool CLayerInfo::IsCurrentPosition(int pos) const {
+    return m_pCurrent && InRange(pos, m_pCurrent->layers.size());
+}
+
+const PenRecord* CLayerInfo::PenAt(int index) const {
+    return InRange(index, m_Pens.size()) ? &m_Pens[static_cast<std::size_t>(index)] : nullptr;
+}
+
+PenRecord* CLayerInfo::PenAt(int index) {
+    return InRange(index, m_Pens.size()) ? &m_Pens[static_cast<std::size_t>(index)] : nullptr;
+}
+
+const BrushRecord* CLayerInfo::BrushAt(int index) const {
+    return InRange(index, m_Brushes.size()) ? &m_Brushes[static_cast<std::size_t>(index)] : nullptr;
+}
+
+BrushRecord* CLayerInfo::BrushAt(int index) {
+    return InRange(index, m_Brushes.size()) ? &m_Brushes[static_cast<std::size_t>(index)] : nullptr;
+}
+
+const FontRecord* CLayerInfo::FontAt(int index) const {
+    return InRange(index, m_Fonts.size()) ? &m_Fonts[static_cast<std::size_t>(index)] : nullptr;
+}
+
+FontRecord* CLayerInfo::FontAt(int index) {
+    return InRange(index, m_Fonts.size()) ? &m_Fonts[static_cast<std::size_t>(index)] : nullptr;
+}
+
+const BitmapRecord* CLayerInfo::GetBitmapRecord(int index) const {
+    return InRange(index, m_Bitmaps.size()) ? &m_Bitmaps[static_cast<std::size_t>(index)] : nullptr;
+}
+
+const SymbolRecord* CLayerInfo::GetSymbolRecord(int index) const {
+    return InRange(index, m_Symbols.size()) ? &m_Symbols[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// ---- Records
+
+int CLayerInfo::SelectLayerSet(int row, int column) {
+    if (row < 0 || row >= m_nRows) {
+        return 1;
+    }
+    if (column < 0 || column >= m_nColumns) {
+        return 2;
+    }
+    m_nCurrentRow = row;
+    m_nCurrentColumn = column;
+    m_pCurrent = RecordAt(row, column);
+    AllocLabelGrids(LABEL_GRID_COUNT);
+    for (int grid = 0; grid < LABEL_GRID_COUNT; ++grid) {
+        const int size = m_pCurrent->record.cellSizes[grid];
+        if (size > 0) {
+            SetLabelGridSize(grid, size, size);
+        }
+    }
+    return 0;
+}
+
+// ---- Layers and items
+
+int CLayerInfo::GetLayerCount() const {
+    return m_pCurrent ? m_pCurrent->record.layerCount : 0;
+}
+
+int CLayerInfo::GetLayerCountAt(int row, int column) const {
+    const LayerSet* set = RecordAt(row, column);
+    return set ? set->record.layerCount : -1;
+}
+
+int CLayerInfo::GetLayerId(int pos) const {
+    return IsCurrentPosition(pos) ? m_pCurrent->layers[static_cast<std::size_t>(pos)].id : 0;
+}
+
+int CLayerInfo::GetLayerPosition(int layerId) const {
+    if (!m_pCurrent || !InRange(layerId, STYLE_LAYER_IDS)) {
+        return -1;
+    }
+    return m_pCurrent->record.positions[layerId];
+}
+
+int CLayerInfo::GetLayerPositionAt(int row, int column, int layerId) const {
+    const LayerSet* set = RecordAt(row, column);
+    if (!set || !InRange(layerId, STYLE_LAYER_IDS)) {
+        return -1;
+    }
+    return set->record.positions[layerId];
+}
+
+int CLayerInfo::GetItemCount(int pos) const {
+    return IsCurrentPosition(pos) ? m_pCurrent->layers[static_cast<std::size_t>(pos)].itemCount : -1;
+}
+
+int CLayerInfo::GetItemCountAt(int row, int column, int pos) const {
+    const LayerSet* set = RecordAt(row, column);
+    if (!set || !InRange(pos, set->layers.size())) {
+        return -1;
+    }
+    return set->layers[static_cast<std::size_t>(pos)].itemCount;
+}
+
+int CLayerInfo::GetItemCode(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->code : -1;
+}
+
+int CLayerInfo::FindItem(int pos, int code) const {
+    return FindItemAt(m_nCurrentRow, m_nCurrentColumn, pos, code);
+}
+
+int CLayerInfo::FindItemAt(int row, int column, int pos, int code) const {
+    const LayerSet* set = RecordAt(row, column);
+    if (!set || !InRange(pos, set->items.size())) {
+        return -1;
+    }
+    const std::vector<StyleItem>& items = set->items[static_cast<std::size_t>(pos)];
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (items[index].code == code) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+int CLayerInfo::GetItemPass(int pos, int item) const {
+    if (!IsCurrentPosition(pos)) {
+        return -1;
+    }
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->pass : -2;
+}
+
+int CLayerInfo::IsItemVisible(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->visible : 0;
+}
+
+int CLayerInfo::IsItemVisibleAt(int row, int column, int pos, int item) const {
+    const LayerSet* set = RecordAt(row, column);
+    if (!set || !InRange(pos, set->items.size())) {
+        return -1;
+    }
+    const StyleItem* found = ItemOf(set, pos, item);
+    return found ? found->visible : 0;
+}
+
+int CLayerInfo::SetItemVisibleAt(int row, int column, int pos, int item, int on) {
+    LayerSet* set = RecordAt(row, column);
+    if (!set || !InRange(pos, set->items.size())) {
+        return -1;
+    }
+    auto* found = const_cast<StyleItem*>(ItemOf(set, pos, item));
+    if (!found) {
+        return -2;
+    }
+    found->visible = on == 1 ? 1 : 0;
+    return 0;
+}
+
+int CLayerInfo::GetLabelGrid(int pos, int item) const {
+    return GetLabelGridAt(m_nCurrentRow, m_nCurrentColumn, pos, item);
+}
+
+int CLayerInfo::GetLabelGridAt(int row, int column, int pos, int item) const {
+    const LayerSet* set = RecordAt(row, column);
+    if (!set || !InRange(pos, set->items.size())) {
+        return -1;
+    }
+    const StyleItem* found = ItemOf(set, pos, item);
+    return found ? found->labelGrid : -2;
+}
+
+int CLayerInfo::SetLabelGridAt(int row, int column, int pos, int item, int grid) {
+    LayerSet* set = RecordAt(row, column);
+    if (!set || !InRange(pos, set->items.size())) {
+        return -1;
+    }
+    auto* found = const_cast<StyleItem*>(ItemOf(set, pos, item));
+    if (!found) {
+        return -2;
+    }
+    found->labelGrid = static_cast<std::int8_t>(grid);
+    return 0;
+}
+
+int CLayerInfo::GetLabelPlacement(int pos, int item, int which) const {
+    if (!IsCurrentPosition(pos)) {
+        return -2;
+    }
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return -3;
+    }
+    if (which == 0) {
+        return found->placement;
+    }
+    return which == 1 ? found->secondPlacement : -4;
+}
+
+COLORREF CLayerInfo::GetTextColor(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->textColor : static_cast<COLORREF>(-1);
+}
+
+COLORREF CLayerInfo::GetOutlineColor(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->outlineColor : static_cast<COLORREF>(-1);
+}
+
+// ---- Sheet-table indexes and their entries
+
+int CLayerInfo::GetPenIndex(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->pen : -1;
+}
+
+int CLayerInfo::GetSecondPenIndex(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->secondPen : -1;
+}
+
+int CLayerInfo::GetBrushIndex(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->brush : -1;
+}
+
+int CLayerInfo::GetSecondBrushIndex(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->secondBrush : -1;
+}
+
+int CLayerInfo::GetFontIndex(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->font : -1;
+}
+
+int CLayerInfo::GetSymbolIndex(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    return found ? found->symbol : 0;
+}
+
+COLORREF CLayerInfo::GetPenColor(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return static_cast<COLORREF>(-1);
+    }
+    const PenRecord* pen = PenAt(found->pen);
+    return pen ? pen->colour : 0;
+}
+
+COLORREF CLayerInfo::GetSecondPenColor(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return static_cast<COLORREF>(-1);
+    }
+    const PenRecord* pen = PenAt(found->secondPen);
+    return pen ? pen->colour : 0;
+}
+
+int CLayerInfo::GetPenWidth(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return -1;
+    }
+    const PenRecord* pen = PenAt(found->pen);
+    return pen ? pen->width : 0;
+}
+
+int CLayerInfo::GetSecondPenWidth(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return -1;
+    }
+    const PenRecord* pen = PenAt(found->secondPen);
+    return pen ? pen->width : 0;
+}
+
+int CLayerInfo::GetPenStyle(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return -1;
+    }
+    const PenRecord* pen = PenAt(found->pen);
+    return pen ? pen->style : 0;
+}
+
+int CLayerInfo::GetSecondPenStyle(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return -1;
+    }
+    const PenRecord* pen = PenAt(found->secondPen);
+    return pen ? pen->style : 0;
+}
+
+int CLayerInfo::GetPenPattern(int pos, int item) const {
+    if (!IsCurrentPosition(pos)) {
+        return -1;
+    }
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return -11;
+    }
+    const PenRecord* pen = PenAt(found->pen);
+    return pen ? pen->pattern : 0;
+}
+
+int CLayerInfo::GetSecondPenPattern(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return -1;
+    }
+    const PenRecord* pen = PenAt(found->secondPen);
+    return pen ? pen->pattern : 0;
+}
+
+COLORREF CLayerInfo::GetBrushColor(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return static_cast<COLORREF>(-1);
+    }
+    const BrushRecord* brush = BrushAt(found->brush);
+    return brush ? brush->colour : 0;
+}
+
+int CLayerInfo::GetFontSize(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return -1;
+    }
+    const FontRecord* font = FontAt(found->font);
+    return font ? font->size : 0;
+}
+
+int CLayerInfo::IsOutlinedFont(int pos, int item) const {
+    const StyleItem* found = CurrentItem(pos, item);
+    if (!found) {
+        return -1;
+    }
+    const FontRecord* font = FontAt(found->font);
+    return font && (font->flags & STYLE_FONT_OUTLINED) ? 1 : 0;
+}
+
+// ---- User settings
+
+int CLayerInfo::SetFontSize(int index, int size) {
+    FontRecord* font = FontAt(index);
+    if (!font) {
+        return 1;
+    }
+    if (size < 1 || size > 127) {
+        return 2;
+    }
+    font->font.reset();
+    font->size = static_cast<std::int8_t>(size);
+    font->font = MakeFont(font->size, font->flags, font->face);
+    return 0;
+}
+
+int CLayerInfo::SetLabelCellSize(int row, int column, int grid, int size) {
+    LayerSet* set = RecordAt(row, column);
+    if (!set) {
+        return -1;
+    }
+    if (grid < 0 || grid >= LABEL_GRID_COUNT) {
+        return -2;
+    }
+    if (size < 1) {
+        return -3;
+    }
+    set->record.cellSizes[grid] = static_cast<std::int16_t>(size);
+    return 0;
+}
+
+std::vector<DWORD> CLayerInfo::StateShape() const {
+    std::vector<DWORD> shape{static_cast<DWORD>(m_Fonts.size()), static_cast<DWORD>(m_nRows),
+                             static_cast<DWORD>(m_nColumns)};
+    for (const LayerSet& set : m_Records) {
+        shape.push_back(static_cast<DWORD>(set.layers.size()));
+        for (const std::vector<StyleItem>& items : set.items) {
+            shape.push_back(static_cast<DWORD>(items.size()));
+        }
+    }
+    return shape;
+}
+
+// The state begins with the length of the sheet's shape and the shape itself, so that a state saved from
+// another sheet (the file's path may have changed before the sheet was made again) is never written into
+// this one. Then, in order: every font size, every record's 20 cell sizes, every item's visible byte.
+int CLayerInfo::SaveState(CDWordArray& state) const {
+    state.RemoveAll();
+    const std::vector<DWORD> shape = StateShape();
+    state.Add(static_cast<DWORD>(shape.size()));
+    for (DWORD value : shape) {
+        state.Add(value);
+    }
+    for (const FontRecord& font : m_Fonts) {
+        state.Add(static_cast<DWORD>(static_cast<std::int32_t>(font.size)));
+    }
+    for (const LayerSet& set : m_Records) {
+        for (std::int16_t size : set.record.cellSizes) {
+            state.Add(static_cast<DWORD>(static_cast<std::int32_t>(size)));
+        }
+    }
+    for (const LayerSet& set : m_Records) {
+        for (const std::vector<StyleItem>& items : set.items) {
+            for (const StyleItem& item : items) {
+                state.Add(item.visible);
+            }
+        }
+    }
+    return 0;
+}
+
+int CLayerInfo::RestoreState(const CDWordArray& state) {
+    const std::vector<DWORD> shape = StateShape();
+    const auto shapeEnd = static_cast<INT_PTR>(shape.size()) + 1;
+    if (state.GetSize() < shapeEnd || state[0] != shape.size() ||
+        !std::equal(shape.begin(), shape.end(), state.GetData() + 1)) {
+        return 1;
+    }
+    // Settings beyond the end of a shorter state keep the values read from the file. Fonts are not made
+    // again here: a freshly loaded sheet has made none yet.
+    INT_PTR k = shapeEnd;
+    const INT_PTR size = state.GetSize();
+    for (FontRecord& font : m_Fonts) {
+        if (k < size) {
+            font.size = static_cast<std::int8_t>(state[k++]);
+        }
+    }
+    for (LayerSet& set : m_Records) {
+        for (std::int16_t& cellSize : set.record.cellSizes) {
+            if (k < size) {
+                cellSize = static_cast<std::int16_t>(state[k++]);
+            }
+        }
+    }
+    for (LayerSet& set : m_Records) {
+        for (std::vector<StyleItem>& items : set.items) {
+            for (StyleItem& item : items) {
+                if (k < size) {
+                    item.visible = static_cast<std::uint8_t>(state[k++]);
+                }
+            }
+        }
+    }
+    return 0;
+}

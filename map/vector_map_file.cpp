@@ -1,0 +1,194 @@
+#include "map/vector_map_file.h"
+
+#include "common/navi_common.h"
+#include "map/heap_block.h"
+#include "map/vector_map_records.h"
+#include "platform/exceptions.h"
+#include "platform/stdio_file.h"
+
+#include <sys/types.h>
+
+namespace {
+
+bool ReadExactly(FILE* file, void* buffer, std::size_t size) {
+    return std::fread(buffer, 1, size, file) == size;
+}
+
+bool SeekTo(FILE* file, std::uint64_t offset) {
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+// The size of the file in bytes, or -1; the position is left at the end.
+std::int64_t SizeOf(FILE* file) {
+    if (fseeko(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(ftello(file));
+}
+
+} // namespace
+
+CSingleFileMapLayer::CSingleFileMapLayer(CNaviCommon* common, const CString& path, const VectorMapForm& form)
+    : m_Form(form) {
+    m_pCommon = common;
+    m_pMapFile = OpenMapFile(path);
+    if (m_pMapFile == nullptr) {
+        AfxThrowUserException();
+    }
+}
+
+CSingleFileMapLayer::~CSingleFileMapLayer() {
+    try {
+        if (m_pMapFile != nullptr) {
+            CloseMapFile(m_pMapFile);
+            m_pMapFile = nullptr;
+        }
+    } catch (CException& e) {
+        e.Delete();
+    }
+}
+
+FILE* CSingleFileMapLayer::OpenMapFile(const CString& path) {
+    FILE* file = _wfopen(path, u"rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    std::uint8_t head[VECTOR_MAP_DIRECTORY_START];
+    const std::int64_t fileSize = SizeOf(file);
+    if (fileSize < 0 || !SeekTo(file, 0) || !ReadExactly(file, head, sizeof head)) {
+        CloseMapFile(file);
+        return nullptr;
+    }
+    const std::uint32_t kindCount = ReadUInt32Le(head + VECTOR_MAP_HEADER_SIZE);
+    const std::uint32_t directoryCount = ReadUInt32Le(head + VECTOR_MAP_HEADER_SIZE + 4);
+    // Counts are checked against the file before anything is allocated for them: the directory must lie
+    // in the file, and the mesh-info records of one block cannot be larger than the file. In 64 bits
+    // neither product can overflow.
+    const auto size = static_cast<std::uint64_t>(fileSize);
+    const std::uint64_t directoryBytes =
+        static_cast<std::uint64_t>(directoryCount) * MESH_DIRECTORY_ENTRY_SIZE;
+    if (directoryBytes > size - VECTOR_MAP_DIRECTORY_START || directoryCount > INT32_MAX ||
+        static_cast<std::uint64_t>(kindCount) * m_Form.meshInfoSize > size || kindCount > INT32_MAX) {
+        CloseMapFile(file);
+        return nullptr;
+    }
+    FreeBlock(m_pDirectory);
+    m_pDirectory = nullptr;
+    m_nDirectoryCount = 0;
+    if (directoryCount > 0) {
+        m_pDirectory = static_cast<MeshDirectoryEntry*>(AllocateBlock(directoryBytes));
+        if (m_pDirectory == nullptr || !ReadExactly(file, m_pDirectory, directoryBytes)) {
+            CloseMapFile(file);
+            return nullptr;
+        }
+        // The entries were read as they lie in the file, little-endian.
+        for (std::uint32_t i = 0; i < directoryCount; ++i) {
+            MeshDirectoryEntry& entry = m_pDirectory[i];
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&entry);
+            const MeshDirectoryEntry decoded{
+                ReadUInt32Le(bytes), ReadUInt32Le(bytes + 4), ReadUInt32Le(bytes + 8), {}};
+            entry.meshCode = decoded.meshCode;
+            entry.offset = decoded.offset;
+            entry.size = decoded.size;
+        }
+    }
+    m_nKindCount = static_cast<std::int32_t>(kindCount);
+    m_nDirectoryCount = static_cast<std::int32_t>(directoryCount);
+    m_nFileSize = size;
+    return file;
+}
+
+void CSingleFileMapLayer::CloseMapFile(FILE* file) {
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    FreeBlock(m_pDirectory);
+    m_pDirectory = nullptr;
+    m_nDirectoryCount = 0;
+}
+
+std::int32_t CSingleFileMapLayer::FindMesh(std::uint32_t meshCode) const {
+    if (m_nDirectoryCount <= 0) {
+        return -1;
+    }
+    // Lower bound: the first entry whose code is not below the one sought.
+    std::int32_t lo = 0;
+    std::int32_t hi = m_nDirectoryCount - 1;
+    while (lo < hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        if (m_pDirectory[mid].meshCode >= meshCode) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return m_pDirectory[lo].meshCode == meshCode ? lo : -1;
+}
+
+std::size_t CSingleFileMapLayer::GetDataSize(const MeshCacheEntry* entry) const {
+    if (entry == nullptr || entry->directoryIndex < 0 || entry->directoryIndex >= m_nDirectoryCount) {
+        return 0;
+    }
+    const std::uint32_t blockSize = m_pDirectory[entry->directoryIndex].size;
+    return blockSize > MeshInfoBytes() ? blockSize - MeshInfoBytes() : 0;
+}
+
+void CSingleFileMapLayer::NoteAllocationFailure(const char16_t* buffer, std::size_t bytes) {
+    // Memory is short here, so building the text may fail as well; that changes nothing.
+    try {
+        const DWORD freeMemory = m_pCommon != nullptr ? m_pCommon->GetFreeMemory() : 0;
+        CString text;
+        text.Format(u"ERROR [%s::LoadMeshData][pCache->%s](%d)(%d)\n", m_Form.layerName, buffer,
+                    static_cast<int>(bytes), static_cast<int>(freeMemory));
+    } catch (CException& e) {
+        e.Delete();
+    }
+}
+
+int CSingleFileMapLayer::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry, std::uint32_t token) {
+    if (!HoldsToken(token)) {
+        return MESH_WRONG_TOKEN;
+    }
+    const std::int32_t index = m_Form.singleBlock ? (m_nDirectoryCount > 0 ? 0 : -1) : FindMesh(meshCode);
+    if (index < 0) {
+        return MESH_NOT_IN_FILE;
+    }
+    InitEntry(entry, meshCode, index, token);
+    const MeshDirectoryEntry& block = m_pDirectory[index];
+    const std::size_t infoBytes = MeshInfoBytes();
+    // A block the file cannot hold is a read error found before anything is allocated for it, so that a
+    // damaged size never turns into a huge allocation.
+    if (static_cast<std::uint64_t>(block.offset) + block.size > m_nFileSize) {
+        return MESH_READ_ERROR;
+    }
+    if (block.size <= infoBytes) {
+        return MESH_NOT_IN_FILE; // nothing after the mesh-info records
+    }
+    const std::size_t dataBytes = block.size - infoBytes;
+
+    entry->pMeshInfo = AllocateBlock(infoBytes);
+    if (entry->pMeshInfo == nullptr) {
+        NoteAllocationFailure(u"pMeshInfo", infoBytes);
+        return MESH_OUT_OF_MEMORY;
+    }
+    if (!SeekTo(m_pMapFile, block.offset) || !ReadExactly(m_pMapFile, entry->pMeshInfo, infoBytes)) {
+        FreeBlock(entry->pMeshInfo);
+        entry->pMeshInfo = nullptr;
+        return MESH_READ_ERROR;
+    }
+    entry->pData = AllocateBlock(dataBytes);
+    if (entry->pData == nullptr) {
+        NoteAllocationFailure(u"pData", dataBytes);
+        FreeBlock(entry->pMeshInfo);
+        entry->pMeshInfo = nullptr;
+        return MESH_OUT_OF_MEMORY;
+    }
+    if (!ReadExactly(m_pMapFile, entry->pData, dataBytes)) {
+        FreeBlock(entry->pData);
+        entry->pData = nullptr;
+        FreeBlock(entry->pMeshInfo);
+        entry->pMeshInfo = nullptr;
+        return MESH_READ_ERROR;
+    }
+    return MESH_LOADED;
+}

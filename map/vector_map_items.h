@@ -1,0 +1,67 @@
+// What the city and base map layers share when they draw a style item: the objects a phase selected, lines
+// in the pen's own style, and the symbol and label of a text or mark.
+#pragma once
+
+#include "map/map_viewport.h"
+#include "map/vector_map_records.h"
+#include "platform/cdc.h"
+#include "platform/cstring.h"
+
+class CLayerInfo;
+class CNaviCommon;
+class CSprite;
+
+// Layer ids of the style sheet.
+constexpr int LAYER_CITY_MAP = 1;
+constexpr int LAYER_BASE_MAP = 2;
+constexpr int LAYER_BASE_MAP_2 = 32;
+
+// Item codes of the marks drawn as the vehicle-mark arrow turned to their heading.
+constexpr int ARROW_MARK_FIRST_CODE = 251;
+constexpr int ARROW_MARK_LAST_CODE = 285;
+inline bool IsArrowMarkCode(int code) {
+    return code >= ARROW_MARK_FIRST_CODE && code <= ARROW_MARK_LAST_CODE;
+}
+
+// Pixels by which phase 1 of an item with a second brush is drawn up and to the left of phase 0.
+constexpr int SHADOW_OFFSET = 2;
+
+// The objects one phase of a style item selected into the DC (null where it selected none).
+struct PhaseObjects {
+    CPen* pen = nullptr;
+    CBrush* brush = nullptr;
+    CFont* font = nullptr;
+    int penStyle = 0;
+    int penPattern = 0;
+};
+
+// Moves the view's centre screen point by (-2, -2) for one item's phase 1 and back when it goes.
+class CShadowShift {
+public:
+    CShadowShift(CMapViewport& view, bool shift) : m_View(view), m_bShifted(shift) { Apply(-SHADOW_OFFSET); }
+    ~CShadowShift() { Apply(SHADOW_OFFSET); }
+    CShadowShift(const CShadowShift&) = delete;
+    CShadowShift& operator=(const CShadowShift&) = delete;
+    // Takes the shift back for a drawing at the true position, and makes it again.
+    void Suspend() { Apply(SHADOW_OFFSET); }
+    void Resume() { Apply(-SHADOW_OFFSET); }
+
+private:
+    void Apply(int delta) {
+        if (m_bShifted) {
+            m_View.m_CenterScreen.x += delta;
+            m_View.m_CenterScreen.y += delta;
+        }
+    }
+    CMapViewport& m_View;
+    bool m_bShifted;
+};
+
+// Draws placed line points with the pen's style: 4 dashes and gaps of the pattern's low four bits, 5 ticks
+// of the high four bits' half-length every low four bits' pixels, clipped to the view's screen; any other
+// style a polyline.
+void DrawStyledLine(CDC& dc, CNaviCommon& common, const CMapViewport& view, const POINT* points, int count,
+                    int penStyle, int penPattern);
+
+// The text of a text record: its b / 2 UTF-16 characters.
+CString RecordText(const ShortText& text);
