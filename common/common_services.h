@@ -17,6 +17,7 @@
 class CConfigFile;
 class CConfigTextFile;
 class CDC;
+class CWnd;
 // The fix record that the GPS receiver publishes; the listener list passes it on without reading it.
 struct GpsFix;
 
@@ -60,6 +61,28 @@ public:
     CString GetLanguagePrefix() const { return GetLanguagePrefixOf(m_Language); }
     // "J_", "E_" and "C_" for Japanese, English and Chinese; "" for any other value.
     static CString GetLanguagePrefixOf(std::int32_t language);
+
+    // ---- Window placement
+    //
+    // Every screen covers the one remembered rectangle. Windows without a handle are left alone.
+
+    // 1: full-screen placement makes the window top-most; any other value: not top-most.
+    void SetTopMost(std::int32_t topMost) { m_TopMost = topMost; }
+    // Places the window at (0, 0) with size cx x cy, or the screen's size when either is 0, top-most by the
+    // switch, and shows it. Answers 0.
+    std::int32_t SetFullScreen(CWnd* window, std::int32_t cx, std::int32_t cy);
+    // Resizes and shows the window: 0, 0 is the screen's size; -1, -1 the parent's. A window without parent
+    // keeps its place and takes the top-most switch; one with a parent moves to the parent's top-left corner,
+    // not top-most. Answers 1 when the parent's size was asked for and there is no parent (nothing changes),
+    // else 0.
+    std::int32_t SetWindowSize(CWnd* window, std::int32_t cx, std::int32_t cy);
+    // Remembers the window's rectangle in screen coordinates.
+    void SaveWindowRect(const CWnd* window);
+    void SaveViewRect(const CWnd* window) { SaveWindowRect(window); }
+    // Moves the window to the remembered rectangle and shows it; every window above it (its parent, that
+    // one's parent, ...) takes the same rectangle without being shown.
+    void RestoreWindowRect(CWnd* window) const;
+    void RestoreViewRect(CWnd* window) const { RestoreWindowRect(window); }
 
     // ---- GPS listeners
     //

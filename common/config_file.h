@@ -30,7 +30,7 @@ struct SaveFileHeader {
     static std::uint32_t ReadCount(const std::array<std::uint8_t, kSize>& header);
 };
 
-class CConfigFile : public CConfigStore {
+class CConfigFile final : public CConfigStore {
 public:
     // Loads the file (a missing file gives an empty store with an empty path); the store starts unchanged.
     explicit CConfigFile(const CString& path);

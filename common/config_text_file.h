@@ -10,7 +10,7 @@
 
 #include "common/config_store.h"
 
-class CConfigTextFile : public CConfigStore {
+class CConfigTextFile final : public CConfigStore {
 public:
     // Loads the file (a missing file gives an empty store with an empty path); the store starts unchanged.
     explicit CConfigTextFile(const CString& path);
