@@ -1,5 +1,6 @@
 // The frame protocol of the single-file vector layers: the meshes of the view, their draw records and the
-// entries the records keep through the frame.
+// entries the records keep through the frame; or, for a layer of one block, only the lock and the layer's
+// place in the style record.
 #include "common/navi_common.h"
 #include "map/heap_block.h"
 #include "map/layer_info.h"
@@ -8,13 +9,26 @@
 
 #include <algorithm>
 
-int CSingleFileMapLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int layerId, int meshLevel,
-                                      std::int32_t meshSide) {
+bool CSingleFileMapLayer::BeginFrame(CLayerInfo* sheet, int layerId) {
     m_dwFrameToken = Lock();
     m_nDrawRecordCount = 0;
     m_nLayerPosition = sheet->GetLayerPosition(layerId);
     if (m_nLayerPosition < 0) {
         m_nLayerPosition = -1;
+        return false;
+    }
+    GetPointBuffer(100);
+    return true;
+}
+
+void CSingleFileMapLayer::LeaveFrame() {
+    m_nDrawRecordCount = 0;
+    Unlock(m_dwFrameToken);
+}
+
+int CSingleFileMapLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int layerId, int meshLevel,
+                                      std::int32_t meshSide) {
+    if (!BeginFrame(sheet, layerId)) {
         return 2; // nothing requested: the frame's end releases every mesh of the layer
     }
     GetVisibleMeshRange(view, meshLevel, &m_dwCenterMesh, &m_nCenterOffsetX, &m_nCenterOffsetY,
@@ -30,7 +44,6 @@ int CSingleFileMapLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int
             }
         }
     }
-    GetPointBuffer(100);
 
     const std::int64_t columns = static_cast<std::int64_t>(m_nLastColumn) - m_nFirstColumn + 1;
     const std::int64_t rows = static_cast<std::int64_t>(m_nLastRow) - m_nFirstRow + 1;
@@ -72,9 +85,8 @@ int CSingleFileMapLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int
 }
 
 int CSingleFileMapLayer::EndFrame() {
-    m_nDrawRecordCount = 0;
     ReleaseUnused(m_dwFrameToken);
-    Unlock(m_dwFrameToken);
+    LeaveFrame();
     return 0;
 }
 
