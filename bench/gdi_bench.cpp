@@ -2,6 +2,7 @@
 // ratio against a reference measured in the same run.
 #include "bench_ratio.h"
 #include "platform/cdc.h"
+#include "tests/fixtures/bitmap_dc.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,31 +11,12 @@
 
 namespace {
 
-// A memory DC with a 32-bit bitmap, or a DIB section of the given depth.
-struct Surface {
-    Surface(int width, int height, int bits = 0) {
-        dc = CreateCompatibleDC(nullptr);
-        if (bits == 0) {
-            bitmap = CreateCompatibleBitmap(dc, width, height);
-        } else {
-            BITMAPINFO info{};
-            info.bmiHeader = {
-                sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(bits), BI_RGB, 0, 0, 0, 0, 0};
-            bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        }
-        old = SelectObject(dc, bitmap);
-        const RECT all{0, 0, width, height};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+// A white memory surface: a 32-bit bitmap, or a DIB section of the given depth.
+struct Surface : BitmapDC {
+    Surface(int width, int height) : BitmapDC(width, height) { Fill(RGB(255, 255, 255)); }
+    Surface(int width, int height, int bits) : BitmapDC(DibInfo(width, height, bits)) {
+        Fill(RGB(255, 255, 255));
     }
-    ~Surface() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-    void* bits_ = nullptr;
 };
 
 constexpr int kWidth = 800, kHeight = 480;

@@ -4,6 +4,7 @@
 #include "bench/bench_ratio.h"
 #include "common/image_cache.h"
 #include "common/sprite.h"
+#include "tests/fixtures/bitmap_dc.h"
 #include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/jpeg_writer.h"
 
@@ -67,23 +68,6 @@ void BM_DecodeJpeg800x480VsReadAndCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeJpeg800x480VsReadAndCopy);
 
-// A memory DC with a 32-bit bitmap.
-struct Surface {
-    Surface(int width, int height) {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, width, height);
-        old = SelectObject(dc, bitmap);
-    }
-    ~Surface() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-};
-
 void BM_CachedSpriteDrawVsRawBlits(benchmark::State& state) {
     // The picture and its mask one after the other in the same file, as in an archive.
     Member file(WriteBmp(32, 32, 24, Photo));
@@ -94,7 +78,7 @@ void BM_CachedSpriteDrawVsRawBlits(benchmark::State& state) {
     std::fwrite(mask.data(), 1, mask.size(), file.file);
     std::fflush(file.file);
 
-    Surface screen(800, 480), picture(32, 32), maskSurface(32, 32);
+    BitmapDC screen(800, 480), picture(32, 32), maskSurface(32, 32);
     CDC* dc = CDC::FromHandle(screen.dc);
     CImageCache cache;
     CSprite sprite(&cache, file.file, file.offset, maskOffset);

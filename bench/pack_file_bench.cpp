@@ -37,12 +37,12 @@ std::vector<std::u16string> LookupOrder() {
 const CTempDevice& Device() {
     static const CTempDevice device;
     static const bool written = [] {
-        PackArchiveSpec spec;
+        PackArchiveSpec layout;
         for (int i = 0; i < kMembers; ++i) {
-            spec.members.push_back(
+            layout.members.push_back(
                 {MemberName(i), std::vector<std::uint8_t>(64, static_cast<std::uint8_t>(i)), {}, {}});
         }
-        const std::vector<std::uint8_t> bytes = WritePackArchive(spec);
+        const std::vector<std::uint8_t> bytes = WritePackArchive(layout);
         device.WriteFile(kArchive, std::string(bytes.begin(), bytes.end()));
         return true;
     }();

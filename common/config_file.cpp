@@ -77,11 +77,7 @@ CConfigFile::CConfigFile(const CString& path) {
 }
 
 CConfigFile::~CConfigFile() {
-    if (m_Dirty == 1) {
-        Write(m_Path);
-        m_Dirty = 0;
-    }
-    Clear();
+    SaveChangesAndClear();
 }
 
 int CConfigFile::Load(const CString& path) {
@@ -129,13 +125,4 @@ std::vector<std::uint8_t> CConfigFile::Serialize() const {
 int CConfigFile::Write(const CString& path) const {
     const std::vector<std::uint8_t> bytes = Serialize();
     return SaveBytesThroughTemporaryFile(path, bytes.data(), bytes.size()) ? 1 : 0;
-}
-
-int CConfigFile::Save() {
-    if (m_Path.IsEmpty())
-        return 0;
-    const int written = Write(m_Path);
-    if (written)
-        m_Dirty = 0;
-    return written;
 }

@@ -42,12 +42,8 @@ public:
     // neither opens (the store is then empty and its path empty). Reading stops at the end of the file, so a
     // damaged or cut file keeps the entries that were read whole.
     int Load(const CString& path);
-    // Writes the whole store to path safely; 1 when the new file stands under path, else 0 (the old file
-    // is kept, see SaveThroughTemporaryFile). Leaves the unsaved-changes mark alone.
-    int Write(const CString& path) const;
-    // Writes the store to its own path. A success clears the unsaved-changes mark; a failure keeps it, so
-    // that the destructor tries once more. A store without path (its load failed) is not saved: 0.
-    int Save();
+    // Writes the binary file (see CConfigStore::Write; Save is the store's).
+    int Write(const CString& path) const override;
 
 private:
     // The bytes of the file, dated with the current local date.

@@ -24,6 +24,23 @@ void CConfigStore::Clear() {
     m_Path.Empty();
 }
 
+int CConfigStore::Save() {
+    if (m_Path.IsEmpty())
+        return 0;
+    const int written = Write(m_Path);
+    if (written)
+        m_Dirty = 0;
+    return written;
+}
+
+void CConfigStore::SaveChangesAndClear() {
+    if (m_Dirty == 1) {
+        Write(m_Path);
+        m_Dirty = 0;
+    }
+    Clear();
+}
+
 CString CConfigStore::GetKey(int index) const {
     return InRange(m_Pairs, index) ? m_Pairs[index].key : CString();
 }

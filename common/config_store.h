@@ -63,9 +63,20 @@ public:
     // Removes the first entry with a value and this key; 1 also when there is none.
     int RemoveKey(const CString& key);
 
+    // Writes the whole store to path in the file form of the store, safely; 1 when the new file stands
+    // under path, else 0 (the old file is kept, see SaveThroughTemporaryFile). Leaves the unsaved-changes
+    // mark alone.
+    virtual int Write(const CString& path) const = 0;
+    // Writes the store to its own path. A success clears the unsaved-changes mark; a failure keeps it, so
+    // that the destructor tries once more. A store without path (its load failed) is not saved: 0.
+    int Save();
+
 protected:
     CConfigStore() = default;
     ~CConfigStore() = default;
+
+    // For the destructors of the file forms: writes unsaved changes back, then drops the entries.
+    void SaveChangesAndClear();
 
     // Loading: Clear, append the entries read, then EndLoad with the path they came from.
     void AppendLoaded(CString key, CString value, bool hasValue);

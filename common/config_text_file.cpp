@@ -10,11 +10,7 @@ CConfigTextFile::CConfigTextFile(const CString& path) {
 }
 
 CConfigTextFile::~CConfigTextFile() {
-    if (m_Dirty == 1) {
-        Write(m_Path);
-        m_Dirty = 0;
-    }
-    Clear();
+    SaveChangesAndClear();
 }
 
 int CConfigTextFile::Load(const CString& path) {
@@ -51,13 +47,4 @@ int CConfigTextFile::Write(const CString& path) const {
                })
                ? 1
                : 0;
-}
-
-int CConfigTextFile::Save() {
-    if (m_Path.IsEmpty())
-        return 0;
-    const int written = Write(m_Path);
-    if (written)
-        m_Dirty = 0;
-    return written;
 }

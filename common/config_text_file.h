@@ -19,8 +19,6 @@ public:
 
     // As CConfigFile::Load, for the text form.
     int Load(const CString& path);
-    // As CConfigFile::Write: 1 when the new file stands under path, else 0 with the old file kept.
-    int Write(const CString& path) const;
-    // As CConfigFile::Save: a failure keeps the unsaved-changes mark; a store without path is not saved.
-    int Save();
+    // Writes the text file (see CConfigStore::Write; Save is the store's).
+    int Write(const CString& path) const override;
 };

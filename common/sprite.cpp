@@ -1,5 +1,27 @@
 #include "common/sprite.h"
 
+#include <utility>
+
+namespace {
+
+// One reference to a cached picture, given back when it ends unless it has been kept: when taking the
+// second picture of a sprite throws, the first goes back to the cache.
+class CHeldImage {
+public:
+    CHeldImage(CImageCache* cache, CImageObject* image) : m_cache(cache), m_image(image) {}
+    CHeldImage(const CHeldImage&) = delete;
+    CHeldImage& operator=(const CHeldImage&) = delete;
+    ~CHeldImage() { m_cache->ReleaseImage(m_image); }
+
+    CImageObject* Keep() { return std::exchange(m_image, nullptr); }
+
+private:
+    CImageCache* m_cache;
+    CImageObject* m_image;
+};
+
+} // namespace
+
 CSprite::CSprite() {
     Init();
 }
@@ -32,14 +54,17 @@ CImageObject* CSprite::ImageNamed(const CString& name) const {
     return name.IsEmpty() ? nullptr : m_cache->GetImage(name);
 }
 
+// Both pictures or neither: the members change only once both are taken.
 void CSprite::Acquire(const CString& imageName, const CString& maskName) {
-    m_image = ImageNamed(imageName);
+    CHeldImage image(m_cache, ImageNamed(imageName));
     m_mask = ImageNamed(maskName);
+    m_image = image.Keep();
 }
 
 void CSprite::AcquireAt(FILE* file, std::int32_t imageOffset, std::int32_t maskOffset) {
-    m_image = imageOffset >= 0 ? m_cache->GetImageAt(file, imageOffset) : nullptr;
+    CHeldImage image(m_cache, imageOffset >= 0 ? m_cache->GetImageAt(file, imageOffset) : nullptr);
     m_mask = maskOffset >= 0 ? m_cache->GetImageAt(file, maskOffset) : nullptr;
+    m_image = image.Keep();
 }
 
 void CSprite::Release() {

@@ -11,11 +11,6 @@ namespace {
 // Marks above this flat screen row are not drawn in bird's-eye view.
 constexpr int BIRDS_EYE_MARK_TOP = -10;
 
-bool BoxInClip(const ShortBox& box, const MeshDrawRecord& record) {
-    return box.maxX >= record.clipLeft && box.minX <= record.clipRight && box.maxY >= record.clipBottom &&
-           box.minY <= record.clipTop;
-}
-
 bool PointInClip(std::int32_t x, std::int32_t y, const MeshDrawRecord& record) {
     return x >= record.clipLeft && x <= record.clipRight && y >= record.clipBottom && y <= record.clipTop;
 }

@@ -1,6 +1,6 @@
 // The single-file vector map: every mesh block of one map in one file, found through a directory sorted by
-// mesh code; and the base of the layers drawn from such a file, which opens it, loads its blocks into the
-// mesh cache and keeps the meshes of a frame's view in draw records (map/vector_map_frame.cpp).
+// mesh code; and the base of the layers drawn from such a file, which opens it and loads its blocks into the
+// mesh cache (the frame and its draw records are those of map/framed_mesh_layer.h).
 //
 // File layout (little-endian): an 80-byte header that nothing reads, u32 K (mesh-info records per block),
 // u32 N (directory entries), N 24-byte directory entries {u32 mesh code, u32 block offset, u32 block size,
@@ -11,15 +11,12 @@
 // so the first record of a kind lies at pData + (its offset) - (size of the mesh-info records).
 #pragma once
 
-#include "map/mesh_layer.h"
+#include "map/framed_mesh_layer.h"
 #include "platform/cstring.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-
-class CLayerInfo;
-class CMapViewport;
 
 constexpr std::size_t VECTOR_MAP_HEADER_SIZE = 80;
 constexpr std::size_t VECTOR_MAP_DIRECTORY_START = VECTOR_MAP_HEADER_SIZE + 8;
@@ -34,23 +31,6 @@ struct MeshDirectoryEntry {
 };
 static_assert(sizeof(MeshDirectoryEntry) == MESH_DIRECTORY_ENTRY_SIZE);
 
-// One mesh of the view in a frame of a single-file layer, kept in the base's draw-record array in view
-// order (rows south to north, inside a row columns west to east).
-struct MeshDrawRecord {
-    // The part of the mesh's square inside the view's map rectangle, in map units from its south-west corner.
-    std::int32_t clipLeft;
-    std::int32_t clipTop;
-    std::int32_t clipRight;
-    std::int32_t clipBottom;
-    // The mesh's south-west corner relative to the map centre, in map units.
-    std::int32_t originX;
-    std::int32_t originY;
-    std::uint32_t meshCode;
-    // The mesh's cache entry, by its index in the cache table, once loaded in this frame; -1 before. An
-    // index rather than a pointer: the table may move or be emptied by a later load that runs out of memory.
-    std::int32_t entryIndex;
-};
-
 // How one map file lays out its blocks. The base map widens the mesh-info record to 9 bytes; the top map
 // keeps its whole map in the first block.
 struct VectorMapForm {
@@ -61,7 +41,7 @@ struct VectorMapForm {
 
 // A mesh layer over one single-file vector map. The file stays open and the directory in memory for the
 // layer's whole life; every mesh load costs one positioning and two reads.
-class CSingleFileMapLayer : public CMeshLayer {
+class CSingleFileMapLayer : public CFramedMeshLayer {
 public:
     // Opens the map file; throws CUserException when it cannot be opened or its directory read (nothing is
     // left open then).
@@ -89,41 +69,13 @@ public:
     std::size_t GetDataSize(const MeshCacheEntry* entry) const;
 
 protected:
-    // ---- Frame protocol shared by the layers: PrepareDraw, DrawMap per pass, EndDraw.
-    // Takes the lock for the frame, finds the layer's place in the style record and, when it is listed,
-    // requests every mesh of the view at the mesh level (squares of meshSide map units) and lays out the
-    // draw records. 0 prepared; 1 prepared, but a mesh of the view is not in the file; 2 the layer is not in
-    // the record (nothing requested). When the draw records cannot be allocated the frame has none.
-    int PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int layerId, int meshLevel,
-                     std::int32_t meshSide);
-    // Frees the meshes the frame did not request and gives the lock back. Result 0.
-    int EndFrame();
-    // The frame of a layer whose one block stays cached between frames: no mesh is requested and no draw
-    // record laid out. BeginFrame takes the lock and finds the layer's place in the style record; false
-    // when the record does not list the layer. LeaveFrame gives the lock back and releases nothing.
-    bool BeginFrame(CLayerInfo* sheet, int layerId);
-    void LeaveFrame();
-    // The record's loaded entry, looked up in the cache at most once per frame while it stays valid; null
-    // when the mesh cannot be loaded.
-    MeshCacheEntry* RecordEntry(MeshDrawRecord& record);
-    MeshDrawRecord* DrawRecords() const { return static_cast<MeshDrawRecord*>(m_pDrawRecords); }
+    // A mesh of the view that the directory lacks makes PrepareFrame answer 1.
+    bool IsMeshMissing(std::uint32_t meshCode) const override { return FindMesh(meshCode) < 0; }
 
     FILE* m_pMapFile = nullptr;
     MeshDirectoryEntry* m_pDirectory = nullptr; // heap block, owned
     std::int32_t m_nDirectoryCount = 0;         // N
     std::int32_t m_nKindCount = 0;              // K
-
-    // The frame, set by PrepareFrame.
-    std::int32_t m_nLayerPosition = -1; // in the current style record; -1 when not listed
-    std::uint32_t m_dwCenterMesh = 0;   // mesh holding the map centre
-    std::int32_t m_nCenterOffsetX = 0;  // the map centre inside it, from its south-west corner
-    std::int32_t m_nCenterOffsetY = 0;
-    std::int32_t m_nFirstColumn = 0; // offsets from the centre mesh of the south-western mesh of the view
-    std::int32_t m_nFirstRow = 0;
-    std::int32_t m_nLastColumn = 0; // and of the north-eastern
-    std::int32_t m_nLastRow = 0;
-    std::uint32_t m_dwFrameToken = 0;
-    std::int32_t m_nDrawRecordCount = 0;
 
 private:
     std::size_t MeshInfoBytes() const { return static_cast<std::size_t>(m_nKindCount) * m_Form.meshInfoSize; }
@@ -132,5 +84,4 @@ private:
 
     VectorMapForm m_Form;
     std::uint64_t m_nFileSize = 0; // blocks and counts are checked against it
-    std::size_t m_nDrawRecordCapacity = 0;
 };

@@ -6,7 +6,6 @@
 #include "platform/utf8.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -55,10 +54,10 @@ bool SameTime(const timespec& a, const timespec& b) {
 
 void ReadListing(const fs::path& folder, FolderListing& listing) {
     listing.byFoldedName.clear();
-    DIR* dir = opendir(folder.c_str());
+    const HostFolderReader dir = OpenHostFolder(folder);
     if (!dir)
         return;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = readdir(dir.get())) {
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..")
             continue;
@@ -67,7 +66,6 @@ void ReadListing(const fs::path& folder, FolderListing& listing) {
         if (!inserted && name < it->second)
             it->second = name;
     }
-    closedir(dir);
 }
 
 // The name in the folder that equals the given one without regard to case.
@@ -81,19 +79,15 @@ std::optional<std::string> FindWithoutCase(const fs::path& folder, std::u16strin
         cache.listings.clear();
     FolderListing& listing = cache.listings[folder.native()];
     if (listing.inode != info.st_ino || !SameTime(listing.modified, info.st_mtim)) {
+        // Stamped only once read whole: a reading cut short by lack of memory is read again next time.
+        ReadListing(folder, listing);
         listing.inode = info.st_ino;
         listing.modified = info.st_mtim;
-        ReadListing(folder, listing);
     }
     auto it = listing.byFoldedName.find(FoldCase(name));
     if (it == listing.byFoldedName.end())
         return std::nullopt;
     return it->second;
-}
-
-bool IsFolder(const fs::path& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool Exists(const fs::path& path) {
@@ -166,7 +160,7 @@ ResolvedPath ResolveDevicePath(std::u16string_view devicePath, bool allowWildcar
     result.host = result.root;
     if (components.empty()) {
         result.isMappedRoot = true;
-        result.exists = IsFolder(result.root);
+        result.exists = IsHostFolder(result.root);
         result.parentExists = true;
         return result;
     }
@@ -212,7 +206,7 @@ ResolvedPath ResolveDevicePath(std::u16string_view devicePath, bool allowWildcar
         result.parentExists = true;
         return result;
     }
-    result.parentExists = i + 1 >= components.size() && IsFolder(result.host);
+    result.parentExists = i + 1 >= components.size() && IsHostFolder(result.host);
     for (; i < components.size(); ++i)
         result.host /= ToUtf8(components[i]);
     return result;
@@ -244,6 +238,15 @@ bool CheckSafeToModify(const ResolvedPath& path) {
         }
     }
     return true;
+}
+
+bool IsHostFolder(const fs::path& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+HostFolderReader OpenHostFolder(const fs::path& folder) {
+    return HostFolderReader(opendir(folder.c_str()), &closedir);
 }
 
 void ForgetFolderListings() {

@@ -3,7 +3,9 @@
 
 #include "platform/wintypes.h"
 
+#include <dirent.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,14 @@ bool CheckSafeToModify(const ResolvedPath& path);
 
 // The device root, created when it does not exist yet (once per setting).
 std::filesystem::path DeviceRootForUse();
+
+// Whether the host path names a folder, following a symbolic link.
+bool IsHostFolder(const std::filesystem::path& path);
+
+// An open host folder for reading its entries, closed when it ends however the reading ends.
+using HostFolderReader = std::unique_ptr<DIR, int (*)(DIR*)>;
+// Null (with errno set) when the folder cannot be opened.
+HostFolderReader OpenHostFolder(const std::filesystem::path& folder);
 
 // Drops the cached folder listings of the case-insensitive look-up; called after every change that the
 // layer makes to a folder.

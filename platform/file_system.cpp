@@ -68,6 +68,40 @@ BOOL CopyThroughHost(std::u16string_view source, std::u16string_view target, DWO
     return TRUE;
 }
 
+// The first steps of removing a file or a folder: the path names an existing entry, not a mapped folder
+// itself, that may be modified; a file's path may not end with a separator. Fills in the status of the
+// entry itself (a link is not followed). False with the last error set otherwise.
+bool ResolveForRemoval(LPCWSTR path, bool file, ResolvedPath& resolved, struct stat& info) {
+    resolved = ResolveDevicePath(View(path));
+    if (!resolved.Ok())
+        return Fail(resolved.error);
+    if (resolved.isMappedRoot)
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!resolved.exists)
+        return Fail(resolved.MissingError());
+    if (file && resolved.trailingSeparator)
+        return Fail(ERROR_INVALID_NAME);
+    if (!CheckSafeToModify(resolved))
+        return false;
+    if (lstat(resolved.host.c_str(), &info) != 0)
+        return Fail(Win32ErrorFromErrno(errno));
+    return true;
+}
+
+// The two paths of a move or a copy; false with the last error set when either is refused or the source
+// does not exist.
+bool ResolveTransfer(LPCWSTR existing, LPCWSTR newName, ResolvedPath& source, ResolvedPath& target) {
+    source = ResolveDevicePath(View(existing));
+    target = ResolveDevicePath(View(newName));
+    if (!source.Ok())
+        return Fail(source.error);
+    if (!target.Ok())
+        return Fail(target.error);
+    if (!source.exists)
+        return Fail(source.MissingError());
+    return true;
+}
+
 } // namespace
 
 DWORD GetFileAttributesW(LPCWSTR path) {
@@ -105,22 +139,13 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES /*security*/) {
 }
 
 BOOL RemoveDirectoryW(LPCWSTR path) {
-    const ResolvedPath resolved = ResolveDevicePath(View(path));
-    if (!resolved.Ok())
-        return Fail(resolved.error);
-    if (resolved.isMappedRoot)
-        return Fail(ERROR_ACCESS_DENIED);
-    if (!resolved.exists)
-        return Fail(resolved.MissingError());
-    if (!CheckSafeToModify(resolved))
-        return FALSE;
+    ResolvedPath resolved;
     struct stat info {};
-    if (lstat(resolved.host.c_str(), &info) != 0)
-        return Fail(Win32ErrorFromErrno(errno));
+    if (!ResolveForRemoval(path, false, resolved, info))
+        return FALSE;
     if (S_ISLNK(info.st_mode)) {
         // A link to a folder goes; the folder it points to stays as it is.
-        struct stat target {};
-        if (stat(resolved.host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode))
+        if (!IsHostFolder(resolved.host))
             return Fail(ERROR_DIRECTORY);
         if (unlink(resolved.host.c_str()) != 0)
             return Fail(Win32ErrorFromErrno(errno));
@@ -136,26 +161,15 @@ BOOL RemoveDirectoryW(LPCWSTR path) {
 BOOL DeleteFileW(LPCWSTR path) {
     if (FileFaultDue(FileFault::Delete))
         return FALSE;
-    const ResolvedPath resolved = ResolveDevicePath(View(path));
-    if (!resolved.Ok())
-        return Fail(resolved.error);
-    if (resolved.isMappedRoot)
-        return Fail(ERROR_ACCESS_DENIED);
-    if (!resolved.exists)
-        return Fail(resolved.MissingError());
-    if (resolved.trailingSeparator)
-        return Fail(ERROR_INVALID_NAME);
-    if (!CheckSafeToModify(resolved))
-        return FALSE;
+    ResolvedPath resolved;
     struct stat info {};
-    if (lstat(resolved.host.c_str(), &info) != 0)
-        return Fail(Win32ErrorFromErrno(errno));
+    if (!ResolveForRemoval(path, true, resolved, info))
+        return FALSE;
     if (S_ISDIR(info.st_mode))
         return Fail(ERROR_ACCESS_DENIED);
     if (S_ISLNK(info.st_mode)) {
         // The link itself is deleted; a link to a folder is removed with RemoveDirectory.
-        struct stat target {};
-        if (stat(resolved.host.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+        if (IsHostFolder(resolved.host))
             return Fail(ERROR_ACCESS_DENIED);
     } else {
         if (IsHostFileOpen(IdOf(info)))
@@ -172,14 +186,9 @@ BOOL DeleteFileW(LPCWSTR path) {
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR newName) {
     if (FileFaultDue(FileFault::Move))
         return FALSE;
-    const ResolvedPath source = ResolveDevicePath(View(existing));
-    const ResolvedPath target = ResolveDevicePath(View(newName));
-    if (!source.Ok())
-        return Fail(source.error);
-    if (!target.Ok())
-        return Fail(target.error);
-    if (!source.exists)
-        return Fail(source.MissingError());
+    ResolvedPath source, target;
+    if (!ResolveTransfer(existing, newName, source, target))
+        return FALSE;
     if (!CheckSafeToModify(source) || !CheckSafeToModify(target))
         return FALSE;
     if (!target.parentExists)
@@ -224,14 +233,9 @@ BOOL MoveFileW(LPCWSTR existing, LPCWSTR newName) {
 }
 
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR newName, BOOL failIfExists) {
-    const ResolvedPath source = ResolveDevicePath(View(existing));
-    const ResolvedPath target = ResolveDevicePath(View(newName));
-    if (!source.Ok())
-        return Fail(source.error);
-    if (!target.Ok())
-        return Fail(target.error);
-    if (!source.exists)
-        return Fail(source.MissingError());
+    ResolvedPath source, target;
+    if (!ResolveTransfer(existing, newName, source, target))
+        return FALSE;
     if (target.isMappedRoot)
         return Fail(ERROR_ACCESS_DENIED);
     if (target.exists) {

@@ -9,7 +9,6 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -156,8 +155,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
         if (!folder.exists || stat(folder.host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
             return Fail(ERROR_PATH_NOT_FOUND);
         const std::u16string foldedPattern = FoldCase(name);
-        if (DIR* dir = opendir(folder.host.c_str())) {
-            while (const dirent* item = readdir(dir)) {
+        if (const HostFolderReader dir = OpenHostFolder(folder.host)) {
+            while (const dirent* item = readdir(dir.get())) {
                 const std::string_view hostName(item->d_name);
                 if (hostName == "." || hostName == "..")
                     continue;
@@ -167,7 +166,6 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
                     Describe(folder.host / hostName, std::move(shown), entry))
                     entries.push_back(std::move(entry));
             }
-            closedir(dir);
         }
         // The device's root shows the storage card among its folders.
         const std::filesystem::path programFolder = GetProgramFolder();

@@ -13,14 +13,6 @@ using namespace gdi;
 
 namespace {
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top)
-        return RECT{0, 0, 0, 0};
-    return r;
-}
-
 bool SamePalette(const PixelView& a, const PixelView& b) {
     if (a.bitsPerPixel > 8)
         return true;

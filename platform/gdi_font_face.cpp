@@ -17,10 +17,12 @@
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps parts of its parsed configuration unreachable for the life of the process; the leak
-// checker of sanitized builds is told so, as it is not this program's memory to free.
+// fontconfig keeps parts of its parsed configuration unreachable for the life of the process, and so does
+// libdbus, which SDL2's video opens for input methods; the leak checker of sanitized builds is told so, as
+// it is not this program's memory to free.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
 }
 #endif
 

@@ -5,6 +5,7 @@
 #include "platform/gdi_pixels.h"
 #include "platform/gdi_types.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cstdint>
 #include <memory>
@@ -176,6 +177,12 @@ bool TargetView(DC* dc, PixelView& view);
 const std::vector<RECT>& ClipRects(DC* dc);
 const RECT& ClipBounds(DC* dc);
 void MarkClipDirty(DC* dc);
+// The common part of two rectangles; {0, 0, 0, 0} when they do not overlap.
+inline RECT Intersect(const RECT& a, const RECT& b) {
+    const RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    return r.right <= r.left || r.bottom <= r.top ? RECT{0, 0, 0, 0} : r;
+}
 bool InClip(DC* dc, int x, int y); // pixel-memory coordinates
 
 // A cairo context for one drawing call on a DC: user space is the DC's coordinates, antialiasing is off

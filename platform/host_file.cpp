@@ -56,11 +56,6 @@ std::shared_ptr<CHostFile> Fail(DWORD error) {
     return nullptr;
 }
 
-bool IsFolder(const std::filesystem::path& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 } // namespace
 
 CShareLease::CShareLease(CShareLease&& other) noexcept
@@ -80,15 +75,24 @@ CShareLease::~CShareLease() {
 }
 
 bool CShareLease::Acquire(const HostFileId& id, DWORD access, DWORD share, CShareLease& lease) {
-    auto& table = Table();
-    std::lock_guard lock(table.mutex);
-    auto& entries = table.opens[id];
-    for (const OpenEntry& other : entries) {
-        if (Clashes(access, share, other))
-            return false;
+    std::uint64_t serial = 0;
+    {
+        auto& table = Table();
+        std::lock_guard lock(table.mutex);
+        const OpenEntry entry{table.nextSerial, access & (GENERIC_READ | GENERIC_WRITE), share};
+        // No empty entry may stay behind when memory runs out: it would mark the file open for good.
+        if (auto it = table.opens.find(id); it != table.opens.end()) {
+            for (const OpenEntry& other : it->second) {
+                if (Clashes(access, share, other))
+                    return false;
+            }
+            it->second.push_back(entry);
+        } else {
+            table.opens.emplace(id, std::vector<OpenEntry>{entry});
+        }
+        serial = table.nextSerial++;
     }
-    const std::uint64_t serial = table.nextSerial++;
-    entries.push_back({serial, access & (GENERIC_READ | GENERIC_WRITE), share});
+    // Outside the lock: ending the lease's earlier entry takes the lock again.
     lease.Release();
     lease.m_id = id;
     lease.m_serial = serial;
@@ -107,6 +111,22 @@ void CShareLease::Release() {
             table.opens.erase(it);
     }
     m_serial = 0;
+}
+
+CHostDescriptor::CHostDescriptor(CHostDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+CHostDescriptor& CHostDescriptor::operator=(CHostDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+CHostDescriptor::~CHostDescriptor() {
+    if (m_fd >= 0)
+        close(m_fd);
 }
 
 FILETIME FileTimeOfHost(const timespec& time) {
@@ -133,7 +153,7 @@ std::shared_ptr<CHostFile> CHostFile::Open(std::u16string_view devicePath, const
     if (!path.parentExists)
         return Fail(ERROR_PATH_NOT_FOUND);
     if (path.trailingSeparator)
-        return Fail(IsFolder(path.host) ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
+        return Fail(IsHostFolder(path.host) ? ERROR_ACCESS_DENIED : ERROR_INVALID_NAME);
 
     const bool wantsRead = request.access & GENERIC_READ;
     const bool wantsWrite = request.access & GENERIC_WRITE;
@@ -141,20 +161,23 @@ std::shared_ptr<CHostFile> CHostFile::Open(std::u16string_view devicePath, const
     // Not blocking keeps a FIFO from stalling the open; it is refused below.
     flags |= O_CLOEXEC | O_NONBLOCK | (request.append ? O_APPEND : 0);
 
-    int fd = -1;
+    CHostDescriptor fd;
     bool created = false;
     if (creation == CREATE_NEW || creation == CREATE_ALWAYS || creation == OPEN_ALWAYS) {
-        fd = open(path.host.c_str(), flags | O_CREAT | O_EXCL, 0666);
-        created = fd >= 0;
-        if (fd < 0 && errno == EEXIST) {
+        fd = CHostDescriptor(open(path.host.c_str(), flags | O_CREAT | O_EXCL, 0666));
+        created = fd.Valid();
+        if (!fd.Valid() && errno == EEXIST) {
             if (creation == CREATE_NEW)
                 return Fail(ERROR_FILE_EXISTS);
-            fd = open(path.host.c_str(), flags);
+            fd = CHostDescriptor(open(path.host.c_str(), flags));
         }
     } else {
-        fd = open(path.host.c_str(), flags);
+        fd = CHostDescriptor(open(path.host.c_str(), flags));
     }
-    if (fd < 0) {
+    // A new file shows in the folder listings even when the open fails further on.
+    if (created)
+        ForgetFolderListings();
+    if (!fd.Valid()) {
         const int error = errno;
         if (error == ENOENT)
             return Fail(path.MissingError() ? path.MissingError() : ERROR_FILE_NOT_FOUND);
@@ -162,41 +185,30 @@ std::shared_ptr<CHostFile> CHostFile::Open(std::u16string_view devicePath, const
     }
 
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
+    if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return Fail(ERROR_ACCESS_DENIED);
-    }
     // A file without write permission is read-only, as the device's read-only attribute, even for root.
-    if (wantsWrite && !created && !(info.st_mode & S_IWUSR)) {
-        close(fd);
+    if (wantsWrite && !created && !(info.st_mode & S_IWUSR))
         return Fail(ERROR_ACCESS_DENIED);
-    }
     CShareLease lease;
-    if (!CShareLease::Acquire({info.st_dev, info.st_ino}, request.access, request.share, lease)) {
-        close(fd);
+    if (!CShareLease::Acquire({info.st_dev, info.st_ino}, request.access, request.share, lease))
         return Fail(ERROR_SHARING_VIOLATION);
-    }
-    // Truncate only once the sharing check has passed, so a refused open leaves the file as it was.
-    if (!created && (creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING) && ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        close(fd);
-        return Fail(Win32ErrorFromErrno(error));
-    }
-    if (created)
-        ForgetFolderListings();
+    // The object is made before the file is truncated, so that running out of memory, like a refused
+    // open, leaves the file as it was.
+    std::shared_ptr<CHostFile> file(new CHostFile(std::move(fd), request.access, std::move(lease)));
+    if (!created && (creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING) &&
+        ftruncate(file->m_fd.Get(), 0) != 0)
+        return Fail(Win32ErrorFromErrno(errno));
 
-    std::shared_ptr<CHostFile> file(new CHostFile(fd, request.access, std::move(lease)));
     SetLastError((!created && (creation == OPEN_ALWAYS || creation == CREATE_ALWAYS)) ? ERROR_ALREADY_EXISTS
                                                                                       : ERROR_SUCCESS);
     return file;
 }
 
-CHostFile::CHostFile(int descriptor, DWORD access, CShareLease lease)
-    : m_fd(descriptor), m_access(access), m_lease(std::move(lease)) {}
+CHostFile::CHostFile(CHostDescriptor descriptor, DWORD access, CShareLease lease)
+    : m_lease(std::move(lease)), m_access(access), m_fd(std::move(descriptor)) {}
 
-CHostFile::~CHostFile() {
-    close(m_fd);
-}
+CHostFile::~CHostFile() = default;
 
 BOOL CHostFile::Read(void* buffer, DWORD count, DWORD* done) {
     DWORD total = 0;
@@ -206,7 +218,7 @@ BOOL CHostFile::Read(void* buffer, DWORD count, DWORD* done) {
         ok = FALSE;
     }
     while (ok && total < count) {
-        const ssize_t n = read(m_fd, static_cast<char*>(buffer) + total, count - total);
+        const ssize_t n = read(m_fd.Get(), static_cast<char*>(buffer) + total, count - total);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -233,7 +245,7 @@ BOOL CHostFile::Write(const void* buffer, DWORD count, DWORD* done) {
         ok = FALSE;
     }
     while (ok && total < count) {
-        const ssize_t n = write(m_fd, static_cast<const char*>(buffer) + total, count - total);
+        const ssize_t n = write(m_fd.Get(), static_cast<const char*>(buffer) + total, count - total);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -249,7 +261,7 @@ BOOL CHostFile::Write(const void* buffer, DWORD count, DWORD* done) {
 }
 
 bool CHostFile::Seek(std::int64_t offset, int whence, std::int64_t* position) {
-    const off_t result = lseek(m_fd, static_cast<off_t>(offset), whence);
+    const off_t result = lseek(m_fd.Get(), static_cast<off_t>(offset), whence);
     if (result < 0) {
         SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : Win32ErrorFromErrno(errno));
         return false;
@@ -261,7 +273,7 @@ bool CHostFile::Seek(std::int64_t offset, int whence, std::int64_t* position) {
 
 std::int64_t CHostFile::Size() const {
     struct stat info {};
-    if (fstat(m_fd, &info) != 0) {
+    if (fstat(m_fd.Get(), &info) != 0) {
         SetLastError(Win32ErrorFromErrno(errno));
         return -1;
     }
@@ -271,7 +283,7 @@ std::int64_t CHostFile::Size() const {
 bool CHostFile::Flush() {
     if (FileFaultDue(FileFault::Flush))
         return false;
-    if ((m_access & GENERIC_WRITE) && fdatasync(m_fd) != 0 && errno != EINVAL) {
+    if ((m_access & GENERIC_WRITE) && fdatasync(m_fd.Get()) != 0 && errno != EINVAL) {
         SetLastError(errno == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(errno));
         return false;
     }
@@ -280,7 +292,7 @@ bool CHostFile::Flush() {
 
 bool CHostFile::Times(FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) const {
     struct stat info {};
-    if (fstat(m_fd, &info) != 0) {
+    if (fstat(m_fd.Get(), &info) != 0) {
         SetLastError(Win32ErrorFromErrno(errno));
         return false;
     }
@@ -295,8 +307,8 @@ bool CHostFile::Times(FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWr
 
 bool CHostFile::CopyTimesFrom(const CHostFile& other) {
     struct stat info {};
-    if (fstat(other.m_fd, &info) != 0)
+    if (fstat(other.m_fd.Get(), &info) != 0)
         return false;
     const timespec times[2] = {info.st_atim, info.st_mtim};
-    return futimens(m_fd, times) == 0;
+    return futimens(m_fd.Get(), times) == 0;
 }

@@ -37,6 +37,24 @@ private:
     std::uint64_t m_serial = 0;
 };
 
+// Owns a host file descriptor and closes it when it ends, so no path out of an open leaks one.
+class CHostDescriptor {
+public:
+    CHostDescriptor() = default;
+    explicit CHostDescriptor(int descriptor) noexcept : m_fd(descriptor) {}
+    CHostDescriptor(const CHostDescriptor&) = delete;
+    CHostDescriptor& operator=(const CHostDescriptor&) = delete;
+    CHostDescriptor(CHostDescriptor&& other) noexcept;
+    CHostDescriptor& operator=(CHostDescriptor&& other) noexcept;
+    ~CHostDescriptor();
+
+    int Get() const noexcept { return m_fd; }
+    bool Valid() const noexcept { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
 // The file time of a host time stamp.
 FILETIME FileTimeOfHost(const timespec& time);
 
@@ -71,9 +89,10 @@ public:
     bool CopyTimesFrom(const CHostFile& other);
 
 private:
-    CHostFile(int descriptor, DWORD access, CShareLease lease);
+    CHostFile(CHostDescriptor descriptor, DWORD access, CShareLease lease);
 
-    int m_fd;
-    DWORD m_access;
+    // The lease is declared first so that it ends last: the file leaves the table only once it is closed.
     CShareLease m_lease;
+    DWORD m_access;
+    CHostDescriptor m_fd;
 };

@@ -14,4 +14,6 @@ inline std::string ToUtf8(const CString& text) {
 
 // Malformed sequences become U+FFFD.
 CString FromUtf8(std::string_view text);
-inline std::string ToUtf8(const char16_t* text) { return ToUtf8(std::u16string_view(text ? text : u"")); }
+inline std::string ToUtf8(const char16_t* text) {
+    return ToUtf8(std::u16string_view(text ? text : u""));
+}

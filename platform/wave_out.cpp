@@ -11,6 +11,14 @@ bool IsHeaderArgument(const WAVEHDR* header, UINT size) {
            (header->lpData != nullptr || header->dwBufferLength == 0);
 }
 
+// The first checks of every call about a header: the device, then the header argument.
+MMRESULT CheckHeaderCall(bool deviceOpen, const WAVEHDR* header, UINT size) {
+    if (!deviceOpen) {
+        return MMSYSERR_INVALHANDLE;
+    }
+    return IsHeaderArgument(header, size) ? MMSYSERR_NOERROR : MMSYSERR_INVALPARAM;
+}
+
 std::atomic_ref<DWORD> Flags(WAVEHDR* header) {
     return std::atomic_ref<DWORD>(header->dwFlags);
 }
@@ -18,6 +26,26 @@ std::atomic_ref<DWORD> Flags(WAVEHDR* header) {
 // The device of a volume call: device 0 (a null handle) or an open device, which is the same one output.
 MMRESULT CheckVolumeDevice(CAudioEngine& engine, HWAVEOUT hwo) {
     return hwo == nullptr || engine.FindStream(hwo) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+}
+
+// Preparing and unpreparing a header: the same checks, then the prepared flag set or cleared. A queued
+// header is refused either way.
+MMRESULT SetPrepared(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh, bool prepared) {
+    auto& engine = CAudioEngine::Get();
+    auto lock = engine.Lock();
+    if (const MMRESULT result = CheckHeaderCall(engine.FindStream(hwo) != nullptr, pwh, cbwh);
+        result != MMSYSERR_NOERROR) {
+        return result;
+    }
+    if ((Flags(pwh).load() & WHDR_INQUEUE) != 0) {
+        return WAVERR_STILLPLAYING;
+    }
+    if (prepared) {
+        Flags(pwh).fetch_or(WHDR_PREPARED);
+    } else {
+        Flags(pwh).fetch_and(~WHDR_PREPARED);
+    }
+    return MMSYSERR_NOERROR;
 }
 
 } // namespace
@@ -71,46 +99,19 @@ MMRESULT waveOutClose(HWAVEOUT hwo) {
 }
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
-    auto& engine = CAudioEngine::Get();
-    auto lock = engine.Lock();
-    if (!engine.FindStream(hwo)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (!IsHeaderArgument(pwh, cbwh)) {
-        return MMSYSERR_INVALPARAM;
-    }
-    if ((Flags(pwh).load() & WHDR_INQUEUE) != 0) {
-        return WAVERR_STILLPLAYING;
-    }
-    Flags(pwh).fetch_or(WHDR_PREPARED);
-    return MMSYSERR_NOERROR;
+    return SetPrepared(hwo, pwh, cbwh, true);
 }
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
-    auto& engine = CAudioEngine::Get();
-    auto lock = engine.Lock();
-    if (!engine.FindStream(hwo)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (!IsHeaderArgument(pwh, cbwh)) {
-        return MMSYSERR_INVALPARAM;
-    }
-    if ((Flags(pwh).load() & WHDR_INQUEUE) != 0) {
-        return WAVERR_STILLPLAYING;
-    }
-    Flags(pwh).fetch_and(~WHDR_PREPARED);
-    return MMSYSERR_NOERROR;
+    return SetPrepared(hwo, pwh, cbwh, false);
 }
 
 MMRESULT waveOutWrite(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
     auto& engine = CAudioEngine::Get();
     auto lock = engine.Lock();
     const auto stream = engine.FindStream(hwo);
-    if (!stream) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (!IsHeaderArgument(pwh, cbwh)) {
-        return MMSYSERR_INVALPARAM;
+    if (const MMRESULT result = CheckHeaderCall(stream != nullptr, pwh, cbwh); result != MMSYSERR_NOERROR) {
+        return result;
     }
     const DWORD flags = Flags(pwh).load();
     if ((flags & WHDR_PREPARED) == 0) {

@@ -12,11 +12,11 @@ const char16_t kClick[] = u"\\Storage Card\\SYSTEM\\VOICE\\click.wav";
 
 // 100 ms of 16-bit mono at 8000 Hz, every sample the given value.
 std::string Click(std::int16_t value, std::optional<std::uint32_t> dataSize = std::nullopt) {
-    WaveFileSpec spec;
-    spec.samplesPerSec = 8000;
-    spec.samples = Pcm16(std::vector<std::int16_t>(800, value));
-    spec.dataSize = dataSize;
-    const std::vector<std::uint8_t> bytes = WriteWave(spec);
+    WaveFileSpec layout;
+    layout.samplesPerSec = 8000;
+    layout.samples = Pcm16(std::vector<std::int16_t>(800, value));
+    layout.dataSize = dataSize;
+    const std::vector<std::uint8_t> bytes = WriteWave(layout);
     return std::string(bytes.begin(), bytes.end());
 }
 

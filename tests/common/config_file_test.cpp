@@ -47,7 +47,7 @@ protected:
 
     fs::path Host() const { return device.Root() / "TMP" / "CONFIG.DAT"; }
     fs::path HostTemporary() const { return device.Root() / "TMP" / "CONFIG.DAT_tmp"; }
-    void Put(const ConfigFileSpec& spec) const { device.WriteFile(kPath, WriteConfigFile(spec)); }
+    void Put(const ConfigFileSpec& layout) const { device.WriteFile(kPath, WriteConfigFile(layout)); }
     std::string OnDisk() const { return CTempDevice::ReadHostFile(Host()); }
 
     CTempDevice device;
@@ -208,7 +208,7 @@ TEST_F(ConfigFileTest, DamagedFilesKeepTheEntriesReadWhole) {
     const std::size_t firstTwo = 80 + (2 + 8 + 6) + (2 + 10 + 14); // NAME=東京駅, #note=dropped
     const struct {
         const char* legend;
-        ConfigFileSpec spec;
+        ConfigFileSpec layout;
         int count;
     } cases[] = {
         {"count far beyond the entries", {.entries = Sample().entries, .declaredCount = 0xFFFFFFFF}, 7},
@@ -219,7 +219,7 @@ TEST_F(ConfigFileTest, DamagedFilesKeepTheEntriesReadWhole) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
-        Put(c.spec);
+        Put(c.layout);
         CConfigFile store(kPath);
         EXPECT_EQ(store.GetPath(), kPath);
         EXPECT_EQ(store.GetCount(), c.count);

@@ -17,8 +17,8 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
 
 class PackFileTest : public ::testing::Test {
 protected:
-    void Write(const PackArchiveSpec& spec) {
-        const std::vector<std::uint8_t> bytes = WritePackArchive(spec);
+    void Write(const PackArchiveSpec& layout) {
+        const std::vector<std::uint8_t> bytes = WritePackArchive(layout);
         m_Device.WriteFile(kArchive, std::string(bytes.begin(), bytes.end()));
     }
 

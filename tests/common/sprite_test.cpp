@@ -1,4 +1,6 @@
 #include "common/sprite.h"
+#include "platform/alloc_hook.h"
+#include "platform/exceptions.h"
 #include "tests/common/picture_file.h"
 #include "tests/fixtures/bmp_writer.h"
 #include "tests/platform/gdi_test_canvas.h"
@@ -29,6 +31,21 @@ struct Marker {
     CImageCache cache;
     std::int32_t picture, mask, wide;
 };
+
+// Whether the cache still holds the picture at that position: a held picture is answered without reading
+// the file again, so it is answered even while its bytes are damaged.
+bool CachesPictureAt(CImageCache& cache, PictureFile& pictures, std::int32_t offset) {
+    pictures.Overwrite(offset, "XX"); // in place of the "BM" signature
+    bool held = false;
+    try {
+        cache.ReleaseImage(cache.GetImageAt(pictures.Get(), offset));
+        held = true;
+    } catch (CUserException& e) {
+        e.Delete();
+    }
+    pictures.Overwrite(offset, "BM");
+    return held;
+}
 
 } // namespace
 
@@ -149,4 +166,63 @@ TEST(SpriteTest, SetImagesWithUnknownNamesReleasesTheOldPictures) {
     m.cache.ReleaseImage(mask);
     EXPECT_EQ(m.cache.FindImage(u"\\IMG\\marker.bmp"), nullptr);
     EXPECT_EQ(m.cache.FindImage(u"\\IMG\\mask.bmp"), nullptr);
+}
+
+// A sprite that fails to load its mask gives its picture back to the cache.
+TEST(SpriteTest, AFailedMaskGivesThePictureBack) {
+    Marker m;
+    const std::int32_t damaged = m.pictures.Add("not a picture at all");
+    EXPECT_THROW({ CSprite sprite(&m.cache, m.pictures.Get(), m.picture, damaged); }, CUserException);
+    EXPECT_FALSE(CachesPictureAt(m.cache, m.pictures, m.picture));
+
+    bool made = false;
+    for (long allowed = 0; !made && allowed < 1000; ++allowed) {
+        {
+            CAllocationFailureGuard guard(allowed);
+            try {
+                CSprite sprite(&m.cache, m.pictures.Get(), m.picture, m.mask);
+                made = true;
+            } catch (CException& e) {
+                e.Delete();
+            }
+        }
+        if (!made) {
+            ASSERT_FALSE(CachesPictureAt(m.cache, m.pictures, m.picture))
+                << "after " << allowed << " allocations";
+        }
+    }
+    EXPECT_TRUE(made);
+}
+
+// Swapping the pictures takes both new ones or neither: a failure keeps the old pictures and holds no new
+// one.
+TEST(SpriteTest, AFailedSetImagesKeepsTheOldPictures) {
+    Marker m;
+    const CString marker(u"\\IMG\\marker.bmp"), wide(u"\\IMG\\wide.bmp"), unknown(u"\\IMG\\unknown.bmp");
+    CImageObject* const markerImage = m.cache.AddImage(new CImageObject(m.pictures.Get(), m.picture), marker);
+    CSprite sprite(&m.cache, marker, CString());
+    bool swapped = false;
+    for (long allowed = 0; !swapped && allowed < 1000; ++allowed) {
+        CImageObject* const wideImage = m.cache.AddImage(new CImageObject(m.pictures.Get(), m.wide), wide);
+        {
+            // Looking up the unknown mask, which no archive holds, allocates.
+            CAllocationFailureGuard guard(allowed);
+            try {
+                sprite.SetImages(wide, unknown);
+                swapped = true;
+            } catch (CException& e) {
+                e.Delete();
+            }
+        }
+        m.cache.ReleaseImage(wideImage);
+        if (swapped)
+            continue;
+        EXPECT_EQ(sprite.GetWidth(), 6) << "after " << allowed << " allocations";
+        ASSERT_EQ(m.cache.FindImage(wide), nullptr) << "after " << allowed << " allocations";
+    }
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(sprite.GetWidth(), 20);
+    // The sprite gave the marker back: the reference taken by AddImage is the last.
+    m.cache.ReleaseImage(markerImage);
+    EXPECT_EQ(m.cache.FindImage(marker), nullptr);
 }

@@ -20,7 +20,7 @@ class VoiceShapeTest : public VoiceTest {
 protected:
     struct Shape {
         const char* legend;
-        WaveFileSpec spec;
+        WaveFileSpec layout;
     };
 
     static std::vector<Shape> Shapes() {
@@ -52,7 +52,7 @@ protected:
         int i = 0;
         for (const Shape& shape : Shapes()) {
             members.push_back(
-                Member(u"J_shape" + std::u16string(1, char16_t(u'0' + i++)) + u".wav", shape.spec));
+                Member(u"J_shape" + std::u16string(1, char16_t(u'0' + i++)) + u".wav", shape.layout));
         }
         return members;
     }
@@ -75,9 +75,9 @@ TEST_F(VoiceShapeTest, PlaysEveryPcmShapeSampleForSample) {
         const auto played = m_Sink->Played();
         ASSERT_EQ(played.size(), 1u);
         EXPECT_TRUE(played[0].completed);
-        EXPECT_EQ(played[0].samples, shape.spec.samples);
-        EXPECT_EQ(played[0].format.nChannels, shape.spec.channels);
-        EXPECT_EQ(played[0].format.wBitsPerSample, shape.spec.bitsPerSample);
+        EXPECT_EQ(played[0].samples, shape.layout.samples);
+        EXPECT_EQ(played[0].format.nChannels, shape.layout.channels);
+        EXPECT_EQ(played[0].format.wBitsPerSample, shape.layout.bitsPerSample);
     }
 }
 

@@ -10,10 +10,10 @@ TEST(VoiceSdlTest, APromptFromTheArchiveReachesTheSdlDevice) {
     const std::vector<std::uint8_t> archive =
         WritePackArchive({{Member(u"J_navi06.wav",
                                   [] {
-                                      WaveFileSpec spec =
+                                      WaveFileSpec layout =
                                           PromptSpec(1500, 4800); // 100 ms at the device's own rate
-                                      spec.samplesPerSec = 48000;
-                                      return spec;
+                                      layout.samplesPerSec = 48000;
+                                      return layout;
                                   }())},
                           {}});
     device.WriteFile(kVoiceArchive, std::string(archive.begin(), archive.end()));

@@ -24,14 +24,14 @@ inline const char16_t kVoiceArchive[] = u"\\Storage Card\\SYSTEM\\VOICE\\JP\\QXV
 // A prompt of 16-bit mono samples at 8000 Hz, all of one value, so that the mixed output shows which
 // prompt sounds.
 inline WaveFileSpec PromptSpec(std::int16_t value, std::size_t frames) {
-    WaveFileSpec spec;
-    spec.samplesPerSec = 8000;
-    spec.samples = Pcm16(std::vector<std::int16_t>(frames, value));
-    return spec;
+    WaveFileSpec layout;
+    layout.samplesPerSec = 8000;
+    layout.samples = Pcm16(std::vector<std::int16_t>(frames, value));
+    return layout;
 }
 
-inline PackMember Member(const std::u16string& name, const WaveFileSpec& spec) {
-    return {name, WriteWave(spec), {}, {}};
+inline PackMember Member(const std::u16string& name, const WaveFileSpec& layout) {
+    return {name, WriteWave(layout), {}, {}};
 }
 
 // The notification procedure is a plain function, so its record is the program's one.

@@ -12,34 +12,6 @@ protected:
         return volume;
     }
 
-    static DWORD SpeakerVolume() {
-        HMIXER mixer = nullptr;
-        mixerOpen(&mixer, 0, 0, 0, 0);
-        MIXERLINE line{};
-        line.cbStruct = sizeof(line);
-        line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_SPEAKERS;
-        mixerGetLineInfo(nullptr, &line, MIXER_GETLINEINFOF_COMPONENTTYPE);
-        MIXERCONTROL control{};
-        MIXERLINECONTROLS controls{};
-        controls.cbStruct = sizeof(controls);
-        controls.dwLineID = line.dwLineID;
-        controls.dwControlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
-        controls.cControls = 1;
-        controls.cbmxctrl = sizeof(control);
-        controls.pamxctrl = &control;
-        mixerGetLineControls(nullptr, &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE);
-        MIXERCONTROLDETAILS_UNSIGNED value{};
-        MIXERCONTROLDETAILS details{};
-        details.cbStruct = sizeof(details);
-        details.dwControlID = control.dwControlID;
-        details.cChannels = 1;
-        details.cbDetails = sizeof(value);
-        details.paDetails = &value;
-        mixerGetControlDetails(nullptr, &details, MIXER_GETCONTROLDETAILSF_VALUE);
-        mixerClose(mixer);
-        return value.dwValue;
-    }
-
     CCommonServices m_Services;
 };
 
@@ -52,7 +24,9 @@ TEST_F(VolumeTest, SetVolumeCarriesThePercentageByTheWaveOutputVolume) {
     for (const auto& [percent, volume] : cases) {
         m_Services.SetVolume(percent); // works before any GetVolume
         EXPECT_EQ(WaveOutVolume(), volume) << percent;
-        EXPECT_EQ(SpeakerVolume(), 0xFFFFu) << "the mixer is pinned at full scale";
+        EXPECT_EQ(GetMixerControl(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME),
+                  0xFFFFu)
+            << "the mixer is pinned at full scale";
     }
 }
 

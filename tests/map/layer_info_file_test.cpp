@@ -2,12 +2,11 @@
 // and damaged sheets that must fail cleanly.
 #include "platform/alloc_hook.h"
 #include "platform/exceptions.h"
-#include "platform/stdio_file.h"
+#include "tests/fixtures/open_descriptors.h"
 #include "tests/map/style_sheet_test_support.h"
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -36,11 +35,6 @@ record 1 2 cells=0:16,19:40
 layer 30
 item 5 m brush=sea brush2=park symbol=dot
 )";
-
-std::size_t OpenDescriptors() {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                  std::filesystem::directory_iterator()));
-}
 
 void ExpectItemAsDescribed(CLayerInfo& info, const StyleSheetDesc& sheet, int pos, int index,
                            const StyleItemDesc& item) {
@@ -328,30 +322,11 @@ TEST_F(StyleSheetFileTest, CountsAndOffsetsBeyondTheFileFailToLoad) {
     EXPECT_THROW(Reload(), CUserException) << "more items than the file holds";
 }
 
-// True when opening the file by itself fails after that many allocations. Such a failure lies in the
-// stream layer, not in the sheet; the stream layer may then leave a descriptor behind.
-bool OpenFailsAfter(const CString& path, long allowed) {
-    FILE* file = nullptr;
-    {
-        CAllocationFailureGuard guard(allowed);
-        try {
-            file = _wfopen(path, u"rb");
-        } catch (CException& e) {
-            e.Delete();
-        }
-    }
-    if (file) {
-        std::fclose(file);
-    }
-    return !file;
-}
-
 TEST_F(StyleSheetFileTest, AllocationFailureAtAnyPointFailsCleanly) {
     WriteStyleSheet(m_device, kSheetPath, kFullSheet);
     const CString path(kSheetPath);
     bool loaded = false;
     for (long allowed = 0; !loaded && allowed < 10000; ++allowed) {
-        const bool inOpen = OpenFailsAfter(path, allowed);
         const std::size_t before = OpenDescriptors();
         bool threw = false;
         CString argument(path); // moved into the constructor: no allocation under the guard
@@ -366,9 +341,7 @@ TEST_F(StyleSheetFileTest, AllocationFailureAtAnyPointFailsCleanly) {
             }
         }
         ASSERT_TRUE(loaded || threw);
-        if (!inOpen) {
-            ASSERT_EQ(OpenDescriptors(), before) << "after " << allowed << " allocations";
-        }
+        ASSERT_EQ(OpenDescriptors(), before) << "after " << allowed << " allocations";
     }
     EXPECT_TRUE(loaded);
 }

@@ -99,28 +99,72 @@ inline DWORD FlagsOf(WAVEHDR& header) {
     return std::atomic_ref<DWORD>(header.dwFlags).load();
 }
 
-inline void SetMixerControl(DWORD componentType, DWORD controlType, DWORD value) {
+// A mixer control as the program finds it: the line by component type, then the control by type. The
+// mixer is an open handle, or null for mixer 0.
+struct MixerControl {
+    DWORD lineId = 0;
+    MIXERCONTROL info{};
+};
+
+inline DWORD MixerObjectFlag(HMIXEROBJ mixer) {
+    return mixer ? MIXER_OBJECTF_HMIXER : MIXER_OBJECTF_MIXER;
+}
+
+inline MixerControl FindMixerControl(HMIXEROBJ mixer, DWORD componentType, DWORD controlType) {
+    MixerControl found;
     MIXERLINE line{};
     line.cbStruct = sizeof(line);
     line.dwComponentType = componentType;
-    ASSERT_EQ(mixerGetLineInfo(nullptr, &line, MIXER_GETLINEINFOF_COMPONENTTYPE), MMSYSERR_NOERROR);
-    MIXERCONTROL control{};
+    EXPECT_EQ(mixerGetLineInfo(mixer, &line, MIXER_GETLINEINFOF_COMPONENTTYPE | MixerObjectFlag(mixer)),
+              MMSYSERR_NOERROR);
+    found.lineId = line.dwLineID;
     MIXERLINECONTROLS controls{};
     controls.cbStruct = sizeof(controls);
     controls.dwLineID = line.dwLineID;
     controls.dwControlType = controlType;
     controls.cControls = 1;
-    controls.cbmxctrl = sizeof(control);
-    controls.pamxctrl = &control;
-    ASSERT_EQ(mixerGetLineControls(nullptr, &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE), MMSYSERR_NOERROR);
-    MIXERCONTROLDETAILS_UNSIGNED detail{value};
+    controls.cbmxctrl = sizeof(MIXERCONTROL);
+    controls.pamxctrl = &found.info;
+    EXPECT_EQ(
+        mixerGetLineControls(mixer, &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE | MixerObjectFlag(mixer)),
+        MMSYSERR_NOERROR);
+    return found;
+}
+
+// The details of one value of a control (one channel, one item).
+inline MIXERCONTROLDETAILS MixerValueDetails(DWORD controlId, DWORD* value) {
     MIXERCONTROLDETAILS details{};
     details.cbStruct = sizeof(details);
-    details.dwControlID = control.dwControlID;
+    details.dwControlID = controlId;
     details.cChannels = 1;
-    details.cbDetails = sizeof(detail);
-    details.paDetails = &detail;
-    ASSERT_EQ(mixerSetControlDetails(nullptr, &details, MIXER_SETCONTROLDETAILSF_VALUE), MMSYSERR_NOERROR);
+    details.cbDetails = sizeof(DWORD);
+    details.paDetails = value;
+    return details;
+}
+
+inline DWORD GetMixerValue(HMIXEROBJ mixer, DWORD controlId) {
+    DWORD value = 0xDEAD;
+    MIXERCONTROLDETAILS details = MixerValueDetails(controlId, &value);
+    EXPECT_EQ(
+        mixerGetControlDetails(mixer, &details, MIXER_GETCONTROLDETAILSF_VALUE | MixerObjectFlag(mixer)),
+        MMSYSERR_NOERROR);
+    return value;
+}
+
+inline void SetMixerValue(HMIXEROBJ mixer, DWORD controlId, DWORD value) {
+    MIXERCONTROLDETAILS details = MixerValueDetails(controlId, &value);
+    EXPECT_EQ(
+        mixerSetControlDetails(mixer, &details, MIXER_SETCONTROLDETAILSF_VALUE | MixerObjectFlag(mixer)),
+        MMSYSERR_NOERROR);
+}
+
+// The value of a control of mixer 0, read or set without opening it.
+inline DWORD GetMixerControl(DWORD componentType, DWORD controlType) {
+    return GetMixerValue(nullptr, FindMixerControl(nullptr, componentType, controlType).info.dwControlID);
+}
+
+inline void SetMixerControl(DWORD componentType, DWORD controlType, DWORD value) {
+    SetMixerValue(nullptr, FindMixerControl(nullptr, componentType, controlType).info.dwControlID, value);
 }
 
 // Plays through a null sink on a driven clock at 8000 frames a second (so sounds at that rate come out

@@ -57,9 +57,9 @@ class BmpDepthTest : public testing::TestWithParam<DepthCase> {};
 
 TEST_P(BmpDepthTest, LoadsEveryPixelWithRowsPaddedToFourBytes) {
     const DepthCase c = GetParam();
-    BmpFileSpec spec = MakeBmp(c.width, c.height, c.bits, Pattern(c.bits), kTable);
-    spec.infoHeader.biSizeImage = 7; // the stored size is not trusted
-    HBITMAP bitmap = Load(spec.Bytes());
+    BmpFileSpec layout = MakeBmp(c.width, c.height, c.bits, Pattern(c.bits), kTable);
+    layout.infoHeader.biSizeImage = 7; // the stored size is not trusted
+    HBITMAP bitmap = Load(layout.Bytes());
     ASSERT_NE(bitmap, nullptr);
     DIBSECTION section{};
     ASSERT_EQ(GetObject(bitmap, sizeof section, &section), static_cast<int>(sizeof section));
@@ -110,9 +110,9 @@ struct DamageCase {
 class BmpDamageTest : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(BmpDamageTest, FailsToLoadInsteadOfReadingPastThePixels) {
-    BmpFileSpec spec = MakeBmp(8, 4, 24, Pattern(24));
-    GetParam().damage(spec);
-    EXPECT_EQ(Load(spec.Bytes()), nullptr);
+    BmpFileSpec layout = MakeBmp(8, 4, 24, Pattern(24));
+    GetParam().damage(layout);
+    EXPECT_EQ(Load(layout.Bytes()), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,15 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpFileTest, HeadersAreCheckedAgainstTheBytesAvailable) {
-    const BmpFileSpec spec = MakeBmp(8, 4, 24, Pattern(24));
-    const std::int64_t size = static_cast<std::int64_t>(spec.Bytes().size());
-    BITMAPINFOHEADER info = spec.infoHeader;
+    const BmpFileSpec layout = MakeBmp(8, 4, 24, Pattern(24));
+    const std::int64_t size = static_cast<std::int64_t>(layout.Bytes().size());
+    BITMAPINFOHEADER info = layout.infoHeader;
     int entries = -1;
-    EXPECT_TRUE(CheckBmpHeaders(spec.fileHeader, info, 40, size, entries));
+    EXPECT_TRUE(CheckBmpHeaders(layout.fileHeader, info, 40, size, entries));
     EXPECT_EQ(entries, 0);
     EXPECT_EQ(info.biSizeImage, 4u * 24u);
-    info = spec.infoHeader;
-    EXPECT_FALSE(CheckBmpHeaders(spec.fileHeader, info, 40, size - 1, entries));
+    info = layout.infoHeader;
+    EXPECT_FALSE(CheckBmpHeaders(layout.fileHeader, info, 40, size - 1, entries));
 }
 
 TEST(BmpFileTest, ShellLoaderFailsForMissingAndShortFiles) {

@@ -1,6 +1,10 @@
+#include "platform/alloc_hook.h"
+#include "platform/device_path_resolver.h"
+#include "platform/exceptions.h"
 #include "platform/file_system.h"
 #include "platform/find_file.h"
 #include "platform/last_error.h"
+#include "tests/fixtures/open_descriptors.h"
 #include "tests/fixtures/temp_device.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +121,50 @@ TEST(FindFileTest, DeviceRootShowsTheStorageCard) {
     ASSERT_TRUE(CreateDirectoryW(u"\\ResidentFlash", nullptr));
     EXPECT_EQ(List(u"\\*"), (Names{u"ResidentFlash", u"Storage Card"}));
     EXPECT_EQ(List(u"\\storage card"), (Names{u"storage card"}));
+}
+
+// Running out of memory while a folder is read leaves no folder open, and a folder read only in part is
+// read again rather than taken as whole.
+TEST(FindFileTest, AllocationFailureLeavesNoFolderOpenNorAListingCutShort) {
+    CTempDevice device;
+    for (int i = 0; i < 12; ++i)
+        device.WriteFile(u"\\g\\file" + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u".log", "x");
+    const auto underFailure = [](long allowed, const auto& call) {
+        CAllocationFailureGuard guard(allowed);
+        try {
+            return call();
+        } catch (CException& e) {
+            e.Delete();
+            return false;
+        }
+    };
+
+    bool listed = false;
+    for (long allowed = 0; !listed && allowed < 1000; ++allowed) {
+        const std::size_t before = OpenDescriptors();
+        WIN32_FIND_DATAW data;
+        HANDLE search = INVALID_HANDLE_VALUE;
+        listed = underFailure(allowed, [&] {
+            search = FindFirstFileW(u"\\g\\*.log", &data);
+            return search != INVALID_HANDLE_VALUE;
+        });
+        if (listed) {
+            EXPECT_TRUE(FindClose(search));
+        }
+        ASSERT_EQ(OpenDescriptors(), before) << "after " << allowed << " allocations";
+    }
+    EXPECT_TRUE(listed);
+
+    // Names in another case are looked up in the folder's listing, read afresh each time here.
+    bool found = false;
+    for (long allowed = 0; !found && allowed < 1000; ++allowed) {
+        ForgetFolderListings();
+        const std::size_t before = OpenDescriptors();
+        found = underFailure(allowed,
+                             [] { return GetFileAttributesW(u"\\G\\FILEL.LOG") != INVALID_FILE_ATTRIBUTES; });
+        ASSERT_EQ(OpenDescriptors(), before) << "after " << allowed << " allocations";
+        EXPECT_NE(GetFileAttributesW(u"\\G\\FILEL.LOG"), INVALID_FILE_ATTRIBUTES)
+            << "after " << allowed << " allocations";
+    }
+    EXPECT_TRUE(found);
 }

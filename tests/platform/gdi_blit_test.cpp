@@ -1,4 +1,5 @@
 #include "gdi_test_canvas.h"
+#include "tests/fixtures/bitmap_dc.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -8,40 +9,6 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-// A BITMAPINFO with room for a 256-entry colour table.
-struct DibInfo {
-    BITMAPINFOHEADER header{};
-    RGBQUAD colours[256]{};
-    const BITMAPINFO* Get() const { return reinterpret_cast<const BITMAPINFO*>(this); }
-};
-
-DibInfo MakeInfo(int width, int height, int bits) {
-    DibInfo info;
-    info.header.biSize = sizeof(BITMAPINFOHEADER);
-    info.header.biWidth = width;
-    info.header.biHeight = height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = static_cast<WORD>(bits);
-    info.header.biCompression = BI_RGB;
-    return info;
-}
-
-// A memory DC holding a bitmap it deletes.
-struct SourceDC {
-    explicit SourceDC(HBITMAP bmp) : bitmap(bmp) {
-        dc = CreateCompatibleDC(nullptr);
-        old = SelectObject(dc, bitmap);
-    }
-    ~SourceDC() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-};
 
 } // namespace
 
@@ -104,7 +71,7 @@ TEST(GdiBlitTest, MaskedSpriteShowsPictureOverBackground) {
 
 TEST(GdiBlitTest, BottomUpTwentyFourBitSectionBlitsToThirtyTwoBit) {
     const int width = 5, height = 3; // 15 bytes of pixels, rows padded to 16
-    DibInfo info = MakeInfo(width, height, 24);
+    DibInfo info(width, height, 24);
     void* bits = nullptr;
     HBITMAP section = CreateDIBSection(nullptr, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(section, nullptr);
@@ -123,7 +90,7 @@ TEST(GdiBlitTest, BottomUpTwentyFourBitSectionBlitsToThirtyTwoBit) {
             p[1] = static_cast<std::uint8_t>(50 * row); // green
             p[2] = 200;                                 // red
         }
-    SourceDC src(section);
+    BitmapDC src(section);
     TestCanvas dst(width, height, kBlack);
     ASSERT_TRUE(BitBlt(dst.dc, 0, 0, width, height, src.dc, 0, 0, SRCCOPY));
     for (int y = 0; y < height; ++y)
@@ -147,7 +114,7 @@ TEST(GdiBlitTest, SectionsOfEveryDepthConvertToThirtyTwoBit) {
         {32, 1, {0x30, 0x20, 0x10, 0xFF, 0x01, 0x02, 0x03, 0x00}, {RGB(0x10, 0x20, 0x30), RGB(3, 2, 1)}},
     };
     for (const Case& c : cases) {
-        DibInfo info = MakeInfo(2, c.height, c.bits);
+        DibInfo info(2, c.height, c.bits);
         const COLORREF table[16] = {
             kBlack, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kWhite};
         for (int i = 0; i < 16; ++i)
@@ -156,7 +123,7 @@ TEST(GdiBlitTest, SectionsOfEveryDepthConvertToThirtyTwoBit) {
         HBITMAP section = CreateDIBSection(nullptr, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
         ASSERT_NE(section, nullptr) << c.bits;
         std::memcpy(bits, c.row0.data(), c.row0.size());
-        SourceDC src(section);
+        BitmapDC src(section);
         TestCanvas dst(2, 1, RGB(1, 2, 3));
         ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, SRCCOPY));
         EXPECT_EQ(dst.At(0, 0), c.expected[0]) << c.bits << " bits";
@@ -165,11 +132,11 @@ TEST(GdiBlitTest, SectionsOfEveryDepthConvertToThirtyTwoBit) {
 }
 
 TEST(GdiBlitTest, BlitsIntoSectionsConvertToTheirFormat) {
-    DibInfo info = MakeInfo(3, 2, 16);
+    DibInfo info(3, 2, 16);
     void* bits = nullptr;
     HBITMAP section = CreateDIBSection(nullptr, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(section, nullptr);
-    SourceDC dst(section);
+    BitmapDC dst(section);
     TestCanvas src(3, 2, RGB(255, 0, 0));
     SetPixel(src.dc, 0, 0, kWhite);
     ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 3, 2, src.dc, 0, 0, SRCCOPY));
@@ -212,7 +179,7 @@ TEST(GdiBlitTest, StretchBltNearestAndHalftone) {
 
 TEST(GdiBlitTest, StretchDIBitsAndSetDIBitsToDeviceReadPackedMemory) {
     // A bottom-up 8-bit DIB 2 x 3: memory rows from the bottom hold indexes 1 (blue), 2 (green), 3 (red).
-    DibInfo info = MakeInfo(2, 3, 8);
+    DibInfo info(2, 3, 8);
     info.colours[1] = RGBQUAD{255, 0, 0, 0};
     info.colours[2] = RGBQUAD{0, 255, 0, 0};
     info.colours[3] = RGBQUAD{0, 0, 255, 0};

@@ -5,56 +5,6 @@ namespace {
 
 using MixerTest = AudioTest;
 
-struct Control {
-    DWORD lineId = 0;
-    MIXERCONTROL info{};
-};
-
-// Finds a control the way the program does: the line by component type, the control by type.
-Control FindControl(HMIXEROBJ mixer, DWORD componentType, DWORD controlType) {
-    Control found;
-    MIXERLINE line{};
-    line.cbStruct = sizeof(line);
-    line.dwComponentType = componentType;
-    EXPECT_EQ(mixerGetLineInfo(mixer, &line, MIXER_GETLINEINFOF_COMPONENTTYPE | MIXER_OBJECTF_HMIXER),
-              MMSYSERR_NOERROR);
-    found.lineId = line.dwLineID;
-    MIXERLINECONTROLS controls{};
-    controls.cbStruct = sizeof(controls);
-    controls.dwLineID = line.dwLineID;
-    controls.dwControlType = controlType;
-    controls.cControls = 1;
-    controls.cbmxctrl = sizeof(MIXERCONTROL);
-    controls.pamxctrl = &found.info;
-    EXPECT_EQ(mixerGetLineControls(mixer, &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE | MIXER_OBJECTF_HMIXER),
-              MMSYSERR_NOERROR);
-    return found;
-}
-
-MIXERCONTROLDETAILS Details(DWORD controlId, DWORD* value) {
-    MIXERCONTROLDETAILS details{};
-    details.cbStruct = sizeof(details);
-    details.dwControlID = controlId;
-    details.cChannels = 1;
-    details.cbDetails = sizeof(DWORD);
-    details.paDetails = value;
-    return details;
-}
-
-DWORD Get(HMIXEROBJ mixer, DWORD controlId) {
-    DWORD value = 0xDEAD;
-    MIXERCONTROLDETAILS details = Details(controlId, &value);
-    EXPECT_EQ(mixerGetControlDetails(mixer, &details, MIXER_GETCONTROLDETAILSF_VALUE | MIXER_OBJECTF_HMIXER),
-              MMSYSERR_NOERROR);
-    return value;
-}
-
-void Set(HMIXEROBJ mixer, DWORD controlId, DWORD value) {
-    MIXERCONTROLDETAILS details = Details(controlId, &value);
-    EXPECT_EQ(mixerSetControlDetails(mixer, &details, MIXER_SETCONTROLDETAILSF_VALUE | MIXER_OBJECTF_HMIXER),
-              MMSYSERR_NOERROR);
-}
-
 } // namespace
 
 TEST_F(MixerTest, SpeakerAndWaveOutLinesHaveVolumeAndMute) {
@@ -63,31 +13,31 @@ TEST_F(MixerTest, SpeakerAndWaveOutLinesHaveVolumeAndMute) {
     ASSERT_EQ(mixerOpen(&handle, 0, 0, 0, 0), MMSYSERR_NOERROR);
     const auto mixer = reinterpret_cast<HMIXEROBJ>(handle);
 
-    const Control speakers =
-        FindControl(mixer, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME);
+    const MixerControl speakers =
+        FindMixerControl(mixer, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME);
     EXPECT_EQ(speakers.info.dwControlType, MIXERCONTROL_CONTROLTYPE_VOLUME);
     EXPECT_EQ(speakers.info.Bounds.dwMinimum, 0u);
     EXPECT_EQ(speakers.info.Bounds.dwMaximum, 0xFFFFu);
     EXPECT_EQ(speakers.info.fdwControl & MIXERCONTROL_CONTROLF_MULTIPLE, 0u);
-    const Control wave =
-        FindControl(mixer, MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, MIXERCONTROL_CONTROLTYPE_VOLUME);
-    const Control speakerMute =
-        FindControl(mixer, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_MUTE);
-    const Control waveMute =
-        FindControl(mixer, MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, MIXERCONTROL_CONTROLTYPE_MUTE);
+    const MixerControl wave =
+        FindMixerControl(mixer, MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, MIXERCONTROL_CONTROLTYPE_VOLUME);
+    const MixerControl speakerMute =
+        FindMixerControl(mixer, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_MUTE);
+    const MixerControl waveMute =
+        FindMixerControl(mixer, MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, MIXERCONTROL_CONTROLTYPE_MUTE);
     EXPECT_NE(speakers.lineId, wave.lineId);
     EXPECT_EQ(speakerMute.info.Bounds.dwMaximum, 1u);
 
     // Full volume, not muted, at the start; values read back as set, and a volume above the top is the top.
-    EXPECT_EQ(Get(mixer, speakers.info.dwControlID), 0xFFFFu);
-    EXPECT_EQ(Get(mixer, speakerMute.info.dwControlID), 0u);
-    Set(mixer, speakers.info.dwControlID, 0x1234);
-    EXPECT_EQ(Get(mixer, speakers.info.dwControlID), 0x1234u);
-    Set(mixer, speakers.info.dwControlID, 0x12345678);
-    EXPECT_EQ(Get(mixer, speakers.info.dwControlID), 0xFFFFu);
-    Set(mixer, waveMute.info.dwControlID, 1);
-    EXPECT_EQ(Get(mixer, waveMute.info.dwControlID), 1u);
-    EXPECT_EQ(Get(mixer, speakerMute.info.dwControlID), 0u);
+    EXPECT_EQ(GetMixerValue(mixer, speakers.info.dwControlID), 0xFFFFu);
+    EXPECT_EQ(GetMixerValue(mixer, speakerMute.info.dwControlID), 0u);
+    SetMixerValue(mixer, speakers.info.dwControlID, 0x1234);
+    EXPECT_EQ(GetMixerValue(mixer, speakers.info.dwControlID), 0x1234u);
+    SetMixerValue(mixer, speakers.info.dwControlID, 0x12345678);
+    EXPECT_EQ(GetMixerValue(mixer, speakers.info.dwControlID), 0xFFFFu);
+    SetMixerValue(mixer, waveMute.info.dwControlID, 1);
+    EXPECT_EQ(GetMixerValue(mixer, waveMute.info.dwControlID), 1u);
+    EXPECT_EQ(GetMixerValue(mixer, speakerMute.info.dwControlID), 0u);
 
     // A control found by its id names its line.
     MIXERCONTROL control{};
@@ -189,11 +139,11 @@ TEST_F(MixerTest, RefusesUnknownObjectsLinesAndControls) {
               MIXERR_INVALCONTROL);
 
     DWORD value = 0;
-    MIXERCONTROLDETAILS details = Details(99, &value);
+    MIXERCONTROLDETAILS details = MixerValueDetails(99, &value);
     EXPECT_EQ(mixerGetControlDetails(mixer, &details, MIXER_OBJECTF_HMIXER), MIXERR_INVALCONTROL);
-    const Control volume =
-        FindControl(mixer, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME);
-    details = Details(volume.info.dwControlID, &value);
+    const MixerControl volume =
+        FindMixerControl(mixer, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME);
+    details = MixerValueDetails(volume.info.dwControlID, &value);
     details.cChannels = 2; // the controls are uniform
     EXPECT_EQ(mixerGetControlDetails(mixer, &details, MIXER_OBJECTF_HMIXER), MMSYSERR_INVALPARAM);
     details.cChannels = 1;

@@ -11,11 +11,11 @@ using PlaySoundTest = AudioTest;
 // A WAVE image of `frames` 16-bit mono frames at 8000 Hz, all of one value, with a fact chunk before the
 // samples as click files often have.
 std::vector<std::uint8_t> Click(std::size_t frames, std::int16_t value) {
-    WaveFileSpec spec;
-    spec.samplesPerSec = 8000;
-    spec.samples = Pcm16(std::vector<std::int16_t>(frames, value));
-    spec.chunksBeforeData = {{"fact", {0, 0, 0, 0}, std::nullopt}};
-    return WriteWave(spec);
+    WaveFileSpec layout;
+    layout.samplesPerSec = 8000;
+    layout.samples = Pcm16(std::vector<std::int16_t>(frames, value));
+    layout.chunksBeforeData = {{"fact", {0, 0, 0, 0}, std::nullopt}};
+    return WriteWave(layout);
 }
 
 LPCWSTR Image(const std::vector<std::uint8_t>& bytes) {
@@ -97,8 +97,8 @@ TEST_F(PlaySoundTest, RefusesWhatItCannotPlay) {
     overrun.dataSize = 1000;
     WaveFileSpec notWave;
     notWave.waveTag = "AVI ";
-    for (const WaveFileSpec& spec : {floatSound, overrun, notWave}) {
-        const auto image = WriteWave(spec);
+    for (const WaveFileSpec& layout : {floatSound, overrun, notWave}) {
+        const auto image = WriteWave(layout);
         EXPECT_FALSE(PlaySound(Image(image), nullptr, kClickFlags));
     }
     m_Sink->Advance(10);

@@ -11,17 +11,17 @@ WaveChunk Chunk(const std::string& id, std::size_t size) {
 
 struct ParseCase {
     const char* name;
-    WaveFileSpec spec;
+    WaveFileSpec layout;
 };
 
 WaveFileSpec Spec(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
                   std::vector<std::uint8_t> samples) {
-    WaveFileSpec spec;
-    spec.channels = channels;
-    spec.bitsPerSample = bits;
-    spec.samplesPerSec = rate;
-    spec.samples = std::move(samples);
-    return spec;
+    WaveFileSpec layout;
+    layout.channels = channels;
+    layout.bitsPerSample = bits;
+    layout.samplesPerSec = rate;
+    layout.samples = std::move(samples);
+    return layout;
 }
 
 } // namespace
@@ -34,9 +34,9 @@ TEST(WaveFormatTest, FindsFormatAndSamplesPastAnyChunks) {
         {"16-bit stereo", Spec(2, 16, 44100, samples)},
     };
     auto add = [&](const char* name, auto change) {
-        WaveFileSpec spec = Spec(1, 16, 22050, samples);
-        change(spec);
-        cases.push_back({name, spec});
+        WaveFileSpec layout = Spec(1, 16, 22050, samples);
+        change(layout);
+        cases.push_back({name, layout});
     };
     add("cbSize 0", [](WaveFileSpec& s) { s.writeCbSize = true; });
     add("format extension", [](WaveFileSpec& s) {
@@ -59,14 +59,14 @@ TEST(WaveFormatTest, FindsFormatAndSamplesPastAnyChunks) {
 
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> file = WriteWave(c.spec);
+        const std::vector<std::uint8_t> file = WriteWave(c.layout);
         WaveFileView view;
         ASSERT_TRUE(ParseWaveFile(file.data(), file.size(), view));
         EXPECT_EQ(view.format.wFormatTag, WAVE_FORMAT_PCM);
-        EXPECT_EQ(view.format.nChannels, c.spec.channels);
-        EXPECT_EQ(view.format.wBitsPerSample, c.spec.bitsPerSample);
-        EXPECT_EQ(view.format.nSamplesPerSec, c.spec.samplesPerSec);
-        EXPECT_EQ(view.format.nBlockAlign, c.spec.channels * c.spec.bitsPerSample / 8);
+        EXPECT_EQ(view.format.nChannels, c.layout.channels);
+        EXPECT_EQ(view.format.wBitsPerSample, c.layout.bitsPerSample);
+        EXPECT_EQ(view.format.nSamplesPerSec, c.layout.samplesPerSec);
+        EXPECT_EQ(view.format.nBlockAlign, c.layout.channels * c.layout.bitsPerSample / 8);
         ASSERT_EQ(view.sampleBytes, samples.size());
         EXPECT_EQ(std::vector<std::uint8_t>(view.samples, view.samples + view.sampleBytes), samples);
     }
@@ -75,9 +75,9 @@ TEST(WaveFormatTest, FindsFormatAndSamplesPastAnyChunks) {
 TEST(WaveFormatTest, RefusesDamagedOrNonPcmFiles) {
     std::vector<ParseCase> cases;
     auto add = [&](const char* name, auto change) {
-        WaveFileSpec spec = Spec(1, 16, 22050, std::vector<std::uint8_t>(100, 1));
-        change(spec);
-        cases.push_back({name, spec});
+        WaveFileSpec layout = Spec(1, 16, 22050, std::vector<std::uint8_t>(100, 1));
+        change(layout);
+        cases.push_back({name, layout});
     };
     add("not RIFF", [](WaveFileSpec& s) { s.riffTag = "RIFX"; });
     add("not WAVE", [](WaveFileSpec& s) { s.waveTag = "AVI "; });
@@ -102,7 +102,7 @@ TEST(WaveFormatTest, RefusesDamagedOrNonPcmFiles) {
 
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> file = WriteWave(c.spec);
+        const std::vector<std::uint8_t> file = WriteWave(c.layout);
         WaveFileView view;
         EXPECT_FALSE(ParseWaveFile(file.data(), file.size(), view));
     }

@@ -1,15 +1,16 @@
-// The frame protocol of the single-file vector layers: the meshes of the view, their draw records and the
-// entries the records keep through the frame; or, for a layer of one block, only the lock and the layer's
-// place in the style record.
+// The frame protocol of the layers drawn from draw records: the meshes of the view, their records and the
+// entries the records keep through the frame; or, for a layer of one cached block, only the lock and the
+// layer's place in the style record.
+#include "map/framed_mesh_layer.h"
+
 #include "common/navi_common.h"
 #include "map/heap_block.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
-#include "map/vector_map_file.h"
 
 #include <algorithm>
 
-bool CSingleFileMapLayer::BeginFrame(CLayerInfo* sheet, int layerId) {
+bool CFramedMeshLayer::BeginFrame(CLayerInfo* sheet, int layerId) {
     m_dwFrameToken = Lock();
     m_nDrawRecordCount = 0;
     m_nLayerPosition = sheet->GetLayerPosition(layerId);
@@ -21,13 +22,13 @@ bool CSingleFileMapLayer::BeginFrame(CLayerInfo* sheet, int layerId) {
     return true;
 }
 
-void CSingleFileMapLayer::LeaveFrame() {
+void CFramedMeshLayer::LeaveFrame() {
     m_nDrawRecordCount = 0;
     Unlock(m_dwFrameToken);
 }
 
-int CSingleFileMapLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int layerId, int meshLevel,
-                                      std::int32_t meshSide) {
+int CFramedMeshLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int layerId, int meshLevel,
+                                   std::int32_t meshSide, int clipScale) {
     if (!BeginFrame(sheet, layerId)) {
         return 2; // nothing requested: the frame's end releases every mesh of the layer
     }
@@ -39,7 +40,7 @@ int CSingleFileMapLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int
         for (std::int32_t column = m_nFirstColumn; column <= m_nLastColumn; ++column) {
             const std::uint32_t code = m_pCommon->MoveMeshCode(m_dwCenterMesh, column, row, meshLevel);
             RequestMesh(code, m_dwFrameToken);
-            if (FindMesh(code) < 0) {
+            if (IsMeshMissing(code)) {
                 missing = true;
             }
         }
@@ -58,8 +59,11 @@ int CSingleFileMapLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int
         m_nDrawRecordCapacity = bytes;
     }
 
-    // Each mesh's square cut to the view's map rectangle, in the mesh's own coordinates.
+    // Each mesh's square cut to the view's map rectangle, in the mesh's own coordinates and record units.
     const MapRect& area = view->m_MapRect;
+    const auto inRecordUnits = [clipScale](std::int64_t mapUnits) {
+        return SaturateToInt32(mapUnits * clipScale);
+    };
     MeshDrawRecord* record = DrawRecords();
     for (std::int32_t row = m_nFirstRow; row <= m_nLastRow; ++row) {
         for (std::int32_t column = m_nFirstColumn; column <= m_nLastColumn; ++column, ++record) {
@@ -67,13 +71,10 @@ int CSingleFileMapLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int
             const std::int64_t originY = static_cast<std::int64_t>(row) * meshSide - m_nCenterOffsetY;
             const std::int64_t left = view->m_Center.x + originX;
             const std::int64_t bottom = view->m_Center.y + originY;
-            record->clipLeft = static_cast<std::int32_t>(std::max<std::int64_t>(left, area.left) - left);
-            record->clipRight =
-                static_cast<std::int32_t>(std::min<std::int64_t>(left + meshSide, area.right) - left);
-            record->clipBottom =
-                static_cast<std::int32_t>(std::max<std::int64_t>(bottom, area.bottom) - bottom);
-            record->clipTop =
-                static_cast<std::int32_t>(std::min<std::int64_t>(bottom + meshSide, area.top) - bottom);
+            record->clipLeft = inRecordUnits(std::max<std::int64_t>(left, area.left) - left);
+            record->clipRight = inRecordUnits(std::min<std::int64_t>(left + meshSide, area.right) - left);
+            record->clipBottom = inRecordUnits(std::max<std::int64_t>(bottom, area.bottom) - bottom);
+            record->clipTop = inRecordUnits(std::min<std::int64_t>(bottom + meshSide, area.top) - bottom);
             record->originX = SaturateToInt32(originX);
             record->originY = SaturateToInt32(originY);
             record->meshCode = m_pCommon->MoveMeshCode(m_dwCenterMesh, column, row, meshLevel);
@@ -84,13 +85,13 @@ int CSingleFileMapLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int
     return missing ? 1 : 0;
 }
 
-int CSingleFileMapLayer::EndFrame() {
+int CFramedMeshLayer::EndFrame() {
     ReleaseUnused(m_dwFrameToken);
     LeaveFrame();
     return 0;
 }
 
-MeshCacheEntry* CSingleFileMapLayer::RecordEntry(MeshDrawRecord& record) {
+MeshCacheEntry* CFramedMeshLayer::RecordEntry(MeshDrawRecord& record) {
     // The kept entry holds while it is still this mesh's loaded entry; a load that ran out of memory may
     // have emptied it since.
     if (record.entryIndex >= 0 && record.entryIndex < m_nEntryCount) {

@@ -1,0 +1,18 @@
+// Loading one mesh block of the building or delivery maps into a cache entry: the 700 bytes of mesh-info
+// records into pMeshInfo, the rest of the block into pData, its byte count into the entry's size field.
+#pragma once
+
+#include "map/mesh_layer.h"
+#include "platform/cfile.h"
+
+#include <cstdint>
+
+class CNaviCommon;
+
+// Reads the block of blockSize bytes at offset of the open file (fileLength bytes long) into an entry that
+// InitEntry has prepared. The block must lie inside the file and hold more than its mesh-info records.
+// Answers MESH_LOADED; MESH_READ_ERROR when the file cannot supply the block (nothing stays allocated);
+// MESH_OUT_OF_MEMORY when a buffer cannot be had (the text of the failure names the layer and is built for
+// the reader of the code only, never shown).
+int ReadStepMeshBlock(CFile& file, std::uint64_t offset, std::uint64_t blockSize, std::uint64_t fileLength,
+                      MeshCacheEntry* entry, CNaviCommon* common, const char16_t* layerName);

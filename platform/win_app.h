@@ -1,0 +1,44 @@
+// The framework's application object and the program's outer message loop.
+//
+// The program defines one object of a class derived from CWinApp; it is the thread object of the thread
+// that constructs it (AfxGetThread), the user-interface thread. AfxWinMain runs it: InitInstance, and
+// when that succeeds the message loop of Run until WM_QUIT, then ExitInstance. Destroying the main window
+// (m_pMainWnd) posts WM_QUIT.
+#pragma once
+
+#include "platform/threads.h"
+#include "platform/window.h"
+
+class CWinApp : public CWinThread, public CCmdTarget {
+public:
+    // A non-null name becomes the application title, the caption of the framework's message boxes.
+    explicit CWinApp(LPCTSTR appName = nullptr);
+    ~CWinApp() override;
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // TRUE to enter the message loop; FALSE ends the program after ExitInstance.
+    virtual BOOL InitInstance();
+    // Answers the program's exit code: by default the code that came with WM_QUIT.
+    virtual int ExitInstance();
+    // The message loop: answers ExitInstance's result once WM_QUIT arrives.
+    virtual int Run();
+
+    CWnd* m_pMainWnd = nullptr;
+
+protected:
+    MSG m_msgCur;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+// Runs the application object: the program's entry after its own set-up. -1 without an application object.
+int AfxWinMain();
+
+// The window that a request to end the program (a signal, the window's close button) goes to: the main
+// window, or before there is one (the program runs its screens while its frame is being made) the
+// oldest top-level window without an owner. Null when there is none.
+HWND GetMainFrameWindow();
+
+// Told by the window layer when a window has been destroyed.
+void AfxNoteWindowDestroyed(CWnd* wnd);
