@@ -188,25 +188,16 @@ void CBaseMap::DrawMarks(const ItemPhase& phase, const MeshKind& kind, const Mes
 
 void CBaseMap::DrawTexts(const ItemPhase& phase, const MeshKind& kind, const MeshDrawRecord& record) {
     const CMeshPlacement place(phase.view, record.originX, record.originY, 0);
-    CSprite* symbol = phase.sheet.GetSymbol(phase.pos, phase.item);
+    const TextLabelStyle style{&phase.sheet,        phase.pos,
+                               phase.item,          phase.grid,
+                               phase.phase,         phase.sheet.GetSymbol(phase.pos, phase.item),
+                               phase.objects.brush, phase.viewMode};
     CShortRecordReader records(kind);
     ShortText text{};
     while (records.NextText(text)) {
-        if (!PointInClip(text.x, text.y, record)) {
-            continue;
-        }
-        const MapPoint at = place.Absolute(text.x, text.y);
-        if (phase.grid >= 0 && phase.sheet.IsLabelCellUsed(phase.grid, &at) != 0) {
-            continue;
-        }
-        POINT screen = WarpForLabel(phase.view, place.Flat(text.x, text.y));
-        if (symbol != nullptr) {
-            symbol->Draw(&phase.dc, screen.x, screen.y);
-        }
-        DrawLabel(&phase.sheet, &phase.dc, phase.pos, phase.item, phase.phase, symbol, phase.objects.brush,
-                  RecordText(text), &screen, phase.viewMode);
-        if (phase.grid >= 0) {
-            phase.sheet.MarkLabelCell(phase.grid, &at);
+        if (PointInClip(text.x, text.y, record)) {
+            DrawTextLabel(*this, phase.dc, phase.view, style, place.Flat(text.x, text.y),
+                          place.Absolute(text.x, text.y), text.text, text.byteLength);
         }
     }
 }

@@ -233,22 +233,14 @@ void CCityMap::DrawMarks(const ItemPhase& phase, const MeshKind& kind, std::int3
 void CCityMap::DrawTexts(const ItemPhase& phase, const MeshKind& kind, std::int32_t originX,
                          std::int32_t originY) {
     const CMeshPlacement place(phase.view, originX, originY, 3);
-    CSprite* symbol = phase.sheet.GetSymbol(phase.pos, phase.item);
+    const TextLabelStyle style{&phase.sheet,        phase.pos,
+                               phase.item,          phase.grid,
+                               phase.phase,         phase.sheet.GetSymbol(phase.pos, phase.item),
+                               phase.objects.brush, phase.viewMode};
     CShortRecordReader records(kind);
     ShortText text{};
     while (records.NextText(text)) {
-        const MapPoint at = place.Absolute(text.x, text.y);
-        if (phase.grid >= 0 && phase.sheet.IsLabelCellUsed(phase.grid, &at) != 0) {
-            continue;
-        }
-        POINT screen = WarpForLabel(phase.view, place.Flat(text.x, text.y));
-        if (symbol != nullptr) {
-            symbol->Draw(&phase.dc, screen.x, screen.y);
-        }
-        DrawLabel(&phase.sheet, &phase.dc, phase.pos, phase.item, phase.phase, symbol, phase.objects.brush,
-                  RecordText(text), &screen, phase.viewMode);
-        if (phase.grid >= 0) {
-            phase.sheet.MarkLabelCell(phase.grid, &at);
-        }
+        DrawTextLabel(*this, phase.dc, phase.view, style, place.Flat(text.x, text.y),
+                      place.Absolute(text.x, text.y), text.text, text.byteLength);
     }
 }

@@ -1,5 +1,6 @@
 // The frame protocol of the layers drawn from draw records: the meshes of the view, their records and the
-// entries the records keep through the frame.
+// entries the records keep through the frame; or, for a layer of one cached block, only the lock and the
+// layer's place in the style record.
 #include "map/framed_mesh_layer.h"
 
 #include "common/navi_common.h"
@@ -9,13 +10,26 @@
 
 #include <algorithm>
 
-int CFramedMeshLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int layerId, int meshLevel,
-                                   std::int32_t meshSide, int clipScale) {
+bool CFramedMeshLayer::BeginFrame(CLayerInfo* sheet, int layerId) {
     m_dwFrameToken = Lock();
     m_nDrawRecordCount = 0;
     m_nLayerPosition = sheet->GetLayerPosition(layerId);
     if (m_nLayerPosition < 0) {
         m_nLayerPosition = -1;
+        return false;
+    }
+    GetPointBuffer(100);
+    return true;
+}
+
+void CFramedMeshLayer::LeaveFrame() {
+    m_nDrawRecordCount = 0;
+    Unlock(m_dwFrameToken);
+}
+
+int CFramedMeshLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int layerId, int meshLevel,
+                                   std::int32_t meshSide, int clipScale) {
+    if (!BeginFrame(sheet, layerId)) {
         return 2; // nothing requested: the frame's end releases every mesh of the layer
     }
     GetVisibleMeshRange(view, meshLevel, &m_dwCenterMesh, &m_nCenterOffsetX, &m_nCenterOffsetY,
@@ -31,7 +45,6 @@ int CFramedMeshLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int la
             }
         }
     }
-    GetPointBuffer(100);
 
     const std::int64_t columns = static_cast<std::int64_t>(m_nLastColumn) - m_nFirstColumn + 1;
     const std::int64_t rows = static_cast<std::int64_t>(m_nLastRow) - m_nFirstRow + 1;
@@ -73,9 +86,8 @@ int CFramedMeshLayer::PrepareFrame(CMapViewport* view, CLayerInfo* sheet, int la
 }
 
 int CFramedMeshLayer::EndFrame() {
-    m_nDrawRecordCount = 0;
     ReleaseUnused(m_dwFrameToken);
-    Unlock(m_dwFrameToken);
+    LeaveFrame();
     return 0;
 }
 

@@ -54,6 +54,11 @@ protected:
                      int clipScale = 1);
     // Frees the meshes the frame did not request and gives the lock back. Result 0.
     int EndFrame();
+    // The frame of a layer whose one block stays cached between frames: no mesh is requested and no draw
+    // record laid out. BeginFrame takes the lock and finds the layer's place in the style record; false
+    // when the record does not list the layer. LeaveFrame gives the lock back and releases nothing.
+    bool BeginFrame(CLayerInfo* sheet, int layerId);
+    void LeaveFrame();
     // The record's loaded entry, looked up in the cache at most once per frame while it stays valid; null
     // when the mesh cannot be loaded.
     MeshCacheEntry* RecordEntry(MeshDrawRecord& record);

@@ -37,22 +37,21 @@ POINT Place(const CMeshPlacement& place, VertexPrecision precision, ShortPoint p
     return precision == VertexPrecision::Fine ? place.Fine(p.x, p.y) : place.Flat(p.x, p.y);
 }
 
-} // namespace
-
-void DrawAreaRecord(CDC& dc, const CMapViewport& view, const CMeshPlacement& place, VertexPrecision precision,
-                    const ShortArea& area, CPen* pen, POINT* buffer) {
-    const int n = area.vertexCount;
+// An area of n vertices whose flat screen points vertexAt(i) answers; see DrawAreaRecord.
+template <class VertexAt>
+void DrawArea(CDC& dc, const CMapViewport& view, int n, const std::uint8_t* edgeFlags, CPen* pen,
+              POINT* buffer, VertexAt vertexAt) {
     if (n <= 0) {
         return;
     }
     for (int i = 0; i < n; ++i) {
-        buffer[i] = Place(place, precision, ShortPointAt(area.vertices, i));
+        buffer[i] = vertexAt(i);
     }
     int count = n;
     if (view.IsBirdsEye()) {
         view.ApplyBirdsEyePolyline(buffer, count, 0);
     }
-    if (area.edgeFlags == nullptr || pen == nullptr) {
+    if (edgeFlags == nullptr || pen == nullptr) {
         dc.Polygon(buffer, count);
         return;
     }
@@ -61,7 +60,7 @@ void DrawAreaRecord(CDC& dc, const CMapViewport& view, const CMeshPlacement& pla
     dc.SelectObject(pen);
     // One flag per stored edge from vertex i to i + 1; the closing edge is never outlined.
     for (int i = 0; i + 1 < n; ++i) {
-        if (area.edgeFlags[i] != 1) {
+        if (edgeFlags[i] != 1) {
             continue;
         }
         if (!view.IsBirdsEye()) {
@@ -69,8 +68,7 @@ void DrawAreaRecord(CDC& dc, const CMapViewport& view, const CMeshPlacement& pla
             dc.LineTo(buffer[i + 1]);
             continue;
         }
-        POINT edge[4] = {Place(place, precision, ShortPointAt(area.vertices, i)),
-                         Place(place, precision, ShortPointAt(area.vertices, i + 1))};
+        POINT edge[4] = {vertexAt(i), vertexAt(i + 1)};
         int edgeCount = 2;
         view.ApplyBirdsEyePolyline(edge, edgeCount, 1);
         if (edgeCount >= 2) {
@@ -80,16 +78,47 @@ void DrawAreaRecord(CDC& dc, const CMapViewport& view, const CMeshPlacement& pla
     }
 }
 
-int PlaceLineRecord(const CMapViewport& view, const CMeshPlacement& place, VertexPrecision precision,
-                    const ShortLine& line, POINT* buffer) {
-    for (int i = 0; i < line.pointCount; ++i) {
-        buffer[i] = Place(place, precision, ShortPointAt(line.points, i));
+// A line of n points whose flat screen points pointAt(i) answers; see PlaceLineRecord.
+template <class PointAt>
+int PlaceLine(const CMapViewport& view, int n, POINT* buffer, PointAt pointAt) {
+    for (int i = 0; i < n; ++i) {
+        buffer[i] = pointAt(i);
     }
-    int count = line.pointCount;
+    int count = n;
     if (view.IsBirdsEye()) {
         view.ApplyBirdsEyePolyline(buffer, count, 1);
     }
     return count;
+}
+
+} // namespace
+
+void DrawAreaRecord(CDC& dc, const CMapViewport& view, const CMeshPlacement& place, VertexPrecision precision,
+                    const ShortArea& area, CPen* pen, POINT* buffer) {
+    DrawArea(dc, view, area.vertexCount, area.edgeFlags, pen, buffer,
+             [&](int i) { return Place(place, precision, ShortPointAt(area.vertices, i)); });
+}
+
+void DrawAreaRecord(CDC& dc, const CMapViewport& view, const CMeshPlacement& place, const LongArea& area,
+                    CPen* pen, POINT* buffer) {
+    DrawArea(dc, view, area.vertexCount, area.edgeFlags, pen, buffer, [&](int i) {
+        const LongPoint p = LongPointAt(area.vertices, i);
+        return place.FlatOffset(p.x, p.y);
+    });
+}
+
+int PlaceLineRecord(const CMapViewport& view, const CMeshPlacement& place, VertexPrecision precision,
+                    const ShortLine& line, POINT* buffer) {
+    return PlaceLine(view, line.pointCount, buffer,
+                     [&](int i) { return Place(place, precision, ShortPointAt(line.points, i)); });
+}
+
+int PlaceLineRecord(const CMapViewport& view, const CMeshPlacement& place, const LongLine& line,
+                    POINT* buffer) {
+    return PlaceLine(view, line.pointCount, buffer, [&](int i) {
+        const LongPoint p = LongPointAt(line.points, i);
+        return place.FlatOffset(p.x, p.y);
+    });
 }
 
 int ArrowMarkIndex(int heading, double viewRotation) {

@@ -1,5 +1,6 @@
-// Drawing of the 16-bit feature records that the city and base maps share: the screen transform of a
-// mesh's records, areas with their outlined edges, lines, arrow marks and the fill of a mesh's square.
+// Drawing of the feature records of the vector map layers: the screen transform of a mesh's records, areas
+// with their outlined edges and lines in the 16-bit forms (city and base maps) and the 32-bit forms (middle
+// and top maps), arrow marks and the fill of a mesh's square.
 //
 // The caller selects the pen and brush; these functions only draw, into the layer's point buffer.
 #pragma once
@@ -48,10 +49,16 @@ enum class VertexPrecision { Flat, Fine };
 void DrawAreaRecord(CDC& dc, const CMapViewport& view, const CMeshPlacement& place, VertexPrecision precision,
                     const ShortArea& area, CPen* pen, POINT* buffer);
 
+// The same for a 32-bit area, whose points are whole map units (flat transform).
+void DrawAreaRecord(CDC& dc, const CMapViewport& view, const CMeshPlacement& place, const LongArea& area,
+                    CPen* pen, POINT* buffer);
+
 // Transforms a line's points into the buffer (room for 2 x its points) and, in bird's-eye view, cuts it at
 // the near line. Answers the number of points to draw.
 int PlaceLineRecord(const CMapViewport& view, const CMeshPlacement& place, VertexPrecision precision,
                     const ShortLine& line, POINT* buffer);
+int PlaceLineRecord(const CMapViewport& view, const CMeshPlacement& place, const LongLine& line,
+                    POINT* buffer);
 
 // The arrow of a mark whose heading is in whole degrees, at a flat screen point, turned with the view: the
 // vehicle-mark polygon of (heading - rounded view rotation) modulo 360. The points go into the buffer,

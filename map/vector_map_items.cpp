@@ -1,6 +1,10 @@
 #include "map/vector_map_items.h"
 
 #include "common/navi_common.h"
+#include "common/sprite.h"
+#include "map/layer_info.h"
+#include "map/mesh_layer.h"
+#include "map/vector_map_drawing.h"
 
 #include <string>
 
@@ -32,10 +36,26 @@ void DrawStyledLine(CDC& dc, CNaviCommon& common, const CMapViewport& view, cons
     }
 }
 
-CString RecordText(const ShortText& text) {
-    std::u16string characters(static_cast<std::size_t>(text.byteLength / 2), u'\0');
+CString RecordText(const std::uint8_t* bytes, int byteLength) {
+    std::u16string characters(static_cast<std::size_t>(byteLength / 2), u'\0');
     for (std::size_t i = 0; i < characters.size(); ++i) {
-        characters[i] = static_cast<char16_t>(text.text[2 * i] | (text.text[2 * i + 1] << 8));
+        characters[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     }
     return CString(std::move(characters));
+}
+
+void DrawTextLabel(CMeshLayer& layer, CDC& dc, const CMapViewport& view, const TextLabelStyle& style,
+                   POINT flat, MapPoint at, const std::uint8_t* text, int byteLength) {
+    if (style.grid >= 0 && style.sheet->IsLabelCellUsed(style.grid, &at) != 0) {
+        return;
+    }
+    POINT screen = WarpForLabel(view, flat);
+    if (style.symbol != nullptr) {
+        style.symbol->Draw(&dc, screen.x, screen.y);
+    }
+    layer.DrawLabel(style.sheet, &dc, style.pos, style.item, style.boxFlag, style.symbol, style.boxBrush,
+                    RecordText(text, byteLength), &screen, style.placement);
+    if (style.grid >= 0) {
+        style.sheet->MarkLabelCell(style.grid, &at);
+    }
 }

@@ -1,5 +1,5 @@
-// What the city and base map layers share when they draw a style item: the objects a phase selected, lines
-// in the pen's own style, and the symbol and label of a text or mark.
+// What the vector map layers share when they draw a style item: the objects a phase selected, the shadow
+// shift, lines in the pen's own style, and the symbol and label of a text.
 #pragma once
 
 #include "map/map_viewport.h"
@@ -8,12 +8,15 @@
 #include "platform/cstring.h"
 
 class CLayerInfo;
+class CMeshLayer;
 class CNaviCommon;
 class CSprite;
 
 // Layer ids of the style sheet.
 constexpr int LAYER_CITY_MAP = 1;
 constexpr int LAYER_BASE_MAP = 2;
+constexpr int LAYER_MIDDLE_MAP = 3;
+constexpr int LAYER_TOP_MAP = 4;
 constexpr int LAYER_BASE_MAP_2 = 32;
 
 // Item codes of the marks drawn as the vehicle-mark arrow turned to their heading.
@@ -63,5 +66,26 @@ private:
 void DrawStyledLine(CDC& dc, CNaviCommon& common, const CMapViewport& view, const POINT* points, int count,
                     int penStyle, int penPattern);
 
-// The text of a text record: its b / 2 UTF-16 characters.
-CString RecordText(const ShortText& text);
+// The text of a text record of b bytes: its b / 2 UTF-16 characters.
+CString RecordText(const std::uint8_t* bytes, int byteLength);
+inline CString RecordText(const ShortText& text) {
+    return RecordText(text.text, text.byteLength);
+}
+
+// How a style item's phase labels its text records.
+struct TextLabelStyle {
+    CLayerInfo* sheet;
+    int pos;
+    int item;
+    int grid;         // label grid of the item; negative: the label takes no cell
+    int boxFlag;      // the phase number: 1 puts the label in a box of the box brush
+    CSprite* symbol;  // drawn at the anchor, or null
+    CBrush* boxBrush; // the phase's fill brush, or null
+    int placement;    // the view mode: 1 (bird's-eye) takes the item's second placement
+};
+
+// One text record's label at its anchor, given as a flat screen point and as an absolute map point:
+// nothing when the anchor's cell of the item's grid is taken; otherwise the symbol at the anchor (warped
+// in bird's-eye view), the text placed against it, and the cell marked.
+void DrawTextLabel(CMeshLayer& layer, CDC& dc, const CMapViewport& view, const TextLabelStyle& style,
+                   POINT flat, MapPoint at, const std::uint8_t* text, int byteLength);

@@ -4,10 +4,21 @@
 
 namespace {
 
-constexpr std::size_t BOX_AND_COUNT_SIZE = 10;
+// Box and count: four i16 and an i16 in the 16-bit forms, four i32 and an i16 in the 32-bit forms.
+constexpr std::size_t SHORT_HEAD_SIZE = 10;
+constexpr std::size_t LONG_HEAD_SIZE = 18;
+constexpr std::size_t SHORT_POINT_SIZE = 4;
+constexpr std::size_t LONG_POINT_SIZE = 8;
+// The anchor point before a text's byte length.
+constexpr std::size_t SHORT_ANCHOR_SIZE = 4;
+constexpr std::size_t LONG_ANCHOR_SIZE = 8;
 
-ShortBox ReadBox(const std::uint8_t* p) {
+ShortBox ReadShortBox(const std::uint8_t* p) {
     return ShortBox{ReadInt16Le(p), ReadInt16Le(p + 2), ReadInt16Le(p + 4), ReadInt16Le(p + 6)};
+}
+
+LongBox ReadLongBox(const std::uint8_t* p) {
+    return LongBox{ReadInt32Le(p), ReadInt32Le(p + 4), ReadInt32Le(p + 8), ReadInt32Le(p + 12)};
 }
 
 } // namespace
@@ -37,8 +48,10 @@ bool GetMeshKind(const MeshCacheEntry* entry, std::size_t meshInfoSize, std::int
     return true;
 }
 
-const std::uint8_t* CShortRecordReader::Take(std::size_t size) {
-    if (!Remaining(size)) {
+// ---- The walk
+
+const std::uint8_t* CRecordWalk::Take(std::size_t size) {
+    if (m_left <= 0 || !Remaining(size)) {
         Stop();
         return nullptr;
     }
@@ -48,48 +61,62 @@ const std::uint8_t* CShortRecordReader::Take(std::size_t size) {
     return record;
 }
 
-bool CShortRecordReader::NextArea(ShortArea& out) {
-    if (m_left <= 0 || !Remaining(BOX_AND_COUNT_SIZE)) {
+const std::uint8_t* CRecordWalk::TakeCounted(std::size_t headSize, std::size_t itemSize, CountRule rule,
+                                             int& count) {
+    if (m_left <= 0 || !Remaining(headSize)) {
         Stop();
-        return false;
+        return nullptr;
     }
-    const int c = ReadInt16Le(m_p + 8);
-    const auto n = static_cast<std::size_t>(std::abs(c));
-    // With flags: n vertices and n - 1 flags; a record of no vertex has no flag either.
-    const std::size_t flags = c < 0 ? n - 1 : 0;
-    const std::uint8_t* record = Take(BOX_AND_COUNT_SIZE + 4 * n + flags);
+    count = ReadInt16Le(m_p + headSize - 2);
+    if (count < 0 && rule == CountRule::EndOnNegative) {
+        Stop();
+        return nullptr;
+    }
+    const auto n = static_cast<std::size_t>(std::abs(count));
+    // With flags: n items and n - 1 flags; a record of no item has no flag either.
+    const std::size_t flags = count < 0 ? n - 1 : 0;
+    return Take(headSize + itemSize * n + flags);
+}
+
+const std::uint8_t* CRecordWalk::TakeText(std::size_t headSize, int& byteLength) {
+    if (m_left <= 0 || !Remaining(headSize + 1)) {
+        Stop();
+        return nullptr;
+    }
+    byteLength = m_p[headSize];
+    return Take(headSize + 1 + static_cast<std::size_t>(byteLength));
+}
+
+// ---- 16-bit records
+
+bool CShortRecordReader::NextArea(ShortArea& out) {
+    int c = 0;
+    const std::uint8_t* record = TakeCounted(SHORT_HEAD_SIZE, SHORT_POINT_SIZE, CountRule::AreaFlags, c);
     if (record == nullptr) {
         return false;
     }
-    out.box = ReadBox(record);
+    const auto n = static_cast<std::size_t>(std::abs(c));
+    out.box = ReadShortBox(record);
     out.vertexCount = static_cast<int>(n);
-    out.vertices = record + BOX_AND_COUNT_SIZE;
-    out.edgeFlags = c < 0 ? out.vertices + 4 * n : nullptr;
+    out.vertices = record + SHORT_HEAD_SIZE;
+    out.edgeFlags = c < 0 ? out.vertices + SHORT_POINT_SIZE * n : nullptr;
     return true;
 }
 
 bool CShortRecordReader::NextLine(ShortLine& out) {
-    if (m_left <= 0 || !Remaining(BOX_AND_COUNT_SIZE)) {
-        Stop();
-        return false;
-    }
-    const int n = ReadInt16Le(m_p + 8);
-    if (n < 0) {
-        Stop();
-        return false;
-    }
-    const std::uint8_t* record = Take(BOX_AND_COUNT_SIZE + 4 * static_cast<std::size_t>(n));
+    int n = 0;
+    const std::uint8_t* record = TakeCounted(SHORT_HEAD_SIZE, SHORT_POINT_SIZE, CountRule::EndOnNegative, n);
     if (record == nullptr) {
         return false;
     }
-    out.box = ReadBox(record);
+    out.box = ReadShortBox(record);
     out.pointCount = n;
-    out.points = record + BOX_AND_COUNT_SIZE;
+    out.points = record + SHORT_HEAD_SIZE;
     return true;
 }
 
 bool CShortRecordReader::NextMark(ShortMark& out) {
-    const std::uint8_t* record = m_left > 0 ? Take(6) : nullptr;
+    const std::uint8_t* record = Take(6);
     if (record == nullptr) {
         return false;
     }
@@ -98,15 +125,49 @@ bool CShortRecordReader::NextMark(ShortMark& out) {
 }
 
 bool CShortRecordReader::NextText(ShortText& out) {
-    if (m_left <= 0 || !Remaining(5)) {
-        Stop();
-        return false;
-    }
-    const std::size_t length = m_p[4];
-    const std::uint8_t* record = Take(5 + length);
+    int length = 0;
+    const std::uint8_t* record = TakeText(SHORT_ANCHOR_SIZE, length);
     if (record == nullptr) {
         return false;
     }
-    out = ShortText{ReadInt16Le(record), ReadInt16Le(record + 2), static_cast<int>(length), record + 5};
+    out = ShortText{ReadInt16Le(record), ReadInt16Le(record + 2), length, record + SHORT_ANCHOR_SIZE + 1};
+    return true;
+}
+
+// ---- 32-bit records
+
+bool CLongRecordReader::NextArea(LongArea& out) {
+    int c = 0;
+    const std::uint8_t* record = TakeCounted(LONG_HEAD_SIZE, LONG_POINT_SIZE, CountRule::AreaFlags, c);
+    if (record == nullptr) {
+        return false;
+    }
+    const auto n = static_cast<std::size_t>(std::abs(c));
+    out.box = ReadLongBox(record);
+    out.vertexCount = static_cast<int>(n);
+    out.vertices = record + LONG_HEAD_SIZE;
+    out.edgeFlags = c < 0 ? out.vertices + LONG_POINT_SIZE * n : nullptr;
+    return true;
+}
+
+bool CLongRecordReader::NextLine(LongLine& out) {
+    int n = 0;
+    const std::uint8_t* record = TakeCounted(LONG_HEAD_SIZE, LONG_POINT_SIZE, CountRule::EndOnNegative, n);
+    if (record == nullptr) {
+        return false;
+    }
+    out.box = ReadLongBox(record);
+    out.pointCount = n;
+    out.points = record + LONG_HEAD_SIZE;
+    return true;
+}
+
+bool CLongRecordReader::NextText(LongText& out) {
+    int length = 0;
+    const std::uint8_t* record = TakeText(LONG_ANCHOR_SIZE, length);
+    if (record == nullptr) {
+        return false;
+    }
+    out = LongText{ReadInt32Le(record), ReadInt32Le(record + 4), length, record + LONG_ANCHOR_SIZE + 1};
     return true;
 }

@@ -1,5 +1,6 @@
 // The records inside a vector map's mesh block: the mesh-info record of each item kind and the feature
-// records of the 16-bit forms that the city and base maps share (areas, lines, marks, texts).
+// records, in the 16-bit forms that the city and base maps share (areas, lines, marks, texts) and the 32-bit
+// forms of the middle and top maps (areas, lines, texts).
 //
 // Nothing inside a block is aligned, so every field is read byte by byte. The readers never look past the
 // end of the mesh's data: a record that would reach beyond it ends the walk over its kind.
@@ -100,26 +101,98 @@ struct ShortText {
     const std::uint8_t* text;
 };
 
-// Walks the records of one kind in order. Each Next answers false, and keeps answering false, once the
-// kind's count is used up or a record would reach beyond the data.
-class CShortRecordReader {
-public:
-    explicit CShortRecordReader(const MeshKind& kind)
-        : m_p(kind.first), m_end(kind.end), m_left(kind.count) {}
+// The walk over the records of one kind that both record forms share. Each Next of a reader answers false,
+// and keeps answering false, once the kind's count is used up or a record would reach beyond the data.
+class CRecordWalk {
+protected:
+    explicit CRecordWalk(const MeshKind& kind) : m_p(kind.first), m_end(kind.end), m_left(kind.count) {}
 
-    bool NextArea(ShortArea& out);
-    // A line with a negative point count ends the walk.
-    bool NextLine(ShortLine& out);
-    bool NextMark(ShortMark& out);
-    bool NextText(ShortText& out);
-
-private:
+    // How a record's i16 count is read.
+    enum class CountRule {
+        AreaFlags,     // abs(count) items, and when the count is negative one flag byte per edge after them
+        EndOnNegative, // a negative count ends the walk
+    };
+    // The next record made of a head of headSize bytes that ends in an i16 count, then abs(count) items of
+    // itemSize bytes (and the flags of the rule); null when there is none. The count read goes to count.
+    const std::uint8_t* TakeCounted(std::size_t headSize, std::size_t itemSize, CountRule rule, int& count);
+    // The next record made of a head of headSize bytes that ends in a u8 byte length, then that many bytes.
+    const std::uint8_t* TakeText(std::size_t headSize, int& byteLength);
     // The next size bytes as one record, or null (and the walk ended) when they do not fit.
     const std::uint8_t* Take(std::size_t size);
+
+private:
     bool Remaining(std::size_t size) const { return static_cast<std::size_t>(m_end - m_p) >= size; }
     void Stop() { m_left = 0; }
 
     const std::uint8_t* m_p;
     const std::uint8_t* m_end;
     std::int32_t m_left;
+};
+
+// Walks the 16-bit records of one kind in order.
+class CShortRecordReader : public CRecordWalk {
+public:
+    explicit CShortRecordReader(const MeshKind& kind) : CRecordWalk(kind) {}
+
+    bool NextArea(ShortArea& out);
+    // A line with a negative point count ends the walk.
+    bool NextLine(ShortLine& out);
+    bool NextMark(ShortMark& out);
+    bool NextText(ShortText& out);
+};
+
+// ---- The 32-bit forms of the middle and top maps: whole map units, relative to the south-west corner of
+// the record's mesh in the middle map and absolute in the top map.
+
+struct LongBox {
+    std::int32_t minX;
+    std::int32_t minY;
+    std::int32_t maxX;
+    std::int32_t maxY;
+};
+
+struct LongPoint {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// Point i of a list of packed 32-bit points.
+inline LongPoint LongPointAt(const std::uint8_t* points, int i) {
+    const std::uint8_t* p = points + static_cast<std::size_t>(i) * 8;
+    return LongPoint{ReadInt32Le(p), ReadInt32Le(p + 4)};
+}
+
+// Area: box, i16 c, abs(c) points, and when c < 0 one flag byte per edge from point i to i + 1 for
+// i = 0 .. abs(c) - 2 (1 = outlined). 18 + 8c bytes, or 17 + 9 abs(c) with flags.
+struct LongArea {
+    LongBox box;
+    int vertexCount;
+    const std::uint8_t* vertices;
+    const std::uint8_t* edgeFlags; // abs(c) - 1 flags, or null when the record has none
+};
+
+// Line: box, i16 n, n points. 18 + 8n bytes.
+struct LongLine {
+    LongBox box;
+    int pointCount;
+    const std::uint8_t* points;
+};
+
+// Text: the anchor point, u8 b, b bytes of UTF-16LE text (b / 2 characters). 9 + b bytes.
+struct LongText {
+    std::int32_t x;
+    std::int32_t y;
+    int byteLength;
+    const std::uint8_t* text;
+};
+
+// Walks the 32-bit records of one kind in order.
+class CLongRecordReader : public CRecordWalk {
+public:
+    explicit CLongRecordReader(const MeshKind& kind) : CRecordWalk(kind) {}
+
+    bool NextArea(LongArea& out);
+    // A line with a negative point count ends the walk.
+    bool NextLine(LongLine& out);
+    bool NextText(LongText& out);
 };

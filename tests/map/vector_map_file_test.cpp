@@ -1,4 +1,5 @@
 #include "map/vector_map_file.h"
+#include "map/vector_map_items.h"
 #include "map/vector_map_records.h"
 #include "platform/alloc_hook.h"
 #include "platform/exceptions.h"
@@ -360,4 +361,100 @@ TEST_F(VectorMapFileTest, KindsThatDrawNothingAndRecordsBeyondTheData) {
     ASSERT_TRUE(mesh.Kind(3, &kind));
     CShortRecordReader negative(kind);
     EXPECT_FALSE(negative.NextLine(line));
+}
+
+TEST_F(VectorMapFileTest, LongRecordsFollowEachOtherByTheirOwnLengths) {
+    CVectorMapWriter writer(MeshInfoForm::Common, 3);
+    writer.Area32(5339, 0, LongRect(-70000, 0, 90000, 65536), {1, 0, 1}); // c = -4: 17 + 36 = 53 bytes
+    writer.Area32(5339, 0, {{0, 0}, {80000, 0}, {0, 80000}});             // c = 3: 18 + 24 = 42 bytes
+    writer.Line32(5339, 1, {{1, 2}, {3, 4}});                             // n = 2: 34 bytes
+    writer.Line32(5339, 1, {{100000, -5}});
+    writer.Text32(5339, 2, 70000, -1, u"abc");                  // b = 6: 15 bytes
+    writer.Add(5339, 2, 'C', LongTextRecord(3, 3, u"abcd", 7)); // b = 7: three characters and a dangling byte
+    writer.Text32(5339, 2, 4, 4, u"");
+    CSingleFileMapLayer layer = Open(writer.Bytes());
+    LoadedMesh mesh(layer, 5339);
+    ASSERT_EQ(mesh.result, MESH_LOADED);
+
+    MeshKind kind{};
+    ASSERT_TRUE(mesh.Kind(0, &kind));
+    CLongRecordReader areas(kind);
+    LongArea area{};
+    ASSERT_TRUE(areas.NextArea(area));
+    EXPECT_EQ(area.vertexCount, 4);
+    EXPECT_EQ(area.box.minX, -70000);
+    EXPECT_EQ(area.box.maxX, 90000);
+    EXPECT_EQ(area.box.maxY, 65536);
+    EXPECT_EQ(LongPointAt(area.vertices, 2).x, 90000);
+    EXPECT_EQ(LongPointAt(area.vertices, 2).y, 65536);
+    ASSERT_NE(area.edgeFlags, nullptr);
+    EXPECT_EQ(area.edgeFlags - area.vertices, 32);
+    EXPECT_EQ(area.edgeFlags[0], 1);
+    EXPECT_EQ(area.edgeFlags[1], 0);
+    EXPECT_EQ(area.edgeFlags[2], 1);
+    ASSERT_TRUE(areas.NextArea(area));
+    EXPECT_EQ(area.vertices - kind.first, 53 + 18);
+    EXPECT_EQ(area.vertexCount, 3);
+    EXPECT_EQ(area.edgeFlags, nullptr);
+    EXPECT_FALSE(areas.NextArea(area));
+
+    ASSERT_TRUE(mesh.Kind(1, &kind));
+    CLongRecordReader lines(kind);
+    LongLine line{};
+    ASSERT_TRUE(lines.NextLine(line));
+    EXPECT_EQ(line.pointCount, 2);
+    ASSERT_TRUE(lines.NextLine(line));
+    EXPECT_EQ(line.points - kind.first, 34 + 18);
+    EXPECT_EQ(LongPointAt(line.points, 0).x, 100000);
+    EXPECT_EQ(LongPointAt(line.points, 0).y, -5);
+    EXPECT_FALSE(lines.NextLine(line));
+
+    ASSERT_TRUE(mesh.Kind(2, &kind));
+    CLongRecordReader texts(kind);
+    LongText text{};
+    ASSERT_TRUE(texts.NextText(text));
+    EXPECT_EQ(text.x, 70000);
+    EXPECT_EQ(text.y, -1);
+    EXPECT_EQ(RecordText(text.text, text.byteLength), CString(u"abc"));
+    ASSERT_TRUE(texts.NextText(text));
+    EXPECT_EQ(text.text - kind.first, 15 + 9);
+    EXPECT_EQ(text.byteLength, 7);
+    ASSERT_TRUE(texts.NextText(text));
+    EXPECT_EQ(text.text - kind.first, 15 + 16 + 9);
+    EXPECT_EQ(text.x, 4);
+    EXPECT_EQ(text.byteLength, 0);
+}
+
+TEST_F(VectorMapFileTest, LongRecordsReachingBeyondTheDataEndTheWalk) {
+    CVectorMapWriter writer(MeshInfoForm::Common, 3);
+    writer.Line32(5339, 0, {{0, 0}, {1, 1}});
+    writer.Mesh(5339).kinds[0].records[16] = 0xFF; // point count -1
+    writer.Mesh(5339).kinds[0].records[17] = 0xFF;
+    writer.Line32(5339, 0, {{0, 0}, {1, 1}});
+    writer.Text32(5339, 1, 1, 1, u"ab");
+    writer.Mesh(5339).kinds[1].records[8] = 200; // a text longer than the data left
+    // The last kind of the block: an area with one record more than the data holds.
+    writer.Area32(5339, 2, LongRect(0, 0, 5, 5), {1, 1, 1});
+    writer.Mesh(5339).kinds[2].declaredCount = 2;
+    CSingleFileMapLayer layer = Open(writer.Bytes());
+    LoadedMesh mesh(layer, 5339);
+    ASSERT_EQ(mesh.result, MESH_LOADED);
+
+    MeshKind kind{};
+    ASSERT_TRUE(mesh.Kind(0, &kind));
+    CLongRecordReader lines(kind);
+    LongLine line{};
+    EXPECT_FALSE(lines.NextLine(line));
+    EXPECT_FALSE(lines.NextLine(line));
+
+    ASSERT_TRUE(mesh.Kind(1, &kind));
+    CLongRecordReader texts(kind);
+    LongText text{};
+    EXPECT_FALSE(texts.NextText(text));
+
+    ASSERT_TRUE(mesh.Kind(2, &kind));
+    CLongRecordReader areas(kind);
+    LongArea area{};
+    EXPECT_TRUE(areas.NextArea(area));
+    EXPECT_FALSE(areas.NextArea(area)); // would start at the end of the data
 }

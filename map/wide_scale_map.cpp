@@ -1,0 +1,158 @@
+#include "map/wide_scale_map.h"
+
+#include "map/layer_info.h"
+#include "map/map_viewport.h"
+#include "map/vector_map_drawing.h"
+
+namespace {
+
+// Whether a record's box, moved from its origin to absolute map units, meets the view's map rectangle.
+bool BoxInView(const CMapViewport& view, const LongBox& box, std::int32_t originX, std::int32_t originY) {
+    const std::int64_t baseX = static_cast<std::int64_t>(originX) + view.m_Center.x;
+    const std::int64_t baseY = static_cast<std::int64_t>(originY) + view.m_Center.y;
+    const MapRect& area = view.m_MapRect;
+    return baseX + box.maxX >= area.left && baseX + box.minX <= area.right &&
+           baseY + box.maxY >= area.bottom && baseY + box.minY <= area.top;
+}
+
+} // namespace
+
+CWideScaleMapLayer::CWideScaleMapLayer(CNaviCommon* common, const CString& path, const VectorMapForm& form,
+                                       bool secondLetters)
+    : CSingleFileMapLayer(common, path, form), m_bSecondLetters(secondLetters) {}
+
+bool CWideScaleMapLayer::SelectPhaseObjects(CDC& dc, CLayerInfo& sheet, char pass, int pos, int item,
+                                            int phase, PhaseObjects& objects) {
+    if (pass == 'M' || pass == 'm') {
+        // The phase's pen alone, in both phases; the brush stays as the items before left it.
+        objects.pen = phase == 1 ? sheet.GetPen(pos, item) : sheet.GetSecondPen(pos, item);
+        objects.pen != nullptr ? dc.SelectObject(objects.pen) : dc.SelectStockObject(NULL_PEN);
+        return true;
+    }
+    std::int8_t pattern = 0;
+    if (SelectDrawObjects(&sheet, pass, &dc, pos, item, phase, &objects.pen, &objects.brush, &objects.font, 0,
+                          &objects.penStyle, &pattern) == 0) {
+        return false;
+    }
+    objects.penPattern = static_cast<std::uint8_t>(pattern);
+    return true;
+}
+
+int CWideScaleMapLayer::DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int viewMode,
+                                int /*labelMode*/, char pass) {
+    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
+    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    CGdiObject* oldFont = dc->SelectStockObject(SYSTEM_FONT);
+    const int pos = m_nLayerPosition;
+    // Every item's phase 0 before any item's phase 1.
+    for (int phase = 0; phase < 2 && pos >= 0; ++phase) {
+        const int itemCount = sheet->GetItemCount(pos);
+        for (int item = 0; item < itemCount; ++item) {
+            if ((pass != '*' && sheet->GetItemPass(pos, item) != pass) ||
+                sheet->IsItemVisible(pos, item) == 0) {
+                continue;
+            }
+            ItemPhase drawing{*dc,
+                              *view,
+                              *sheet,
+                              pos,
+                              item,
+                              phase,
+                              sheet->GetItemCode(pos, item),
+                              sheet->GetLabelGrid(pos, item),
+                              viewMode,
+                              {}};
+            if (!SelectPhaseObjects(*dc, *sheet, pass, pos, item, phase, drawing.objects)) {
+                continue;
+            }
+            const CShadowShift shadow(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
+            DrawItemBlocks(drawing);
+        }
+    }
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldFont);
+    return 1;
+}
+
+void CWideScaleMapLayer::DrawBlock(const ItemPhase& phase, const MeshCacheEntry& entry, std::int32_t originX,
+                                   std::int32_t originY) {
+    MeshKind kind{};
+    if (!GetMeshKind(&entry, MESH_INFO_SIZE, m_nKindCount, GetDataSize(&entry), phase.code, &kind)) {
+        return;
+    }
+    switch (kind.letter) {
+    case GEOMETRY_AREA:
+        DrawAreas(phase, kind, originX, originY);
+        break;
+    case GEOMETRY_LINE:
+        DrawLines(phase, kind, originX, originY);
+        break;
+    case GEOMETRY_TEXT:
+        DrawTexts(phase, kind, originX, originY);
+        break;
+    case GEOMETRY_AREA_2:
+        if (m_bSecondLetters) {
+            DrawAreas(phase, kind, originX, originY);
+        }
+        break;
+    case GEOMETRY_LINE_2:
+        if (m_bSecondLetters) {
+            DrawLines(phase, kind, originX, originY);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CWideScaleMapLayer::DrawAreas(const ItemPhase& phase, const MeshKind& kind, std::int32_t originX,
+                                   std::int32_t originY) {
+    const CMeshPlacement place(phase.view, originX, originY, 0);
+    CLongRecordReader records(kind);
+    LongArea area{};
+    while (records.NextArea(area)) {
+        if (!BoxInView(phase.view, area.box, originX, originY)) {
+            continue;
+        }
+        POINT* buffer = GetPointBuffer(area.vertexCount);
+        if (buffer != nullptr) {
+            DrawAreaRecord(phase.dc, phase.view, place, area, phase.objects.pen, buffer);
+        }
+    }
+}
+
+void CWideScaleMapLayer::DrawLines(const ItemPhase& phase, const MeshKind& kind, std::int32_t originX,
+                                   std::int32_t originY) {
+    const CMeshPlacement place(phase.view, originX, originY, 0);
+    CLongRecordReader records(kind);
+    LongLine line{};
+    while (records.NextLine(line)) {
+        if (!BoxInView(phase.view, line.box, originX, originY)) {
+            continue;
+        }
+        POINT* buffer = GetPointBuffer(line.pointCount);
+        if (buffer == nullptr) {
+            continue;
+        }
+        const int count = PlaceLineRecord(phase.view, place, line, buffer);
+        DrawStyledLine(phase.dc, *m_pCommon, phase.view, buffer, count, phase.objects.penStyle,
+                       phase.objects.penPattern);
+    }
+}
+
+void CWideScaleMapLayer::DrawTexts(const ItemPhase& phase, const MeshKind& kind, std::int32_t originX,
+                                   std::int32_t originY) {
+    // Texts are not held to the view: a label whose anchor lies outside may still reach into it.
+    const CMeshPlacement place(phase.view, originX, originY, 0);
+    const TextLabelStyle style{&phase.sheet,        phase.pos,
+                               phase.item,          phase.grid,
+                               phase.phase,         phase.sheet.GetSymbol(phase.pos, phase.item),
+                               phase.objects.brush, phase.viewMode};
+    CLongRecordReader records(kind);
+    LongText text{};
+    while (records.NextText(text)) {
+        DrawTextLabel(*this, phase.dc, phase.view, style, place.FlatOffset(text.x, text.y),
+                      place.Absolute(text.x, text.y), text.text, text.byteLength);
+    }
+}
