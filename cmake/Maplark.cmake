@@ -1,9 +1,10 @@
 # Compile options shared by every target of the project.
 add_library(maplark_options INTERFACE)
 target_compile_options(maplark_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
-# GCC 12 reports false -Wrestrict overlaps inside libstdc++'s std::string at -O2 (GCC bug 105329).
+# GCC 12 reports false overlaps and out-of-bounds sizes inside libstdc++'s string and vector algorithms when
+# optimising (GCC bugs 105329, 105651); the sanitizer build checks the real bounds.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(maplark_options INTERFACE -Wno-restrict)
+  target_compile_options(maplark_options INTERFACE -Wno-restrict -Wno-stringop-overread -Wno-stringop-overflow)
 endif()
 if(MAPLARK_WERROR)
   target_compile_options(maplark_options INTERFACE -Werror)
