@@ -8,6 +8,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_OUTLINE_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <cmath>
@@ -242,16 +244,124 @@ Glyph& FontFace::GetGlyph(char32_t c) {
     return glyph;
 }
 
+namespace {
+
+// Per row, the columns outside of which the coverage is 0, so that drawing skips the empty ends.
+void FindSpans(GlyphMask& mask) {
+    mask.spanStart.assign(static_cast<std::size_t>(mask.height), 0);
+    mask.spanEnd.assign(static_cast<std::size_t>(mask.height), 0);
+    for (int y = 0; y < mask.height; ++y) {
+        const std::uint8_t* row = mask.alpha.data() + static_cast<std::size_t>(y) * mask.width;
+        int first = 0, last = mask.width;
+        while (first < last && !row[first])
+            ++first;
+        while (last > first && !row[last - 1])
+            --last;
+        mask.spanStart[y] = static_cast<std::uint16_t>(first);
+        mask.spanEnd[y] = static_cast<std::uint16_t>(last);
+    }
+}
+
+int FloorPixels(FT_Pos v) {
+    return static_cast<int>(v >> 6); // an arithmetic shift: rounds towards minus infinity
+}
+
+int CeilPixels(FT_Pos v) {
+    return static_cast<int>((v + 63) >> 6);
+}
+
+} // namespace
+
 const GlyphMask& FontFace::Mask(Glyph& glyph) {
     if (glyph.rendered)
         return glyph.mask;
     glyph.rendered = true;
-    cairo_glyph_t g{glyph.index, 0, 0};
+    if (!RenderOutline(glyph.index, glyph.mask))
+        RenderWithCairo(glyph.index, glyph.mask);
+    FindSpans(glyph.mask);
+    return glyph.mask;
+}
+
+// Glyphs are rasterised from their outline by FreeType directly, hinted and emboldened as cairo does for
+// the drawn font, into the pixels the outline covers. cairo's own glyph images lose ink two ways: their
+// bounds come from hinted outline bounds, so a thin stroke (an underscore, a hyphen) that hinting
+// flattened to no height on a pixel boundary gets no pixels at all; and its ink extents come from the
+// glyph's metrics, which an emboldened glyph outgrows (by a whole column when it is turned). Here a
+// flattened stroke gets the pixels on both sides of its line, and dropout control stays on whatever the
+// font's instructions ask, so that in whole pixels no stroke thinner than a pixel vanishes.
+bool FontFace::RenderOutline(unsigned long index, GlyphMask& mask) {
+    if (cairo_scaled_font_get_type(m_drawn) != CAIRO_FONT_TYPE_FT)
+        return false;
+    FT_Face ft = cairo_ft_scaled_font_lock_face(m_drawn);
+    if (!ft)
+        return false;
+    // The face carries the drawn font's size and turn; glyphs from a face's embedded bitmaps are left to
+    // cairo, which also turns them.
+    const FT_Int32 target = m_antialias ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO;
+    const bool loaded = !FT_Load_Glyph(ft, static_cast<FT_UInt>(index), target) &&
+                        ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
+    if (loaded) {
+        const unsigned synthesis = cairo_ft_font_face_get_synthesize(m_face);
+        if (synthesis & CAIRO_FT_SYNTHESIZE_BOLD)
+            FT_GlyphSlot_Embolden(ft->glyph);
+        if (synthesis & CAIRO_FT_SYNTHESIZE_OBLIQUE)
+            FT_GlyphSlot_Oblique(ft->glyph);
+        FT_Outline& outline = ft->glyph->outline;
+        if (outline.n_points > 0) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&outline, &box);
+            int left = FloorPixels(box.xMin), bottom = FloorPixels(box.yMin);
+            int right = CeilPixels(box.xMax), top = CeilPixels(box.yMax);
+            if (right == left) {
+                --left;
+                ++right;
+            }
+            if (top == bottom) {
+                --bottom;
+                ++top;
+            }
+            const int width = right - left, height = top - bottom;
+            thread_local std::vector<unsigned char> bits;
+            FT_Bitmap bitmap{};
+            bitmap.width = static_cast<unsigned>(width);
+            bitmap.rows = static_cast<unsigned>(height);
+            bitmap.pitch = m_antialias ? width : (width + 7) / 8;
+            bitmap.pixel_mode = m_antialias ? FT_PIXEL_MODE_GRAY : FT_PIXEL_MODE_MONO;
+            bitmap.num_grays = m_antialias ? 256 : 2;
+            bits.assign(static_cast<std::size_t>(bitmap.pitch) * height, 0);
+            bitmap.buffer = bits.data();
+            FT_Outline_Translate(&outline, -static_cast<FT_Pos>(left) * 64,
+                                 -static_cast<FT_Pos>(bottom) * 64);
+            outline.flags &= ~FT_OUTLINE_IGNORE_DROPOUTS;
+            if (!FT_Outline_Get_Bitmap(ft->glyph->library, &outline, &bitmap)) {
+                mask.left = left;
+                mask.top = -top;
+                mask.width = width;
+                mask.height = height;
+                mask.alpha.resize(static_cast<std::size_t>(width) * height);
+                for (int y = 0; y < height; ++y) {
+                    const unsigned char* row = bits.data() + static_cast<std::size_t>(y) * bitmap.pitch;
+                    std::uint8_t* out = mask.alpha.data() + static_cast<std::size_t>(y) * width;
+                    if (m_antialias)
+                        std::memcpy(out, row, static_cast<std::size_t>(width));
+                    else
+                        for (int x = 0; x < width; ++x)
+                            out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                }
+            }
+        }
+    }
+    cairo_ft_scaled_font_unlock_face(m_drawn);
+    return loaded;
+}
+
+// Glyphs that are not FreeType outlines are rendered by cairo, in the bounds of their ink extents.
+void FontFace::RenderWithCairo(unsigned long index, GlyphMask& mask) {
+    cairo_glyph_t g{index, 0, 0};
     cairo_text_extents_t extents;
     cairo_scaled_font_glyph_extents(m_drawn, &g, 1, &extents);
     if (extents.width <= 0 || extents.height <= 0)
-        return glyph.mask;
-    GlyphMask& mask = glyph.mask;
+        return;
     mask.left = static_cast<int>(std::floor(extents.x_bearing)) - 1;
     mask.top = static_cast<int>(std::floor(extents.y_bearing)) - 1;
     mask.width = static_cast<int>(std::ceil(extents.x_bearing + extents.width)) + 1 - mask.left;
@@ -273,19 +383,6 @@ const GlyphMask& FontFace::Mask(Glyph& glyph) {
         std::memcpy(mask.alpha.data() + static_cast<std::size_t>(y) * mask.width, data + y * stride,
                     static_cast<std::size_t>(mask.width));
     cairo_surface_destroy(surface);
-    mask.spanStart.assign(static_cast<std::size_t>(mask.height), 0);
-    mask.spanEnd.assign(static_cast<std::size_t>(mask.height), 0);
-    for (int y = 0; y < mask.height; ++y) {
-        const std::uint8_t* row = mask.alpha.data() + static_cast<std::size_t>(y) * mask.width;
-        int first = 0, last = mask.width;
-        while (first < last && !row[first])
-            ++first;
-        while (last > first && !row[last - 1])
-            --last;
-        mask.spanStart[y] = static_cast<std::uint16_t>(first);
-        mask.spanEnd[y] = static_cast<std::uint16_t>(last);
-    }
-    return mask;
 }
 
 } // namespace gdi

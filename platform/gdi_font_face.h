@@ -60,6 +60,8 @@ private:
     explicit FontFace(const LOGFONTW& logFont);
     void Build();
     void Release();
+    bool RenderOutline(unsigned long index, GlyphMask& mask);
+    void RenderWithCairo(unsigned long index, GlyphMask& mask);
 
     LOGFONTW m_logFont;
     void* m_pattern = nullptr; // FcPattern* of the matched face

@@ -385,3 +385,92 @@ TEST(GdiTextTest, SampleSheetPng) {
     if (!sampleDir)
         std::filesystem::remove_all(folder);
 }
+
+// Every glyph keeps its ink inside its character cell, at every height and quality: the underscore (the
+// on-screen keyboard's caret), which hinting flattens to no height at some sizes in whole pixels, and the
+// descenders. TextOut draws unclipped; DrawText and ExtTextOut clipped to the cell draw the same pixels.
+// Antialiased edges may spill faintly into the next pixel along the line, as a glyph's overhang does.
+TEST(GdiTextTest, UnderscoreAndDescendersKeepTheirInkInTheCell) {
+    TestCanvas canvas(90, 64);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    // The cell's pixels in one number, so that equal sums after clipping mean nothing in it was lost.
+    const auto darkness = [&](const RECT& r) {
+        long sum = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                sum += 255 - GetRValue(canvas.At(x, y));
+        return sum;
+    };
+    for (int quality : {0, 3, 4, 5}) {
+        const int overhang = quality >= ANTIALIASED_QUALITY ? 1 : 0;
+        for (int height = 12; height <= 48; ++height) {
+            Selected font(canvas.dc, height, 0, 400, 0, quality, u"IPAGothic");
+            for (const char16_t* text : {u"_", u"g", u"y", u"_gy"}) {
+                const std::u16string line(text);
+                const int length = static_cast<int>(line.size());
+                const SIZE extent = Extent(canvas.dc, line);
+                RECT cell{10, 10, 10 + extent.cx, 10 + extent.cy};
+                const auto where = [&] {
+                    return testing::Message() << "'" << std::string(line.begin(), line.end()) << "' height "
+                                              << height << " quality " << quality;
+                };
+                canvas.Fill(kWhite);
+                TextOut(canvas.dc, cell.left, cell.top, text, length);
+                const RECT ink = InkBounds(canvas);
+                const long inCell = darkness(cell);
+                if (ink.bottom <= ink.top) {
+                    ADD_FAILURE() << "no ink: " << where();
+                    continue;
+                }
+                EXPECT_GE(ink.top, cell.top) << where();
+                EXPECT_LE(ink.bottom, cell.bottom) << where();
+                EXPECT_GE(ink.left, cell.left) << where();
+                EXPECT_LE(ink.right, cell.right + overhang) << where();
+
+                canvas.Fill(kWhite);
+                DrawText(canvas.dc, text, length, &cell, DT_SINGLELINE | DT_NOPREFIX);
+                EXPECT_EQ(darkness(cell), inCell) << "DrawText " << where();
+                EXPECT_LE(InkBounds(canvas).right, cell.right) << "DrawText " << where();
+
+                canvas.Fill(kWhite);
+                ExtTextOut(canvas.dc, cell.left, cell.top, ETO_CLIPPED, &cell, text,
+                           static_cast<UINT>(length), nullptr);
+                EXPECT_EQ(darkness(cell), inCell) << "ExtTextOut " << where();
+                EXPECT_LE(InkBounds(canvas).right, cell.right) << "ExtTextOut " << where();
+            }
+        }
+    }
+}
+
+// Synthetic bold widens each glyph beyond the extent its metrics give: turned a quarter, an antialiased
+// bold text keeps all of its ink, as much as upright (up to the rasteriser's rounding of coverage).
+TEST(GdiTextTest, TurnedBoldTextKeepsItsInk) {
+    TestCanvas canvas(200, 200);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    const auto darkness = [&] {
+        long sum = 0;
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x)
+                sum += 255 - GetRValue(canvas.At(x, y));
+        return sum;
+    };
+    for (int quality : {ANTIALIASED_QUALITY, CLEARTYPE_QUALITY}) {
+        for (int height : {16, 20, 24, 30, 36, 40, 48}) {
+            long upright = 0, turned = 0;
+            {
+                Selected font(canvas.dc, height, 0, 700, 0, quality);
+                canvas.Fill(kWhite);
+                TextOut(canvas.dc, 10, 10, u"地図A_", 4);
+                upright = darkness();
+            }
+            {
+                Selected font(canvas.dc, height, 0, 700, 900, quality);
+                canvas.Fill(kWhite);
+                TextOut(canvas.dc, 10, 190, u"地図A_", 4);
+                turned = darkness();
+            }
+            EXPECT_GT(upright, 0);
+            EXPECT_NEAR(turned, upright, upright / 2000) << "height " << height << " quality " << quality;
+        }
+    }
+}
