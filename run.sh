@@ -11,5 +11,6 @@ if [ -x build-release/app/maplark ]; then
   exec build-release/app/maplark "$@"
 fi
 echo "Built:"
-find build-release -maxdepth 2 \( -name 'libmaplark_*.a' -o -name 'test_*' -o -name 'maplark_bench' \) -type f -printf '  %p\n' | sort
+find build-release -maxdepth 2 -type f \( -name 'libmaplark_*.a' -o \( -executable \( -name 'test_*' -o -name 'maplark_bench' \) \) \) \
+  -printf '  %p\n' | sort
 echo "The program's start-up is not built yet; the libraries, tests and benchmarks above are."
