@@ -13,10 +13,6 @@ constexpr std::size_t LONG_POINT_SIZE = 8;
 constexpr std::size_t SHORT_ANCHOR_SIZE = 4;
 constexpr std::size_t LONG_ANCHOR_SIZE = 8;
 
-ShortBox ReadShortBox(const std::uint8_t* p) {
-    return ShortBox{ReadInt16Le(p), ReadInt16Le(p + 2), ReadInt16Le(p + 4), ReadInt16Le(p + 6)};
-}
-
 LongBox ReadLongBox(const std::uint8_t* p) {
     return LongBox{ReadInt32Le(p), ReadInt32Le(p + 4), ReadInt32Le(p + 8), ReadInt32Le(p + 12)};
 }
@@ -51,23 +47,31 @@ bool GetMeshKind(const MeshCacheEntry* entry, std::size_t meshInfoSize, std::int
 // ---- The walk
 
 const std::uint8_t* CRecordWalk::Take(std::size_t size) {
-    if (m_left <= 0 || !Remaining(size)) {
-        Stop();
+    const std::uint8_t* record = Peek(size);
+    if (record == nullptr) {
         return nullptr;
     }
-    const std::uint8_t* record = m_p;
     m_p += size;
     --m_left;
     return record;
 }
 
-const std::uint8_t* CRecordWalk::TakeCounted(std::size_t headSize, std::size_t itemSize, CountRule rule,
-                                             int& count) {
-    if (m_left <= 0 || !Remaining(headSize)) {
+const std::uint8_t* CRecordWalk::Peek(std::size_t size) {
+    if (m_left <= 0 || !Remaining(size)) {
         Stop();
         return nullptr;
     }
-    count = ReadInt16Le(m_p + headSize - 2);
+    return m_p;
+}
+
+const std::uint8_t* CRecordWalk::TakeCounted(std::size_t headSize, std::size_t itemSize, CountRule rule,
+                                             int& count) {
+    const std::uint8_t* head = Peek(headSize);
+    if (head == nullptr) {
+        return nullptr;
+    }
+    const std::int16_t stored = ReadInt16Le(head + headSize - 2);
+    count = rule == CountRule::Unsigned ? static_cast<std::uint16_t>(stored) : stored;
     if (count < 0 && rule == CountRule::EndOnNegative) {
         Stop();
         return nullptr;
@@ -79,11 +83,11 @@ const std::uint8_t* CRecordWalk::TakeCounted(std::size_t headSize, std::size_t i
 }
 
 const std::uint8_t* CRecordWalk::TakeText(std::size_t headSize, int& byteLength) {
-    if (m_left <= 0 || !Remaining(headSize + 1)) {
-        Stop();
+    const std::uint8_t* head = Peek(headSize + 1);
+    if (head == nullptr) {
         return nullptr;
     }
-    byteLength = m_p[headSize];
+    byteLength = head[headSize];
     return Take(headSize + 1 + static_cast<std::size_t>(byteLength));
 }
 

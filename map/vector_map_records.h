@@ -59,6 +59,10 @@ struct ShortBox {
     std::int16_t maxY;
 };
 
+inline ShortBox ReadShortBox(const std::uint8_t* p) {
+    return ShortBox{ReadInt16Le(p), ReadInt16Le(p + 2), ReadInt16Le(p + 4), ReadInt16Le(p + 6)};
+}
+
 struct ShortPoint {
     std::int16_t x;
     std::int16_t y;
@@ -101,8 +105,9 @@ struct ShortText {
     const std::uint8_t* text;
 };
 
-// The walk over the records of one kind that both record forms share. Each Next of a reader answers false,
-// and keeps answering false, once the kind's count is used up or a record would reach beyond the data.
+// The walk over the records of one kind that the record forms of every map share. Each Next of a reader
+// answers false, and keeps answering false, once the kind's count is used up or a record would reach beyond
+// the data.
 class CRecordWalk {
 protected:
     explicit CRecordWalk(const MeshKind& kind) : m_p(kind.first), m_end(kind.end), m_left(kind.count) {}
@@ -111,6 +116,7 @@ protected:
     enum class CountRule {
         AreaFlags,     // abs(count) items, and when the count is negative one flag byte per edge after them
         EndOnNegative, // a negative count ends the walk
+        Unsigned,      // the count is a u16
     };
     // The next record made of a head of headSize bytes that ends in an i16 count, then abs(count) items of
     // itemSize bytes (and the flags of the rule); null when there is none. The count read goes to count.
@@ -119,6 +125,9 @@ protected:
     const std::uint8_t* TakeText(std::size_t headSize, int& byteLength);
     // The next size bytes as one record, or null (and the walk ended) when they do not fit.
     const std::uint8_t* Take(std::size_t size);
+    // The first size bytes of the next record, left in place; null (and the walk ended) when no record is
+    // left or they do not fit.
+    const std::uint8_t* Peek(std::size_t size);
 
 private:
     bool Remaining(std::size_t size) const { return static_cast<std::size_t>(m_end - m_p) >= size; }
