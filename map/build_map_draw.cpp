@@ -42,8 +42,7 @@ int CBuildMap::DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int viewM
         // Every item's phase 0 comes before any item's phase 1, so shadows lie under all outlines.
         for (int phase = 0; phase < 2; ++phase) {
             for (int item = 0; item < sheet->GetItemCount(pos); ++item) {
-                if ((pass != '*' && sheet->GetItemPass(pos, item) != pass) ||
-                    sheet->IsItemVisible(pos, item) == 0) {
+                if (!IsDrawnInPass(sheet, pos, item, pass)) {
                     continue;
                 }
                 CPen* pen = nullptr;
