@@ -7,8 +7,9 @@ constexpr std::size_t STEP_SIZE = 2;
 
 // The head that both shape forms open with: start point and box; the steps follow the head.
 StepShape ReadShape(const std::uint8_t* record, std::size_t headSize, std::uint16_t flags, int count) {
-    return StepShape{ReadInt16Le(record), ReadInt16Le(record + 2), ReadShortBox(record + 4), flags, count,
-                     record + headSize};
+    return StepShape{
+        ReadInt16Le(record), ReadInt16Le(record + 2), ReadBox<std::int16_t>(record + 4), flags, count,
+        record + headSize};
 }
 
 } // namespace
