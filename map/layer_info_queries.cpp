@@ -19,6 +19,12 @@ auto EntryAt(Table& table, int index) -> decltype(&table[0]) {
     return InRange(index, table.size()) ? &table[static_cast<std::size_t>(index)] : nullptr;
 }
 
+// A field of an item, or `missing` when there is no such item.
+template <typename Value, typename Field>
+Value ItemField(const StyleItem* item, Field StyleItem::*field, Value missing) {
+    return item ? static_cast<Value>(item->*field) : missing;
+}
+
 // A field of the table entry an item names through `index` (its pen, second pen, brush or font): `missing`
 // when there is no such item, 0 when the index names no entry.
 template <typename Value, typename Entry, typename Field>
@@ -155,8 +161,7 @@ int CLayerInfo::GetItemCountAt(int row, int column, int pos) const {
 }
 
 int CLayerInfo::GetItemCode(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->code : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::code, -1);
 }
 
 int CLayerInfo::FindItem(int pos, int code) const {
@@ -181,13 +186,11 @@ int CLayerInfo::GetItemPass(int pos, int item) const {
     if (!IsCurrentPosition(pos)) {
         return -1;
     }
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->pass : -2;
+    return ItemField(CurrentItem(pos, item), &StyleItem::pass, -2);
 }
 
 int CLayerInfo::IsItemVisible(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->visible : 0;
+    return ItemField(CurrentItem(pos, item), &StyleItem::visible, 0);
 }
 
 int CLayerInfo::IsItemVisibleAt(int row, int column, int pos, int item) const {
@@ -195,8 +198,7 @@ int CLayerInfo::IsItemVisibleAt(int row, int column, int pos, int item) const {
     if (!set || !InRange(pos, set->items.size())) {
         return -1;
     }
-    const StyleItem* found = ItemOf(set, pos, item);
-    return found ? found->visible : 0;
+    return ItemField(ItemOf(set, pos, item), &StyleItem::visible, 0);
 }
 
 int CLayerInfo::SetItemVisibleAt(int row, int column, int pos, int item, int on) {
@@ -221,8 +223,7 @@ int CLayerInfo::GetLabelGridAt(int row, int column, int pos, int item) const {
     if (!set || !InRange(pos, set->items.size())) {
         return -1;
     }
-    const StyleItem* found = ItemOf(set, pos, item);
-    return found ? found->labelGrid : -2;
+    return ItemField(ItemOf(set, pos, item), &StyleItem::labelGrid, -2);
 }
 
 int CLayerInfo::SetLabelGridAt(int row, int column, int pos, int item, int grid) {
@@ -253,45 +254,37 @@ int CLayerInfo::GetLabelPlacement(int pos, int item, int which) const {
 }
 
 COLORREF CLayerInfo::GetTextColor(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->textColor : NO_COLOUR;
+    return ItemField(CurrentItem(pos, item), &StyleItem::textColor, NO_COLOUR);
 }
 
 COLORREF CLayerInfo::GetOutlineColor(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->outlineColor : NO_COLOUR;
+    return ItemField(CurrentItem(pos, item), &StyleItem::outlineColor, NO_COLOUR);
 }
 
 // ---- Sheet-table indexes and their entries
 
 int CLayerInfo::GetPenIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->pen : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::pen, -1);
 }
 
 int CLayerInfo::GetSecondPenIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->secondPen : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::secondPen, -1);
 }
 
 int CLayerInfo::GetBrushIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->brush : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::brush, -1);
 }
 
 int CLayerInfo::GetSecondBrushIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->secondBrush : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::secondBrush, -1);
 }
 
 int CLayerInfo::GetFontIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->font : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::font, -1);
 }
 
 int CLayerInfo::GetSymbolIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->symbol : 0;
+    return ItemField(CurrentItem(pos, item), &StyleItem::symbol, 0);
 }
 
 COLORREF CLayerInfo::GetPenColor(int pos, int item) const {
