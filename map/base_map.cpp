@@ -2,6 +2,7 @@
 
 #include "common/navi_common.h"
 #include "common/sprite.h"
+#include "map/item_phases.h"
 #include "map/kept_draw_objects.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
@@ -39,24 +40,17 @@ int CBaseMap::DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int viewMo
     const CKeptDrawObjects kept(dc, dc->SelectStockObject(NULL_PEN), dc->SelectStockObject(NULL_BRUSH),
                                 dc->SelectStockObject(SYSTEM_FONT));
     const int pos = m_nLayerPosition;
-    // Every item's phase 0 before any item's phase 1.
-    for (int phase = 0; phase < 2 && pos >= 0; ++phase) {
-        const int itemCount = sheet->GetItemCount(pos);
-        for (int item = 0; item < itemCount; ++item) {
-            if (!IsDrawnInPass(sheet, pos, item, pass)) {
-                continue;
-            }
-            ItemPhase drawing{MakeItemPhase(*dc, *view, *sheet, pos, item, phase, viewMode), fillFlag};
-            if (!SelectSheetObjects(*this, pass, drawing)) {
-                continue;
-            }
-            CShadowShift shadow(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
-            MeshDrawRecord* records = DrawRecords();
-            for (std::int32_t i = 0; i < m_nDrawRecordCount; ++i) {
-                DrawMesh(drawing, records[i], shadow);
-            }
+    ForEachItemPhase(*sheet, pos, pass, [&](int item, int phase) {
+        ItemPhase drawing{MakeItemPhase(*dc, *view, *sheet, pos, item, phase, viewMode), fillFlag};
+        if (!SelectSheetObjects(*this, pass, drawing)) {
+            return;
         }
-    }
+        CShadowShift shadow(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
+        MeshDrawRecord* records = DrawRecords();
+        for (std::int32_t i = 0; i < m_nDrawRecordCount; ++i) {
+            DrawMesh(drawing, records[i], shadow);
+        }
+    });
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "map/wide_scale_map.h"
 
+#include "map/item_phases.h"
 #include "map/kept_draw_objects.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
@@ -39,21 +40,14 @@ int CWideScaleMapLayer::DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, 
     const CKeptDrawObjects kept(dc, dc->SelectStockObject(NULL_PEN), dc->SelectStockObject(NULL_BRUSH),
                                 dc->SelectStockObject(SYSTEM_FONT));
     const int pos = m_nLayerPosition;
-    // Every item's phase 0 before any item's phase 1.
-    for (int phase = 0; phase < 2 && pos >= 0; ++phase) {
-        const int itemCount = sheet->GetItemCount(pos);
-        for (int item = 0; item < itemCount; ++item) {
-            if (!IsDrawnInPass(sheet, pos, item, pass)) {
-                continue;
-            }
-            ItemPhase drawing = MakeItemPhase(*dc, *view, *sheet, pos, item, phase, viewMode);
-            if (!SelectPhaseObjects(pass, drawing)) {
-                continue;
-            }
-            const CShadowShift shadow(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
-            DrawItemBlocks(drawing);
+    ForEachItemPhase(*sheet, pos, pass, [&](int item, int phase) {
+        ItemPhase drawing = MakeItemPhase(*dc, *view, *sheet, pos, item, phase, viewMode);
+        if (!SelectPhaseObjects(pass, drawing)) {
+            return;
         }
-    }
+        const CShadowShift shadow(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
+        DrawItemBlocks(drawing);
+    });
     return 1;
 }
 
