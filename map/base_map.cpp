@@ -2,6 +2,8 @@
 
 #include "common/navi_common.h"
 #include "common/sprite.h"
+#include "map/item_phases.h"
+#include "map/kept_draw_objects.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
 #include "map/vector_map_drawing.h"
@@ -17,19 +19,9 @@ bool PointInClip(std::int32_t x, std::int32_t y, const MeshDrawRecord& record) {
 
 } // namespace
 
-// The state of one phase of one style item while it is drawn over the meshes of the view.
-struct CBaseMap::ItemPhase {
-    CDC& dc;
-    CMapViewport& view;
-    CLayerInfo& sheet;
-    int pos;
-    int item;
-    int phase;
-    int code;
-    int grid;
-    int viewMode;
+// One phase of one style item while it is drawn over the meshes of the view, with the caller's fill flag.
+struct CBaseMap::ItemPhase : StyleItemPhase {
     int fillFlag;
-    PhaseObjects objects;
 };
 
 CBaseMap::CBaseMap(CNaviCommon* common, const CString& path)
@@ -45,38 +37,20 @@ int CBaseMap::EndDraw() {
 
 int CBaseMap::DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int viewMode, int /*labelMode*/,
                       char pass, int fillFlag) {
-    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
-    CGdiObject* oldFont = dc->SelectStockObject(SYSTEM_FONT);
+    const CKeptDrawObjects kept(dc, dc->SelectStockObject(NULL_PEN), dc->SelectStockObject(NULL_BRUSH),
+                                dc->SelectStockObject(SYSTEM_FONT));
     const int pos = m_nLayerPosition;
-    // Every item's phase 0 before any item's phase 1.
-    for (int phase = 0; phase < 2 && pos >= 0; ++phase) {
-        const int itemCount = sheet->GetItemCount(pos);
-        for (int item = 0; item < itemCount; ++item) {
-            if ((pass != '*' && sheet->GetItemPass(pos, item) != pass) ||
-                sheet->IsItemVisible(pos, item) == 0) {
-                continue;
-            }
-            ItemPhase drawing{*dc, *view, *sheet, pos, item, phase, 0, 0, viewMode, fillFlag, {}};
-            PhaseObjects& objects = drawing.objects;
-            signed char pattern = 0;
-            if (SelectDrawObjects(sheet, pass, dc, pos, item, phase, &objects.pen, &objects.brush,
-                                  &objects.font, 0, &objects.penStyle, &pattern) == 0) {
-                continue;
-            }
-            objects.penPattern = static_cast<std::uint8_t>(pattern);
-            drawing.code = sheet->GetItemCode(pos, item);
-            drawing.grid = sheet->GetLabelGrid(pos, item);
-            CShadowShift shadow(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
-            MeshDrawRecord* records = DrawRecords();
-            for (std::int32_t i = 0; i < m_nDrawRecordCount; ++i) {
-                DrawMesh(drawing, records[i], shadow);
-            }
+    ForEachItemPhase(*sheet, pos, pass, [&](int item, int phase) {
+        ItemPhase drawing{MakeItemPhase(*dc, *view, *sheet, pos, item, phase, viewMode), fillFlag};
+        if (!SelectSheetObjects(*this, pass, drawing)) {
+            return;
         }
-    }
-    dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldFont);
+        CShadowShift shadow(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
+        MeshDrawRecord* records = DrawRecords();
+        for (std::int32_t i = 0; i < m_nDrawRecordCount; ++i) {
+            DrawMesh(drawing, records[i], shadow);
+        }
+    });
     return 1;
 }
 
@@ -188,10 +162,7 @@ void CBaseMap::DrawMarks(const ItemPhase& phase, const MeshKind& kind, const Mes
 
 void CBaseMap::DrawTexts(const ItemPhase& phase, const MeshKind& kind, const MeshDrawRecord& record) {
     const CMeshPlacement place(phase.view, record.originX, record.originY, 0);
-    const TextLabelStyle style{&phase.sheet,        phase.pos,
-                               phase.item,          phase.grid,
-                               phase.phase,         phase.sheet.GetSymbol(phase.pos, phase.item),
-                               phase.objects.brush, phase.viewMode};
+    const TextLabelStyle style = LabelStyleOf(phase);
     CShortRecordReader records(kind);
     ShortText text{};
     while (records.NextText(text)) {

@@ -48,20 +48,11 @@ int CBuildMap::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry, std::
     if (!HoldsToken(token)) {
         return MESH_WRONG_TOKEN;
     }
-    const std::uint32_t cell = CellOf(meshCode);
-    if (m_UnusableCells.Contains(cell)) {
-        return MESH_READ_ERROR;
-    }
     CFile file;
-    try {
-        if (!file.Open(CellFilePath(meshCode), CFile::modeRead | CFile::typeBinary)) {
-            // Most cells have no building file: every mesh of the cell would try it again.
-            m_UnusableCells.Add(cell);
-            return MESH_READ_ERROR;
-        }
-    } catch (CMemoryException& e) {
-        e.Delete();
-        return MESH_OUT_OF_MEMORY;
+    const int opened =
+        OpenStepMapFile(file, m_UnusableCells, CellOf(meshCode), [&] { return CellFilePath(meshCode); });
+    if (opened != MESH_LOADED) {
+        return opened;
     }
     InitEntry(entry, meshCode, 0, token);
     return ReadMeshBlock(file, meshCode, entry);

@@ -1,5 +1,6 @@
 // CBuildMap: the frame (PrepareDraw, DrawMap, EndDraw) and the drawing of building outlines.
 #include "map/build_map.h"
+#include "map/item_phases.h"
 #include "map/kept_draw_objects.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
@@ -39,27 +40,20 @@ int CBuildMap::DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int viewM
                               dc->SelectStockObject(SYSTEM_FONT));
         const int pos = m_nLayerPosition;
         const bool birdsEye = viewMode == MAP_VIEW_BIRDS_EYE;
-        // Every item's phase 0 comes before any item's phase 1, so shadows lie under all outlines.
-        for (int phase = 0; phase < 2; ++phase) {
-            for (int item = 0; item < sheet->GetItemCount(pos); ++item) {
-                if ((pass != '*' && sheet->GetItemPass(pos, item) != pass) ||
-                    sheet->IsItemVisible(pos, item) == 0) {
-                    continue;
-                }
-                CPen* pen = nullptr;
-                CBrush* brush = nullptr;
-                CFont* font = nullptr;
-                int penStyle = 0;
-                std::int8_t penPattern = 0;
-                if (SelectDrawObjects(sheet, pass, dc, pos, item, phase, &pen, &brush, &font, 0, &penStyle,
-                                      &penPattern) != 1) {
-                    continue;
-                }
-                const int itemCode = sheet->GetItemCode(pos, item);
-                const CShadowShift shift(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
-                DrawItem(dc, *view, birdsEye, itemCode);
+        ForEachItemPhase(*sheet, pos, pass, [&](int item, int phase) {
+            CPen* pen = nullptr;
+            CBrush* brush = nullptr;
+            CFont* font = nullptr;
+            int penStyle = 0;
+            std::int8_t penPattern = 0;
+            if (SelectDrawObjects(sheet, pass, dc, pos, item, phase, &pen, &brush, &font, 0, &penStyle,
+                                  &penPattern) != 1) {
+                return;
             }
-        }
+            const int itemCode = sheet->GetItemCode(pos, item);
+            const CShadowShift shift(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
+            DrawItem(dc, *view, birdsEye, itemCode);
+        });
     }
     try {
         CString timing;

@@ -2,23 +2,10 @@
 
 #include "common/navi_common.h"
 #include "common/sprite.h"
+#include "map/kept_draw_objects.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
 #include "map/vector_map_drawing.h"
-
-// The state of one phase of one style item while it is drawn over the meshes of the view.
-struct CCityMap::ItemPhase {
-    CDC& dc;
-    CMapViewport& view;
-    CLayerInfo& sheet;
-    int pos;
-    int item;
-    int phase;
-    int code;
-    int grid;
-    int viewMode;
-    PhaseObjects objects;
-};
 
 CCityMap::CCityMap(CNaviCommon* common, const CString& path)
     : CSingleFileMapLayer(common, path, CITY_MAP_FORM) {}
@@ -78,31 +65,20 @@ bool CCityMap::SelectPhaseObjects(CDC& dc, CLayerInfo& sheet, char pass, int pos
 
 int CCityMap::DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int viewMode, int /*labelMode*/,
                       char pass) {
-    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
-    CGdiObject* oldFont = dc->SelectStockObject(SYSTEM_FONT);
+    const CKeptDrawObjects kept(dc, dc->SelectStockObject(NULL_PEN), dc->SelectStockObject(NULL_BRUSH),
+                                dc->SelectStockObject(SYSTEM_FONT));
     const int pos = m_nLayerPosition;
     for (int item = 0; pos >= 0 && item < sheet->GetItemCount(pos); ++item) {
         // Both phases of an item are drawn before the next item.
         for (int phase = 0; phase < 2; ++phase) {
-            if ((pass != '*' && sheet->GetItemPass(pos, item) != pass) ||
-                sheet->IsItemVisible(pos, item) == 0) {
+            if (!IsDrawnInPass(sheet, pos, item, pass)) {
                 break;
             }
             CBrush* secondBrush = sheet->GetSecondBrush(pos, item);
             if (phase == 0 && secondBrush == nullptr && sheet->GetSecondPen(pos, item) == nullptr) {
                 continue;
             }
-            ItemPhase drawing{*dc,
-                              *view,
-                              *sheet,
-                              pos,
-                              item,
-                              phase,
-                              sheet->GetItemCode(pos, item),
-                              sheet->GetLabelGrid(pos, item),
-                              viewMode,
-                              {}};
+            ItemPhase drawing = MakeItemPhase(*dc, *view, *sheet, pos, item, phase, viewMode);
             if (!SelectPhaseObjects(*dc, *sheet, pass, pos, item, phase, drawing.objects)) {
                 continue;
             }
@@ -113,9 +89,6 @@ int CCityMap::DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int viewMo
             }
         }
     }
-    dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldFont);
     return 1;
 }
 
@@ -233,10 +206,7 @@ void CCityMap::DrawMarks(const ItemPhase& phase, const MeshKind& kind, std::int3
 void CCityMap::DrawTexts(const ItemPhase& phase, const MeshKind& kind, std::int32_t originX,
                          std::int32_t originY) {
     const CMeshPlacement place(phase.view, originX, originY, 3);
-    const TextLabelStyle style{&phase.sheet,        phase.pos,
-                               phase.item,          phase.grid,
-                               phase.phase,         phase.sheet.GetSymbol(phase.pos, phase.item),
-                               phase.objects.brush, phase.viewMode};
+    const TextLabelStyle style = LabelStyleOf(phase);
     CShortRecordReader records(kind);
     ShortText text{};
     while (records.NextText(text)) {

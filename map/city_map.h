@@ -35,7 +35,7 @@ private:
     // Selects the objects of an item's phase for the pass; false when the phase has nothing to draw.
     static bool SelectPhaseObjects(CDC& dc, CLayerInfo& sheet, char pass, int pos, int item, int phase,
                                    PhaseObjects& objects);
-    struct ItemPhase;
+    using ItemPhase = StyleItemPhase;
     void DrawMesh(const ItemPhase& phase, MeshDrawRecord& record, CShadowShift& shadow);
     void DrawAreas(const ItemPhase& phase, const MeshKind& kind, std::int32_t originX, std::int32_t originY);
     void DrawLines(const ItemPhase& phase, const MeshKind& kind, std::int32_t originX, std::int32_t originY);

@@ -29,18 +29,11 @@ int CDeliveryMap::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry, st
         return MESH_WRONG_TOKEN;
     }
     // Most meshes have no delivery map: their missing files are not looked for again while in view.
-    if (m_UnusableMeshes.Contains(meshCode)) {
-        return MESH_READ_ERROR;
-    }
     CFile file;
-    try {
-        if (!file.Open(MeshFilePath(meshCode), CFile::modeRead | CFile::typeBinary)) {
-            m_UnusableMeshes.Add(meshCode);
-            return MESH_READ_ERROR;
-        }
-    } catch (CMemoryException& e) {
-        e.Delete();
-        return MESH_OUT_OF_MEMORY;
+    const int opened =
+        OpenStepMapFile(file, m_UnusableMeshes, meshCode, [&] { return MeshFilePath(meshCode); });
+    if (opened != MESH_LOADED) {
+        return opened;
     }
     InitEntry(entry, meshCode, 0, token);
     std::uint64_t length = 0;

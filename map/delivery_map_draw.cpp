@@ -88,7 +88,7 @@ int CDeliveryMap::DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int vi
 
     const int itemCount = sheet->GetItemCount(pos);
     for (int item = 0; item < itemCount; ++item) {
-        if ((pass != '*' && sheet->GetItemPass(pos, item) != pass) || sheet->IsItemVisible(pos, item) == 0) {
+        if (!IsDrawnInPass(sheet, pos, item, pass)) {
             continue;
         }
         // An item without second objects has nothing to draw under its first ones.

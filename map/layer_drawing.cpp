@@ -30,6 +30,10 @@ constexpr UINT LABEL_FORMAT = DT_CENTER | DT_NOPREFIX;
 
 } // namespace
 
+bool CMeshLayer::IsDrawnInPass(const CLayerInfo* sheet, int pos, int item, char pass) {
+    return (pass == '*' || sheet->GetItemPass(pos, item) == pass) && sheet->IsItemVisible(pos, item) != 0;
+}
+
 int CMeshLayer::SelectDrawObjects(CLayerInfo* sheet, char pass, CDC* dc, int pos, int item, int primary,
                                   CPen** pen, CBrush** brush, CFont** font, int /*unused*/, int* penStyle,
                                   std::int8_t* penPattern) {

@@ -108,52 +108,46 @@ bool ReadTableCount(CSheetReader& in, std::size_t entrySize, std::size_t* count)
     return in.Fits(*count, entrySize);
 }
 
-bool ReadPens(CSheetReader& in, std::vector<PenRecord>& pens) {
+// A table of the sheet: its i16 count, then each entry, whose head of HeadSize bytes decode turns into the
+// entry, reading or skipping what follows the head. False when the file ends early.
+template <std::size_t HeadSize, typename Entry, typename Decode>
+bool ReadTable(CSheetReader& in, std::vector<Entry>& table, Decode decode) {
     std::size_t count;
-    if (!ReadTableCount(in, PEN_SIZE, &count)) {
+    if (!ReadTableCount(in, HeadSize, &count)) {
         return false;
     }
-    pens.resize(count);
-    for (PenRecord& pen : pens) {
-        std::uint8_t bytes[PEN_SIZE];
-        if (!in.Read(bytes, sizeof bytes)) {
+    table.resize(count);
+    for (Entry& entry : table) {
+        std::uint8_t head[HeadSize];
+        if (!in.Read(head, sizeof head) || !decode(head, entry)) {
             return false;
         }
+    }
+    return true;
+}
+
+bool ReadPens(CSheetReader& in, std::vector<PenRecord>& pens) {
+    return ReadTable<PEN_SIZE>(in, pens, [](const std::uint8_t* bytes, PenRecord& pen) {
         pen.colour = Colour(bytes);
         pen.width = static_cast<std::int8_t>(bytes[3]);
         pen.style = static_cast<std::int8_t>(bytes[4]);
         pen.pattern = bytes[5];
-    }
-    return true;
+        return true;
+    });
 }
 
 bool ReadBrushes(CSheetReader& in, std::vector<BrushRecord>& brushes) {
-    std::size_t count;
-    if (!ReadTableCount(in, BRUSH_SIZE, &count)) {
-        return false;
-    }
-    brushes.resize(count);
-    for (BrushRecord& brush : brushes) {
-        std::uint8_t bytes[BRUSH_SIZE];
-        if (!in.Read(bytes, sizeof bytes)) {
-            return false;
-        }
+    return ReadTable<BRUSH_SIZE>(in, brushes, [](const std::uint8_t* bytes, BrushRecord& brush) {
         brush.colour = Colour(bytes);
         brush.bitmap = I16(bytes + 3);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool ReadFonts(CSheetReader& in, std::vector<FontRecord>& fonts) {
-    std::size_t count;
-    if (!ReadTableCount(in, FONT_HEAD_SIZE, &count)) {
-        return false;
-    }
-    fonts.resize(count);
-    for (FontRecord& font : fonts) {
-        std::uint8_t head[FONT_HEAD_SIZE];
+    return ReadTable<FONT_HEAD_SIZE>(in, fonts, [&in](const std::uint8_t* head, FontRecord& font) {
         std::uint8_t name[255];
-        if (!in.Read(head, sizeof head) || !in.Read(name, head[2])) {
+        if (!in.Read(name, head[2])) {
             return false;
         }
         font.size = static_cast<std::int8_t>(head[0]);
@@ -168,40 +162,19 @@ bool ReadFonts(CSheetReader& in, std::vector<FontRecord>& fonts) {
             face.push_back(ch);
         }
         font.face = CString(face);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool ReadBitmaps(CSheetReader& in, std::vector<BitmapRecord>& bitmaps) {
-    std::size_t count;
-    if (!ReadTableCount(in, BITMAP_HEAD_SIZE, &count)) {
-        return false;
-    }
-    bitmaps.resize(count);
-    for (BitmapRecord& bitmap : bitmaps) {
-        std::uint8_t head[BITMAP_HEAD_SIZE];
-        if (!in.Read(head, sizeof head)) {
-            return false;
-        }
+    return ReadTable<BITMAP_HEAD_SIZE>(in, bitmaps, [&in](const std::uint8_t* head, BitmapRecord& bitmap) {
         bitmap.offset = static_cast<std::uint32_t>(in.Position());
-        if (!in.Skip(U32(head))) {
-            return false;
-        }
-    }
-    return true;
+        return in.Skip(U32(head));
+    });
 }
 
 bool ReadSymbols(CSheetReader& in, std::vector<SymbolRecord>& symbols) {
-    std::size_t count;
-    if (!ReadTableCount(in, SYMBOL_HEAD_SIZE, &count)) {
-        return false;
-    }
-    symbols.resize(count);
-    for (SymbolRecord& symbol : symbols) {
-        std::uint8_t head[SYMBOL_HEAD_SIZE];
-        if (!in.Read(head, sizeof head)) {
-            return false;
-        }
+    return ReadTable<SYMBOL_HEAD_SIZE>(in, symbols, [&in](const std::uint8_t* head, SymbolRecord& symbol) {
         symbol.hotX = static_cast<std::int8_t>(head[0]);
         symbol.hotY = static_cast<std::int8_t>(head[1]);
         const std::int64_t imageSize = std::max(I32(head + 2), 0);
@@ -209,11 +182,8 @@ bool ReadSymbols(CSheetReader& in, std::vector<SymbolRecord>& symbols) {
         const auto start = static_cast<std::int64_t>(in.Position());
         symbol.imageOffset = imageSize >= 1 ? static_cast<std::int32_t>(start) : -1;
         symbol.maskOffset = maskSize >= 1 ? static_cast<std::int32_t>(start + imageSize) : -1;
-        if (!in.Skip(static_cast<std::uint64_t>(imageSize + maskSize))) {
-            return false;
-        }
-    }
-    return true;
+        return in.Skip(static_cast<std::uint64_t>(imageSize + maskSize));
+    });
 }
 
 StyleItem DecodeItem(const std::uint8_t* p) {

@@ -5,8 +5,36 @@
 
 namespace {
 
+// What a colour query answers when there is no such item.
+constexpr COLORREF NO_COLOUR = static_cast<COLORREF>(-1);
+
 bool InRange(int index, std::size_t size) {
     return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
+// The entry of one of the sheet's tables (pens, brushes, fonts, bitmaps, symbols), or null when the index
+// names none; const when the table is.
+template <typename Table>
+auto EntryAt(Table& table, int index) -> decltype(&table[0]) {
+    return InRange(index, table.size()) ? &table[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// A field of an item, or `missing` when there is no such item.
+template <typename Value, typename Field>
+Value ItemField(const StyleItem* item, Field StyleItem::*field, Value missing) {
+    return item ? static_cast<Value>(item->*field) : missing;
+}
+
+// A field of the table entry an item names through `index` (its pen, second pen, brush or font): `missing`
+// when there is no such item, 0 when the index names no entry.
+template <typename Value, typename Entry, typename Field>
+Value EntryField(const StyleItem* item, std::int16_t StyleItem::*index, const std::vector<Entry>& table,
+                 Field Entry::*field, Value missing) {
+    if (!item) {
+        return missing;
+    }
+    const Entry* entry = EntryAt(table, item->*index);
+    return entry ? static_cast<Value>(entry->*field) : 0;
 }
 
 } // namespace
@@ -37,35 +65,35 @@ bool CLayerInfo::IsCurrentPosition(int pos) const {
 }
 
 const PenRecord* CLayerInfo::PenAt(int index) const {
-    return InRange(index, m_Pens.size()) ? &m_Pens[static_cast<std::size_t>(index)] : nullptr;
+    return EntryAt(m_Pens, index);
 }
 
 PenRecord* CLayerInfo::PenAt(int index) {
-    return InRange(index, m_Pens.size()) ? &m_Pens[static_cast<std::size_t>(index)] : nullptr;
+    return EntryAt(m_Pens, index);
 }
 
 const BrushRecord* CLayerInfo::BrushAt(int index) const {
-    return InRange(index, m_Brushes.size()) ? &m_Brushes[static_cast<std::size_t>(index)] : nullptr;
+    return EntryAt(m_Brushes, index);
 }
 
 BrushRecord* CLayerInfo::BrushAt(int index) {
-    return InRange(index, m_Brushes.size()) ? &m_Brushes[static_cast<std::size_t>(index)] : nullptr;
+    return EntryAt(m_Brushes, index);
 }
 
 const FontRecord* CLayerInfo::FontAt(int index) const {
-    return InRange(index, m_Fonts.size()) ? &m_Fonts[static_cast<std::size_t>(index)] : nullptr;
+    return EntryAt(m_Fonts, index);
 }
 
 FontRecord* CLayerInfo::FontAt(int index) {
-    return InRange(index, m_Fonts.size()) ? &m_Fonts[static_cast<std::size_t>(index)] : nullptr;
+    return EntryAt(m_Fonts, index);
 }
 
 const BitmapRecord* CLayerInfo::GetBitmapRecord(int index) const {
-    return InRange(index, m_Bitmaps.size()) ? &m_Bitmaps[static_cast<std::size_t>(index)] : nullptr;
+    return EntryAt(m_Bitmaps, index);
 }
 
 const SymbolRecord* CLayerInfo::GetSymbolRecord(int index) const {
-    return InRange(index, m_Symbols.size()) ? &m_Symbols[static_cast<std::size_t>(index)] : nullptr;
+    return EntryAt(m_Symbols, index);
 }
 
 // ---- Records
@@ -133,8 +161,7 @@ int CLayerInfo::GetItemCountAt(int row, int column, int pos) const {
 }
 
 int CLayerInfo::GetItemCode(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->code : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::code, -1);
 }
 
 int CLayerInfo::FindItem(int pos, int code) const {
@@ -159,13 +186,11 @@ int CLayerInfo::GetItemPass(int pos, int item) const {
     if (!IsCurrentPosition(pos)) {
         return -1;
     }
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->pass : -2;
+    return ItemField(CurrentItem(pos, item), &StyleItem::pass, -2);
 }
 
 int CLayerInfo::IsItemVisible(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->visible : 0;
+    return ItemField(CurrentItem(pos, item), &StyleItem::visible, 0);
 }
 
 int CLayerInfo::IsItemVisibleAt(int row, int column, int pos, int item) const {
@@ -173,8 +198,7 @@ int CLayerInfo::IsItemVisibleAt(int row, int column, int pos, int item) const {
     if (!set || !InRange(pos, set->items.size())) {
         return -1;
     }
-    const StyleItem* found = ItemOf(set, pos, item);
-    return found ? found->visible : 0;
+    return ItemField(ItemOf(set, pos, item), &StyleItem::visible, 0);
 }
 
 int CLayerInfo::SetItemVisibleAt(int row, int column, int pos, int item, int on) {
@@ -199,8 +223,7 @@ int CLayerInfo::GetLabelGridAt(int row, int column, int pos, int item) const {
     if (!set || !InRange(pos, set->items.size())) {
         return -1;
     }
-    const StyleItem* found = ItemOf(set, pos, item);
-    return found ? found->labelGrid : -2;
+    return ItemField(ItemOf(set, pos, item), &StyleItem::labelGrid, -2);
 }
 
 int CLayerInfo::SetLabelGridAt(int row, int column, int pos, int item, int grid) {
@@ -231,138 +254,80 @@ int CLayerInfo::GetLabelPlacement(int pos, int item, int which) const {
 }
 
 COLORREF CLayerInfo::GetTextColor(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->textColor : static_cast<COLORREF>(-1);
+    return ItemField(CurrentItem(pos, item), &StyleItem::textColor, NO_COLOUR);
 }
 
 COLORREF CLayerInfo::GetOutlineColor(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->outlineColor : static_cast<COLORREF>(-1);
+    return ItemField(CurrentItem(pos, item), &StyleItem::outlineColor, NO_COLOUR);
 }
 
 // ---- Sheet-table indexes and their entries
 
 int CLayerInfo::GetPenIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->pen : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::pen, -1);
 }
 
 int CLayerInfo::GetSecondPenIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->secondPen : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::secondPen, -1);
 }
 
 int CLayerInfo::GetBrushIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->brush : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::brush, -1);
 }
 
 int CLayerInfo::GetSecondBrushIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->secondBrush : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::secondBrush, -1);
 }
 
 int CLayerInfo::GetFontIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->font : -1;
+    return ItemField(CurrentItem(pos, item), &StyleItem::font, -1);
 }
 
 int CLayerInfo::GetSymbolIndex(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    return found ? found->symbol : 0;
+    return ItemField(CurrentItem(pos, item), &StyleItem::symbol, 0);
 }
 
 COLORREF CLayerInfo::GetPenColor(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    if (!found) {
-        return static_cast<COLORREF>(-1);
-    }
-    const PenRecord* pen = PenAt(found->pen);
-    return pen ? pen->colour : 0;
+    return EntryField(CurrentItem(pos, item), &StyleItem::pen, m_Pens, &PenRecord::colour, NO_COLOUR);
 }
 
 COLORREF CLayerInfo::GetSecondPenColor(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    if (!found) {
-        return static_cast<COLORREF>(-1);
-    }
-    const PenRecord* pen = PenAt(found->secondPen);
-    return pen ? pen->colour : 0;
+    return EntryField(CurrentItem(pos, item), &StyleItem::secondPen, m_Pens, &PenRecord::colour, NO_COLOUR);
 }
 
 int CLayerInfo::GetPenWidth(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    if (!found) {
-        return -1;
-    }
-    const PenRecord* pen = PenAt(found->pen);
-    return pen ? pen->width : 0;
+    return EntryField(CurrentItem(pos, item), &StyleItem::pen, m_Pens, &PenRecord::width, -1);
 }
 
 int CLayerInfo::GetSecondPenWidth(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    if (!found) {
-        return -1;
-    }
-    const PenRecord* pen = PenAt(found->secondPen);
-    return pen ? pen->width : 0;
+    return EntryField(CurrentItem(pos, item), &StyleItem::secondPen, m_Pens, &PenRecord::width, -1);
 }
 
 int CLayerInfo::GetPenStyle(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    if (!found) {
-        return -1;
-    }
-    const PenRecord* pen = PenAt(found->pen);
-    return pen ? pen->style : 0;
+    return EntryField(CurrentItem(pos, item), &StyleItem::pen, m_Pens, &PenRecord::style, -1);
 }
 
 int CLayerInfo::GetSecondPenStyle(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    if (!found) {
-        return -1;
-    }
-    const PenRecord* pen = PenAt(found->secondPen);
-    return pen ? pen->style : 0;
+    return EntryField(CurrentItem(pos, item), &StyleItem::secondPen, m_Pens, &PenRecord::style, -1);
 }
 
 int CLayerInfo::GetPenPattern(int pos, int item) const {
     if (!IsCurrentPosition(pos)) {
         return -1;
     }
-    const StyleItem* found = CurrentItem(pos, item);
-    if (!found) {
-        return -11;
-    }
-    const PenRecord* pen = PenAt(found->pen);
-    return pen ? pen->pattern : 0;
+    return EntryField(CurrentItem(pos, item), &StyleItem::pen, m_Pens, &PenRecord::pattern, -11);
 }
 
 int CLayerInfo::GetSecondPenPattern(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    if (!found) {
-        return -1;
-    }
-    const PenRecord* pen = PenAt(found->secondPen);
-    return pen ? pen->pattern : 0;
+    return EntryField(CurrentItem(pos, item), &StyleItem::secondPen, m_Pens, &PenRecord::pattern, -1);
 }
 
 COLORREF CLayerInfo::GetBrushColor(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    if (!found) {
-        return static_cast<COLORREF>(-1);
-    }
-    const BrushRecord* brush = BrushAt(found->brush);
-    return brush ? brush->colour : 0;
+    return EntryField(CurrentItem(pos, item), &StyleItem::brush, m_Brushes, &BrushRecord::colour, NO_COLOUR);
 }
 
 int CLayerInfo::GetFontSize(int pos, int item) const {
-    const StyleItem* found = CurrentItem(pos, item);
-    if (!found) {
-        return -1;
-    }
-    const FontRecord* font = FontAt(found->font);
-    return font ? font->size : 0;
+    return EntryField(CurrentItem(pos, item), &StyleItem::font, m_Fonts, &FontRecord::size, -1);
 }
 
 int CLayerInfo::IsOutlinedFont(int pos, int item) const {

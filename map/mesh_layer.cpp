@@ -23,6 +23,16 @@ constexpr MeshCacheEntry kReservedEntry(std::uint32_t meshCode) {
     return MeshCacheEntry{meshCode, MESH_ENTRY_RESERVED, nullptr, 0, nullptr, 1};
 }
 
+// Frees an entry's blocks and leaves it holding no mesh.
+void ReleaseEntryBlocks(MeshCacheEntry* entry) {
+    entry->meshCode = 0;
+    FreeBlock(entry->pData);
+    entry->pData = nullptr;
+    FreeBlock(entry->pMeshInfo);
+    entry->pMeshInfo = nullptr;
+    entry->size = 0;
+}
+
 } // namespace
 
 CMeshLayer::CMeshLayer() {
@@ -96,12 +106,7 @@ int CMeshLayer::FreeEntry(MeshCacheEntry* entry, std::uint32_t token) {
     if (!HoldsToken(token)) {
         return 1;
     }
-    entry->meshCode = 0;
-    FreeBlock(entry->pData);
-    entry->pData = nullptr;
-    FreeBlock(entry->pMeshInfo);
-    entry->pMeshInfo = nullptr;
-    entry->size = 0;
+    ReleaseEntryBlocks(entry);
     entry->inUse = 0;
     return 0;
 }
@@ -111,12 +116,7 @@ int CMeshLayer::InitEntry(MeshCacheEntry* entry, std::uint32_t meshCode, std::in
     if (!HoldsToken(token)) {
         return 1;
     }
-    entry->meshCode = 0;
-    FreeBlock(entry->pData);
-    entry->pData = nullptr;
-    FreeBlock(entry->pMeshInfo);
-    entry->pMeshInfo = nullptr;
-    entry->size = 0;
+    ReleaseEntryBlocks(entry);
     entry->meshCode = meshCode;
     entry->directoryIndex = directoryIndex;
     entry->inUse = 1;

@@ -125,6 +125,8 @@ public:
     // neither returned nor restored.
     int SelectDrawObjects(CLayerInfo* sheet, char pass, CDC* dc, int pos, int item, int primary, CPen** pen,
                           CBrush** brush, CFont** font, int unused, int* penStyle, std::int8_t* penPattern);
+    // Whether a style item is drawn in a pass: it is visible and of that pass, or the pass is "*".
+    static bool IsDrawnInPass(const CLayerInfo* sheet, int pos, int item, char pass);
     // Draws a text label of the item next to its symbol, in a box when boxFlag is 1 and a box brush is
     // given, outlined when the item's font is. The font and background mode are the DC's.
     void DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,

@@ -1,84 +1,57 @@
 #include "map/step_coded_records.h"
 
-const std::uint8_t* CStepRecordReader::Take(std::size_t size) {
-    if (!Remaining(size)) {
-        Stop();
-        return nullptr;
-    }
-    const std::uint8_t* record = m_p;
-    m_p += size;
-    return record;
-}
-
 namespace {
 
-ShortBox ReadBox(const std::uint8_t* p) {
-    return ShortBox{ReadInt16Le(p), ReadInt16Le(p + 2), ReadInt16Le(p + 4), ReadInt16Le(p + 6)};
+// One step of a shape: i8 dx, i8 dy.
+constexpr std::size_t STEP_SIZE = 2;
+
+// The head that both shape forms open with: start point and box; the steps follow the head.
+StepShape ReadShape(const std::uint8_t* record, std::size_t headSize, std::uint16_t flags, int count) {
+    return StepShape{
+        ReadInt16Le(record), ReadInt16Le(record + 2), ReadBox<std::int16_t>(record + 4), flags, count,
+        record + headSize};
 }
 
 } // namespace
 
 bool CStepRecordReader::NextBuildingShape(StepShape& out) {
-    if (m_left <= 0 || !Remaining(BUILDING_SHAPE_HEAD_SIZE)) {
-        Stop();
-        return false;
-    }
-    const int count = ReadInt16Le(m_p + 16);
-    if (count < 0) {
-        Stop();
-        return false;
-    }
-    const std::uint8_t* record = Take(BUILDING_SHAPE_HEAD_SIZE + 2 * static_cast<std::size_t>(count));
+    int count = 0;
+    const std::uint8_t* record =
+        TakeCounted(BUILDING_SHAPE_HEAD_SIZE, STEP_SIZE, CountRule::EndOnNegative, count);
     if (record == nullptr) {
         return false;
     }
-    --m_left;
-    out = StepShape{ReadInt16Le(record),
-                    ReadInt16Le(record + 2),
-                    ReadBox(record + 4),
-                    static_cast<std::uint16_t>(ReadInt16Le(record + 14)),
-                    count,
-                    record + BUILDING_SHAPE_HEAD_SIZE};
+    out = ReadShape(record, BUILDING_SHAPE_HEAD_SIZE, static_cast<std::uint16_t>(ReadInt16Le(record + 14)),
+                    count);
     return true;
 }
 
 bool CStepRecordReader::NextDeliveryShape(StepShape& out) {
-    if (m_left <= 0 || !Remaining(DELIVERY_SHAPE_HEAD_SIZE)) {
-        Stop();
-        return false;
-    }
-    const int count = static_cast<std::uint16_t>(ReadInt16Le(m_p + 12));
-    const std::uint8_t* record = Take(DELIVERY_SHAPE_HEAD_SIZE + 2 * static_cast<std::size_t>(count));
+    int count = 0;
+    const std::uint8_t* record = TakeCounted(DELIVERY_SHAPE_HEAD_SIZE, STEP_SIZE, CountRule::Unsigned, count);
     if (record == nullptr) {
         return false;
     }
-    --m_left;
-    out = StepShape{ReadInt16Le(record),
-                    ReadInt16Le(record + 2),
-                    ReadBox(record + 4),
-                    0,
-                    count,
-                    record + DELIVERY_SHAPE_HEAD_SIZE};
+    out = ReadShape(record, DELIVERY_SHAPE_HEAD_SIZE, 0, count);
     return true;
 }
 
 bool CStepRecordReader::NextDeliveryText(StepText& out) {
     // The head up to the name's length, then the name and the reading's length, then the reading.
-    if (m_left <= 0 || !Remaining(DELIVERY_TEXT_HEAD_SIZE - 1)) {
-        Stop();
+    const std::uint8_t* head = Peek(DELIVERY_TEXT_HEAD_SIZE - 1);
+    if (head == nullptr) {
         return false;
     }
-    const std::size_t nameLength = m_p[5];
-    if (!Remaining(DELIVERY_TEXT_HEAD_SIZE + nameLength)) {
-        Stop();
+    const std::size_t nameLength = head[5];
+    head = Peek(DELIVERY_TEXT_HEAD_SIZE + nameLength);
+    if (head == nullptr) {
         return false;
     }
-    const std::size_t readingLength = m_p[6 + nameLength];
+    const std::size_t readingLength = head[6 + nameLength];
     const std::uint8_t* record = Take(DELIVERY_TEXT_HEAD_SIZE + nameLength + readingLength);
     if (record == nullptr) {
         return false;
     }
-    --m_left;
     out = StepText{ReadInt16Le(record),
                    ReadInt16Le(record + 2),
                    reinterpret_cast<const char*>(record + 6),

@@ -62,24 +62,14 @@ struct StepText {
 
 // Walks the records of one kind in order. Each Next answers false, and keeps answering false, once the
 // kind's count is used up or a record would reach beyond the data.
-class CStepRecordReader {
+class CStepRecordReader : public CRecordWalk {
 public:
-    explicit CStepRecordReader(const MeshKind& kind) : m_p(kind.first), m_end(kind.end), m_left(kind.count) {}
+    explicit CStepRecordReader(const MeshKind& kind) : CRecordWalk(kind) {}
 
     // A building shape; a negative point count ends the walk.
     bool NextBuildingShape(StepShape& out);
     bool NextDeliveryShape(StepShape& out);
     bool NextDeliveryText(StepText& out);
-
-private:
-    // The next size bytes, or null (and the walk ended) when they are not all inside the data.
-    const std::uint8_t* Take(std::size_t size);
-    bool Remaining(std::size_t size) const { return static_cast<std::size_t>(m_end - m_p) >= size; }
-    void Stop() { m_left = 0; }
-
-    const std::uint8_t* m_p;
-    const std::uint8_t* m_end;
-    std::int32_t m_left;
 };
 
 // The points of a shape, in half units of its mesh.

@@ -44,6 +44,31 @@ CString RecordText(const std::uint8_t* bytes, int byteLength) {
     return CString(std::move(characters));
 }
 
+StyleItemPhase MakeItemPhase(CDC& dc, CMapViewport& view, CLayerInfo& sheet, int pos, int item, int phase,
+                             int viewMode) {
+    return {
+        dc,       view, sheet, pos, item, phase, sheet.GetItemCode(pos, item), sheet.GetLabelGrid(pos, item),
+        viewMode, {}};
+}
+
+bool SelectSheetObjects(CMeshLayer& layer, char pass, StyleItemPhase& phase) {
+    PhaseObjects& objects = phase.objects;
+    std::int8_t pattern = 0;
+    if (layer.SelectDrawObjects(&phase.sheet, pass, &phase.dc, phase.pos, phase.item, phase.phase,
+                                &objects.pen, &objects.brush, &objects.font, 0, &objects.penStyle,
+                                &pattern) == 0) {
+        return false;
+    }
+    objects.penPattern = static_cast<std::uint8_t>(pattern);
+    return true;
+}
+
+TextLabelStyle LabelStyleOf(const StyleItemPhase& phase) {
+    return {&phase.sheet,        phase.pos,     phase.item,
+            phase.grid,          phase.phase,   phase.sheet.GetSymbol(phase.pos, phase.item),
+            phase.objects.brush, phase.viewMode};
+}
+
 void DrawTextLabel(CMeshLayer& layer, CDC& dc, const CMapViewport& view, const TextLabelStyle& style,
                    POINT flat, MapPoint at, const std::uint8_t* text, int byteLength) {
     if (style.grid >= 0 && style.sheet->IsLabelCellUsed(style.grid, &at) != 0) {

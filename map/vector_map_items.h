@@ -38,6 +38,29 @@ struct PhaseObjects {
     int penPattern = 0;
 };
 
+// One phase of one style item while a vector map layer draws it over the meshes of the frame.
+struct StyleItemPhase {
+    CDC& dc;
+    CMapViewport& view;
+    CLayerInfo& sheet;
+    int pos;
+    int item;
+    int phase;
+    int code;
+    int grid; // label grid of the item
+    int viewMode;
+    PhaseObjects objects;
+};
+
+// The phase of an item of the sheet's current record, with the item's code and label grid and no objects
+// selected yet.
+StyleItemPhase MakeItemPhase(CDC& dc, CMapViewport& view, CLayerInfo& sheet, int pos, int item, int phase,
+                             int viewMode);
+
+// Selects the item's objects for the pass into the DC and the phase (CMeshLayer::SelectDrawObjects); false
+// when the phase has nothing to draw.
+bool SelectSheetObjects(CMeshLayer& layer, char pass, StyleItemPhase& phase);
+
 // Moves the view's centre screen point by (-2, -2) for one item's phase 1 and back when it goes.
 class CShadowShift {
 public:
@@ -83,6 +106,9 @@ struct TextLabelStyle {
     CBrush* boxBrush; // the phase's fill brush, or null
     int placement;    // the view mode: 1 (bird's-eye) takes the item's second placement
 };
+
+// How the phase labels its text records: with its grid, its symbol, and its fill brush for the box.
+TextLabelStyle LabelStyleOf(const StyleItemPhase& phase);
 
 // One text record's label at its anchor, given as a flat screen point and as an absolute map point:
 // nothing when the anchor's cell of the item's grid is taken; otherwise the symbol at the anchor (warped

@@ -4,22 +4,12 @@
 
 namespace {
 
-// Box and count: four i16 and an i16 in the 16-bit forms, four i32 and an i16 in the 32-bit forms.
-constexpr std::size_t SHORT_HEAD_SIZE = 10;
-constexpr std::size_t LONG_HEAD_SIZE = 18;
-constexpr std::size_t SHORT_POINT_SIZE = 4;
-constexpr std::size_t LONG_POINT_SIZE = 8;
-// The anchor point before a text's byte length.
-constexpr std::size_t SHORT_ANCHOR_SIZE = 4;
-constexpr std::size_t LONG_ANCHOR_SIZE = 8;
-
-ShortBox ReadShortBox(const std::uint8_t* p) {
-    return ShortBox{ReadInt16Le(p), ReadInt16Le(p + 2), ReadInt16Le(p + 4), ReadInt16Le(p + 6)};
-}
-
-LongBox ReadLongBox(const std::uint8_t* p) {
-    return LongBox{ReadInt32Le(p), ReadInt32Le(p + 4), ReadInt32Le(p + 8), ReadInt32Le(p + 12)};
-}
+// The head of an area or line: its box and i16 count.
+template <typename Coord>
+constexpr std::size_t HEAD_SIZE = 4 * sizeof(Coord) + 2;
+// A point, also the anchor of a text before its u8 byte length.
+template <typename Coord>
+constexpr std::size_t POINT_SIZE = 2 * sizeof(Coord);
 
 } // namespace
 
@@ -51,23 +41,31 @@ bool GetMeshKind(const MeshCacheEntry* entry, std::size_t meshInfoSize, std::int
 // ---- The walk
 
 const std::uint8_t* CRecordWalk::Take(std::size_t size) {
-    if (m_left <= 0 || !Remaining(size)) {
-        Stop();
+    const std::uint8_t* record = Peek(size);
+    if (record == nullptr) {
         return nullptr;
     }
-    const std::uint8_t* record = m_p;
     m_p += size;
     --m_left;
     return record;
 }
 
-const std::uint8_t* CRecordWalk::TakeCounted(std::size_t headSize, std::size_t itemSize, CountRule rule,
-                                             int& count) {
-    if (m_left <= 0 || !Remaining(headSize)) {
+const std::uint8_t* CRecordWalk::Peek(std::size_t size) {
+    if (m_left <= 0 || !Remaining(size)) {
         Stop();
         return nullptr;
     }
-    count = ReadInt16Le(m_p + headSize - 2);
+    return m_p;
+}
+
+const std::uint8_t* CRecordWalk::TakeCounted(std::size_t headSize, std::size_t itemSize, CountRule rule,
+                                             int& count) {
+    const std::uint8_t* head = Peek(headSize);
+    if (head == nullptr) {
+        return nullptr;
+    }
+    const std::int16_t stored = ReadInt16Le(head + headSize - 2);
+    count = rule == CountRule::Unsigned ? static_cast<std::uint16_t>(stored) : stored;
     if (count < 0 && rule == CountRule::EndOnNegative) {
         Stop();
         return nullptr;
@@ -79,41 +77,59 @@ const std::uint8_t* CRecordWalk::TakeCounted(std::size_t headSize, std::size_t i
 }
 
 const std::uint8_t* CRecordWalk::TakeText(std::size_t headSize, int& byteLength) {
-    if (m_left <= 0 || !Remaining(headSize + 1)) {
-        Stop();
+    const std::uint8_t* head = Peek(headSize + 1);
+    if (head == nullptr) {
         return nullptr;
     }
-    byteLength = m_p[headSize];
+    byteLength = head[headSize];
     return Take(headSize + 1 + static_cast<std::size_t>(byteLength));
 }
 
-// ---- 16-bit records
+// ---- Feature records
 
-bool CShortRecordReader::NextArea(ShortArea& out) {
+template <typename Coord>
+bool CBasicRecordReader<Coord>::NextArea(BasicArea<Coord>& out) {
     int c = 0;
-    const std::uint8_t* record = TakeCounted(SHORT_HEAD_SIZE, SHORT_POINT_SIZE, CountRule::AreaFlags, c);
+    const std::uint8_t* record = TakeCounted(HEAD_SIZE<Coord>, POINT_SIZE<Coord>, CountRule::AreaFlags, c);
     if (record == nullptr) {
         return false;
     }
     const auto n = static_cast<std::size_t>(std::abs(c));
-    out.box = ReadShortBox(record);
+    out.box = ReadBox<Coord>(record);
     out.vertexCount = static_cast<int>(n);
-    out.vertices = record + SHORT_HEAD_SIZE;
-    out.edgeFlags = c < 0 ? out.vertices + SHORT_POINT_SIZE * n : nullptr;
+    out.vertices = record + HEAD_SIZE<Coord>;
+    out.edgeFlags = c < 0 ? out.vertices + POINT_SIZE<Coord> * n : nullptr;
     return true;
 }
 
-bool CShortRecordReader::NextLine(ShortLine& out) {
+template <typename Coord>
+bool CBasicRecordReader<Coord>::NextLine(BasicLine<Coord>& out) {
     int n = 0;
-    const std::uint8_t* record = TakeCounted(SHORT_HEAD_SIZE, SHORT_POINT_SIZE, CountRule::EndOnNegative, n);
+    const std::uint8_t* record =
+        TakeCounted(HEAD_SIZE<Coord>, POINT_SIZE<Coord>, CountRule::EndOnNegative, n);
     if (record == nullptr) {
         return false;
     }
-    out.box = ReadShortBox(record);
+    out.box = ReadBox<Coord>(record);
     out.pointCount = n;
-    out.points = record + SHORT_HEAD_SIZE;
+    out.points = record + HEAD_SIZE<Coord>;
     return true;
 }
+
+template <typename Coord>
+bool CBasicRecordReader<Coord>::NextText(BasicText<Coord>& out) {
+    int length = 0;
+    const std::uint8_t* record = TakeText(POINT_SIZE<Coord>, length);
+    if (record == nullptr) {
+        return false;
+    }
+    const BasicPoint<Coord> anchor = PointAt<Coord>(record, 0);
+    out = BasicText<Coord>{anchor.x, anchor.y, length, record + POINT_SIZE<Coord> + 1};
+    return true;
+}
+
+template class CBasicRecordReader<std::int16_t>;
+template class CBasicRecordReader<std::int32_t>;
 
 bool CShortRecordReader::NextMark(ShortMark& out) {
     const std::uint8_t* record = Take(6);
@@ -121,53 +137,5 @@ bool CShortRecordReader::NextMark(ShortMark& out) {
         return false;
     }
     out = ShortMark{ReadInt16Le(record), ReadInt16Le(record + 2), ReadInt16Le(record + 4)};
-    return true;
-}
-
-bool CShortRecordReader::NextText(ShortText& out) {
-    int length = 0;
-    const std::uint8_t* record = TakeText(SHORT_ANCHOR_SIZE, length);
-    if (record == nullptr) {
-        return false;
-    }
-    out = ShortText{ReadInt16Le(record), ReadInt16Le(record + 2), length, record + SHORT_ANCHOR_SIZE + 1};
-    return true;
-}
-
-// ---- 32-bit records
-
-bool CLongRecordReader::NextArea(LongArea& out) {
-    int c = 0;
-    const std::uint8_t* record = TakeCounted(LONG_HEAD_SIZE, LONG_POINT_SIZE, CountRule::AreaFlags, c);
-    if (record == nullptr) {
-        return false;
-    }
-    const auto n = static_cast<std::size_t>(std::abs(c));
-    out.box = ReadLongBox(record);
-    out.vertexCount = static_cast<int>(n);
-    out.vertices = record + LONG_HEAD_SIZE;
-    out.edgeFlags = c < 0 ? out.vertices + LONG_POINT_SIZE * n : nullptr;
-    return true;
-}
-
-bool CLongRecordReader::NextLine(LongLine& out) {
-    int n = 0;
-    const std::uint8_t* record = TakeCounted(LONG_HEAD_SIZE, LONG_POINT_SIZE, CountRule::EndOnNegative, n);
-    if (record == nullptr) {
-        return false;
-    }
-    out.box = ReadLongBox(record);
-    out.pointCount = n;
-    out.points = record + LONG_HEAD_SIZE;
-    return true;
-}
-
-bool CLongRecordReader::NextText(LongText& out) {
-    int length = 0;
-    const std::uint8_t* record = TakeText(LONG_ANCHOR_SIZE, length);
-    if (record == nullptr) {
-        return false;
-    }
-    out = LongText{ReadInt32Le(record), ReadInt32Le(record + 4), length, record + LONG_ANCHOR_SIZE + 1};
     return true;
 }

@@ -51,58 +51,108 @@ struct MeshKind {
 bool GetMeshKind(const MeshCacheEntry* entry, std::size_t meshInfoSize, std::int32_t kindCount,
                  std::size_t dataSize, int itemCode, MeshKind* out);
 
-// Bounding box of an area or line, in the record's units relative to its mesh.
-struct ShortBox {
-    std::int16_t minX;
-    std::int16_t minY;
-    std::int16_t maxX;
-    std::int16_t maxY;
+// ---- Feature records. The 16-bit forms of the city and base maps (areas, lines, marks, texts) and the
+// 32-bit forms of the middle and top maps (areas, lines, texts) are laid out alike, with Coord the type of
+// their coordinates; the counts and lengths keep one size in both. The 16-bit forms count in the record's
+// units relative to its mesh; the 32-bit ones in whole map units, relative to the south-west corner of the
+// record's mesh in the middle map and absolute in the top map.
+
+template <typename Coord>
+Coord ReadCoordLe(const std::uint8_t* p) {
+    static_assert(sizeof(Coord) == 2 || sizeof(Coord) == 4);
+    if constexpr (sizeof(Coord) == 2) {
+        return ReadInt16Le(p);
+    } else {
+        return ReadInt32Le(p);
+    }
+}
+
+// Bounding box of an area or line.
+template <typename Coord>
+struct BasicBox {
+    Coord minX;
+    Coord minY;
+    Coord maxX;
+    Coord maxY;
 };
 
-struct ShortPoint {
-    std::int16_t x;
-    std::int16_t y;
+template <typename Coord>
+BasicBox<Coord> ReadBox(const std::uint8_t* p) {
+    constexpr std::size_t n = sizeof(Coord);
+    return BasicBox<Coord>{ReadCoordLe<Coord>(p), ReadCoordLe<Coord>(p + n), ReadCoordLe<Coord>(p + 2 * n),
+                           ReadCoordLe<Coord>(p + 3 * n)};
+}
+
+template <typename Coord>
+struct BasicPoint {
+    Coord x;
+    Coord y;
 };
 
-// Point i of a list of packed 16-bit points.
-inline ShortPoint ShortPointAt(const std::uint8_t* points, int i) {
-    const std::uint8_t* p = points + static_cast<std::size_t>(i) * 4;
-    return ShortPoint{ReadInt16Le(p), ReadInt16Le(p + 2)};
+// Point i of a list of packed points.
+template <typename Coord>
+BasicPoint<Coord> PointAt(const std::uint8_t* points, int i) {
+    const std::uint8_t* p = points + static_cast<std::size_t>(i) * 2 * sizeof(Coord);
+    return BasicPoint<Coord>{ReadCoordLe<Coord>(p), ReadCoordLe<Coord>(p + sizeof(Coord))};
 }
 
 // Area: box, i16 c, abs(c) vertices, and when c < 0 one flag byte per edge from vertex i to i + 1 for
-// i = 0 .. abs(c) - 2 (1 = outlined). 10 + 4c bytes, or 9 + 5 abs(c) with flags.
-struct ShortArea {
-    ShortBox box;
+// i = 0 .. abs(c) - 2 (1 = outlined). 16-bit: 10 + 4c bytes, or 9 + 5 abs(c) with flags; 32-bit: 18 + 8c
+// bytes, or 17 + 9 abs(c) with flags.
+template <typename Coord>
+struct BasicArea {
+    BasicBox<Coord> box;
     int vertexCount;
     const std::uint8_t* vertices;
     const std::uint8_t* edgeFlags; // abs(c) - 1 flags, or null when the record has none
 };
 
-// Line: box, i16 n, n points. 10 + 4n bytes.
-struct ShortLine {
-    ShortBox box;
+// Line: box, i16 n, n points. 16-bit: 10 + 4n bytes; 32-bit: 18 + 8n bytes.
+template <typename Coord>
+struct BasicLine {
+    BasicBox<Coord> box;
     int pointCount;
     const std::uint8_t* points;
 };
 
-// Mark: a point and a heading in whole degrees. 6 bytes.
+// Text: the anchor point, u8 b, b bytes of UTF-16LE text (b / 2 characters). 16-bit: 5 + b bytes; 32-bit:
+// 9 + b bytes.
+template <typename Coord>
+struct BasicText {
+    Coord x;
+    Coord y;
+    int byteLength;
+    const std::uint8_t* text;
+};
+
+using ShortBox = BasicBox<std::int16_t>;
+using ShortPoint = BasicPoint<std::int16_t>;
+using ShortArea = BasicArea<std::int16_t>;
+using ShortLine = BasicLine<std::int16_t>;
+using ShortText = BasicText<std::int16_t>;
+using LongBox = BasicBox<std::int32_t>;
+using LongPoint = BasicPoint<std::int32_t>;
+using LongArea = BasicArea<std::int32_t>;
+using LongLine = BasicLine<std::int32_t>;
+using LongText = BasicText<std::int32_t>;
+
+inline ShortPoint ShortPointAt(const std::uint8_t* points, int i) {
+    return PointAt<std::int16_t>(points, i);
+}
+inline LongPoint LongPointAt(const std::uint8_t* points, int i) {
+    return PointAt<std::int32_t>(points, i);
+}
+
+// Mark (16-bit form only): a point and a heading in whole degrees. 6 bytes.
 struct ShortMark {
     std::int16_t x;
     std::int16_t y;
     std::int16_t heading;
 };
 
-// Text: the anchor point, u8 b, b bytes of UTF-16LE text (b / 2 characters). 5 + b bytes.
-struct ShortText {
-    std::int16_t x;
-    std::int16_t y;
-    int byteLength;
-    const std::uint8_t* text;
-};
-
-// The walk over the records of one kind that both record forms share. Each Next of a reader answers false,
-// and keeps answering false, once the kind's count is used up or a record would reach beyond the data.
+// The walk over the records of one kind that the record forms of every map share. Each Next of a reader
+// answers false, and keeps answering false, once the kind's count is used up or a record would reach beyond
+// the data.
 class CRecordWalk {
 protected:
     explicit CRecordWalk(const MeshKind& kind) : m_p(kind.first), m_end(kind.end), m_left(kind.count) {}
@@ -111,6 +161,7 @@ protected:
     enum class CountRule {
         AreaFlags,     // abs(count) items, and when the count is negative one flag byte per edge after them
         EndOnNegative, // a negative count ends the walk
+        Unsigned,      // the count is a u16
     };
     // The next record made of a head of headSize bytes that ends in an i16 count, then abs(count) items of
     // itemSize bytes (and the flags of the rule); null when there is none. The count read goes to count.
@@ -119,6 +170,9 @@ protected:
     const std::uint8_t* TakeText(std::size_t headSize, int& byteLength);
     // The next size bytes as one record, or null (and the walk ended) when they do not fit.
     const std::uint8_t* Take(std::size_t size);
+    // The first size bytes of the next record, left in place; null (and the walk ended) when no record is
+    // left or they do not fit.
+    const std::uint8_t* Peek(std::size_t size);
 
 private:
     bool Remaining(std::size_t size) const { return static_cast<std::size_t>(m_end - m_p) >= size; }
@@ -129,70 +183,28 @@ private:
     std::int32_t m_left;
 };
 
-// Walks the 16-bit records of one kind in order.
-class CShortRecordReader : public CRecordWalk {
+// Walks the records of one kind in order, in the form of Coord.
+template <typename Coord>
+class CBasicRecordReader : public CRecordWalk {
 public:
-    explicit CShortRecordReader(const MeshKind& kind) : CRecordWalk(kind) {}
+    explicit CBasicRecordReader(const MeshKind& kind) : CRecordWalk(kind) {}
 
-    bool NextArea(ShortArea& out);
+    bool NextArea(BasicArea<Coord>& out);
     // A line with a negative point count ends the walk.
-    bool NextLine(ShortLine& out);
+    bool NextLine(BasicLine<Coord>& out);
+    bool NextText(BasicText<Coord>& out);
+};
+
+extern template class CBasicRecordReader<std::int16_t>;
+extern template class CBasicRecordReader<std::int32_t>;
+
+// Walks the 16-bit records of one kind in order.
+class CShortRecordReader : public CBasicRecordReader<std::int16_t> {
+public:
+    explicit CShortRecordReader(const MeshKind& kind) : CBasicRecordReader(kind) {}
+
     bool NextMark(ShortMark& out);
-    bool NextText(ShortText& out);
-};
-
-// ---- The 32-bit forms of the middle and top maps: whole map units, relative to the south-west corner of
-// the record's mesh in the middle map and absolute in the top map.
-
-struct LongBox {
-    std::int32_t minX;
-    std::int32_t minY;
-    std::int32_t maxX;
-    std::int32_t maxY;
-};
-
-struct LongPoint {
-    std::int32_t x;
-    std::int32_t y;
-};
-
-// Point i of a list of packed 32-bit points.
-inline LongPoint LongPointAt(const std::uint8_t* points, int i) {
-    const std::uint8_t* p = points + static_cast<std::size_t>(i) * 8;
-    return LongPoint{ReadInt32Le(p), ReadInt32Le(p + 4)};
-}
-
-// Area: box, i16 c, abs(c) points, and when c < 0 one flag byte per edge from point i to i + 1 for
-// i = 0 .. abs(c) - 2 (1 = outlined). 18 + 8c bytes, or 17 + 9 abs(c) with flags.
-struct LongArea {
-    LongBox box;
-    int vertexCount;
-    const std::uint8_t* vertices;
-    const std::uint8_t* edgeFlags; // abs(c) - 1 flags, or null when the record has none
-};
-
-// Line: box, i16 n, n points. 18 + 8n bytes.
-struct LongLine {
-    LongBox box;
-    int pointCount;
-    const std::uint8_t* points;
-};
-
-// Text: the anchor point, u8 b, b bytes of UTF-16LE text (b / 2 characters). 9 + b bytes.
-struct LongText {
-    std::int32_t x;
-    std::int32_t y;
-    int byteLength;
-    const std::uint8_t* text;
 };
 
 // Walks the 32-bit records of one kind in order.
-class CLongRecordReader : public CRecordWalk {
-public:
-    explicit CLongRecordReader(const MeshKind& kind) : CRecordWalk(kind) {}
-
-    bool NextArea(LongArea& out);
-    // A line with a negative point count ends the walk.
-    bool NextLine(LongLine& out);
-    bool NextText(LongText& out);
-};
+using CLongRecordReader = CBasicRecordReader<std::int32_t>;

@@ -1,5 +1,7 @@
 #include "map/wide_scale_map.h"
 
+#include "map/item_phases.h"
+#include "map/kept_draw_objects.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
 #include "map/vector_map_drawing.h"
@@ -21,57 +23,31 @@ CWideScaleMapLayer::CWideScaleMapLayer(CNaviCommon* common, const CString& path,
                                        bool secondLetters)
     : CSingleFileMapLayer(common, path, form), m_bSecondLetters(secondLetters) {}
 
-bool CWideScaleMapLayer::SelectPhaseObjects(CDC& dc, CLayerInfo& sheet, char pass, int pos, int item,
-                                            int phase, PhaseObjects& objects) {
+bool CWideScaleMapLayer::SelectPhaseObjects(char pass, ItemPhase& phase) {
     if (pass == 'M' || pass == 'm') {
         // The phase's pen alone, in both phases; the brush stays as the items before left it.
-        objects.pen = phase == 1 ? sheet.GetPen(pos, item) : sheet.GetSecondPen(pos, item);
-        objects.pen != nullptr ? dc.SelectObject(objects.pen) : dc.SelectStockObject(NULL_PEN);
+        CPen*& pen = phase.objects.pen;
+        pen = phase.phase == 1 ? phase.sheet.GetPen(phase.pos, phase.item)
+                               : phase.sheet.GetSecondPen(phase.pos, phase.item);
+        pen != nullptr ? phase.dc.SelectObject(pen) : phase.dc.SelectStockObject(NULL_PEN);
         return true;
     }
-    std::int8_t pattern = 0;
-    if (SelectDrawObjects(&sheet, pass, &dc, pos, item, phase, &objects.pen, &objects.brush, &objects.font, 0,
-                          &objects.penStyle, &pattern) == 0) {
-        return false;
-    }
-    objects.penPattern = static_cast<std::uint8_t>(pattern);
-    return true;
+    return SelectSheetObjects(*this, pass, phase);
 }
 
 int CWideScaleMapLayer::DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int viewMode,
                                 int /*labelMode*/, char pass) {
-    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
-    CGdiObject* oldFont = dc->SelectStockObject(SYSTEM_FONT);
+    const CKeptDrawObjects kept(dc, dc->SelectStockObject(NULL_PEN), dc->SelectStockObject(NULL_BRUSH),
+                                dc->SelectStockObject(SYSTEM_FONT));
     const int pos = m_nLayerPosition;
-    // Every item's phase 0 before any item's phase 1.
-    for (int phase = 0; phase < 2 && pos >= 0; ++phase) {
-        const int itemCount = sheet->GetItemCount(pos);
-        for (int item = 0; item < itemCount; ++item) {
-            if ((pass != '*' && sheet->GetItemPass(pos, item) != pass) ||
-                sheet->IsItemVisible(pos, item) == 0) {
-                continue;
-            }
-            ItemPhase drawing{*dc,
-                              *view,
-                              *sheet,
-                              pos,
-                              item,
-                              phase,
-                              sheet->GetItemCode(pos, item),
-                              sheet->GetLabelGrid(pos, item),
-                              viewMode,
-                              {}};
-            if (!SelectPhaseObjects(*dc, *sheet, pass, pos, item, phase, drawing.objects)) {
-                continue;
-            }
-            const CShadowShift shadow(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
-            DrawItemBlocks(drawing);
+    ForEachItemPhase(*sheet, pos, pass, [&](int item, int phase) {
+        ItemPhase drawing = MakeItemPhase(*dc, *view, *sheet, pos, item, phase, viewMode);
+        if (!SelectPhaseObjects(pass, drawing)) {
+            return;
         }
-    }
-    dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldFont);
+        const CShadowShift shadow(*view, phase == 1 && sheet->GetSecondBrush(pos, item) != nullptr);
+        DrawItemBlocks(drawing);
+    });
     return 1;
 }
 
@@ -145,10 +121,7 @@ void CWideScaleMapLayer::DrawTexts(const ItemPhase& phase, const MeshKind& kind,
                                    std::int32_t originY) {
     // Texts are not held to the view: a label whose anchor lies outside may still reach into it.
     const CMeshPlacement place(phase.view, originX, originY, 0);
-    const TextLabelStyle style{&phase.sheet,        phase.pos,
-                               phase.item,          phase.grid,
-                               phase.phase,         phase.sheet.GetSymbol(phase.pos, phase.item),
-                               phase.objects.brush, phase.viewMode};
+    const TextLabelStyle style = LabelStyleOf(phase);
     CLongRecordReader records(kind);
     LongText text{};
     while (records.NextText(text)) {

@@ -25,19 +25,7 @@ protected:
     CWideScaleMapLayer(CNaviCommon* common, const CString& path, const VectorMapForm& form,
                        bool secondLetters);
 
-    // One phase of one style item while it is drawn.
-    struct ItemPhase {
-        CDC& dc;
-        CMapViewport& view;
-        CLayerInfo& sheet;
-        int pos;
-        int item;
-        int phase;
-        int code;
-        int grid;
-        int viewMode;
-        PhaseObjects objects;
-    };
+    using ItemPhase = StyleItemPhase;
     // Draws an item's phase over the blocks of records of the frame.
     virtual void DrawItemBlocks(const ItemPhase& phase) = 0;
     // Draws an item's records of one loaded block; a record point (x, y) lies at (x + originX, y + originY)
@@ -47,8 +35,7 @@ protected:
 
 private:
     // Selects the objects of an item's phase for the pass; false when the phase has nothing to draw.
-    bool SelectPhaseObjects(CDC& dc, CLayerInfo& sheet, char pass, int pos, int item, int phase,
-                            PhaseObjects& objects);
+    bool SelectPhaseObjects(char pass, ItemPhase& phase);
     void DrawAreas(const ItemPhase& phase, const MeshKind& kind, std::int32_t originX, std::int32_t originY);
     void DrawLines(const ItemPhase& phase, const MeshKind& kind, std::int32_t originX, std::int32_t originY);
     void DrawTexts(const ItemPhase& phase, const MeshKind& kind, std::int32_t originX, std::int32_t originY);

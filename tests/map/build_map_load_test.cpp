@@ -1,6 +1,5 @@
 #include "common/navi_common.h"
 #include "map/build_map.h"
-#include "platform/alloc_hook.h"
 #include "tests/fixtures/build_map_writer.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/map/load_probe.h"
@@ -182,22 +181,6 @@ TEST_F(BuildMapLoadTest, OutOfMemoryLeavesNothingBehind) {
     CBuildMapWriter writer(kCell);
     writer.Area(kMesh, 2, HalfRect(100, 100, 400, 300));
     writer.Write(m_Device, kFolder);
-    bool sawOutOfMemory = false;
-    for (long allowed = 0;; ++allowed) {
-        CBuildMap layer(&m_Common, u"map_data\\buildmap\\", u"D%s.MAP");
-        CLoadProbe probe(layer);
-        int result = 0;
-        {
-            CAllocationFailureGuard failing(allowed);
-            result = probe.Load(kMesh);
-        }
-        if (result == MESH_LOADED) {
-            break;
-        }
-        ASSERT_EQ(result, MESH_OUT_OF_MEMORY) << "after " << allowed << " allocations";
-        sawOutOfMemory = true;
-        // Not mistaken for a missing file: the retry after the memory release loads it.
-        EXPECT_EQ(probe.Load(kMesh), MESH_LOADED);
-    }
-    EXPECT_TRUE(sawOutOfMemory);
+    ExpectLoadsAfterRunningOutOfMemory(
+        [&] { return CBuildMap(&m_Common, u"map_data\\buildmap\\", u"D%s.MAP"); }, kMesh);
 }

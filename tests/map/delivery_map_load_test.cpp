@@ -1,6 +1,5 @@
 #include "common/navi_common.h"
 #include "map/delivery_map.h"
-#include "platform/alloc_hook.h"
 #include "tests/fixtures/delivery_map_writer.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/map/load_probe.h"
@@ -87,21 +86,6 @@ TEST_F(DeliveryMapLoadTest, FolderAndPatternNameTheFile) {
 
 TEST_F(DeliveryMapLoadTest, OutOfMemoryLeavesNothingBehind) {
     CDeliveryMapWriter::WriteRaw(m_Device, kFolder, kMesh, Filled(900));
-    bool sawOutOfMemory = false;
-    for (long allowed = 0;; ++allowed) {
-        CDeliveryMap layer(&m_Common, u"map_data\\deliverymap\\", u"%s\\W%s.MAP");
-        CLoadProbe probe(layer);
-        int result = 0;
-        {
-            CAllocationFailureGuard failing(allowed);
-            result = probe.Load(kMesh);
-        }
-        if (result == MESH_LOADED) {
-            break;
-        }
-        ASSERT_EQ(result, MESH_OUT_OF_MEMORY) << "after " << allowed << " allocations";
-        sawOutOfMemory = true;
-        EXPECT_EQ(probe.Load(kMesh), MESH_LOADED);
-    }
-    EXPECT_TRUE(sawOutOfMemory);
+    ExpectLoadsAfterRunningOutOfMemory(
+        [&] { return CDeliveryMap(&m_Common, u"map_data\\deliverymap\\", u"%s\\W%s.MAP"); }, kMesh);
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "map/mesh_layer.h"
+#include "platform/alloc_hook.h"
 
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 class CLoadProbe {
@@ -39,3 +41,28 @@ private:
     std::uint32_t m_token;
     MeshCacheEntry m_entry{0, MESH_ENTRY_RESERVED, nullptr, 0, nullptr, 1};
 };
+
+// Loads a mesh through a fresh layer from makeLayer while every allocation after the first `allowed` fails,
+// for allowed = 0, 1, ... until a load succeeds: each load before then runs out of memory (and says so), and
+// is not mistaken for a missing file: the retry with memory back loads the mesh. At least one load must
+// have run out.
+template <typename MakeLayer>
+void ExpectLoadsAfterRunningOutOfMemory(MakeLayer makeLayer, std::uint32_t meshCode) {
+    bool sawOutOfMemory = false;
+    for (long allowed = 0;; ++allowed) {
+        auto layer = makeLayer();
+        CLoadProbe probe(layer);
+        int result = 0;
+        {
+            CAllocationFailureGuard failing(allowed);
+            result = probe.Load(meshCode);
+        }
+        if (result == MESH_LOADED) {
+            break;
+        }
+        ASSERT_EQ(result, MESH_OUT_OF_MEMORY) << "after " << allowed << " allocations";
+        sawOutOfMemory = true;
+        EXPECT_EQ(probe.Load(meshCode), MESH_LOADED);
+    }
+    EXPECT_TRUE(sawOutOfMemory);
+}

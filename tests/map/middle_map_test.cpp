@@ -1,5 +1,4 @@
 #include "platform/exceptions.h"
-#include "tests/fixtures/bmp_writer.h"
 #include "tests/map/wide_map_scene.h"
 
 #include <map>
@@ -47,12 +46,6 @@ layer 4
 item 0 P brush=land
 )";
 
-// A 5 x 5 red square with its hot spot in the middle.
-StyleBlobs DotBlobs() {
-    const std::string bmp = WriteBmp(5, 5, 24, [](int, int) { return kDot; });
-    return StyleBlobs{{"dot", std::vector<std::uint8_t>(bmp.begin(), bmp.end())}};
-}
-
 // The middle map with the meshes it loaded counted, and its draw records in view.
 class CInspectedMiddleMap : public CMiddleMap {
 public:
@@ -76,7 +69,7 @@ protected:
             m_Map.Area32(mesh, 1, LongRect(20000, 20000, 60000, 60000), {1, 0, 1});
             m_Map.Line32(mesh, 2, {{0, 70000}, {80000, 70000}});
         }
-        LoadSheet(kSheet, DotBlobs());
+        LoadSheet(kSheet, DotSymbolBlobs(kDot));
         Show(kCorner, kScale);
     }
 

@@ -1,5 +1,4 @@
 #include "platform/exceptions.h"
-#include "tests/fixtures/bmp_writer.h"
 #include "tests/map/wide_map_scene.h"
 
 namespace {
@@ -40,11 +39,6 @@ layer 3
 item 0 P brush=land
 )";
 
-StyleBlobs DotBlobs() {
-    const std::string bmp = WriteBmp(5, 5, 24, [](int, int) { return kDot; });
-    return StyleBlobs{{"dot", std::vector<std::uint8_t>(bmp.begin(), bmp.end())}};
-}
-
 class CCountingTopMap : public CTopMap {
 public:
     using CTopMap::CTopMap;
@@ -65,7 +59,7 @@ protected:
         m_Map.Line32(kBlock, 3, {{-250000, -150000}, {250000, -150000}}, 'l');
         m_Map.Text32(kBlock, 4, 100000, 50000, u"Ōmiya");
         m_Map.Add(kBlock, 5, 'M', LongAreaRecord(LongRect(150000, -100000, 250000, 0)));
-        LoadSheet(kSheet, DotBlobs());
+        LoadSheet(kSheet, DotSymbolBlobs(kDot));
         // 0.0005 pixels per unit on 400 x 240 pixels: 800000 x 600000 units around the centre.
         Show(kCentre, 0.0005);
     }

@@ -8,6 +8,7 @@
 #include "map/city_map.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
+#include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/style_sheet_writer.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/fixtures/vector_map_writer.h"
@@ -16,6 +17,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string_view>
+
+// The picture "dot" of a sheet's symbol: a 5 x 5 square of the colour, its hot spot (2, 2) in the middle.
+inline StyleBlobs DotSymbolBlobs(COLORREF colour) {
+    const std::string bmp = WriteBmp(5, 5, 24, [colour](int, int) { return colour; });
+    return StyleBlobs{{"dot", std::vector<std::uint8_t>(bmp.begin(), bmp.end())}};
+}
 
 class VectorLayerScene : public testing::Test {
 protected:

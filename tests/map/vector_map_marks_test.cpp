@@ -1,6 +1,5 @@
 // Marks of the base and city maps: arrows turned with the view, symbols, the shadow phase and the label
 // cells they keep.
-#include "tests/fixtures/bmp_writer.h"
 #include "tests/map/vector_layer_scene.h"
 
 namespace {
@@ -10,12 +9,6 @@ constexpr COLORREF kDot = RGB(0xff, 0x00, 0x00);
 constexpr int kArrowKind = 260;
 constexpr int kSymbolKind = 250;
 constexpr int kKinds = 261;
-
-// A 5 x 5 red square with its hot spot in the middle, as a symbol of the sheet.
-StyleBlobs DotBlobs() {
-    const std::string bmp = WriteBmp(5, 5, 24, [](int, int) { return kDot; });
-    return StyleBlobs{{"dot", std::vector<std::uint8_t>(bmp.begin(), bmp.end())}};
-}
 
 class VectorMapMarksTest : public VectorLayerScene {
 protected:
@@ -55,7 +48,7 @@ layer 2
 item 260 M pen=arrowpen brush=arrow grid=-1
 item 250 M symbol=dot grid=-1
 )",
-              DotBlobs());
+              DotSymbolBlobs(kDot));
     CBaseMap layer(&m_Common, CString(kBasePath));
     struct Case {
         double rotation;
@@ -89,7 +82,7 @@ record 0 0 cells=2:48
 layer 2
 item 250 M symbol=dot grid=2
 )",
-              DotBlobs());
+              DotSymbolBlobs(kDot));
     CBaseMap layer(&m_Common, CString(kBasePath));
     Show({5000, 5000}, 0.625);
     ASSERT_EQ(Screen({5000, 5260}).y, -10);
@@ -120,7 +113,7 @@ record 0 0 cells=2:48
 layer 1
 item 250 M symbol=dot brush2=shade grid=)") +
                       std::to_string(grid) + "\n",
-                  DotBlobs());
+                  DotSymbolBlobs(kDot));
         Clear();
         Show({5000, 5000}, 0.2);
         DrawFrame(&layer, nullptr);
