@@ -292,18 +292,11 @@ bool DibView(const BITMAPINFO* info, const void* bits, UINT usage, int rows, Pix
     if (stride == 0)
         return false;
     if (header.biBitCount <= 8) {
-        const int maxColours = 1 << header.biBitCount;
-        const int colours = header.biClrUsed && static_cast<int>(header.biClrUsed) < maxColours
-                                ? static_cast<int>(header.biClrUsed)
-                                : maxColours;
-        const auto* table =
-            reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(info) + header.biSize);
-        palette.resize(static_cast<std::size_t>(colours));
-        for (int i = 0; i < colours; ++i)
-            palette[i] = (static_cast<std::uint32_t>(table[i].rgbRed) << 16) |
-                         (static_cast<std::uint32_t>(table[i].rgbGreen) << 8) | table[i].rgbBlue;
+        const auto table = DibColourTable(info);
+        palette.resize(table.size());
+        std::ranges::transform(table, palette.begin(), PixelFromRgbQuad);
         view.palette = palette.data();
-        view.paletteSize = colours;
+        view.paletteSize = static_cast<int>(table.size());
     }
     auto* memory = static_cast<std::uint8_t*>(const_cast<void*>(bits));
     const auto pitch = static_cast<std::ptrdiff_t>(stride);
