@@ -96,11 +96,8 @@ void BM_ReferenceCellDivision(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceCellDivision);
 
-void BM_TokyoToJgdByTable(benchmark::State& state) {
-    const CTempDevice device;
-    WriteDatumTable(device, u"\\Storage Card\\map_data\\TKY2JGD.TBL", TableMeshes());
-    CDatumGrid grid;
-    grid.Load(u"\\Storage Card\\map_data\\TKY2JGD.TBL");
+// Converts the positions of the corpus in turn, one a benchmark iteration.
+void ConvertCorpus(benchmark::State& state, const CDatumGrid& grid) {
     const auto& positions = PositionCorpus();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -111,19 +108,19 @@ void BM_TokyoToJgdByTable(benchmark::State& state) {
         i = (i + 1) % positions.size();
     }
 }
+
+void BM_TokyoToJgdByTable(benchmark::State& state) {
+    const CTempDevice device;
+    WriteDatumTable(device, u"\\Storage Card\\map_data\\TKY2JGD.TBL", TableMeshes());
+    CDatumGrid grid;
+    grid.Load(u"\\Storage Card\\map_data\\TKY2JGD.TBL");
+    ConvertCorpus(state, grid);
+}
 BENCHMARK(BM_TokyoToJgdByTable);
 
 void BM_TokyoToJgdByGeocentricShift(benchmark::State& state) {
     const CDatumGrid grid;
-    const auto& positions = PositionCorpus();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        double lat = 0;
-        double lon = 0;
-        benchmark::DoNotOptimize(grid.TokyoToJgd(positions[i].first, positions[i].second, &lat, &lon));
-        benchmark::DoNotOptimize(lat);
-        i = (i + 1) % positions.size();
-    }
+    ConvertCorpus(state, grid);
 }
 BENCHMARK(BM_TokyoToJgdByGeocentricShift);
 

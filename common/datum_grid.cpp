@@ -210,34 +210,34 @@ bool CDatumGrid::FindShift(double latitude, double longitude, double* latShift, 
     return true;
 }
 
-int CDatumGrid::TokyoToJgd(double latitude, double longitude, double* outLatitude,
-                           double* outLongitude) const {
-    *outLatitude = 0.0;
-    *outLongitude = 0.0;
+bool CDatumGrid::ShiftByTable(double latitude, double longitude, double direction, double* outLatitude,
+                              double* outLongitude) const {
     double latShift = 0.0;
     double lonShift = 0.0;
     if (!FindShift(latitude, longitude, &latShift, &lonShift)) {
-        TokyoToJgdByShift(latitude, longitude, outLatitude, outLongitude);
-        return 0;
+        return false;
     }
-    *outLatitude = latitude + latShift / 3600.0;
-    *outLongitude = longitude + lonShift / 3600.0;
-    return 1;
+    *outLatitude = latitude + direction * latShift / 3600.0;
+    *outLongitude = longitude + direction * lonShift / 3600.0;
+    return true;
+}
+
+int CDatumGrid::TokyoToJgd(double latitude, double longitude, double* outLatitude,
+                           double* outLongitude) const {
+    if (ShiftByTable(latitude, longitude, 1.0, outLatitude, outLongitude)) {
+        return 1;
+    }
+    TokyoToJgdByShift(latitude, longitude, outLatitude, outLongitude);
+    return 0;
 }
 
 int CDatumGrid::JgdToTokyo(double latitude, double longitude, double* outLatitude,
                            double* outLongitude) const {
-    *outLatitude = 0.0;
-    *outLongitude = 0.0;
-    double latShift = 0.0;
-    double lonShift = 0.0;
-    if (!FindShift(latitude, longitude, &latShift, &lonShift)) {
-        JgdToTokyoByShift(latitude, longitude, outLatitude, outLongitude);
-        return 0;
+    if (ShiftByTable(latitude, longitude, -1.0, outLatitude, outLongitude)) {
+        return 1;
     }
-    *outLatitude = latitude - latShift / 3600.0;
-    *outLongitude = longitude - lonShift / 3600.0;
-    return 1;
+    JgdToTokyoByShift(latitude, longitude, outLatitude, outLongitude);
+    return 0;
 }
 
 void CDatumGrid::TokyoToJgdByShift(double latitude, double longitude, double* outLatitude,

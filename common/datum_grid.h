@@ -115,6 +115,10 @@ public:
 private:
     bool ReadTableFile(const CString& path);
     bool FindShift(double latitude, double longitude, double* latShift, double* lonShift) const;
+    // Moves the point by the shift of its mesh in the table, forwards (direction 1: Tokyo datum to JGD2000)
+    // or back (-1); false where the table covers no mesh at or around it.
+    bool ShiftByTable(double latitude, double longitude, double direction, double* outLatitude,
+                      double* outLongitude) const;
     void TokyoToJgdByShift(double latitude, double longitude, double* outLatitude,
                            double* outLongitude) const;
     void JgdToTokyoByShift(double latitude, double longitude, double* outLatitude,

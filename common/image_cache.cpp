@@ -45,6 +45,16 @@ CImageObject* CImageCache::AddEntry(CImageObject* image, const CString& name, FI
     return image;
 }
 
+CImageObject* CImageCache::HoldNamed(const CString& name) {
+    for (ImageCacheEntry& entry : m_entries) {
+        if (!entry.file && entry.name == name) {
+            ++entry.refs;
+            return entry.image;
+        }
+    }
+    return nullptr;
+}
+
 CImageObject* CImageCache::AddLoaded(std::unique_ptr<CImageObject> image, const CString& name, FILE* file,
                                      std::int32_t offset) {
     AddEntry(image.get(), name, file, offset);
@@ -55,12 +65,8 @@ CImageObject* CImageCache::GetImage(const CString& name) {
     if (name.IsEmpty())
         return nullptr;
     CSingleLock lock(&m_lock, TRUE);
-    for (ImageCacheEntry& entry : m_entries) {
-        if (!entry.file && entry.name == name) {
-            ++entry.refs;
-            return entry.image;
-        }
-    }
+    if (CImageObject* held = HoldNamed(name))
+        return held;
     CString folder, member;
     CNaviCommon::SplitPath(name, folder, member);
     if (folder.IsEmpty() || member.IsEmpty())
@@ -96,12 +102,8 @@ CImageObject* CImageCache::GetImageAt(FILE* file, std::int32_t offset) {
 
 CImageObject* CImageCache::AddImage(CImageObject* image, const CString& name) {
     CSingleLock lock(&m_lock, TRUE);
-    for (ImageCacheEntry& entry : m_entries) {
-        if (!entry.file && entry.name == name) {
-            ++entry.refs;
-            return entry.image;
-        }
-    }
+    if (CImageObject* held = HoldNamed(name))
+        return held;
     if (!image)
         return nullptr;
     return AddEntry(image, name, nullptr, -1);
@@ -109,13 +111,7 @@ CImageObject* CImageCache::AddImage(CImageObject* image, const CString& name) {
 
 CImageObject* CImageCache::FindImage(const CString& name) {
     CSingleLock lock(&m_lock, TRUE);
-    for (ImageCacheEntry& entry : m_entries) {
-        if (!entry.file && entry.name == name) {
-            ++entry.refs;
-            return entry.image;
-        }
-    }
-    return nullptr;
+    return HoldNamed(name);
 }
 
 void CImageCache::ReleaseImage(CImageObject* image) {

@@ -68,6 +68,8 @@ public:
                           std::int32_t* size) const;
 
 private:
+    // The image of the entry asked for by that name with one more reference, or null. The lock is held.
+    CImageObject* HoldNamed(const CString& name);
     // Appends an entry with one reference (the image is taken over once it is appended).
     CImageObject* AddEntry(CImageObject* image, const CString& name, FILE* file, std::int32_t offset);
     // The same for an image the cache loaded itself, which is deleted when it cannot be appended.

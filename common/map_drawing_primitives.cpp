@@ -28,6 +28,31 @@ POINT PointAlong(POINT from, POINT to, float t) {
     return POINT{static_cast<LONG>(x + 0.5f), static_cast<LONG>(y + 0.5f)};
 }
 
+// Walks along the polyline, stopping first `remaining` pixels on and then each time at the distance that
+// mark(point, from, to, length) answers (the stop and the segment it lies on). A distance carries over from
+// one segment to the next; segmentEnd(to) is called for each segment end reached before the next stop.
+template <typename Mark, typename SegmentEnd>
+void WalkPolyline(const POINT* points, int count, int remaining, Mark mark, SegmentEnd segmentEnd) {
+    for (int i = 0; i + 1 < count; ++i) {
+        const POINT from = points[i];
+        const POINT to = points[i + 1];
+        const int length = SegmentLength(from, to);
+        int pos = 0;
+        while (pos < length) {
+            if (remaining >= length - pos) {
+                segmentEnd(to);
+                remaining -= length - pos;
+                pos = length;
+                continue;
+            }
+            const POINT at =
+                PointAlong(from, to, static_cast<float>(pos + remaining) / static_cast<float>(length));
+            pos += remaining;
+            remaining = mark(at, from, to, length);
+        }
+    }
+}
+
 } // namespace
 
 int DrawOutlinedChars(CDC* dc, LPCWSTR text, int length, CRect* rect, UINT format, COLORREF textColour,
@@ -60,7 +85,6 @@ void CNaviCommon::DrawDashedPolyline(CDC* dc, const POINT* points, int count, in
     POINT previous = points[0];
     bool previousInside = Inside(*clip, previous);
     bool drawing = true;
-    int remaining = first;
     // A piece is drawn when one of its ends lies in the clip rectangle.
     auto piece = [&](POINT current) {
         const bool currentInside = Inside(*clip, current);
@@ -71,46 +95,25 @@ void CNaviCommon::DrawDashedPolyline(CDC* dc, const POINT* points, int count, in
         previous = current;
         previousInside = currentInside;
     };
-    for (int i = 0; i + 1 < count; ++i) {
-        const POINT from = points[i];
-        const POINT to = points[i + 1];
-        const int length = SegmentLength(from, to);
-        int pos = 0;
-        while (pos < length) {
-            if (remaining < length - pos) {
-                piece(PointAlong(from, to, static_cast<float>(pos + remaining) / static_cast<float>(length)));
-                pos += remaining;
-                remaining = drawing ? first : second;
-                drawing = !drawing;
-            } else {
-                // The piece runs on into the next segment.
-                piece(to);
-                remaining -= length - pos;
-                pos = length;
-            }
-        }
-    }
+    WalkPolyline(
+        points, count, first,
+        [&](POINT at, POINT, POINT, int) {
+            piece(at);
+            const int next = drawing ? first : second;
+            drawing = !drawing;
+            return next;
+        },
+        // The piece runs on into the next segment.
+        piece);
 }
 
 void CNaviCommon::DrawTickedPolyline(CDC* dc, const POINT* points, int count, int half, int interval,
                                      const RECT* clip) {
     if (!dc || !points || !clip || interval < 1)
         return;
-    int remaining = interval / 2;
-    for (int i = 0; i + 1 < count; ++i) {
-        const POINT from = points[i];
-        const POINT to = points[i + 1];
-        const int length = SegmentLength(from, to);
-        int pos = 0;
-        while (pos < length) {
-            if (remaining >= length - pos) {
-                // The spacing carries into the next segment.
-                remaining -= length - pos;
-                pos = length;
-                continue;
-            }
-            const POINT centre =
-                PointAlong(from, to, static_cast<float>(pos + remaining) / static_cast<float>(length));
+    WalkPolyline(
+        points, count, interval / 2,
+        [&](POINT centre, POINT from, POINT to, int length) {
             if (Inside(*clip, centre)) {
                 const float scale = static_cast<float>(half) / static_cast<float>(length);
                 const int ox =
@@ -120,8 +123,8 @@ void CNaviCommon::DrawTickedPolyline(CDC* dc, const POINT* points, int count, in
                 dc->MoveTo(centre.x - ox, centre.y + oy);
                 dc->LineTo(centre.x + ox, centre.y - oy);
             }
-            pos += remaining;
-            remaining = interval;
-        }
-    }
+            return interval;
+        },
+        // The spacing carries into the next segment.
+        [](POINT) {});
 }

@@ -45,6 +45,23 @@ fs::path HomeFolder() {
     return fs::current_path();
 }
 
+// The folder a setting holds; on first use the normalised default, which is found outside the lock (it
+// looks at the file system) and kept unless another thread has stored one meanwhile.
+fs::path FolderOrDefault(fs::path FolderSettings::*setting, fs::path (*defaultFolder)()) {
+    auto& settings = Settings();
+    {
+        std::lock_guard lock(settings.mutex);
+        if (!(settings.*setting).empty())
+            return settings.*setting;
+    }
+    fs::path folder = Normalised(defaultFolder());
+    std::lock_guard lock(settings.mutex);
+    fs::path& stored = settings.*setting;
+    if (stored.empty())
+        stored = std::move(folder);
+    return stored;
+}
+
 } // namespace
 
 fs::path DefaultProgramFolder() {
@@ -80,17 +97,7 @@ void SetProgramFolder(const fs::path& hostFolder) {
 }
 
 fs::path GetProgramFolder() {
-    auto& settings = Settings();
-    {
-        std::lock_guard lock(settings.mutex);
-        if (!settings.programFolder.empty())
-            return settings.programFolder;
-    }
-    fs::path folder = Normalised(DefaultProgramFolder());
-    std::lock_guard lock(settings.mutex);
-    if (settings.programFolder.empty())
-        settings.programFolder = std::move(folder);
-    return settings.programFolder;
+    return FolderOrDefault(&FolderSettings::programFolder, DefaultProgramFolder);
 }
 
 void SetDeviceRoot(const fs::path& hostFolder) {
@@ -103,17 +110,7 @@ void SetDeviceRoot(const fs::path& hostFolder) {
 }
 
 fs::path GetDeviceRoot() {
-    auto& settings = Settings();
-    {
-        std::lock_guard lock(settings.mutex);
-        if (!settings.deviceRoot.empty())
-            return settings.deviceRoot;
-    }
-    fs::path folder = Normalised(DefaultDeviceRoot());
-    std::lock_guard lock(settings.mutex);
-    if (settings.deviceRoot.empty())
-        settings.deviceRoot = std::move(folder);
-    return settings.deviceRoot;
+    return FolderOrDefault(&FolderSettings::deviceRoot, DefaultDeviceRoot);
 }
 
 fs::path DeviceRootForUse() {

@@ -1,4 +1,4 @@
-// File attribute bits as the device reports them, and the types that the file calls share.
+// File attribute bits as the device reports them, with the file times (datetime.h) the file calls share.
 #pragma once
 
 #include "platform/datetime.h"
@@ -11,9 +11,3 @@ constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
 constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x00000020;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
-
-// Security descriptors do not exist on this layer; callers pass null.
-struct SECURITY_ATTRIBUTES;
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-using LPDWORD = DWORD*;
-using PLONG = LONG*;

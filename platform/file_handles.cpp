@@ -16,11 +16,13 @@ bool IsDeviceName(std::u16string_view name) {
     return !name.empty() && name.back() == u':' && name.find_first_of(u"\\/") == std::u16string_view::npos;
 }
 
-std::shared_ptr<CHostFile> FileOf(HANDLE handle) {
-    auto file = LookupHandleAs<CHostFile>(handle);
-    if (!file)
+// The object of kind T behind a handle; null, with ERROR_INVALID_HANDLE set, for any other handle.
+template <typename T>
+std::shared_ptr<T> ObjectOf(HANDLE handle) {
+    auto object = LookupHandleAs<T>(handle);
+    if (!object)
         SetLastError(ERROR_INVALID_HANDLE);
-    return file;
+    return object;
 }
 
 } // namespace
@@ -56,27 +58,19 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED /*overlapped*/) {
     if (done)
         *done = 0;
-    auto stream = LookupHandleAs<CStreamObject>(file);
-    if (!stream) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    return stream->Read(buffer, count, done);
+    const auto stream = ObjectOf<CStreamObject>(file);
+    return stream ? stream->Read(buffer, count, done) : FALSE;
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED /*overlapped*/) {
     if (done)
         *done = 0;
-    auto stream = LookupHandleAs<CStreamObject>(file);
-    if (!stream) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    return stream->Write(buffer, count, done);
+    const auto stream = ObjectOf<CStreamObject>(file);
+    return stream ? stream->Write(buffer, count, done) : FALSE;
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method) {
-    auto host = FileOf(file);
+    auto host = ObjectOf<CHostFile>(file);
     if (!host)
         return INVALID_SET_FILE_POINTER;
     if (method > FILE_END) {
@@ -98,7 +92,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method) {
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD high) {
-    auto host = FileOf(file);
+    auto host = ObjectOf<CHostFile>(file);
     const std::int64_t size = host ? host->Size() : -1;
     if (size < 0)
         return INVALID_FILE_SIZE;
@@ -109,11 +103,11 @@ DWORD GetFileSize(HANDLE file, LPDWORD high) {
 }
 
 BOOL FlushFileBuffers(HANDLE file) {
-    auto host = FileOf(file);
+    auto host = ObjectOf<CHostFile>(file);
     return host && host->Flush();
 }
 
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
-    auto host = FileOf(file);
+    auto host = ObjectOf<CHostFile>(file);
     return host && host->Times(creation, lastAccess, lastWrite);
 }

@@ -45,13 +45,25 @@ void SetPalette(Bitmap& bitmap, const RGBQUAD* colours, int count) {
     bitmap.colourTable.assign(colours, colours + count);
     bitmap.palette.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        bitmap.palette[i] = (static_cast<std::uint32_t>(colours[i].rgbRed) << 16) |
-                            (static_cast<std::uint32_t>(colours[i].rgbGreen) << 8) | colours[i].rgbBlue;
+        bitmap.palette[i] = PixelFromRgbQuad(colours[i]);
     bitmap.view.palette = bitmap.palette.data();
     bitmap.view.paletteSize = count;
 }
 
 } // namespace
+
+std::span<const RGBQUAD> DibColourTable(const BITMAPINFO* info) {
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    if (header.biBitCount > 8)
+        return {};
+    const int maxColours = 1 << header.biBitCount;
+    const int colours = header.biClrUsed && static_cast<int>(header.biClrUsed) < maxColours
+                            ? static_cast<int>(header.biClrUsed)
+                            : maxColours;
+    const auto* table =
+        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(info) + header.biSize);
+    return {table, static_cast<std::size_t>(colours)};
+}
 
 Bitmap::~Bitmap() {
     if (m_surface)
@@ -132,14 +144,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     if (!bitmap)
         return nullptr;
     if (depth <= 8) {
-        const int maxColours = 1 << depth;
-        const int colours = header.biClrUsed && static_cast<int>(header.biClrUsed) < maxColours
-                                ? static_cast<int>(header.biClrUsed)
-                                : maxColours;
-        // The colour table follows the header, whatever size the header declares.
-        const auto* table =
-            reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(info) + header.biSize);
-        SetPalette(*bitmap, table, colours);
+        const auto table = DibColourTable(info);
+        SetPalette(*bitmap, table.data(), static_cast<int>(table.size()));
     }
     bitmap->dibSection = true;
     bitmap->info = header;

@@ -270,6 +270,17 @@ bool SourceView(HDC handle, DWORD rop, PixelView& view, POINT& origin) {
     return true;
 }
 
+// The destination DC of a copy between DCs, with the source pixels and the source DC's origin in them;
+// null, with ERROR_INVALID_HANDLE set, when either DC cannot take part.
+DC* CopyEnds(HDC dst, HDC src, DWORD rop, PixelView& source, POINT& origin) {
+    DC* dc = FindDC(dst);
+    if (!dc || !SourceView(src, rop, source, origin)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return dc;
+}
+
 // A view over packed DIB memory; the colour table goes into palette.
 bool DibView(const BITMAPINFO* info, const void* bits, UINT usage, int rows, PixelView& view,
              std::vector<std::uint32_t>& palette) {
@@ -281,18 +292,11 @@ bool DibView(const BITMAPINFO* info, const void* bits, UINT usage, int rows, Pix
     if (stride == 0)
         return false;
     if (header.biBitCount <= 8) {
-        const int maxColours = 1 << header.biBitCount;
-        const int colours = header.biClrUsed && static_cast<int>(header.biClrUsed) < maxColours
-                                ? static_cast<int>(header.biClrUsed)
-                                : maxColours;
-        const auto* table =
-            reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(info) + header.biSize);
-        palette.resize(static_cast<std::size_t>(colours));
-        for (int i = 0; i < colours; ++i)
-            palette[i] = (static_cast<std::uint32_t>(table[i].rgbRed) << 16) |
-                         (static_cast<std::uint32_t>(table[i].rgbGreen) << 8) | table[i].rgbBlue;
+        const auto table = DibColourTable(info);
+        palette.resize(table.size());
+        std::ranges::transform(table, palette.begin(), PixelFromRgbQuad);
         view.palette = palette.data();
-        view.paletteSize = colours;
+        view.paletteSize = static_cast<int>(table.size());
     }
     auto* memory = static_cast<std::uint8_t*>(const_cast<void*>(bits));
     const auto pitch = static_cast<std::ptrdiff_t>(stride);
@@ -308,13 +312,11 @@ bool DibView(const BITMAPINFO* info, const void* bits, UINT usage, int rows, Pix
 } // namespace
 
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
-    DC* dc = FindDC(dst);
     PixelView source;
     POINT origin{0, 0};
-    if (!dc || !SourceView(src, rop, source, origin)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    DC* dc = CopyEnds(dst, src, rop, source, origin);
+    if (!dc)
         return FALSE;
-    }
     const RECT sourceRect{srcX + origin.x, srcY + origin.y, srcX + origin.x + width,
                           srcY + origin.y + height};
     return Transfer(dc, RECT{x, y, x + width, y + height}, &source, sourceRect, rop);
@@ -322,13 +324,11 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
 
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop) {
-    DC* dc = FindDC(dst);
     PixelView source;
     POINT origin{0, 0};
-    if (!dc || !SourceView(src, rop, source, origin)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    DC* dc = CopyEnds(dst, src, rop, source, origin);
+    if (!dc)
         return FALSE;
-    }
     if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

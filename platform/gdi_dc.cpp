@@ -292,6 +292,23 @@ void InitState(DCState& state) {
     HoldState(state);
 }
 
+// Sets one attribute of the DC's current state and answers the value it had; `failure` for an unknown DC
+// or a value the attribute does not take.
+template <typename T>
+T ExchangeAttribute(HDC handle, T DCState::*attribute, T value, bool valid, T failure) {
+    DC* dc = FindDC(handle);
+    if (!dc || !valid)
+        return failure;
+    return std::exchange(dc->state.*attribute, value);
+}
+
+// One attribute of the DC's current state; `failure` for an unknown DC.
+template <typename T>
+T ReadAttribute(HDC handle, T DCState::*attribute, T failure) {
+    const DC* dc = FindDC(handle);
+    return dc ? dc->state.*attribute : failure;
+}
+
 } // namespace
 
 HDC CreateCompatibleDC(HDC dc) {
@@ -459,63 +476,44 @@ BOOL RestoreDC(HDC handle, int level) {
 }
 
 COLORREF SetTextColor(HDC handle, COLORREF colour) {
-    DC* dc = FindDC(handle);
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->state.textColour, colour & 0xFFFFFF);
+    return ExchangeAttribute(handle, &DCState::textColour, colour & 0xFFFFFF, true, CLR_INVALID);
 }
 
 COLORREF GetTextColor(HDC handle) {
-    DC* dc = FindDC(handle);
-    return dc ? dc->state.textColour : CLR_INVALID;
+    return ReadAttribute(handle, &DCState::textColour, CLR_INVALID);
 }
 
 COLORREF SetBkColor(HDC handle, COLORREF colour) {
-    DC* dc = FindDC(handle);
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->state.bkColour, colour & 0xFFFFFF);
+    return ExchangeAttribute(handle, &DCState::bkColour, colour & 0xFFFFFF, true, CLR_INVALID);
 }
 
 COLORREF GetBkColor(HDC handle) {
-    DC* dc = FindDC(handle);
-    return dc ? dc->state.bkColour : CLR_INVALID;
+    return ReadAttribute(handle, &DCState::bkColour, CLR_INVALID);
 }
 
 int SetBkMode(HDC handle, int mode) {
-    DC* dc = FindDC(handle);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
-    return std::exchange(dc->state.bkMode, mode);
+    return ExchangeAttribute(handle, &DCState::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE, 0);
 }
 
 int GetBkMode(HDC handle) {
-    DC* dc = FindDC(handle);
-    return dc ? dc->state.bkMode : 0;
+    return ReadAttribute(handle, &DCState::bkMode, 0);
 }
 
 int SetStretchBltMode(HDC handle, int mode) {
-    DC* dc = FindDC(handle);
-    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
-    return std::exchange(dc->state.stretchMode, mode);
+    return ExchangeAttribute(handle, &DCState::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE,
+                             0);
 }
 
 int GetStretchBltMode(HDC handle) {
-    DC* dc = FindDC(handle);
-    return dc ? dc->state.stretchMode : 0;
+    return ReadAttribute(handle, &DCState::stretchMode, 0);
 }
 
 int SetPolyFillMode(HDC handle, int mode) {
-    DC* dc = FindDC(handle);
-    if (!dc || (mode != ALTERNATE && mode != WINDING))
-        return 0;
-    return std::exchange(dc->state.fillMode, mode);
+    return ExchangeAttribute(handle, &DCState::fillMode, mode, mode == ALTERNATE || mode == WINDING, 0);
 }
 
 int GetPolyFillMode(HDC handle) {
-    DC* dc = FindDC(handle);
-    return dc ? dc->state.fillMode : 0;
+    return ReadAttribute(handle, &DCState::fillMode, 0);
 }
 
 int SelectClipRgn(HDC handle, HRGN regionHandle) {

@@ -9,6 +9,7 @@
 #include <cairo.h>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace gdi {
@@ -50,6 +51,16 @@ struct Brush : Object {
 };
 
 struct DC;
+
+// A colour table entry as an x8r8g8b8 pixel word.
+constexpr std::uint32_t PixelFromRgbQuad(const RGBQUAD& colour) {
+    return (static_cast<std::uint32_t>(colour.rgbRed) << 16) |
+           (static_cast<std::uint32_t>(colour.rgbGreen) << 8) | colour.rgbBlue;
+}
+
+// The colour table of a packed DIB of 8 bits a pixel or fewer: biClrUsed entries, or all the depth allows
+// when biClrUsed is 0 or more than that. It follows the header, whatever size the header declares.
+std::span<const RGBQUAD> DibColourTable(const BITMAPINFO* info);
 
 struct Bitmap : Object {
     Bitmap() : Object(Kind::Bitmap) {}

@@ -10,9 +10,6 @@
 
 #include <memory>
 
-struct SECURITY_ATTRIBUTES;
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-
 // The device's priority levels: 0 is the highest, 7 the lowest.
 constexpr int THREAD_PRIORITY_TIME_CRITICAL = 0;
 constexpr int THREAD_PRIORITY_HIGHEST = 1;

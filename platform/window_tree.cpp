@@ -76,13 +76,15 @@ void MoveBelow(WindowState& state, HWND above) {
     }
 }
 
-HWND ChildFromPoint(const WindowState& parent, POINT clientPt) {
-    for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
-        const WindowState* child = Find(*it);
-        if (child && (child->style & WS_VISIBLE) && PtInRect(&child->rect, clientPt)) {
-            const POINT inner{clientPt.x - child->rect.left, clientPt.y - child->rect.top};
-            HWND deeper = ChildFromPoint(*child, inner);
-            return deeper ? deeper : child->hwnd;
+// The deepest visible window under the point among `windows` (the topmost last) and their children; the
+// point is in the coordinates their rectangles are in.
+HWND TopmostWindowAt(const std::vector<HWND>& windows, POINT pt) {
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const WindowState* window = Find(*it);
+        if (window && (window->style & WS_VISIBLE) && PtInRect(&window->rect, pt)) {
+            const POINT clientPt{pt.x - window->rect.left, pt.y - window->rect.top};
+            HWND child = TopmostWindowAt(window->children, clientPt);
+            return child ? child : window->hwnd;
         }
     }
     return nullptr;
@@ -196,16 +198,7 @@ void NormalizeZOrder() {
 }
 
 HWND WindowFromScreenPoint(POINT pt) {
-    const auto& order = TopLevelOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const WindowState* top = Find(*it);
-        if (top && (top->style & WS_VISIBLE) && PtInRect(&top->rect, pt)) {
-            const POINT clientPt{pt.x - top->rect.left, pt.y - top->rect.top};
-            HWND child = ChildFromPoint(*top, clientPt);
-            return child ? child : top->hwnd;
-        }
-    }
-    return nullptr;
+    return TopmostWindowAt(TopLevelOrder(), pt);
 }
 
 HWND ActiveTopLevel() {

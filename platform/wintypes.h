@@ -24,6 +24,12 @@ using LRESULT = LONG_PTR;
 using HANDLE = void*;
 using LPVOID = void*;
 using LPCVOID = const void*;
+using LPDWORD = DWORD*;
+using PLONG = LONG*;
+
+// Security descriptors do not exist on this layer; callers pass null.
+struct SECURITY_ATTRIBUTES;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
 // Text is UTF-16 throughout, as on the device.
 using WCHAR = char16_t;
