@@ -170,6 +170,10 @@ TEST(SdlFrontEndTest, TheWindowShowsTheScreenTakesAClickAndClosesTheFrame) {
         Window child;
         XTranslateCoordinates(display, window, DefaultRootWindow(display), 400, 240, &rootX, &rootY, &child);
         XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
+        XFlush(display);
+        // The press follows once SDL has seen the pointer enter its window, so a busy machine cannot
+        // deliver the button before the window has the mouse.
+        EXPECT_TRUE(PumpUntil([&] { return SDL_GetMouseFocus() == fe.Window(); }));
         XTestFakeButtonEvent(display, 1, True, 0);
         XTestFakeButtonEvent(display, 1, False, 0);
         XFlush(display);
