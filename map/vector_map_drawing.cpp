@@ -126,6 +126,8 @@ int ArrowMarkIndex(int heading, double viewRotation) {
     return VehicleMarkIndex(static_cast<int>((static_cast<std::int64_t>(heading) - rotation) % 360));
 }
 
+// Arrows take the vehicle-mark table's current shape under its lock, rather than polygons and a count kept
+// from construction, so a later reshape to fewer points can never be read past its end.
 void DrawArrowMark(CDC& dc, const CMapViewport& view, POINT flat, int heading, POINT* buffer, int capacity) {
     int count =
         CMeshLayer::PlaceVehicleMark(ArrowMarkIndex(heading, view.m_dRotation), flat, buffer, capacity);
