@@ -3,6 +3,7 @@
 
 #include "common/truncate.h"
 #include "platform/exceptions.h"
+#include "platform/little_endian.h"
 #include "platform/stdio_file.h"
 
 #include <algorithm>
@@ -19,13 +20,6 @@ constexpr double MICRO_ARC_SECONDS = 1000000.0;
 constexpr double SHIFT_X = -146.414;
 constexpr double SHIFT_Y = 507.337;
 constexpr double SHIFT_Z = 680.507;
-
-std::int32_t ReadInt32Le(const std::uint8_t* bytes) {
-    const std::uint32_t value =
-        static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-        (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-    return static_cast<std::int32_t>(value);
-}
 
 struct Geocentric {
     double x;

@@ -1,6 +1,7 @@
 #include "common/pack_file.h"
 
 #include "platform/exceptions.h"
+#include "platform/little_endian.h"
 #include "platform/stdio_file.h"
 
 #include <algorithm>
@@ -8,12 +9,6 @@
 #include <new>
 
 namespace {
-
-std::int32_t ReadInt32(const BYTE* p) {
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
-}
 
 // The name as the directory stores it: lower case, UTF-16LE, cut to 40 characters, zero-filled.
 void MakeKey(const CString& name, BYTE (&key)[PACK_NAME_BYTES]) {
@@ -51,7 +46,7 @@ FILE* CPackFile::Open(const CString& path) {
         std::fclose(file);
         return nullptr;
     }
-    const std::uint16_t count = static_cast<std::uint16_t>(countBytes[0] | (countBytes[1] << 8));
+    const std::uint16_t count = ReadUInt16Le(countBytes);
     std::unique_ptr<PackDirectoryEntry[]> directory(new (std::nothrow) PackDirectoryEntry[count]);
     if (!directory || std::fread(directory.get(), sizeof(PackDirectoryEntry), count, file) != count) {
         std::fclose(file);
@@ -99,8 +94,8 @@ std::int32_t CPackFile::Find(const CString& name, FILE*& file, std::int32_t& off
         return -1;
     }
     file = m_File;
-    offset = ReadInt32(entry.offset);
-    size = ReadInt32(entry.size);
+    offset = ReadInt32Le(entry.offset);
+    size = ReadInt32Le(entry.size);
     return 0;
 }
 
@@ -125,7 +120,7 @@ std::int32_t CPackFile::GetEntry(std::int32_t index, FILE*& file, CString& name,
     }
     file = m_File;
     name = CString::FromUtf16Le(entry.name, static_cast<std::size_t>(2 * chars));
-    offset = ReadInt32(entry.offset);
-    size = ReadInt32(entry.size);
+    offset = ReadInt32Le(entry.offset);
+    size = ReadInt32Le(entry.size);
     return 0;
 }

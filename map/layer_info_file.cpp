@@ -3,6 +3,7 @@
 // out of bounds or allocating without limit.
 #include "map/layer_info.h"
 #include "platform/exceptions.h"
+#include "platform/little_endian.h"
 #include "platform/stdio_file.h"
 
 #include <algorithm>
@@ -23,19 +24,6 @@ constexpr std::size_t BITMAP_HEAD_SIZE = 4;
 constexpr std::size_t SYMBOL_HEAD_SIZE = 10;
 constexpr std::size_t RECORD_HEAD_SIZE = 56;
 constexpr std::size_t ITEM_SIZE = 25;
-
-std::int16_t I16(const std::uint8_t* p) {
-    return static_cast<std::int16_t>(p[0] | p[1] << 8);
-}
-
-std::uint32_t U32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::int32_t I32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(U32(p));
-}
 
 COLORREF Colour(const std::uint8_t* rgb) {
     return RGB(rgb[0], rgb[1], rgb[2]);
@@ -78,7 +66,7 @@ public:
         if (!Read(bytes, sizeof bytes)) {
             return false;
         }
-        *value = I16(bytes);
+        *value = ReadInt16Le(bytes);
         return true;
     }
 
@@ -139,7 +127,7 @@ bool ReadPens(CSheetReader& in, std::vector<PenRecord>& pens) {
 bool ReadBrushes(CSheetReader& in, std::vector<BrushRecord>& brushes) {
     return ReadTable<BRUSH_SIZE>(in, brushes, [](const std::uint8_t* bytes, BrushRecord& brush) {
         brush.colour = Colour(bytes);
-        brush.bitmap = I16(bytes + 3);
+        brush.bitmap = ReadInt16Le(bytes + 3);
         return true;
     });
 }
@@ -169,7 +157,7 @@ bool ReadFonts(CSheetReader& in, std::vector<FontRecord>& fonts) {
 bool ReadBitmaps(CSheetReader& in, std::vector<BitmapRecord>& bitmaps) {
     return ReadTable<BITMAP_HEAD_SIZE>(in, bitmaps, [&in](const std::uint8_t* head, BitmapRecord& bitmap) {
         bitmap.offset = static_cast<std::uint32_t>(in.Position());
-        return in.Skip(U32(head));
+        return in.Skip(ReadUInt32Le(head));
     });
 }
 
@@ -177,8 +165,8 @@ bool ReadSymbols(CSheetReader& in, std::vector<SymbolRecord>& symbols) {
     return ReadTable<SYMBOL_HEAD_SIZE>(in, symbols, [&in](const std::uint8_t* head, SymbolRecord& symbol) {
         symbol.hotX = static_cast<std::int8_t>(head[0]);
         symbol.hotY = static_cast<std::int8_t>(head[1]);
-        const std::int64_t imageSize = std::max(I32(head + 2), 0);
-        const std::int64_t maskSize = std::max(I32(head + 6), 0);
+        const std::int64_t imageSize = std::max(ReadInt32Le(head + 2), 0);
+        const std::int64_t maskSize = std::max(ReadInt32Le(head + 6), 0);
         const auto start = static_cast<std::int64_t>(in.Position());
         symbol.imageOffset = imageSize >= 1 ? static_cast<std::int32_t>(start) : -1;
         symbol.maskOffset = maskSize >= 1 ? static_cast<std::int32_t>(start + imageSize) : -1;
@@ -188,17 +176,17 @@ bool ReadSymbols(CSheetReader& in, std::vector<SymbolRecord>& symbols) {
 
 StyleItem DecodeItem(const std::uint8_t* p) {
     StyleItem item{};
-    item.code = I16(p);
+    item.code = ReadInt16Le(p);
     item.pass = static_cast<char>(p[2]);
     item.visible = p[3];
-    item.pen = I16(p + 4);
-    item.secondPen = I16(p + 6);
-    item.brush = I16(p + 8);
-    item.secondBrush = I16(p + 10);
-    item.font = I16(p + 12);
+    item.pen = ReadInt16Le(p + 4);
+    item.secondPen = ReadInt16Le(p + 6);
+    item.brush = ReadInt16Le(p + 8);
+    item.secondBrush = ReadInt16Le(p + 10);
+    item.font = ReadInt16Le(p + 12);
     std::memcpy(item.textRgb, p + 14, 3);
     std::memcpy(item.outlineRgb, p + 17, 3);
-    item.symbol = I16(p + 20);
+    item.symbol = ReadInt16Le(p + 20);
     item.labelGrid = static_cast<std::int8_t>(p[22]);
     item.placement = static_cast<std::int8_t>(p[23]);
     item.secondPlacement = static_cast<std::int8_t>(p[24]);
@@ -262,14 +250,15 @@ bool CLayerInfo::ReadSheet(FILE* file) {
             if (!in.Read(entry, sizeof entry)) {
                 return false;
             }
-            m_Directory[static_cast<std::size_t>(row * columns + column)] = {U32(entry), U32(entry + 4)};
+            m_Directory[static_cast<std::size_t>(row * columns + column)] = {ReadUInt32Le(entry),
+                                                                             ReadUInt32Le(entry + 4)};
         }
         if (!in.Skip(DIRECTORY_ROW_PAD)) {
             return false;
         }
     }
 
-    if (!in.Seek(U32(m_Block.data())) || !ReadPens(in, m_Pens) || !ReadBrushes(in, m_Brushes) ||
+    if (!in.Seek(ReadUInt32Le(m_Block.data())) || !ReadPens(in, m_Pens) || !ReadBrushes(in, m_Brushes) ||
         !ReadFonts(in, m_Fonts) || !ReadBitmaps(in, m_Bitmaps) || !ReadSymbols(in, m_Symbols)) {
         return false;
     }
@@ -287,7 +276,7 @@ bool CLayerInfo::ReadSheet(FILE* file) {
         }
         LayerSetRecord& record = set.record;
         for (int grid = 0; grid < LABEL_GRID_COUNT; ++grid) {
-            record.cellSizes[grid] = I16(head + STYLE_MAX_LAYERS + 2 * grid);
+            record.cellSizes[grid] = ReadInt16Le(head + STYLE_MAX_LAYERS + 2 * grid);
         }
         record.layerCount = 0;
         while (record.layerCount < STYLE_MAX_LAYERS && head[record.layerCount] != 0) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "map/mesh_layer.h"
+#include "platform/little_endian.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,17 +26,6 @@ constexpr char GEOMETRY_LINE_2 = 'l';
 constexpr char GEOMETRY_MARK = 'M';
 constexpr char GEOMETRY_TEXT = 'C';
 constexpr char GEOMETRY_ABSENT = '*';
-
-inline std::int16_t ReadInt16Le(const std::uint8_t* p) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-}
-inline std::uint32_t ReadUInt32Le(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline std::int32_t ReadInt32Le(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(ReadUInt32Le(p));
-}
 
 // The records of one item kind in a loaded mesh.
 struct MeshKind {

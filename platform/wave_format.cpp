@@ -1,17 +1,10 @@
 #include "platform/wave_format.h"
 
+#include "platform/little_endian.h"
+
 #include <cstring>
 
 namespace {
-
-WORD ReadWord(const BYTE* p) {
-    return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-
-DWORD ReadDword(const BYTE* p) {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
-}
 
 bool IsTag(const BYTE* p, const char (&tag)[5]) {
     return std::memcmp(p, tag, 4) == 0;
@@ -27,13 +20,13 @@ bool HasWaveHeader(const BYTE* p) {
 
 WAVEFORMATEX ReadFormat(const BYTE* body, DWORD bodySize) {
     WAVEFORMATEX format{};
-    format.wFormatTag = ReadWord(body);
-    format.nChannels = ReadWord(body + 2);
-    format.nSamplesPerSec = ReadDword(body + 4);
-    format.nAvgBytesPerSec = ReadDword(body + 8);
-    format.nBlockAlign = ReadWord(body + 12);
-    format.wBitsPerSample = ReadWord(body + 14);
-    format.cbSize = bodySize >= kPcmFormatSize + 2 ? ReadWord(body + 16) : 0;
+    format.wFormatTag = ReadUInt16Le(body);
+    format.nChannels = ReadUInt16Le(body + 2);
+    format.nSamplesPerSec = ReadUInt32Le(body + 4);
+    format.nAvgBytesPerSec = ReadUInt32Le(body + 8);
+    format.nBlockAlign = ReadUInt16Le(body + 12);
+    format.wBitsPerSample = ReadUInt16Le(body + 14);
+    format.cbSize = bodySize >= kPcmFormatSize + 2 ? ReadUInt16Le(body + 16) : 0;
     return format;
 }
 
@@ -51,7 +44,7 @@ bool ParseWaveFile(const void* image, std::size_t size, WaveFileView& view) {
     if (bytes == nullptr || size < kRiffHeaderSize || !HasWaveHeader(bytes)) {
         return false;
     }
-    const std::size_t riffEnd = static_cast<std::size_t>(ReadDword(bytes + 4)) + 8;
+    const std::size_t riffEnd = static_cast<std::size_t>(ReadUInt32Le(bytes + 4)) + 8;
     const std::size_t end = riffEnd < size ? riffEnd : size;
     if (end < kRiffHeaderSize) {
         return false;
@@ -64,7 +57,7 @@ bool ParseWaveFile(const void* image, std::size_t size, WaveFileView& view) {
     std::size_t offset = kRiffHeaderSize;
     while ((format == nullptr || samples == nullptr) && end - offset >= kChunkHeaderSize) {
         const BYTE* chunk = bytes + offset;
-        const DWORD chunkSize = ReadDword(chunk + 4);
+        const DWORD chunkSize = ReadUInt32Le(chunk + 4);
         const std::size_t body = offset + kChunkHeaderSize;
         if (chunkSize > end - body) {
             return false;
@@ -101,5 +94,5 @@ std::size_t WaveImageSize(const void* image) {
     if (bytes == nullptr || !HasWaveHeader(bytes)) {
         return 0;
     }
-    return static_cast<std::size_t>(ReadDword(bytes + 4)) + 8;
+    return static_cast<std::size_t>(ReadUInt32Le(bytes + 4)) + 8;
 }

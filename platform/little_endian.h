@@ -1,0 +1,19 @@
+// Little-endian integers read from byte buffers at any alignment, as every file format of the device
+// stores them.
+#pragma once
+
+#include <cstdint>
+
+inline std::uint16_t ReadUInt16Le(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::int16_t ReadInt16Le(const std::uint8_t* p) {
+    return static_cast<std::int16_t>(ReadUInt16Le(p));
+}
+inline std::uint32_t ReadUInt32Le(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline std::int32_t ReadInt32Le(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(ReadUInt32Le(p));
+}
