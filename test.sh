@@ -5,9 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-deps.sh
-jobs=$(nproc)
+jobs=${MAPLARK_JOBS:-$(nproc)}
+# ccache, where a developer has it, keeps rebuilds of other checkouts of the tree cheap.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-      -DMAPLARK_SANITIZE=ON -DMAPLARK_WERROR=ON
+      -DMAPLARK_SANITIZE=ON -DMAPLARK_WERROR=ON "${launcher[@]}"
 cmake --build build-test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -1,6 +1,7 @@
 #include "common/navi_common.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -9,10 +10,13 @@
 
 namespace {
 
-// The version that the root CMakeLists.txt of this source tree gives the project, as "1.0.0".
+// The version that the root CMakeLists.txt of this source tree gives the project, as "1.0.0". CTest names
+// the tree; __FILE__ is the fallback, and it may be relative when a compiler cache rewrote the path.
 std::string ProjectVersion() {
+    const char* source = std::getenv("MAPLARK_SOURCE_DIR");
     const std::filesystem::path root =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+        source ? std::filesystem::path(source)
+               : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
     std::ifstream file(root / "CMakeLists.txt");
     std::stringstream text;
     text << file.rdbuf();
