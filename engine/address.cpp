@@ -27,10 +27,6 @@ struct HeadLayout {
 constexpr HeadLayout HEADS[] = {{15, 1, 9, 13}, {16, 2, 10, 14}, {20, 4, 12, 18}};
 constexpr std::size_t LARGEST_HEAD = 20;
 
-MapPoint ReadPoint(const std::uint8_t* p) {
-    return {ReadInt32Le(p), ReadInt32Le(p + 4)};
-}
-
 std::int32_t ReadCode(const std::uint8_t* head, int level) {
     switch (level) {
     case ADDRESS_LEVEL_PREFECTURE:
@@ -125,7 +121,7 @@ bool CAddress::WalkSlots(std::int32_t table, int level, const CString& filter, V
             }
             const Entry entry{static_cast<std::int32_t>(at),
                               ReadCode(head, level),
-                              ReadPoint(head + layout.pointAt),
+                              ReadMapPointLe(head + layout.pointAt),
                               ReadInt32Le(head + layout.childAt),
                               at + static_cast<std::int64_t>(layout.size),
                               head[layout.lengthsAt],
@@ -190,11 +186,23 @@ int CAddress::ListNumbered(const CString& filter, int level, int parent, CArray<
         item.childRef = static_cast<std::int32_t>(at);
         item.name.Format(u"%u", number);
         item.secondText = item.name;
-        item.position = ReadPoint(entry + 4);
+        item.position = ReadMapPointLe(entry + 4);
         items->Add(item);
         return 0;
     }
     return 0;
+}
+
+template <class Visit>
+int CAddress::WalkList(const CString& filter, int level, int parent, int mode, Visit visit) {
+    if (!ListsMode(level, mode)) {
+        return 0;
+    }
+    const std::int32_t table = level == ADDRESS_LEVEL_PREFECTURE ? ADDRESS_PREFECTURE_TABLE : parent;
+    const bool whole = WalkSlots(table, level, filter, [&](const Entry& entry) {
+        return entry.IsHidden(level, mode) ? Step::Next : visit(entry);
+    });
+    return whole ? 0 : -1;
 }
 
 int CAddress::GetList(CString filter, int level, int parent, int mode, CArray<AddressItem>& items) {
@@ -202,15 +210,8 @@ int CAddress::GetList(CString filter, int level, int parent, int mode, CArray<Ad
     switch (level) {
     case ADDRESS_LEVEL_PREFECTURE:
     case ADDRESS_LEVEL_CITY:
-    case ADDRESS_LEVEL_TOWN: {
-        if (!ListsMode(level, mode)) {
-            return 0;
-        }
-        const std::int32_t table = level == ADDRESS_LEVEL_PREFECTURE ? ADDRESS_PREFECTURE_TABLE : parent;
-        const bool whole = WalkSlots(table, level, filter, [&](const Entry& entry) {
-            if (entry.IsHidden(level, mode)) {
-                return Step::Next;
-            }
+    case ADDRESS_LEVEL_TOWN:
+        return WalkList(filter, level, parent, mode, [&](const Entry& entry) {
             AddressItem item = entry.Item(level);
             if (!ReadTexts(entry, &item)) {
                 return Step::Damaged;
@@ -218,8 +219,6 @@ int CAddress::GetList(CString filter, int level, int parent, int mode, CArray<Ad
             items.Add(item);
             return Step::Next;
         });
-        return whole ? 0 : -1;
-    }
     case ADDRESS_LEVEL_CHOME:
     case ADDRESS_LEVEL_HOUSE:
         return ListNumbered(filter, level, parent, &items, nullptr);
@@ -230,28 +229,24 @@ int CAddress::GetList(CString filter, int level, int parent, int mode, CArray<Ad
 
 int CAddress::CountList(CString filter, int level, int parent, int mode) {
     int count = 0;
+    int result = 0;
     switch (level) {
     case ADDRESS_LEVEL_PREFECTURE:
     case ADDRESS_LEVEL_CITY:
-    case ADDRESS_LEVEL_TOWN: {
-        if (!ListsMode(level, mode)) {
-            return 0;
-        }
-        const std::int32_t table = level == ADDRESS_LEVEL_PREFECTURE ? ADDRESS_PREFECTURE_TABLE : parent;
-        const bool whole = WalkSlots(table, level, filter, [&](const Entry& entry) {
-            count += entry.IsHidden(level, mode) ? 0 : 1;
+    case ADDRESS_LEVEL_TOWN:
+        result = WalkList(filter, level, parent, mode, [&](const Entry&) {
+            ++count;
             return Step::Next;
         });
-        return whole ? count : -1;
-    }
+        break;
     case ADDRESS_LEVEL_CHOME:
-    case ADDRESS_LEVEL_HOUSE: {
-        const int result = ListNumbered(filter, level, parent, nullptr, &count);
-        return result < 0 ? result : count;
-    }
+    case ADDRESS_LEVEL_HOUSE:
+        result = ListNumbered(filter, level, parent, nullptr, &count);
+        break;
     default:
-        return 0;
+        break;
     }
+    return result < 0 ? result : count;
 }
 
 int CAddress::FindItem(int code, int level, int parent, AddressItem* item) {
@@ -259,10 +254,10 @@ int CAddress::FindItem(int code, int level, int parent, AddressItem* item) {
     if (level != ADDRESS_LEVEL_PREFECTURE && level != ADDRESS_LEVEL_CITY) {
         return -1;
     }
-    const std::int32_t table = level == ADDRESS_LEVEL_PREFECTURE ? ADDRESS_PREFECTURE_TABLE : parent;
+    // Every slot of the table, with the hidden cities left out as mode-0 lists leave them out.
     bool found = false;
-    WalkSlots(table, level, CString(), [&](const Entry& entry) {
-        if (entry.code != code || entry.IsHidden(level, 0)) {
+    WalkList(CString(), level, parent, 0, [&](const Entry& entry) {
+        if (entry.code != code) {
             return Step::Next;
         }
         AddressItem match = entry.Item(level);

@@ -94,8 +94,14 @@ public:
 private:
     struct Entry;
     enum class Step { Next, Stop, Damaged };
+    // Calls visit on each entry of the slots of the table that pass the filter, in slot and file order,
+    // until it answers Stop; false when the file is damaged where the walk reads, or visit says so.
     template <class Visit>
     bool WalkSlots(std::int32_t table, int level, const CString& filter, Visit visit);
+    // The walk of a level-0..2 list below parent, without the entries the mode leaves out: 0, or -1 when
+    // the walk met damage.
+    template <class Visit>
+    int WalkList(const CString& filter, int level, int parent, int mode, Visit visit);
     bool ReadTexts(const Entry& entry, AddressItem* item);
     int ListNumbered(const CString& filter, int level, int parent, CArray<AddressItem>* items, int* count);
 

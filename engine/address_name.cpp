@@ -87,7 +87,7 @@ bool CAddressName::FindNearestPoint(const AddressNameMesh& mesh, int cell, const
                                 candidate, sizeof candidate)) {
             return false;
         }
-        const MapPoint place{ReadInt32Le(candidate), ReadInt32Le(candidate + 4)};
+        const MapPoint place = ReadMapPointLe(candidate);
         const double distance = m_pCommon->GetDistance(&point, &place);
         if (i == 0 || distance < nearest) {
             nearest = distance;

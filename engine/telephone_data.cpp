@@ -76,7 +76,7 @@ int CTel::FindNumber(std::uint64_t number, TelRecord* record) {
         return 0;
     }
     TelRecord found;
-    found.position = {ReadInt32Le(head), ReadInt32Le(head + 4)};
+    found.position = ReadMapPointLe(head);
     found.attrByte = head[10];
     found.attrWord = ReadUInt16Le(head + 11);
     const std::int64_t nameAt = std::int64_t{recordOffset} + static_cast<std::int64_t>(TEL_RECORD_HEAD_SIZE);
