@@ -39,6 +39,7 @@ protected:
 
     explicit PoiScene(int width = 400, int height = 240) : m_Canvas(width, height) {}
 
+public:
     // Second-level mesh of a map point, and a point given in map units from a mesh's south-west corner.
     std::uint32_t MeshOf(MapPoint point) const {
         std::uint32_t code = 0;
@@ -61,6 +62,7 @@ protected:
         return point;
     }
 
+protected:
     void WriteBytes(std::u16string_view path, const ByteVector& bytes) {
         m_Device.WriteFile(path, std::string(bytes.begin(), bytes.end()));
     }
