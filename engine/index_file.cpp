@@ -1,11 +1,11 @@
 #include "engine/index_file.h"
 
+#include "engine/stream_reads.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
 #include "platform/stdio_file.h"
 
 #include <cstring>
-#include <sys/types.h>
 
 namespace {
 
@@ -30,11 +30,7 @@ bool CIndexFile::Open(const CString& path) {
     if (file == nullptr) {
         return false;
     }
-    if (fseeko(file, 0, SEEK_END) != 0) {
-        std::fclose(file);
-        return false;
-    }
-    const off_t size = ftello(file);
+    const std::int64_t size = StreamSize(file);
     if (size < 0) {
         std::fclose(file);
         return false;
@@ -53,16 +49,7 @@ void CIndexFile::Close() {
 }
 
 bool CIndexFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
-    if (m_pFile == nullptr || offset > m_nSize || size > m_nSize - offset) {
-        return false;
-    }
-    if (size == 0) {
-        return true;
-    }
-    if (fseeko(m_pFile, static_cast<off_t>(offset), SEEK_SET) != 0) {
-        return false;
-    }
-    return std::fread(buffer, 1, size, m_pFile) == size;
+    return ReadStreamAt(m_pFile, m_nSize, offset, buffer, size);
 }
 
 IndexTable CIndexFile::ReadTable(std::uint64_t descriptorAt, std::size_t keySize) {

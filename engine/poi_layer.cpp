@@ -3,6 +3,7 @@
 #include "common/navi_common.h"
 #include "common/sprite.h"
 #include "engine/poi_file.h"
+#include "engine/stream_reads.h"
 #include "map/kept_draw_objects.h"
 #include "map/layer_info.h"
 #include "map/vector_map_drawing.h"
@@ -43,8 +44,7 @@ FILE* CPoi::OpenFile(CString path) {
         return nullptr;
     }
     std::uint8_t kindCount[2];
-    if (std::fseek(file, static_cast<long>(POI_KIND_COUNT_AT), SEEK_SET) != 0 ||
-        std::fread(kindCount, 1, sizeof kindCount, file) != sizeof kindCount ||
+    if (!ReadStreamAt(file, m_nFileSize, POI_KIND_COUNT_AT, kindCount, sizeof kindCount) ||
         !ReadMeshIndex(file, POI_MESH_COUNT_AT)) {
         CloseFile(file);
         return nullptr;

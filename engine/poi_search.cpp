@@ -59,6 +59,18 @@ bool Narrow(OffsetList& working, const OffsetList& other, std::size_t limit = OF
     return IntersectOffsets(working, other, limit, working);
 }
 
+// Reads a stored list, sorts it and the working list, and keeps their common offsets in the working list;
+// false when memory ran out.
+bool NarrowByList(CIndexFile& file, const IndexListRef& list, OffsetList& working) {
+    OffsetList other;
+    if (file.ReadList(list, other) < 0) {
+        return false;
+    }
+    SortOffsets(working);
+    SortOffsets(other);
+    return Narrow(working, other);
+}
+
 std::int8_t PrefectureOf(std::int32_t area) {
     return static_cast<std::int8_t>(area & 0xFF);
 }
@@ -136,16 +148,9 @@ int CPoi::KeywordList(const CString& keyword, const CString& readingIndexPath, O
         return count;
     }
     SortOffsets(out);
-    if (last) {
-        OffsetList other;
-        if (file.ReadList(*last, other) < 0) {
-            out.clear();
-            return INDEX_NO_MEMORY;
-        }
-        SortOffsets(other);
-        if (!Narrow(out, other)) {
-            return INDEX_NO_MEMORY;
-        }
+    if (last && !NarrowByList(file, *last, out)) {
+        out.clear();
+        return INDEX_NO_MEMORY;
     }
     return static_cast<int>(out.size());
 }
@@ -220,27 +225,9 @@ int CPoi::SearchByKeyword(CString keyword, std::uint8_t genre, CString readingIn
     if (readings.ReadList(*first, working) < 0) {
         return 0;
     }
-    if (last && last->count > 0) {
-        OffsetList other;
-        if (readings.ReadList(*last, other) < 0) {
-            return 0;
-        }
-        SortOffsets(working);
-        SortOffsets(other);
-        if (!Narrow(working, other)) {
-            return 0;
-        }
-    }
-    if (genreList) {
-        OffsetList other;
-        if (genres.ReadList(*genreList, other) < 0) {
-            return 0;
-        }
-        SortOffsets(working);
-        SortOffsets(other);
-        if (!Narrow(working, other)) {
-            return 0;
-        }
+    if ((last && last->count > 0 && !NarrowByList(readings, *last, working)) ||
+        (genreList && !NarrowByList(genres, *genreList, working))) {
+        return 0;
     }
     readings.Close();
     genres.Close();

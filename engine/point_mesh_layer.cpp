@@ -1,12 +1,12 @@
 #include "engine/point_mesh_layer.h"
 
+#include "engine/stream_reads.h"
 #include "map/heap_block.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
 #include "platform/stdio_file.h"
 
 #include <algorithm>
-#include <sys/types.h>
 
 CPointMeshLayer::~CPointMeshLayer() {
     CloseDataFile(m_pFile);
@@ -18,10 +18,7 @@ FILE* CPointMeshLayer::OpenDataFile(const CString& path) {
     if (file == nullptr) {
         return nullptr;
     }
-    off_t size = -1;
-    if (fseeko(file, 0, SEEK_END) == 0) {
-        size = ftello(file);
-    }
+    const std::int64_t size = StreamSize(file);
     if (size < 0) {
         std::fclose(file);
         return nullptr;
@@ -31,21 +28,13 @@ FILE* CPointMeshLayer::OpenDataFile(const CString& path) {
 }
 
 bool CPointMeshLayer::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
-    if (m_pFile == nullptr || offset > m_nFileSize || size > m_nFileSize - offset) {
-        return false;
-    }
-    if (size == 0) {
-        return true;
-    }
-    return fseeko(m_pFile, static_cast<off_t>(offset), SEEK_SET) == 0 &&
-           std::fread(buffer, 1, size, m_pFile) == size;
+    return ReadStreamAt(m_pFile, m_nFileSize, offset, buffer, size);
 }
 
 bool CPointMeshLayer::ReadMeshIndex(FILE* file, std::uint64_t countAt) {
     m_MeshIndex.clear();
     std::uint8_t countBytes[4];
-    if (fseeko(file, static_cast<off_t>(countAt), SEEK_SET) != 0 ||
-        std::fread(countBytes, 1, sizeof countBytes, file) != sizeof countBytes) {
+    if (!ReadStreamAt(file, m_nFileSize, countAt, countBytes, sizeof countBytes)) {
         return false;
     }
     const std::uint32_t count = ReadUInt32Le(countBytes);
@@ -55,12 +44,9 @@ bool CPointMeshLayer::ReadMeshIndex(FILE* file, std::uint64_t countAt) {
     if (indexAt > m_nFileSize || bytes > m_nFileSize - indexAt) {
         return false;
     }
-    if (count == 0) {
-        return true;
-    }
     try {
         std::vector<std::uint8_t> raw(bytes);
-        if (std::fread(raw.data(), 1, raw.size(), file) != raw.size()) {
+        if (!ReadStreamAt(file, m_nFileSize, indexAt, raw.data(), raw.size())) {
             return false;
         }
         m_MeshIndex.resize(count);
