@@ -89,7 +89,8 @@ public:
     int SearchByKeywordGenreArea(CString keyword, CString readingIndexPath, std::uint8_t genre,
                                  CString genreIndexPath, std::int32_t area, CString areaIndexPath, int limit,
                                  CArray<PoiRecord>& out);
-    // The records of a detailed genre in an area; the number of records, negative when an index will not
+    // The records of a detailed genre in an area (always narrowed by the area: an area the index does not
+    // hold, prefecture 0 included, finds nothing); the number of records, negative when an index will not
     // open.
     int SearchByDetailedGenreArea(std::int32_t detailedGenre, CString detailedGenreIndexPath,
                                   std::int32_t area, CString areaIndexPath, int limit,
