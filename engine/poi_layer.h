@@ -21,7 +21,6 @@
 #include "platform/cstring.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 class CDC;
@@ -55,11 +54,11 @@ public:
     CPoi(CNaviCommon* common, CString path);
     ~CPoi() override;
 
-    // Opens the file, reads K, N and the mesh index. The open stream, or null with nothing kept open when
-    // the file cannot be opened, is shorter than its index says, or memory is short.
-    FILE* OpenFile(CString path);
-    // Closes the stream when there is one and frees the mesh index.
-    void CloseFile(FILE* file);
+    // Opens the file, reads K, N and the mesh index. The open file, or null with nothing kept open when the
+    // file cannot be opened, is shorter than its index says, or memory is short.
+    CBoundedFile* OpenFile(CString path);
+    // Closes the file when there is one and frees the mesh index.
+    void CloseFile(CBoundedFile* file);
 
     // ---- Drawing, once per frame: PrepareDraw, Draw for each pass letter of "PLplMmCc", EndDraw.
     // Takes the cache lock for the frame and requests the meshes in view. 0 ready; 1 the style record does

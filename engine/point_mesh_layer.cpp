@@ -1,52 +1,34 @@
 #include "engine/point_mesh_layer.h"
 
-#include "engine/stream_reads.h"
 #include "map/heap_block.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
-#include "platform/stdio_file.h"
 
 #include <algorithm>
 
 CPointMeshLayer::~CPointMeshLayer() {
-    CloseDataFile(m_pFile);
-    m_pFile = nullptr;
+    CloseDataFile(&m_File);
 }
 
-FILE* CPointMeshLayer::OpenDataFile(const CString& path) {
-    FILE* file = _wfopen(path, u"rb");
-    if (file == nullptr) {
-        return nullptr;
-    }
-    const std::int64_t size = StreamSize(file);
-    if (size < 0) {
-        std::fclose(file);
-        return nullptr;
-    }
-    m_nFileSize = static_cast<std::uint64_t>(size);
-    return file;
+CBoundedFile* CPointMeshLayer::OpenDataFile(const CString& path) {
+    return m_File.Open(path) ? &m_File : nullptr;
 }
 
-bool CPointMeshLayer::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
-    return ReadStreamAt(m_pFile, m_nFileSize, offset, buffer, size);
-}
-
-bool CPointMeshLayer::ReadMeshIndex(FILE* file, std::uint64_t countAt) {
+bool CPointMeshLayer::ReadMeshIndex(std::uint64_t countAt) {
     m_MeshIndex.clear();
     std::uint8_t countBytes[4];
-    if (!ReadStreamAt(file, m_nFileSize, countAt, countBytes, sizeof countBytes)) {
+    if (!ReadAt(countAt, countBytes, sizeof countBytes)) {
         return false;
     }
     const std::uint32_t count = ReadUInt32Le(countBytes);
     // The index must lie in the file before anything is allocated for it.
     const std::uint64_t indexAt = countAt + sizeof countBytes;
-    const std::uint64_t bytes = static_cast<std::uint64_t>(count) * POINT_MESH_INDEX_ENTRY_SIZE;
-    if (indexAt > m_nFileSize || bytes > m_nFileSize - indexAt) {
+    if (!m_File.Holds(static_cast<std::int64_t>(indexAt), count, POINT_MESH_INDEX_ENTRY_SIZE)) {
         return false;
     }
     try {
-        std::vector<std::uint8_t> raw(bytes);
-        if (!ReadStreamAt(file, m_nFileSize, indexAt, raw.data(), raw.size())) {
+        std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * POINT_MESH_INDEX_ENTRY_SIZE);
+        if (!ReadAt(indexAt, raw.data(), raw.size())) {
             return false;
         }
         m_MeshIndex.resize(count);
@@ -62,9 +44,9 @@ bool CPointMeshLayer::ReadMeshIndex(FILE* file, std::uint64_t countAt) {
     return true;
 }
 
-void CPointMeshLayer::CloseDataFile(FILE* file) {
+void CPointMeshLayer::CloseDataFile(CBoundedFile* file) {
     if (file != nullptr) {
-        std::fclose(file);
+        file->Close();
     }
     m_MeshIndex.clear();
     m_MeshIndex.shrink_to_fit();
@@ -83,7 +65,7 @@ int CPointMeshLayer::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry,
     if (!HoldsToken(token)) {
         return MESH_WRONG_TOKEN;
     }
-    if (m_pFile == nullptr || m_MeshIndex.empty()) {
+    if (!m_File.IsOpen() || m_MeshIndex.empty()) {
         return MESH_NOT_IN_FILE;
     }
     const std::int32_t index = FindMesh(meshCode);
@@ -98,7 +80,7 @@ int CPointMeshLayer::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry,
     const auto size = static_cast<std::uint32_t>(block.size);
     // A block that the file cannot hold is a read error found before anything is allocated for it, so
     // that a damaged size never turns into a huge allocation.
-    if (static_cast<std::uint64_t>(block.offset) + size > m_nFileSize) {
+    if (!m_File.Holds(block.offset, 1, size)) {
         return MESH_READ_ERROR;
     }
     entry->pData = AllocateBlock(size);

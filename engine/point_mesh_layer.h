@@ -7,11 +7,11 @@
 // the derived layer reads it with ReadMeshIndex.
 #pragma once
 
+#include "common/bounded_file.h"
 #include "map/framed_mesh_layer.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 constexpr std::size_t POINT_MESH_INDEX_ENTRY_SIZE = 16;
@@ -37,21 +37,21 @@ public:
     std::int32_t FindMesh(std::uint32_t meshCode) const;
     std::uint32_t GetMeshCount() const { return static_cast<std::uint32_t>(m_MeshIndex.size()); }
     const PoiMeshIndexEntry* GetMeshIndex() const { return m_MeshIndex.data(); }
-    std::uint64_t GetFileSize() const { return m_nFileSize; }
-    FILE* GetFile() const { return m_pFile; }
+    std::uint64_t GetFileSize() const { return m_File.GetLength(); }
 
 protected:
-    // Opens the file for binary reading and notes its size; null when it cannot be opened.
-    FILE* OpenDataFile(const CString& path);
+    // Opens the file for binary reading; null when it cannot be opened, else the layer's file.
+    CBoundedFile* OpenDataFile(const CString& path);
     // Reads the u32 count of index entries at countAt and the entries that follow it into the index. False
     // (the index emptied) when they cannot be read, do not lie in the file or cannot be held.
-    bool ReadMeshIndex(FILE* file, std::uint64_t countAt);
+    bool ReadMeshIndex(std::uint64_t countAt);
     // Closes the file when there is one and frees the index.
-    void CloseDataFile(FILE* file);
+    void CloseDataFile(CBoundedFile* file);
     // Reads size bytes at the offset of the open file; false when they do not all lie in it.
-    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const;
+    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
+        return m_File.ReadAt(static_cast<std::int64_t>(offset), buffer, size);
+    }
 
-    FILE* m_pFile = nullptr;
+    CBoundedFile m_File; // open while the layer lives
     std::vector<PoiMeshIndexEntry> m_MeshIndex;
-    std::uint64_t m_nFileSize = 0;
 };
