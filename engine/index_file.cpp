@@ -136,6 +136,13 @@ std::optional<IndexListRef> FindAreaKey(CIndexFile& file, std::int8_t prefecture
     });
 }
 
+std::optional<IndexListRef> FindInt32Key(CIndexFile& file, std::uint64_t descriptorAt, std::int32_t code) {
+    const IndexTable table = file.ReadTable(descriptorAt, 4);
+    return file.Find(table, [code](const std::uint8_t* entry) {
+        return Sign(static_cast<std::int64_t>(code) - ReadInt32Le(entry));
+    });
+}
+
 std::optional<IndexListRef> FindBytesKey(CIndexFile& file, std::uint64_t descriptorAt,
                                          const std::uint8_t* key, std::size_t keySize) {
     const IndexTable table = file.ReadTable(descriptorAt, keySize);

@@ -71,6 +71,8 @@ std::optional<IndexListRef> FindSignedByteKey(CIndexFile& file, std::int8_t code
 // city table (descriptor at 88, keys {i8 prefecture, i16 city}) sorted by prefecture x 65536 + city.
 std::optional<IndexListRef> FindAreaKey(CIndexFile& file, std::int8_t prefecture,
                                         std::optional<std::int16_t> city);
+// A table of keys {i32 code}, sorted by the code as a signed number.
+std::optional<IndexListRef> FindInt32Key(CIndexFile& file, std::uint64_t descriptorAt, std::int32_t code);
 // A table of byte-string keys, compared byte-wise; the key's length is the table's key size.
 std::optional<IndexListRef> FindBytesKey(CIndexFile& file, std::uint64_t descriptorAt,
                                          const std::uint8_t* key, std::size_t keySize);

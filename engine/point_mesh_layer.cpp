@@ -1,6 +1,8 @@
 #include "engine/point_mesh_layer.h"
 
+#include "common/navi_common.h"
 #include "map/heap_block.h"
+#include "map/map_viewport.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
 
@@ -52,6 +54,30 @@ void CPointMeshLayer::CloseDataFile(CBoundedFile* file) {
     m_MeshIndex.shrink_to_fit();
 }
 
+std::span<const std::uint8_t>
+CPointMeshLayer::ReadRecord(std::uint64_t offset, std::size_t headSize,
+                            const std::function<std::size_t(const std::uint8_t*)>& recordSize) {
+    std::uint8_t head[64];
+    if (headSize > sizeof head || !ReadAt(offset, head, headSize)) {
+        return {};
+    }
+    const std::size_t size = recordSize(head);
+    // The record must lie in the file before anything is allocated for it.
+    if (size < headSize || !m_File.Holds(static_cast<std::int64_t>(offset), 1, size)) {
+        return {};
+    }
+    try {
+        m_RecordBuffer.resize(size);
+    } catch (CMemoryException& e) {
+        e.Delete();
+        return {};
+    }
+    if (!ReadAt(offset, m_RecordBuffer.data(), size)) {
+        return {};
+    }
+    return {m_RecordBuffer.data(), size};
+}
+
 std::int32_t CPointMeshLayer::FindMesh(std::uint32_t meshCode) const {
     const auto found = std::lower_bound(
         m_MeshIndex.begin(), m_MeshIndex.end(), meshCode,
@@ -95,4 +121,55 @@ int CPointMeshLayer::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry,
         return MESH_READ_ERROR;
     }
     return MESH_LOADED;
+}
+
+CPointMeshLayer::CSearchLock::CSearchLock(CMeshLayer& layer, bool releaseUnused)
+    : m_Layer(layer), m_bReleaseUnused(releaseUnused), m_dwToken(layer.Lock()) {}
+
+CPointMeshLayer::CSearchLock::~CSearchLock() {
+    if (m_bReleaseUnused) {
+        m_Layer.ReleaseUnused(m_dwToken);
+    }
+    m_Layer.Unlock(m_dwToken);
+}
+
+std::vector<std::uint32_t> CPointMeshLayer::MeshesAround(MapPoint centre, std::int32_t radius) const {
+    std::vector<std::uint32_t> meshes;
+    if (m_pCommon == nullptr) {
+        return meshes;
+    }
+    const auto edge = [](std::int64_t value) { return SaturateToInt32(value); };
+    std::uint32_t code = 0;
+    std::int32_t inX = 0;
+    std::int32_t inY = 0;
+    std::int32_t firstColumn = 0;
+    std::int32_t firstRow = 0;
+    std::int32_t lastColumn = 0;
+    std::int32_t lastRow = 0;
+    m_pCommon->GetMeshRange(&centre, edge(static_cast<std::int64_t>(centre.x) - radius),
+                            edge(static_cast<std::int64_t>(centre.y) + radius),
+                            edge(static_cast<std::int64_t>(centre.x) + radius),
+                            edge(static_cast<std::int64_t>(centre.y) - radius), 2, &code, &inX, &inY,
+                            &firstColumn, &firstRow, &lastColumn, &lastRow);
+    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
+        for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
+            meshes.push_back(m_pCommon->MoveMeshCode(code, column, row, 2));
+        }
+    }
+    return meshes;
+}
+
+const std::uint8_t* CPointMeshLayer::HitBytes(const MeshHit& hit, std::uint32_t token,
+                                              std::size_t* available) {
+    const MeshCacheEntry* entry = GetMeshData(hit.meshCode, token);
+    if (entry == nullptr || entry->pData == nullptr || hit.offset >= entry->size) {
+        return nullptr;
+    }
+    *available = entry->size - hit.offset;
+    return static_cast<const std::uint8_t*>(entry->pData) + hit.offset;
+}
+
+void CPointMeshLayer::SortByDistance(std::vector<MeshHit>& hits) {
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const MeshHit& a, const MeshHit& b) { return a.distance < b.distance; });
 }
