@@ -2,10 +2,9 @@
 // (data file, indexes, photo archives), and the layer opened on it.
 #pragma once
 
-#include "common/navi_common.h"
 #include "engine/travel_layer.h"
+#include "tests/engine/point_data_scene.h"
 #include "tests/fixtures/jpeg_writer.h"
-#include "tests/fixtures/temp_device.h"
 #include "tests/fixtures/travel_index_writer.h"
 
 #include <functional>
@@ -28,7 +27,7 @@ public:
     }
 };
 
-class TravelScene : public testing::Test {
+class TravelScene : public PointDataScene {
 protected:
     static constexpr const char16_t* kFolder = u"\\Storage Card\\GUIDEBOOK\\";
     static constexpr const char16_t* kDataPath = u"\\Storage Card\\GUIDEBOOK\\GUIDEBOOK.DAT";
@@ -39,17 +38,6 @@ protected:
     static constexpr const char16_t* kMissingPath = u"\\Storage Card\\GUIDEBOOK\\MISSING.IDX";
 
 public:
-    // Second-level mesh of a map point, and a point given in map units from a mesh's south-west corner.
-    std::uint32_t MeshOf(MapPoint point) const {
-        std::uint32_t code = 0;
-        m_Common.GetMeshCode(point.x, point.y, 2, &code, nullptr, nullptr);
-        return code;
-    }
-    MapPoint InMesh(std::uint32_t mesh, std::int32_t x, std::int32_t y) const {
-        MapPoint point{0, 0};
-        m_Common.MeshToPoint(mesh, x, y, &point);
-        return point;
-    }
     // An item of a category at a map position, filed in the mesh that holds it.
     TravelItem Item(MapPoint at, std::u16string name, std::uint8_t category = TRAVEL_SIGHTSEEING) const {
         TravelItem item;
@@ -61,9 +49,6 @@ public:
     }
 
 protected:
-    void WriteBytes(std::u16string_view path, const ByteVector& bytes) {
-        m_Device.WriteFile(path, std::string(bytes.begin(), bytes.end()));
-    }
     // Writes the data file and opens the layer on it.
     void Open(const CTravelDataWriter& data) {
         WriteBytes(kDataPath, data.Bytes());
@@ -91,7 +76,5 @@ protected:
     }
     static int PhotoWidth(const TravelItem& item) { return 8 + static_cast<int>(item.name.size()); }
 
-    CTempDevice m_Device;
-    CNaviCommon m_Common;
     std::unique_ptr<CTravelProbe> m_Layer;
 };
