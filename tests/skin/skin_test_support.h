@@ -46,12 +46,12 @@ inline CString SkinName(const char16_t* file) {
     return CString(u"\\SKIN\\") + file;
 }
 
-// A solid picture with rounded-off corners: the corners are black in the picture, and its mask is white
-// where the picture shows and black in the corners.
-inline std::string RoundedPicture(int width, int height, COLORREF colour) {
+// A solid picture with cut-off corners: the corners are black (or cornerColour) in the picture, and its mask
+// is white where the picture shows and black in the corners.
+inline std::string RoundedPicture(int width, int height, COLORREF colour, COLORREF cornerColour = kBlack) {
     return WriteBmp(width, height, 24, [=](int x, int y) {
         const bool corner = (x < 6 || x >= width - 6) && (y < 6 || y >= height - 6);
-        return corner ? kBlack : colour;
+        return corner ? cornerColour : colour;
     });
 }
 inline std::string RoundedMask(int width, int height) {
@@ -73,6 +73,7 @@ inline std::vector<std::pair<std::u16string, std::string>> StandardSkin() {
         {u"btn.bmp", RoundedPicture(100, 50, kNormal)},
         {u"btn_mask.bmp", RoundedMask(100, 50)},
         {u"btn_on.bmp", RoundedPicture(100, 50, kPressed)},
+        {u"btn_white.bmp", RoundedPicture(100, 50, kNormal, kWhite)},
         {u"btn_off.bmp", RoundedPicture(100, 50, kDisabled)},
         {u"btn_wide.bmp", RoundedPicture(160, 50, kNormal)},
         {u"btn_wide_on.bmp", RoundedPicture(160, 50, kPressed)},
