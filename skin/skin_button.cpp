@@ -88,50 +88,17 @@ void CSkinButton::Create(CImageCache* cache, int x, int y, const CString& image,
 }
 
 void CSkinButton::LoadNormalImage() {
-    if (!IsVisible() || m_ImageName.IsEmpty() || !m_Image.IsUnasked() || !m_ImageCache)
-        return;
-    LoadImage(m_Image, m_ImageName);
-    SizeToImage(m_Image.Get());
-}
-
-void CSkinButton::SetImageCache(CImageCache* cache) {
-    CSkinControl::SetImageCache(cache);
-    LoadNormalImage();
-}
-
-void CSkinButton::SetVisible(bool visible) {
-    if (visible == m_Visible)
-        return;
-    CSkinControl::SetVisible(visible);
-    LoadNormalImage();
+    LoadSizingImage(m_Image, m_ImageName);
 }
 
 void CSkinButton::SetImages(const CString& image, const CString& imageMask, const CString& pressedImage,
                             const CString& pressedMask) {
     if (!m_ImageCache)
         return;
-    bool changed = false;
-    if (image != m_ImageName) {
-        ForgetImage(m_Image);
-        m_ImageName = image;
-        LoadImage(m_Image, m_ImageName);
-        SizeToImage(m_Image.Get());
-        changed = true;
-    }
-    const struct {
-        SkinImageHandle& handle;
-        CString& name;
-        const CString& wanted;
-    } others[] = {{m_ImageMask, m_ImageMaskName, imageMask},
-                  {m_PressedImage, m_PressedImageName, pressedImage},
-                  {m_PressedMask, m_PressedMaskName, pressedMask}};
-    for (const auto& other : others) {
-        if (other.wanted != other.name) {
-            ForgetImage(other.handle);
-            other.name = other.wanted;
-            changed = true;
-        }
-    }
+    bool changed = ReplaceSizingImage(m_Image, m_ImageName, image);
+    changed = RenameImage(m_ImageMask, m_ImageMaskName, imageMask) || changed;
+    changed = RenameImage(m_PressedImage, m_PressedImageName, pressedImage) || changed;
+    changed = RenameImage(m_PressedMask, m_PressedMaskName, pressedMask) || changed;
     if (changed)
         MarkChange(SKIN_CHANGE_STATE);
 }
@@ -154,13 +121,8 @@ SkinLook CSkinButton::CurrentLook() {
 }
 
 void CSkinButton::Draw(CDC* dc) {
-    if (!IsVisible())
-        return;
-    const SkinLook look = CurrentLook();
-    LoadLook(look);
-    DrawSkinImage(dc, look.image->Get(), look.mask->Get(), m_Rect.left, m_Rect.top);
-    DrawTextOrCaptions(dc, SkinOutlineRule::InTextColour);
-    m_PrevRect = m_Rect;
+    if (IsVisible())
+        DrawLook(dc, CurrentLook());
 }
 
 void CSkinButton::DrawRegion(CDC* dc, CRgn*) {

@@ -37,9 +37,6 @@ public:
     CString GetPressedImageName() const { return m_PressedImageName; }
     CString GetPressedMaskName() const { return m_PressedMaskName; }
 
-    void SetImageCache(CImageCache* cache) override;
-    void SetVisible(bool visible) override;
-    bool IsVisible() const override { return CSkinControl::IsVisible(); }
     // Draws the look of the state (disabled, else pressed, else normal) at the top-left corner, then the
     // text.
     void Draw(CDC* dc) override;
@@ -53,6 +50,7 @@ protected:
     void ReleaseResources() override;
     // Loads the normal image when the button is shown and has not asked for it, and takes its size.
     void LoadNormalImage();
+    void LoadFirstLook() override { LoadNormalImage(); }
 
     SkinImageHandle m_Image;
     SkinImageHandle m_ImageMask;

@@ -79,10 +79,11 @@ void CSkinImage::Create(CDC* dc, const RECT* rect) {
 }
 
 void CSkinImage::SetRect(int x, int y, int width, int height) {
-    const RECT wanted{x, y, x + width, y + height};
-    if (EqualRect(&wanted, &m_Rect))
+    // The last-painted rectangle stays where the image was drawn, so that the repaint clears it too.
+    const RECT before = m_Rect;
+    CSkinControl::SetRect(x, y, width, height);
+    if (EqualRect(&before, &m_Rect))
         return;
-    m_Rect = wanted;
     DeleteBitmap();
     // An image whose surface was given back makes a new one.
     if (!m_MemDC.GetSafeHdc())
@@ -90,8 +91,6 @@ void CSkinImage::SetRect(int x, int y, int width, int height) {
     if (width > 0 && height > 0)
         m_Bitmap.CreateBitmap(width, height, 1, 32, nullptr);
     SelectBitmap();
-    // The last-painted rectangle stays where the image was drawn, so that the repaint clears it too.
-    MarkMoved();
 }
 
 CDC* CSkinImage::GetDrawDC() {
@@ -106,23 +105,14 @@ CDC* CSkinImage::GetDrawDC() {
 // ---- Background
 
 void CSkinImage::LoadBackgroundImage() {
-    if (!IsVisible() || m_BgImageName.IsEmpty() || !m_BgImage.IsUnasked() || !m_ImageCache)
-        return;
-    SizeToImage(LoadImage(m_BgImage, m_BgImageName));
+    LoadSizingImage(m_BgImage, m_BgImageName);
 }
 
 void CSkinImage::SetBackgroundImages(const CString& image, const CString& mask) {
     if (!m_ImageCache)
         return;
-    if (image != m_BgImageName) {
-        ForgetImage(m_BgImage);
-        m_BgImageName = image;
-        SizeToImage(LoadImage(m_BgImage, m_BgImageName));
-    }
-    if (mask != m_BgMaskName) {
-        ForgetImage(m_BgMask);
-        m_BgMaskName = mask;
-    }
+    ReplaceSizingImage(m_BgImage, m_BgImageName, image);
+    RenameImage(m_BgMask, m_BgMaskName, mask);
 }
 
 void CSkinImage::SetBackgroundNames(const CString& image, const CString& mask) {
@@ -133,18 +123,6 @@ void CSkinImage::SetBackgroundNames(const CString& image, const CString& mask) {
     ForgetImage(m_BgMask);
     LoadBackgroundImage();
     m_PrevRect = m_Rect;
-}
-
-void CSkinImage::SetImageCache(CImageCache* cache) {
-    CSkinControl::SetImageCache(cache);
-    LoadBackgroundImage();
-}
-
-void CSkinImage::SetVisible(bool visible) {
-    if (visible == m_Visible)
-        return;
-    CSkinControl::SetVisible(visible);
-    LoadBackgroundImage();
 }
 
 void CSkinImage::SetText(const CString& text) {

@@ -30,11 +30,8 @@ public:
     // Gives everything back, the surface included, and keeps the names for the next showing.
     void SetBackgroundNames(const CString& image, const CString& mask);
 
-    void SetImageCache(CImageCache* cache) override;
     // Makes a new surface of the new size.
     void SetRect(int x, int y, int width, int height) override;
-    void SetVisible(bool visible) override;
-    bool IsVisible() const override { return CSkinControl::IsVisible(); }
     // A new text is a state change (the surface does not move).
     void SetText(const CString& text) override;
     bool OnLButtonDown(POINT point) override;
@@ -51,6 +48,7 @@ protected:
     // Loads the background when the control is shown and has not asked for it, and takes its size (an empty
     // rectangle when it is missing), whatever size it had.
     void LoadBackgroundImage();
+    void LoadFirstLook() override { LoadBackgroundImage(); }
 
     CDC m_MemDC;
     CBitmap m_Bitmap;

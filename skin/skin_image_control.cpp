@@ -125,3 +125,43 @@ void CSkinImageControl::LoadLook(const SkinLook& look) {
     if (look.image->Get())
         LoadImage(*look.mask, *look.maskName);
 }
+
+void CSkinImageControl::SetImageCache(CImageCache* cache) {
+    CSkinControl::SetImageCache(cache);
+    LoadFirstLook();
+}
+
+void CSkinImageControl::SetVisible(bool visible) {
+    if (visible == m_Visible)
+        return;
+    CSkinControl::SetVisible(visible);
+    LoadFirstLook();
+}
+
+void CSkinImageControl::LoadSizingImage(SkinImageHandle& handle, const CString& name) {
+    if (!IsVisible() || name.IsEmpty() || !handle.IsUnasked() || !m_ImageCache)
+        return;
+    SizeToImage(LoadImage(handle, name));
+}
+
+bool CSkinImageControl::ReplaceSizingImage(SkinImageHandle& handle, CString& name, const CString& wanted) {
+    if (!RenameImage(handle, name, wanted))
+        return false;
+    SizeToImage(LoadImage(handle, name));
+    return true;
+}
+
+bool CSkinImageControl::RenameImage(SkinImageHandle& handle, CString& name, const CString& wanted) {
+    if (wanted == name)
+        return false;
+    ForgetImage(handle);
+    name = wanted;
+    return true;
+}
+
+void CSkinImageControl::DrawLook(CDC* dc, const SkinLook& look) {
+    LoadLook(look);
+    DrawSkinImage(dc, look.image->Get(), look.mask->Get(), m_Rect.left, m_Rect.top);
+    DrawTextOrCaptions(dc, SkinOutlineRule::InTextColour);
+    m_PrevRect = m_Rect;
+}

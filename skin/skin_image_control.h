@@ -63,6 +63,11 @@ public:
     int GetCaptionCount() const { return static_cast<int>(m_CaptionItems.size()); }
     const SkinCaptionItem* GetCaptionItem(int index) const;
 
+    // Both load the image that gives the control its size when the control is shown and has not asked for
+    // it yet (LoadFirstLook).
+    void SetImageCache(CImageCache* cache) override;
+    void SetVisible(bool visible) override;
+    bool IsVisible() const override { return CSkinControl::IsVisible(); }
     // Draws the control clipped to the part of its rectangle inside clip.
     void Paint(CDC* dc, RECT clip) override;
     void CompactMemory() override;
@@ -72,6 +77,18 @@ protected:
 
     // The text, or the caption columns when there are any, in the text rectangle.
     void DrawTextOrCaptions(CDC* dc, SkinOutlineRule rule);
+    // Loads the image that gives the control its size, when the control is shown, has an image cache and
+    // has not asked for the image yet.
+    virtual void LoadFirstLook() = 0;
+    // For LoadFirstLook: loads the image under those conditions and takes its size (an empty rectangle at
+    // the position when it is missing).
+    void LoadSizingImage(SkinImageHandle& handle, const CString& name);
+    // A changed name of the image that sizes the control: the old image goes back, the new one is loaded at
+    // once and the control takes its size. Answers whether the name changed.
+    bool ReplaceSizingImage(SkinImageHandle& handle, CString& name, const CString& wanted);
+    // A changed name of any other image: the old image goes back and the new one is loaded at its next use.
+    // Answers whether the name changed.
+    bool RenameImage(SkinImageHandle& handle, CString& name, const CString& wanted);
     // Takes the image of a handle not yet asked for (nothing without a cache).
     CImageObject* LoadImage(SkinImageHandle& handle, const CString& name) {
         return handle.Load(m_ImageCache, name);
@@ -81,6 +98,9 @@ protected:
     // Loads what a look needs before it is drawn: its image when not yet asked for (sizing the control as the
     // look says) and its mask when the image exists.
     void LoadLook(const SkinLook& look);
+    // Draws a look at the control's top-left corner after loading what it needs, then the text (outlined in
+    // the text colour), and records the rectangle as the last-painted one.
+    void DrawLook(CDC* dc, const SkinLook& look);
     // Resizes the control with SetRect to the image's size at its position; to an empty rectangle there
     // without an image.
     void SizeToImage(const CImageObject* image);

@@ -94,29 +94,12 @@ void CSkinPicture::LoadPictureImage(bool forced) {
 void CSkinPicture::SetImages(const CString& image, const CString& mask) {
     if (!m_ImageCache)
         return;
-    if (image != m_ImageName) {
-        ForgetImage(m_Image);
-        m_ImageName = image;
+    if (RenameImage(m_Image, m_ImageName, image)) {
         SetWidth(0);
         SetHeight(0);
         LoadPictureImage(true);
     }
-    if (mask != m_ImageMaskName) {
-        ForgetImage(m_ImageMask);
-        m_ImageMaskName = mask;
-    }
-}
-
-void CSkinPicture::SetImageCache(CImageCache* cache) {
-    CSkinControl::SetImageCache(cache);
-    LoadPictureImage(false);
-}
-
-void CSkinPicture::SetVisible(bool visible) {
-    if (visible == m_Visible)
-        return;
-    CSkinControl::SetVisible(visible);
-    LoadPictureImage(false);
+    RenameImage(m_ImageMask, m_ImageMaskName, mask);
 }
 
 void CSkinPicture::Draw(CDC* dc) {

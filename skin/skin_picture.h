@@ -27,9 +27,6 @@ public:
     CString GetImageName() const { return m_ImageName; }
     CString GetImageMaskName() const { return m_ImageMaskName; }
 
-    void SetImageCache(CImageCache* cache) override;
-    void SetVisible(bool visible) override;
-    bool IsVisible() const override { return CSkinControl::IsVisible(); }
     void Draw(CDC* dc) override;
     void CompactMemory() override;
 
@@ -39,6 +36,7 @@ protected:
     // Loads the image and sizes the picture by it. Unless forced, only for a shown picture with an empty
     // rectangle whose image has not been asked for.
     void LoadPictureImage(bool forced);
+    void LoadFirstLook() override { LoadPictureImage(false); }
 
     SkinImageHandle m_Image;
     SkinImageHandle m_ImageMask;

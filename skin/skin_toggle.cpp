@@ -95,22 +95,7 @@ void CSkinToggle::Create(CImageCache* cache, int x, int y, const CString& offIma
 }
 
 void CSkinToggle::LoadOffImage() {
-    if (!IsVisible() || m_OffImageName.IsEmpty() || !m_OffImage.IsUnasked() || !m_ImageCache)
-        return;
-    LoadImage(m_OffImage, m_OffImageName);
-    SizeToImage(m_OffImage.Get());
-}
-
-void CSkinToggle::SetImageCache(CImageCache* cache) {
-    CSkinControl::SetImageCache(cache);
-    LoadOffImage();
-}
-
-void CSkinToggle::SetVisible(bool visible) {
-    if (visible == m_Visible)
-        return;
-    CSkinControl::SetVisible(visible);
-    LoadOffImage();
+    LoadSizingImage(m_OffImage, m_OffImageName);
 }
 
 void CSkinToggle::SetImages(const CString& offImage, const CString& offMask, const CString& checkedImage,
@@ -118,27 +103,12 @@ void CSkinToggle::SetImages(const CString& offImage, const CString& offMask, con
                             const CString& pressedMask) {
     if (!m_ImageCache)
         return;
-    if (offImage != m_OffImageName) {
-        ForgetImage(m_OffImage);
-        m_OffImageName = offImage;
-        LoadImage(m_OffImage, m_OffImageName);
-        SizeToImage(m_OffImage.Get());
-    }
-    const struct {
-        SkinImageHandle& handle;
-        CString& name;
-        const CString& wanted;
-    } others[] = {{m_OffMask, m_OffMaskName, offMask},
-                  {m_CheckedImage, m_CheckedImageName, checkedImage},
-                  {m_CheckedMask, m_CheckedMaskName, checkedMask},
-                  {m_PressedImage, m_PressedImageName, pressedImage},
-                  {m_PressedMask, m_PressedMaskName, pressedMask}};
-    for (const auto& other : others) {
-        if (other.wanted != other.name) {
-            ForgetImage(other.handle);
-            other.name = other.wanted;
-        }
-    }
+    ReplaceSizingImage(m_OffImage, m_OffImageName, offImage);
+    RenameImage(m_OffMask, m_OffMaskName, offMask);
+    RenameImage(m_CheckedImage, m_CheckedImageName, checkedImage);
+    RenameImage(m_CheckedMask, m_CheckedMaskName, checkedMask);
+    RenameImage(m_PressedImage, m_PressedImageName, pressedImage);
+    RenameImage(m_PressedMask, m_PressedMaskName, pressedMask);
 }
 
 void CSkinToggle::SetDisabledImage(const CString& name) {
@@ -190,13 +160,8 @@ SkinLook CSkinToggle::CurrentLook() {
 }
 
 void CSkinToggle::Draw(CDC* dc) {
-    if (!IsVisible())
-        return;
-    const SkinLook look = CurrentLook();
-    LoadLook(look);
-    DrawSkinImage(dc, look.image->Get(), look.mask->Get(), m_Rect.left, m_Rect.top);
-    DrawTextOrCaptions(dc, SkinOutlineRule::InTextColour);
-    m_PrevRect = m_Rect;
+    if (IsVisible())
+        DrawLook(dc, CurrentLook());
 }
 
 void CSkinToggle::CompactMemory() {

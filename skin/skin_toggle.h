@@ -41,9 +41,6 @@ public:
     CString GetCheckedImageName() const { return m_CheckedImageName; }
     CString GetPressedImageName() const { return m_PressedImageName; }
 
-    void SetImageCache(CImageCache* cache) override;
-    void SetVisible(bool visible) override;
-    bool IsVisible() const override { return CSkinControl::IsVisible(); }
     // A new text marks the toggle dirty and keeps the kind of change pending.
     void SetText(const CString& text) override;
     // A release inside a visible, enabled toggle clicks; a pressed toggle flips its check state here.
@@ -56,6 +53,7 @@ protected:
     void ReleaseResources() override;
     // Loads the off image when the toggle is shown and has not asked for it, and takes its size.
     void LoadOffImage();
+    void LoadFirstLook() override { LoadOffImage(); }
 
     SkinImageHandle m_OffImage;
     SkinImageHandle m_OffMask;

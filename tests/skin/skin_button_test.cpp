@@ -28,6 +28,14 @@ void AddBackdrop(CSkinTestScreen& s) {
     backdrop->SetTouchEnabled(FALSE);
 }
 
+// A 160 x 50 button at (100, 100) with a font that draws without smoothing.
+CSkinButton* AddWideButton(CSkinTestScreen& s) {
+    CSkinButton* button = s.Add(new CSkinButton(100, 100, SkinName(u"btn_wide.bmp"),
+                                                SkinName(u"btn_wide_mask.bmp"), CString(), CString()));
+    button->SetFont(kGothic, 20, 0, 400, 0, 3);
+    return button;
+}
+
 // The smallest rectangle of pixels of that colour within the area of the screen.
 CRect BoundsOf(const CHeadlessFrontEnd& fe, COLORREF colour, const RECT& area) {
     CRect box(area.right, area.bottom, area.left, area.top);
@@ -176,9 +184,7 @@ TEST_F(ButtonTest, CaptionColumnsAreDrawnSideBySideFromTheTextRectangle) {
     CSkinButton* button = nullptr;
     screen.build = [&](CSkinTestScreen& s) {
         AddBackdrop(s);
-        button = s.Add(new CSkinButton(100, 100, SkinName(u"btn_wide.bmp"), SkinName(u"btn_wide_mask.bmp"),
-                                       CString(), CString()));
-        button->SetFont(kGothic, 20, 0, 400, 0, 3);
+        button = AddWideButton(s);
         button->SetText(u"unused while there are columns");
         button->SetCaptionCount(3);
         for (int i = 0; i < 3; ++i) {
@@ -217,9 +223,7 @@ TEST_F(ButtonTest, ButtonTextIsCentredOnOneLineAndTakesTheDisabledColour) {
     CSkinButton* button = nullptr;
     screen.build = [&](CSkinTestScreen& s) {
         AddBackdrop(s);
-        button = s.Add(new CSkinButton(100, 100, SkinName(u"btn_wide.bmp"), SkinName(u"btn_wide_mask.bmp"),
-                                       CString(), CString()));
-        button->SetFont(kGothic, 20, 0, 400, 0, 3);
+        button = AddWideButton(s);
         button->SetText(u"決定");
         button->SetTextColor(kText);
         button->SetDisabledTextColor(kGreyText);
