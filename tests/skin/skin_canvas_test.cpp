@@ -360,3 +360,40 @@ TEST_F(CanvasTest, TheRegionRepaintFillsWhatNoControlCoversAndRedrawsTheChangedR
     EXPECT_EQ(upperPart, kNormal);
     EXPECT_EQ(outside, kBackdrop);
 }
+
+TEST_F(CanvasTest, RemovedControlsAreGoneAndCompactedOnesDrawAgain) {
+    CSkinButton* removed = nullptr;
+    CSkinButton* kept = nullptr;
+    screen.build = [&](CSkinTestScreen& s) {
+        kept = s.Add(MakeButton(100, 100));
+        CSkinTestScreen::Record(kept, 1);
+        removed = s.Add(MakeButton(120, 110));
+        CSkinTestScreen::Record(removed, 2);
+        // Removed from within its own press callback: the tap ends without touching it.
+        removed->SetPressCallback(
+            [](CWnd* owner, WPARAM, int, int, int, CSkinControl* control) {
+                CSkinTestScreen::Of(owner).Canvas().RemoveControl(control);
+            },
+            2);
+    };
+    COLORREF afterCompact = 0;
+    int count = 0;
+    fe.Tap(150, 125);
+    fe.Tap(150, 125);
+    fe.Then([&] {
+        count = screen.Canvas().GetControlCount();
+        // A control that is not in the list: nothing happens.
+        CSkinButton stranger(0, 0);
+        screen.Canvas().SetControlClickCallback(&stranger, &CSkinTestScreen::OnClick);
+        screen.Canvas().RemoveControl(&stranger);
+        EXPECT_EQ(stranger.GetClickCallback(), nullptr);
+        // Compacting gives every image back; the next repaint loads them again.
+        screen.Canvas().CompactMemory();
+        screen.Canvas().Redraw(SKIN_REDRAW_ALL);
+        afterCompact = At(150, 125);
+    });
+    Run();
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(screen.events, (std::vector<std::string>{"press 1", "release 1", "click 1"}));
+    EXPECT_EQ(afterCompact, kNormal);
+}

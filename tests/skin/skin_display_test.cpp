@@ -1,4 +1,5 @@
 // Texts, pictures and image surfaces.
+#include "platform/window_dc.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
@@ -168,4 +169,23 @@ TEST_F(DisplayTest, AnImageTakesTapsEvenWithoutTouchButNeverLooksPressed) {
     Run();
     EXPECT_EQ(screen.events, (std::vector<std::string>{"press 2", "release 2", "click 2"}));
     EXPECT_FALSE(pressedDirty);
+}
+
+TEST_F(DisplayTest, TheRegionRepaintCopiesAnImageThroughItsBackgroundMask) {
+    CSkinImage* panel = nullptr;
+    screen.build = [&](CSkinTestScreen& s) {
+        panel = s.Add(new CSkinImage(s.Canvas().GetDrawDC(), 100, 100, 0, 0));
+        panel->SetBackgroundImages(SkinName(u"panel.bmp"), SkinName(u"panel_mask.bmp"));
+        panel->GetDrawDC()->FillSolidRect(20, 10, 10, 10, kInk);
+    };
+    std::vector<COLORREF> seen;
+    fe.Then([&] {
+        // What lies in the back buffer under the image shows where its mask is black.
+        screen.Canvas().GetDrawDC()->FillSolidRect(0, 0, 800, 480, kBackdrop);
+        CClientDC window(&screen);
+        screen.Canvas().RedrawRegions(&window);
+        seen = {At(101, 101), At(158, 138), At(130, 120), At(125, 115)};
+    });
+    Run();
+    EXPECT_EQ(seen, (std::vector<COLORREF>{kBackdrop, kBackdrop, kPanel, kInk}));
 }

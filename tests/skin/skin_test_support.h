@@ -84,6 +84,7 @@ inline std::vector<std::pair<std::u16string, std::string>> StandardSkin() {
         {u"icon.bmp", RoundedPicture(32, 32, kIcon)},
         {u"icon_mask.bmp", RoundedMask(32, 32)},
         {u"panel.bmp", SolidPicture(60, 40, kPanel)},
+        {u"panel_mask.bmp", RoundedMask(60, 40)},
     };
 }
 
