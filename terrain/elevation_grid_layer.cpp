@@ -5,7 +5,6 @@
 #include "map/heap_block.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
-#include "platform/stdio_file.h"
 
 #include <new>
 
@@ -15,64 +14,54 @@ CElevationGridLayer::CElevationGridLayer(CNaviCommon* common, const CString& pat
     m_pCommon = common;
     m_MemoryDC.CreateCompatibleDC(nullptr);
     InitColorTable();
-    m_pFile = OpenFile(path);
-    if (m_pFile == nullptr) {
+    if (OpenFile(path) == nullptr) {
         AfxThrowUserException();
     }
 }
 
 CElevationGridLayer::~CElevationGridLayer() {
     DeleteSurface(); // a frame left open
-    if (m_pFile != nullptr) {
-        CloseFile(m_pFile);
-        m_pFile = nullptr;
+    if (m_File.IsOpen()) {
+        CloseFile(&m_File);
     }
 }
 
 // ---- The file
 
-FILE* CElevationGridLayer::OpenFile(const CString& path) {
-    FILE* file = _wfopen(path, u"rb");
-    if (file == nullptr) {
+CBoundedFile* CElevationGridLayer::OpenFile(const CString& path) {
+    std::uint8_t count[4];
+    if (!m_File.Open(path) || !m_File.ReadAt(ELEVATION_HEADER_SIZE, count, sizeof count)) {
+        CloseFile(&m_File);
         return nullptr;
     }
-    std::uint8_t head[ELEVATION_INDEX_START];
-    const std::int64_t fileSize = StreamSize(file);
-    if (fileSize < 0 || !SeekTo(file, 0) || !ReadExactly(file, head, sizeof head)) {
-        CloseFile(file);
-        return nullptr;
-    }
-    // The index must lie in the file: the count is checked against the file's size, in 64 bits where the
-    // product cannot overflow, before anything is allocated for it.
-    const std::uint32_t count = ReadUInt32Le(head + ELEVATION_HEADER_SIZE);
-    const auto size = static_cast<std::uint64_t>(fileSize);
-    const std::uint64_t indexBytes = std::uint64_t{count} * ELEVATION_INDEX_ENTRY_SIZE;
-    if (indexBytes > size - ELEVATION_INDEX_START || count > INT32_MAX) {
-        CloseFile(file);
+    // The index must lie in the file: its count is checked against the file's length before anything is
+    // allocated for it.
+    const std::uint32_t entries = ReadUInt32Le(count);
+    if (!m_File.Holds(ELEVATION_INDEX_START, entries, ELEVATION_INDEX_ENTRY_SIZE)) {
+        CloseFile(&m_File);
         return nullptr;
     }
     try {
-        std::vector<std::uint8_t> raw(static_cast<std::size_t>(indexBytes));
-        if (!ReadExactly(file, raw.data(), raw.size())) {
-            CloseFile(file);
+        std::vector<std::uint8_t> raw(std::size_t{entries} * ELEVATION_INDEX_ENTRY_SIZE);
+        if (!m_File.ReadAt(ELEVATION_INDEX_START, raw.data(), raw.size())) {
+            CloseFile(&m_File);
             return nullptr;
         }
         m_Index.clear();
-        m_Index.reserve(count);
+        m_Index.reserve(entries);
         for (std::size_t at = 0; at < raw.size(); at += ELEVATION_INDEX_ENTRY_SIZE) {
             m_Index.push_back(ElevationIndexEntry{ReadUInt32Le(&raw[at]), ReadUInt32Le(&raw[at + 4])});
         }
     } catch (std::bad_alloc&) {
-        CloseFile(file);
+        CloseFile(&m_File);
         return nullptr;
     }
-    m_nFileSize = size;
-    return file;
+    return &m_File;
 }
 
-void CElevationGridLayer::CloseFile(FILE* file) {
+void CElevationGridLayer::CloseFile(CBoundedFile* file) {
     if (file != nullptr) {
-        std::fclose(file);
+        file->Close();
     }
     m_Index.clear();
     m_Index.shrink_to_fit();
@@ -107,15 +96,15 @@ int CElevationGridLayer::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* en
     InitEntry(entry, meshCode, index, token);
     const std::size_t blockBytes = m_Form.BlockBytes();
     // A block the file cannot hold whole is a read error, found before anything is allocated for it.
-    const std::uint64_t offset = m_Index[static_cast<std::size_t>(index)].offset;
-    if (offset + blockBytes > m_nFileSize) {
+    const std::int64_t offset = m_Index[static_cast<std::size_t>(index)].offset;
+    if (!m_File.Holds(offset, 1, blockBytes)) {
         return MESH_READ_ERROR;
     }
     entry->pData = AllocateBlock(blockBytes);
     if (entry->pData == nullptr) {
         return MESH_OUT_OF_MEMORY;
     }
-    if (!SeekTo(m_pFile, offset) || !ReadExactly(m_pFile, entry->pData, blockBytes)) {
+    if (!m_File.ReadAt(offset, entry->pData, blockBytes)) {
         return MESH_READ_ERROR; // the cache frees the entry with its block
     }
     return MESH_LOADED;

@@ -13,6 +13,7 @@
 // not called between BeginDraw and EndDraw.
 #pragma once
 
+#include "common/bounded_file.h"
 #include "common/map_point.h"
 #include "map/framed_mesh_layer.h"
 #include "map/map_viewport.h"
@@ -22,7 +23,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 class CLayerInfo;
@@ -48,11 +48,11 @@ public:
 
     // ---- The file
     // Opens the file and reads its index into the layer. The open file, or null (the file closed and the
-    // index freed) when it cannot be opened, its header and count cannot be read, or the index does not fit
-    // in the file.
-    FILE* OpenFile(const CString& path);
+    // index freed) when it cannot be opened, its count cannot be read, or the index does not lie whole in
+    // the file.
+    CBoundedFile* OpenFile(const CString& path);
     // Closes the file when there is one and frees the index.
-    void CloseFile(FILE* file);
+    void CloseFile(CBoundedFile* file);
     // Loads a mesh's grid block into the entry: MESH_LOADED, MESH_NOT_IN_FILE, MESH_READ_ERROR (the block
     // does not lie whole in the file), MESH_OUT_OF_MEMORY or MESH_WRONG_TOKEN.
     int LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry, std::uint32_t token) override;
@@ -125,9 +125,8 @@ private:
     std::uint16_t BlockSample(const MeshCacheEntry& entry, int row, int column) const;
 
     ElevationGridForm m_Form;
-    FILE* m_pFile = nullptr;
+    CBoundedFile m_File; // grid blocks are checked against its length before they are read
     std::vector<ElevationIndexEntry> m_Index;
-    std::uint64_t m_nFileSize = 0; // grid blocks are checked against it before they are read
 
     // The frame.
     bool m_bFrameReady = false; // the merged grid, the caches and the image are there
