@@ -1,6 +1,9 @@
 // The relief's colour tables and hill shading.
 #include "tests/terrain/terrain_scene.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using ReliefShadingTest = TerrainScene;
@@ -8,32 +11,20 @@ using ReliefShadingTest = TerrainScene;
 } // namespace
 
 TEST_F(ReliefShadingTest, ColourTablesRampThroughTheirTellingEntries) {
-    CElevationFileWriter empty(SEA_LEVEL_5_FORM);
-    const auto fine = Open(empty, SEA_LEVEL_5_FORM);
-    const std::vector<ReliefColour>& tenths = fine->GetColorTable();
-    ASSERT_EQ(tenths.size(), 39991u);
-    const struct {
-        std::size_t index;
-        ReliefColour colour;
-    } fineEntries[] = {{0, {128, 128, 255}},   {249, {253, 191, 193}},  {250, {255, 192, 192}},
-                       {500, {192, 255, 0}},   {5000, {0, 190, 0}},     {15000, {200, 190, 0}},
-                       {25000, {220, 100, 0}}, {39990, {254, 254, 254}}};
-    for (const auto& entry : fineEntries) {
-        EXPECT_EQ(tenths[entry.index], entry.colour) << entry.index;
-    }
-
-    for (const ElevationGridForm& form : {SEA_LEVEL_50_FORM, SEA_LEVEL_500_FORM, SEA_LEVEL_2000_FORM}) {
+    using Entries = std::vector<std::pair<std::size_t, ReliefColour>>;
+    // Tenths of a metre in the finest grid, whole metres in the others.
+    const Entries tenths = {{0, {128, 128, 255}},   {249, {253, 191, 193}},  {250, {255, 192, 192}},
+                            {500, {192, 255, 0}},   {5000, {0, 190, 0}},     {15000, {200, 190, 0}},
+                            {25000, {220, 100, 0}}, {39990, {254, 254, 254}}};
+    const Entries metres = {{0, {200, 255, 200}},  {250, {101, 223, 101}}, {500, {0, 190, 0}},
+                            {1500, {200, 190, 0}}, {2500, {220, 100, 0}},  {3999, {254, 254, 254}}};
+    for (const ElevationGridForm& form : kAllGrids) {
         SCOPED_TRACE(GridName(form));
         const auto layer = Open(CElevationFileWriter(form), form);
-        const std::vector<ReliefColour>& metres = layer->GetColorTable();
-        ASSERT_EQ(metres.size(), 4000u);
-        const struct {
-            std::size_t index;
-            ReliefColour colour;
-        } entries[] = {{0, {200, 255, 200}},  {250, {101, 223, 101}}, {500, {0, 190, 0}},
-                       {1500, {200, 190, 0}}, {2500, {220, 100, 0}},  {3999, {254, 254, 254}}};
-        for (const auto& entry : entries) {
-            EXPECT_EQ(metres[entry.index], entry.colour) << entry.index;
+        const std::vector<ReliefColour>& table = layer->GetColorTable();
+        ASSERT_EQ(table.size(), form.tenthsColourIndex ? 39991u : 4000u);
+        for (const auto& [index, colour] : form.tenthsColourIndex ? tenths : metres) {
+            EXPECT_EQ(table[index], colour) << index;
         }
     }
 }
