@@ -3,7 +3,9 @@
 #include "common/image_object.h"
 #include "tests/engine/travel_scene.h"
 #include "tests/fixtures/little_endian_bytes.h"
+#include "tests/fixtures/travel_sample.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,4 +210,41 @@ TEST_F(TravelDetailTest, PhotosComeFromTheArchiveOfTheirCategory) {
             m_Common.m_ImageCache.ReleaseImage(photo);
         }
     }
+}
+
+namespace {
+
+class TravelSampleTest : public TravelScene {};
+
+} // namespace
+
+TEST_F(TravelSampleTest, EveryItemOfTheSampleGuideIsFoundWithItsDetailAndPhoto) {
+    const CTravelDataWriter guide = SampleTravelGuide(m_Common, kMesh, 2, 2, 5);
+    OpenGuide(guide, SampleTravelPhoto);
+    for (std::size_t i = 0; i < guide.Items().size(); ++i) {
+        const TravelItem& written = guide.Items()[i];
+        CArray<TravelResult> found;
+        ASSERT_EQ(m_Layer->Search(written.category, kCategoryPath,
+                                  static_cast<std::uint8_t>(written.prefecture),
+                                  written.city.value_or(TRAVEL_NO_CITY), kRegionPath, TRAVEL_NO_GUIDE_CODE,
+                                  u"", written.reading, kReadingPath, 0, found),
+                  1);
+        const auto item = std::find_if(found.begin(), found.end(), [&](const TravelResult& result) {
+            return result.code == CString(std::u16string(written.code.begin(), written.code.end()));
+        });
+        ASSERT_NE(item, found.end()) << i;
+        TravelDetail detail;
+        ASSERT_EQ(m_Layer->GetDetail(static_cast<std::int8_t>(item->category), item->detailOffset, detail),
+                  1);
+        EXPECT_EQ(detail.index(), std::size_t{1} + written.category) << i;
+        CImageObject* photo = m_Layer->GetPhoto(*item);
+        ASSERT_NE(photo, nullptr) << i;
+        EXPECT_EQ(photo->GetWidth(), 16);
+        m_Common.m_ImageCache.ReleaseImage(photo);
+    }
+    const std::u16string catalogue = std::u16string(kFolder) + u"CODE.DAT";
+    WriteBytes(catalogue, TravelCodeCatalogueBytes(SampleTravelCodeCatalogue()));
+    CArray<TravelCodeEntry> themes;
+    ASSERT_EQ(m_Layer->GetCodeTree(2000000, catalogue, themes), 1);
+    EXPECT_EQ(themes.GetSize(), 3);
 }
