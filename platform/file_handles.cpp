@@ -3,6 +3,7 @@
 #include "platform/cstring.h"
 #include "platform/host_file.h"
 #include "platform/last_error.h"
+#include "platform/serial_port.h"
 
 #include <mutex>
 #include <utility>
@@ -12,8 +13,15 @@ namespace {
 std::mutex g_openerMutex;
 DeviceNameOpener g_deviceOpener;
 
+constexpr std::u16string_view kDeviceNamespace = u"\\\\.\\";
+
+// A bare name ending in a colon ("COM1:"), or any bare name in the device name space ("\\.\COM1:").
 bool IsDeviceName(std::u16string_view name) {
-    return !name.empty() && name.back() == u':' && name.find_first_of(u"\\/") == std::u16string_view::npos;
+    const bool inNamespace = name.starts_with(kDeviceNamespace);
+    if (inNamespace)
+        name.remove_prefix(kDeviceNamespace.size());
+    return !name.empty() && (inNamespace || name.back() == u':') &&
+           name.find_first_of(u"\\/") == std::u16string_view::npos;
 }
 
 // The object of kind T behind a handle; null, with ERROR_INVALID_HANDLE set, for any other handle.
@@ -41,10 +49,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
             std::lock_guard lock(g_openerMutex);
             opener = g_deviceOpener;
         }
-        if (opener)
-            return opener(path, access, share, creation);
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
+        return opener ? opener(path, access, share, creation) : OpenSerialPort(path, access, share, creation);
     }
     auto file = CHostFile::Open(path, {access, share, creation, false});
     if (!file)
