@@ -24,15 +24,6 @@ bool IsDeviceName(std::u16string_view name) {
            name.find_first_of(u"\\/") == std::u16string_view::npos;
 }
 
-// The object of kind T behind a handle; null, with ERROR_INVALID_HANDLE set, for any other handle.
-template <typename T>
-std::shared_ptr<T> ObjectOf(HANDLE handle) {
-    auto object = LookupHandleAs<T>(handle);
-    if (!object)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return object;
-}
-
 } // namespace
 
 DeviceNameOpener SetDeviceNameOpener(DeviceNameOpener opener) {
@@ -63,19 +54,19 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED /*overlapped*/) {
     if (done)
         *done = 0;
-    const auto stream = ObjectOf<CStreamObject>(file);
+    const auto stream = CheckedHandleAs<CStreamObject>(file);
     return stream ? stream->Read(buffer, count, done) : FALSE;
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED /*overlapped*/) {
     if (done)
         *done = 0;
-    const auto stream = ObjectOf<CStreamObject>(file);
+    const auto stream = CheckedHandleAs<CStreamObject>(file);
     return stream ? stream->Write(buffer, count, done) : FALSE;
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method) {
-    auto host = ObjectOf<CHostFile>(file);
+    auto host = CheckedHandleAs<CHostFile>(file);
     if (!host)
         return INVALID_SET_FILE_POINTER;
     if (method > FILE_END) {
@@ -97,7 +88,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method) {
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD high) {
-    auto host = ObjectOf<CHostFile>(file);
+    auto host = CheckedHandleAs<CHostFile>(file);
     const std::int64_t size = host ? host->Size() : -1;
     if (size < 0)
         return INVALID_FILE_SIZE;
@@ -108,11 +99,11 @@ DWORD GetFileSize(HANDLE file, LPDWORD high) {
 }
 
 BOOL FlushFileBuffers(HANDLE file) {
-    auto host = ObjectOf<CHostFile>(file);
+    auto host = CheckedHandleAs<CHostFile>(file);
     return host && host->Flush();
 }
 
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
-    auto host = ObjectOf<CHostFile>(file);
+    auto host = CheckedHandleAs<CHostFile>(file);
     return host && host->Times(creation, lastAccess, lastWrite);
 }

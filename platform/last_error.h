@@ -32,3 +32,9 @@ constexpr DWORD ERROR_DIRECTORY = 267;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
+
+// For the calls that answer a handle: sets the error and answers INVALID_HANDLE_VALUE.
+inline HANDLE InvalidHandleWithError(DWORD error) {
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+}

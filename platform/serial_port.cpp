@@ -298,36 +298,24 @@ BOOL CSerialPort::QueryQueues(COMSTAT* stat) const {
     return TRUE;
 }
 
-std::shared_ptr<CSerialPort> PortOf(HANDLE handle) {
-    auto port = LookupHandleAs<CSerialPort>(handle);
-    if (!port)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return port;
-}
-
-HANDLE Refuse(DWORD error) {
-    SetLastError(error);
-    return INVALID_HANDLE_VALUE;
-}
-
 } // namespace
 
 BOOL GetCommState(HANDLE port, LPDCB dcb) {
-    const auto serial = PortOf(port);
+    const auto serial = CheckedHandleAs<CSerialPort>(port);
     if (serial && !dcb)
         SetLastError(ERROR_INVALID_PARAMETER);
     return serial && dcb && serial->GetState(dcb);
 }
 
 BOOL SetCommState(HANDLE port, LPDCB dcb) {
-    const auto serial = PortOf(port);
+    const auto serial = CheckedHandleAs<CSerialPort>(port);
     if (serial && !dcb)
         SetLastError(ERROR_INVALID_PARAMETER);
     return serial && dcb && serial->SetState(*dcb);
 }
 
 BOOL GetCommTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts) {
-    const auto serial = PortOf(port);
+    const auto serial = CheckedHandleAs<CSerialPort>(port);
     if (!serial || !timeouts)
         return FALSE;
     *timeouts = serial->Timeouts();
@@ -335,7 +323,7 @@ BOOL GetCommTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts) {
 }
 
 BOOL SetCommTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts) {
-    const auto serial = PortOf(port);
+    const auto serial = CheckedHandleAs<CSerialPort>(port);
     if (!serial || !timeouts)
         return FALSE;
     serial->SetTimeouts(*timeouts);
@@ -343,7 +331,7 @@ BOOL SetCommTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts) {
 }
 
 BOOL ClearCommError(HANDLE port, LPDWORD errors, LPCOMSTAT stat) {
-    const auto serial = PortOf(port);
+    const auto serial = CheckedHandleAs<CSerialPort>(port);
     if (!serial || !serial->QueryQueues(stat))
         return FALSE;
     if (errors)
@@ -353,41 +341,41 @@ BOOL ClearCommError(HANDLE port, LPDWORD errors, LPCOMSTAT stat) {
 
 HANDLE OpenSerialPort(std::u16string_view name, DWORD access, DWORD /*share*/, DWORD creation) {
     if (creation != OPEN_EXISTING)
-        return Refuse(ERROR_INVALID_PARAMETER);
+        return InvalidHandleWithError(ERROR_INVALID_PARAMETER);
     const std::filesystem::path device = SerialPortDeviceOf(name);
     if (device.empty())
-        return Refuse(ERROR_FILE_NOT_FOUND);
+        return InvalidHandleWithError(ERROR_FILE_NOT_FOUND);
     // The device is checked before it is opened, as opening some devices (a disk, a tape) does things.
     struct stat named {};
     if (::stat(device.c_str(), &named) != 0)
-        return Refuse(Win32ErrorFromErrno(errno));
+        return InvalidHandleWithError(Win32ErrorFromErrno(errno));
     if (!S_ISCHR(named.st_mode))
-        return Refuse(ERROR_ACCESS_DENIED);
+        return InvalidHandleWithError(ERROR_ACCESS_DENIED);
     int flags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     const bool reads = access & GENERIC_READ;
     const bool writes = access & GENERIC_WRITE;
     flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
     CHostDescriptor fd(::open(device.c_str(), flags));
     if (!fd.Valid())
-        return Refuse(Win32ErrorFromErrno(errno));
+        return InvalidHandleWithError(Win32ErrorFromErrno(errno));
     // The open must have reached the device that was checked, and that device must be a terminal.
     struct stat opened {};
     if (::fstat(fd.Get(), &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != named.st_rdev ||
         !::isatty(fd.Get()))
-        return Refuse(ERROR_ACCESS_DENIED);
+        return InvalidHandleWithError(ERROR_ACCESS_DENIED);
     // Held exclusively: the lock keeps out every other open (this process's too), TIOCEXCL other programs
     // that do not lock.
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-        return Refuse(ERROR_ACCESS_DENIED);
+        return InvalidHandleWithError(ERROR_ACCESS_DENIED);
     termios settings{};
     if (::tcgetattr(fd.Get(), &settings) != 0)
-        return Refuse(ERROR_ACCESS_DENIED);
+        return InvalidHandleWithError(ERROR_ACCESS_DENIED);
     ::cfmakeraw(&settings);
     settings.c_cflag |= CLOCAL | CREAD;
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
     if (::tcsetattr(fd.Get(), TCSANOW, &settings) != 0)
-        return Refuse(Win32ErrorFromErrno(errno));
+        return InvalidHandleWithError(Win32ErrorFromErrno(errno));
     ::ioctl(fd.Get(), TIOCEXCL);
     return RegisterHandle(std::make_shared<CSerialPort>(std::move(fd)));
 }
