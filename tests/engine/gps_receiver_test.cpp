@@ -65,6 +65,18 @@ protected:
 
     // Polls whenever the terminal holds bytes for the program (so that no exact-count poll finds the
     // port empty), until the fixes have come; gives up after a generous time.
+    // Replays the log with as many polls as given.
+    PublishedFixes Replay(std::size_t polls) {
+        PublishedFixes replayed;
+        EXPECT_EQ(receiver.Open(u"replay", kLogPath, &PublishedFixes::Record, &replayed, 0, 8, 0, 0), 1);
+        for (std::size_t i = 0; i < polls; ++i) {
+            ++replayed.polls;
+            receiver.Poll();
+        }
+        receiver.Close();
+        return replayed;
+    }
+
     template <class PollOnce>
     void PollUntilFixes(CPseudoTerminal& terminal, std::size_t fixes, PollOnce pollOnce) {
         const auto giveUp = std::chrono::steady_clock::now() + 20s;
@@ -153,12 +165,7 @@ TEST_F(GpsInputTest, AMemoryFeedWritesARawLogThatReplaysPollByPollToTheSameFixes
     EXPECT_EQ(LogBytes(), RawGpsLogBytes({{polls[0]}, {polls[1]}, {polls[2]}}));
     receiver.Close();
 
-    PublishedFixes replayed;
-    ASSERT_EQ(receiver.Open(u"replay", kLogPath, &PublishedFixes::Record, &replayed, 0, 8, 0, 0), 1);
-    for (std::size_t i = 0; i < polls.size(); ++i) {
-        ++replayed.polls;
-        receiver.Poll();
-    }
+    const PublishedFixes replayed = Replay(polls.size());
     EXPECT_EQ(replayed.pollOfFix, published.pollOfFix);
     ASSERT_EQ(replayed.fixes.size(), published.fixes.size());
     for (std::size_t i = 0; i < replayed.fixes.size(); ++i) {
@@ -292,12 +299,7 @@ TEST_F(GpsInputTest, TheRawLogOfAPortIsByteExactAndReplaysPollByPollToTheSameFix
     EXPECT_EQ(spoken, talk);
     receiver.Close();
 
-    PublishedFixes replayed;
-    ASSERT_EQ(receiver.Open(u"replay", kLogPath, &PublishedFixes::Record, &replayed, 0, 8, 0, 0), 1);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        ++replayed.polls;
-        receiver.Poll();
-    }
+    const PublishedFixes replayed = Replay(records.size());
     EXPECT_EQ(replayed.pollOfFix, published.pollOfFix);
     EXPECT_EQ(TimesOf(replayed.fixes), TalkTimes(3));
 }

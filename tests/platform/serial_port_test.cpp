@@ -28,6 +28,15 @@ struct PortHandle {
     bool Ok() const { return handle != INVALID_HANDLE_VALUE; }
 };
 
+// A port open on a pseudo-terminal as "COM1:".
+class OpenPortTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(port.Ok()); }
+
+    CPseudoTerminal terminal;
+    PortHandle port{u"COM1:"};
+};
+
 TEST(SerialPortNames, PortNamesAreLookedUpAsTheDeviceWritesThem) {
     struct Case {
         std::u16string_view name;
@@ -91,10 +100,9 @@ TEST(SerialPortOpen, OnlyAMappedTerminalOpensAndOnlyOnce) {
     EXPECT_TRUE(again.Ok());
 }
 
-TEST(SerialPortState, RateAndFramingAreSetAndReadBackAndBadOnesAreRefused) {
-    CPseudoTerminal terminal;
-    PortHandle port(u"COM1:");
-    ASSERT_TRUE(port.Ok());
+using SerialPortState = OpenPortTest;
+
+TEST_F(SerialPortState, RateAndFramingAreSetAndReadBackAndBadOnesAreRefused) {
     DCB dcb{};
     ASSERT_TRUE(GetCommState(port.handle, &dcb));
     // A pseudo-terminal always runs eight bits without parity, so only rate and stop bits show here.
@@ -141,10 +149,9 @@ TEST(SerialPortState, RateAndFramingAreSetAndReadBackAndBadOnesAreRefused) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-TEST(SerialPortTransfer, QueuedBytesAreCountedAndReadsKeepTheirTimeouts) {
-    CPseudoTerminal terminal;
-    PortHandle port(u"COM1:");
-    ASSERT_TRUE(port.Ok());
+using SerialPortTransfer = OpenPortTest;
+
+TEST_F(SerialPortTransfer, QueuedBytesAreCountedAndReadsKeepTheirTimeouts) {
     COMMTIMEOUTS timeouts{};
     ASSERT_TRUE(GetCommTimeouts(port.handle, &timeouts));
     EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 0u);
@@ -196,10 +203,9 @@ TEST(SerialPortTransfer, QueuedBytesAreCountedAndReadsKeepTheirTimeouts) {
     EXPECT_EQ(terminal.ReceiveFromProgram(12, 5000), "$PSRF,1*00\r\n");
 }
 
-TEST(SerialPortTransfer, AnUnpluggedDeviceFailsEveryCallWithoutWaiting) {
-    CPseudoTerminal terminal;
-    PortHandle port(u"COM1:");
-    ASSERT_TRUE(port.Ok());
+using SerialPortTransfer = OpenPortTest;
+
+TEST_F(SerialPortTransfer, AnUnpluggedDeviceFailsEveryCallWithoutWaiting) {
     COMMTIMEOUTS timeouts{0, 0, 60000, 0, 0};
     ASSERT_TRUE(SetCommTimeouts(port.handle, &timeouts));
     terminal.Unplug();
