@@ -2,6 +2,7 @@
 // ftell, fflush and fclose work on it as usual, with 64-bit positions.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 // Modes "r", "w", "a", each optionally with "+" and "b" or "t" ("rb", "wb", "ab", "r+b", "rb+", ...).
@@ -9,3 +10,10 @@
 // so it fails only against an open that refuses sharing. Answers null with errno and the last error set
 // when the file cannot be opened.
 FILE* _wfopen(const char16_t* path, const char16_t* mode);
+
+// Reads exactly size bytes at the stream's position: false on a short read.
+bool ReadExactly(FILE* file, void* buffer, std::size_t size);
+// Moves to a byte offset from the start: false when the stream cannot seek there.
+bool SeekTo(FILE* file, std::uint64_t offset);
+// The size of the stream's file in bytes, or -1; the position is left at the start.
+std::int64_t StreamSize(FILE* file);

@@ -1,10 +1,10 @@
 // The nine tables of a mesh: their sizes by level, their life in the mesh cache, and the direct reads of the
 // route search.
 #include "map/heap_block.h"
+#include "platform/stdio_file.h"
 #include "road/road_network.h"
 
 #include <functional>
-#include <sys/types.h>
 
 namespace {
 
@@ -57,8 +57,7 @@ bool CRoadNetwork::InDataFile(std::uint64_t offset, std::uint64_t size) const {
 }
 
 bool CRoadNetwork::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
-    return fseeko(m_pDataFile, static_cast<off_t>(offset), SEEK_SET) == 0 &&
-           std::fread(buffer, 1, size, m_pDataFile) == size;
+    return SeekTo(m_pDataFile, offset) && ReadExactly(m_pDataFile, buffer, size);
 }
 
 // ---- The mesh cache

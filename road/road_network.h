@@ -176,6 +176,15 @@ private:
     bool InDataFile(std::uint64_t offset, std::uint64_t size) const;
     // Seeks to a file offset and reads size bytes; false on a short read. Called under the file lock.
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size);
+    // Where a record of a table read whole lies: its file offset, and the bytes of the table from there.
+    struct RecordPlace {
+        std::uint64_t fileOffset;
+        std::uint64_t room;
+    };
+    // False when the data file is not open, the mesh is not in the directory, or the first headSize bytes
+    // of the record do not lie in the table (6 node info, 7 shapes, 8 sections) and in the file.
+    bool PlaceRecord(std::int32_t directoryIndex, int tableIndex, std::int32_t offset, std::uint32_t headSize,
+                     RecordPlace* place) const;
     // Frees tables without moving the RoadMeshData.
     static void FreeTableBlocks(RoadMeshData* data, int tableMask);
     // The node nearest to the point among the end nodes of the links that pass the test, at a level; -1

@@ -6,22 +6,8 @@
 #include "road/road_network.h"
 
 #include <algorithm>
-#include <sys/types.h>
 
 namespace {
-
-bool ReadExactly(FILE* file, void* buffer, std::size_t size) {
-    return std::fread(buffer, 1, size, file) == size;
-}
-
-// The size of the file in bytes, or -1; the position is left at the start.
-std::int64_t SizeOf(FILE* file) {
-    if (fseeko(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const auto size = static_cast<std::int64_t>(ftello(file));
-    return fseeko(file, 0, SEEK_SET) == 0 ? size : -1;
-}
 
 // Directory entries decoded per batch, so that the raw bytes never need a second copy of the directory.
 constexpr std::uint32_t kDirectoryBatch = 64;
@@ -67,7 +53,7 @@ FILE* CRoadNetwork::OpenDataFile(const CString& path) {
     if (file == nullptr) {
         return nullptr;
     }
-    const std::int64_t fileSize = SizeOf(file);
+    const std::int64_t fileSize = StreamSize(file);
     std::uint8_t count[4];
     if (fileSize < ROAD_DIRECTORY_START || !ReadExactly(file, m_Header, sizeof m_Header) ||
         !ReadExactly(file, count, sizeof count)) {
@@ -115,7 +101,7 @@ FILE* CRoadNetwork::OpenNameFile(const CString& path) {
         return nullptr;
     }
     std::uint8_t header[ROAD_HEADER_SIZE];
-    const std::int64_t fileSize = SizeOf(file);
+    const std::int64_t fileSize = StreamSize(file);
     if (fileSize < 0 || !ReadExactly(file, header, sizeof header)) {
         CloseNameFile(file);
         return nullptr;

@@ -1,33 +1,35 @@
 // Single records read straight from the road data file (under the file lock) and the road name file (without
 // a lock). Each record, with its variable part, must lie inside its mesh's table and inside the file.
 #include "platform/little_endian.h"
+#include "platform/stdio_file.h"
 #include "road/road_network.h"
 
 #include <algorithm>
-#include <sys/types.h>
 
 namespace {
 
 // Text fields are at most 255 bytes.
 constexpr int kTextBuffer = 512;
 
-// The file offset of a record of a table read whole and the bytes left in that table behind it; false when
-// the offset lies outside the table.
-struct RecordPlace {
-    std::uint64_t fileOffset;
-    std::uint64_t room;
-};
+} // namespace
 
-bool PlaceInTable(const RoadWholeTable& table, std::int32_t offset, RecordPlace* place) {
-    if (offset < 0 || static_cast<std::uint32_t>(offset) > table.size) {
+bool CRoadNetwork::PlaceRecord(std::int32_t directoryIndex, int tableIndex, std::int32_t offset,
+                               std::uint32_t headSize, RecordPlace* place) const {
+    const RoadMeshEntry* entry = GetMeshEntry(directoryIndex);
+    if (m_pDataFile == nullptr || entry == nullptr || offset < 0) {
         return false;
     }
-    *place = RecordPlace{static_cast<std::uint64_t>(table.offset) + static_cast<std::uint32_t>(offset),
-                         static_cast<std::uint64_t>(table.size) - static_cast<std::uint32_t>(offset)};
-    return true;
+    const RoadWholeTable& table = tableIndex == 6   ? entry->nodeInfo
+                                  : tableIndex == 7 ? entry->shapes
+                                                    : entry->sections;
+    const auto start = static_cast<std::uint32_t>(offset);
+    if (start > table.size || table.size - start < headSize) {
+        return false;
+    }
+    *place = RecordPlace{static_cast<std::uint64_t>(table.offset) + start,
+                         static_cast<std::uint64_t>(table.size) - start};
+    return InDataFile(place->fileOffset, place->room);
 }
-
-} // namespace
 
 int CRoadNetwork::ReadNodeInfo(std::int32_t directoryIndex, std::int32_t nodeInfoOffset, std::int32_t* x,
                                std::int32_t* y, CString* name) {
@@ -46,10 +48,8 @@ int CRoadNetwork::ReadNodeInfo(std::int32_t directoryIndex, std::int32_t nodeInf
         }
         return 0;
     };
-    const RoadMeshEntry* entry = GetMeshEntry(directoryIndex);
     RecordPlace place{};
-    if (entry == nullptr || !PlaceInTable(entry->nodeInfo, nodeInfoOffset, &place) ||
-        place.room < ROAD_NODE_INFO_HEAD_SIZE || !InDataFile(place.fileOffset, place.room)) {
+    if (!PlaceRecord(directoryIndex, 6, nodeInfoOffset, ROAD_NODE_INFO_HEAD_SIZE, &place)) {
         return unread();
     }
     std::uint8_t bytes[ROAD_NODE_INFO_HEAD_SIZE + kTextBuffer];
@@ -61,7 +61,7 @@ int CRoadNetwork::ReadNodeInfo(std::int32_t directoryIndex, std::int32_t nodeInf
         const std::uint8_t length = bytes[4];
         if (name != nullptr && length > 0 &&
             (length > place.room - ROAD_NODE_INFO_HEAD_SIZE ||
-             std::fread(bytes + ROAD_NODE_INFO_HEAD_SIZE, 1, length, m_pDataFile) != length)) {
+             !ReadExactly(m_pDataFile, bytes + ROAD_NODE_INFO_HEAD_SIZE, length))) {
             return unread();
         }
     }
@@ -79,11 +79,8 @@ int CRoadNetwork::ReadNodeInfo(std::int32_t directoryIndex, std::int32_t nodeInf
 
 int CRoadNetwork::ReadLinkShape(std::int32_t directoryIndex, std::int32_t shapeOffset,
                                 LinkShapeHeader* header, LinkShapePoint* points, int maxPoints) {
-    const RoadMeshEntry* entry = GetMeshEntry(directoryIndex);
     RecordPlace place{};
-    if (m_pDataFile == nullptr || header == nullptr || entry == nullptr ||
-        !PlaceInTable(entry->shapes, shapeOffset, &place) || place.room < ROAD_SHAPE_HEAD_SIZE ||
-        !InDataFile(place.fileOffset, place.room)) {
+    if (header == nullptr || !PlaceRecord(directoryIndex, 7, shapeOffset, ROAD_SHAPE_HEAD_SIZE, &place)) {
         return 0;
     }
     CSingleLock fileLock(&m_FileLock, TRUE);
@@ -104,8 +101,7 @@ int CRoadNetwork::ReadLinkShape(std::int32_t directoryIndex, std::int32_t shapeO
     std::uint8_t buffer[4 * 256];
     for (int done = 0; done < wanted;) {
         const int n = std::min(wanted - done, 256);
-        if (std::fread(buffer, 1, 4 * static_cast<std::size_t>(n), m_pDataFile) !=
-            4 * static_cast<std::size_t>(n)) {
+        if (!ReadExactly(m_pDataFile, buffer, 4 * static_cast<std::size_t>(n))) {
             return 0;
         }
         const LinkShape batch{read, buffer, nullptr, nullptr};
@@ -119,11 +115,8 @@ int CRoadNetwork::ReadLinkShape(std::int32_t directoryIndex, std::int32_t shapeO
 
 int CRoadNetwork::ReadLinkSections(std::int32_t directoryIndex, std::int32_t sectionOffset,
                                    std::uint8_t* count, LinkSection* sections) {
-    const RoadMeshEntry* entry = GetMeshEntry(directoryIndex);
     RecordPlace place{};
-    if (m_pDataFile == nullptr || count == nullptr || entry == nullptr ||
-        !PlaceInTable(entry->sections, sectionOffset, &place) || place.room < 1 ||
-        !InDataFile(place.fileOffset, place.room)) {
+    if (count == nullptr || !PlaceRecord(directoryIndex, 8, sectionOffset, 1, &place)) {
         return 0;
     }
     CSingleLock fileLock(&m_FileLock, TRUE);
@@ -133,7 +126,7 @@ int CRoadNetwork::ReadLinkSections(std::int32_t directoryIndex, std::int32_t sec
     }
     const std::size_t listBytes = 3 * static_cast<std::size_t>(bytes[0]);
     if (sections != nullptr &&
-        (listBytes > place.room - 1 || std::fread(bytes + 1, 1, listBytes, m_pDataFile) != listBytes)) {
+        (listBytes > place.room - 1 || !ReadExactly(m_pDataFile, bytes + 1, listBytes))) {
         return 0;
     }
     *count = bytes[0];
@@ -148,13 +141,9 @@ int CRoadNetwork::ReadLinkSections(std::int32_t directoryIndex, std::int32_t sec
 
 int CRoadNetwork::ReadLinkName(std::int32_t directoryIndex, std::int32_t shapeOffset, int which,
                                CString* name) {
-    if (m_pDataFile == nullptr || name == nullptr || (which != 0 && which != 1)) {
-        return 0;
-    }
-    const RoadMeshEntry* entry = GetMeshEntry(directoryIndex);
     RecordPlace place{};
-    if (entry == nullptr || !PlaceInTable(entry->shapes, shapeOffset, &place) ||
-        place.room < ROAD_SHAPE_HEAD_SIZE || !InDataFile(place.fileOffset, place.room)) {
+    if (name == nullptr || (which != 0 && which != 1) ||
+        !PlaceRecord(directoryIndex, 7, shapeOffset, ROAD_SHAPE_HEAD_SIZE, &place)) {
         return 0;
     }
     CSingleLock fileLock(&m_FileLock, TRUE);
@@ -198,14 +187,13 @@ int CRoadNetwork::ReadName(std::int32_t nameOffset, std::uint16_t* code, CString
         return unread();
     }
     std::uint8_t bytes[ROAD_NAME_HEAD_SIZE + kTextBuffer];
-    if (fseeko(m_pNameFile, static_cast<off_t>(offset), SEEK_SET) != 0 ||
-        std::fread(bytes, 1, ROAD_NAME_HEAD_SIZE, m_pNameFile) != ROAD_NAME_HEAD_SIZE) {
+    if (!SeekTo(m_pNameFile, offset) || !ReadExactly(m_pNameFile, bytes, ROAD_NAME_HEAD_SIZE)) {
         return unread();
     }
     const std::uint8_t length = bytes[2];
     if (name != nullptr && length > 0 &&
         (offset + ROAD_NAME_HEAD_SIZE + length > m_nNameFileSize ||
-         std::fread(bytes + ROAD_NAME_HEAD_SIZE, 1, length, m_pNameFile) != length)) {
+         !ReadExactly(m_pNameFile, bytes + ROAD_NAME_HEAD_SIZE, length))) {
         return unread();
     }
     if (code != nullptr) {
