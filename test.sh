@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (Debug, -O1, AddressSanitizer and
-# UndefinedBehaviorSanitizer, warnings as errors) and runs every test.
+# UndefinedBehaviorSanitizer, warnings as errors) and runs every test, then builds the fuzzing configuration
+# (clang) and runs every fuzzing harness on its seeds and for a few seconds more (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,3 +16,4 @@ cmake --build build-test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+tools/fuzz.sh 5

@@ -14,6 +14,16 @@ if(MAPLARK_SANITIZE)
                                                    -fno-sanitize-recover=undefined)
   target_link_options(maplark_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzzing build (clang only): every library and fixture carries libFuzzer's coverage hooks and the same
+# sanitizers; the harnesses link libFuzzer itself (tests/fuzz/CMakeLists.txt).
+if(MAPLARK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "MAPLARK_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+  endif()
+  target_compile_options(maplark_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                   -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(maplark_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # maplark_library(<folder> [DEPENDS <targets>...])
 # One static library per subsystem folder, named maplark_<folder>, built from every .cpp below the folder.

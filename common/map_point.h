@@ -4,6 +4,8 @@
 // callers; the conversions treat it as an ordinary coordinate).
 #pragma once
 
+#include "platform/little_endian.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -32,4 +34,9 @@ inline MapPoint ReadMapPoint(const MapPoint* point) {
 
 inline void WriteMapPoint(MapPoint* point, const MapPoint& value) {
     std::memcpy(static_cast<void*>(point), &value, sizeof value);
+}
+
+// A point as files store it: x, then y, each a little-endian i32.
+inline MapPoint ReadMapPointLe(const std::uint8_t* bytes) {
+    return {ReadInt32Le(bytes), ReadInt32Le(bytes + 4)};
 }

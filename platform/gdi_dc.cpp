@@ -150,7 +150,7 @@ void ClearUnusedByte(const PixelView& view, const RECT& area) {
     }
 }
 
-CairoCanvas::CairoCanvas(DC* dc, RECT bounds) : m_dc(dc) {
+CairoCanvas::CairoCanvas(DC* dc, RECT bounds) {
     OffsetRect(&bounds, dc->origin.x, dc->origin.y);
     m_area = Intersect(bounds, ClipBounds(dc));
     if (IsRectEmpty(&m_area) || !TargetView(dc, m_view))

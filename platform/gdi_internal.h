@@ -210,7 +210,6 @@ public:
     explicit operator bool() const { return m_cr != nullptr; }
 
 private:
-    DC* m_dc;
     PixelView m_view;
     RECT m_area{}; // pixel-memory coordinates
     cairo_t* m_cr = nullptr;

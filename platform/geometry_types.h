@@ -45,8 +45,10 @@ public:
         x += dx;
         y += dy;
     }
+    // One overload for the own type too, so that comparing two CPoints is not ambiguous with the reversed
+    // form; C++20 derives != from ==.
     bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
-    bool operator!=(const POINT& o) const { return !(*this == o); }
+    bool operator==(const CPoint& o) const { return *this == static_cast<const POINT&>(o); }
     CPoint operator+(const POINT& o) const { return CPoint(x + o.x, y + o.y); }
     CPoint operator-(const POINT& o) const { return CPoint(x - o.x, y - o.y); }
     CPoint& operator+=(const POINT& o) {
@@ -65,7 +67,7 @@ public:
     CSize(int cx0, int cy0) : SIZE{cx0, cy0} {}
     CSize(SIZE size) : SIZE(size) {}
     bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
-    bool operator!=(const SIZE& o) const { return !(*this == o); }
+    bool operator==(const CSize& o) const { return *this == static_cast<const SIZE&>(o); }
 };
 
 class CRect : public RECT {
@@ -94,7 +96,7 @@ public:
     BOOL IntersectRect(const RECT* a, const RECT* b) { return ::IntersectRect(this, a, b); }
     BOOL UnionRect(const RECT* a, const RECT* b) { return ::UnionRect(this, a, b); }
     bool operator==(const RECT& o) const { return ::EqualRect(this, &o) != 0; }
-    bool operator!=(const RECT& o) const { return !(*this == o); }
+    bool operator==(const CRect& o) const { return *this == static_cast<const RECT&>(o); }
     operator RECT*() { return this; }
     operator const RECT*() const { return this; }
 };

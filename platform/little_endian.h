@@ -2,6 +2,7 @@
 // stores them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 inline std::uint16_t ReadUInt16Le(const std::uint8_t* p) {
@@ -16,6 +17,14 @@ inline std::uint32_t ReadUInt32Le(const std::uint8_t* p) {
 }
 inline std::int32_t ReadInt32Le(const std::uint8_t* p) {
     return static_cast<std::int32_t>(ReadUInt32Le(p));
+}
+inline std::uint64_t ReadUInt64Le(const std::uint8_t* p) {
+    return static_cast<std::uint64_t>(ReadUInt32Le(p)) |
+           (static_cast<std::uint64_t>(ReadUInt32Le(p + 4)) << 32);
+}
+// An IEEE 754 double stored little-endian.
+inline double ReadDoubleLe(const std::uint8_t* p) {
+    return std::bit_cast<double>(ReadUInt64Le(p));
 }
 
 // The same integers stored into byte buffers at any alignment.

@@ -166,3 +166,10 @@ std::int64_t StreamSize(FILE* file) {
     const auto size = static_cast<std::int64_t>(ftello(file));
     return fseeko(file, 0, SEEK_SET) == 0 ? size : -1;
 }
+
+bool ReadStreamAt(FILE* file, std::uint64_t fileSize, std::uint64_t offset, void* buffer, std::size_t size) {
+    if (file == nullptr || offset > fileSize || size > fileSize - offset) {
+        return false;
+    }
+    return size == 0 || (SeekTo(file, offset) && ReadExactly(file, buffer, size));
+}

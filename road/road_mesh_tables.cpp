@@ -57,7 +57,7 @@ bool CRoadNetwork::InDataFile(std::uint64_t offset, std::uint64_t size) const {
 }
 
 bool CRoadNetwork::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
-    return SeekTo(m_pDataFile, offset) && ReadExactly(m_pDataFile, buffer, size);
+    return ReadStreamAt(m_pDataFile, m_nDataFileSize, offset, buffer, size);
 }
 
 // ---- The mesh cache

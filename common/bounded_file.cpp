@@ -1,0 +1,52 @@
+#include "common/bounded_file.h"
+
+#include "platform/stdio_file.h"
+
+#include <sys/types.h>
+#include <vector>
+
+bool CBoundedFile::Open(const CString& path) {
+    Close();
+    std::unique_ptr<FILE, Closer> file(_wfopen(path, u"rb"));
+    if (!file || fseeko(file.get(), 0, SEEK_END) != 0) {
+        return false;
+    }
+    const off_t length = ftello(file.get());
+    if (length < 0) {
+        return false;
+    }
+    m_Length = static_cast<std::uint64_t>(length);
+    m_File = std::move(file);
+    return true;
+}
+
+void CBoundedFile::Close() {
+    m_File.reset();
+    m_Length = 0;
+}
+
+bool CBoundedFile::Holds(std::int64_t position, std::int64_t count, std::uint64_t recordSize) const {
+    if (position < 0 || count < 0 || static_cast<std::uint64_t>(position) > m_Length) {
+        return false;
+    }
+    const std::uint64_t room = m_Length - static_cast<std::uint64_t>(position);
+    // Compared by division, so that no product of a count and a size taken from a file can overflow.
+    return recordSize == 0 || static_cast<std::uint64_t>(count) <= room / recordSize;
+}
+
+bool CBoundedFile::ReadAt(std::int64_t position, void* buffer, std::size_t size) {
+    if (!m_File || !Holds(position, 1, size)) {
+        return false;
+    }
+    return fseeko(m_File.get(), static_cast<off_t>(position), SEEK_SET) == 0 &&
+           std::fread(buffer, 1, size, m_File.get()) == size;
+}
+
+bool CBoundedFile::ReadTextAt(std::int64_t position, std::size_t byteLength, CString* text) {
+    std::vector<std::uint8_t> bytes(byteLength);
+    if (!ReadAt(position, bytes.data(), bytes.size())) {
+        return false;
+    }
+    *text = CString::FromUtf16Le(bytes.data(), bytes.size());
+    return true;
+}
