@@ -2,6 +2,7 @@
 #include "common/navi_common.h"
 #include "engine/poi_file.h"
 #include "engine/poi_layer.h"
+#include "map/mesh_area.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,25 +41,8 @@ private:
 
 // The second-level meshes that cover the square of the radius around the centre.
 std::vector<std::uint32_t> MeshesAround(const CNaviCommon& common, MapPoint centre, std::int32_t radius) {
-    const auto edge = [](std::int64_t value) { return SaturateToInt32(value); };
-    std::uint32_t code = 0;
-    std::int32_t inX = 0;
-    std::int32_t inY = 0;
-    std::int32_t firstColumn = 0;
-    std::int32_t firstRow = 0;
-    std::int32_t lastColumn = 0;
-    std::int32_t lastRow = 0;
-    common.GetMeshRange(&centre, edge(static_cast<std::int64_t>(centre.x) - radius),
-                        edge(static_cast<std::int64_t>(centre.y) + radius),
-                        edge(static_cast<std::int64_t>(centre.x) + radius),
-                        edge(static_cast<std::int64_t>(centre.y) - radius), 2, &code, &inX, &inY,
-                        &firstColumn, &firstRow, &lastColumn, &lastRow);
     std::vector<std::uint32_t> meshes;
-    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
-        for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
-            meshes.push_back(common.MoveMeshCode(code, column, row, 2));
-        }
-    }
+    ForEachMeshAround(common, centre, radius, [&](std::uint32_t code) { meshes.push_back(code); });
     return meshes;
 }
 

@@ -2,8 +2,10 @@
 // mesh nearest to a point.
 #include "common/navi_common.h"
 #include "map/heap_block.h"
+#include "map/mesh_area.h"
 #include "road/road_network.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,26 +45,12 @@ std::int32_t CRoadNetwork::CountLinksInArea(std::int32_t x, std::int32_t y, std:
     if (m_pCommon == nullptr) {
         return 0;
     }
-    const MapPoint centre{x, y};
-    std::uint32_t code = 0;
-    std::int32_t remainderX = 0;
-    std::int32_t remainderY = 0;
-    std::int32_t firstColumn = 0;
-    std::int32_t firstRow = 0;
-    std::int32_t lastColumn = 0;
-    std::int32_t lastRow = 0;
-    m_pCommon->GetMeshRange(&centre, x - radius, y + radius, x + radius, y - radius, 2, &code, &remainderX,
-                            &remainderY, &firstColumn, &firstRow, &lastColumn, &lastRow);
     std::int64_t total = 0;
-    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
-        for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
-            const RoadMeshEntry* entry =
-                GetMeshEntry(FindMesh(m_pCommon->MoveMeshCode(code, column, row, 2)));
-            if (entry != nullptr) {
-                total += SumLevelCounts(entry->links.perLevel, level);
-            }
+    ForEachMeshAround(*m_pCommon, MapPoint{x, y}, radius, [&](std::uint32_t code) {
+        if (const RoadMeshEntry* entry = GetMeshEntry(FindMesh(code))) {
+            total += SumLevelCounts(entry->links.perLevel, level);
         }
-    }
+    });
     return static_cast<std::int32_t>(total);
 }
 
