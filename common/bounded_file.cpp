@@ -2,7 +2,6 @@
 
 #include "platform/stdio_file.h"
 
-#include <sys/types.h>
 #include <vector>
 
 bool CBoundedFile::Open(const CString& path) {
@@ -11,10 +10,7 @@ bool CBoundedFile::Open(const CString& path) {
         return false;
     }
     std::unique_ptr<FILE, Closer> file(_wfopen(path, u"rb"));
-    if (!file || fseeko(file.get(), 0, SEEK_END) != 0) {
-        return false;
-    }
-    const off_t length = ftello(file.get());
+    const std::int64_t length = file ? StreamSize(file.get()) : -1;
     if (length < 0) {
         return false;
     }
@@ -38,11 +34,8 @@ bool CBoundedFile::Holds(std::int64_t position, std::int64_t count, std::uint64_
 }
 
 bool CBoundedFile::ReadAt(std::int64_t position, void* buffer, std::size_t size) {
-    if (!m_File || !Holds(position, 1, size)) {
-        return false;
-    }
-    return fseeko(m_File.get(), static_cast<off_t>(position), SEEK_SET) == 0 &&
-           std::fread(buffer, 1, size, m_File.get()) == size;
+    return m_File && position >= 0 &&
+           ReadStreamAt(m_File.get(), m_Length, static_cast<std::uint64_t>(position), buffer, size);
 }
 
 bool CBoundedFile::ReadTextAt(std::int64_t position, std::size_t byteLength, CString* text) {

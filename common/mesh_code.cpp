@@ -119,8 +119,18 @@ std::uint32_t CNaviCommon::MoveMeshCode(std::uint32_t code, int columns, int row
 int CNaviCommon::MeshToPoint(std::uint32_t code, int localX, int localY, MapPoint* point) const {
     std::int32_t columns = 0;
     std::int32_t rows = 0;
-    const int result = GetMeshOffset(MAP_ORIGIN_MESH2, code, 2, &columns, &rows);
-    WriteMapPoint(point, {columns * MAP_UNITS_PER_MESH2 + localX, rows * MAP_UNITS_PER_MESH2 + localY});
+    int result = GetMeshOffset(MAP_ORIGIN_MESH2, code, 2, &columns, &rows);
+    // A code read from a damaged file may lie beyond the range of map units: its place is held at the edge
+    // of the range and reported as not computed.
+    const auto units = [&result](std::int32_t meshes, int local) {
+        const std::int64_t value = static_cast<std::int64_t>(meshes) * MAP_UNITS_PER_MESH2 + local;
+        if (value < INT32_MIN || value > INT32_MAX) {
+            result = 1;
+            return static_cast<std::int32_t>(value < 0 ? INT32_MIN : INT32_MAX);
+        }
+        return static_cast<std::int32_t>(value);
+    };
+    WriteMapPoint(point, {units(columns, localX), units(rows, localY)});
     return result;
 }
 

@@ -107,7 +107,8 @@ public:
     // The code moved by whole cells (carrying into the first-level digits from level 2 on); 0 for a level
     // outside 1..5.
     std::uint32_t MoveMeshCode(std::uint32_t code, int columns, int rows, int level) const;
-    // Map units of a place given in units inside a second-level mesh.
+    // Map units of a place given in units inside a second-level mesh. Result 0; 1 when the place lies
+    // beyond the range of map units (it is then held at the edge of the range).
     int MeshToPoint(std::uint32_t code, int localX, int localY, MapPoint* point) const;
     // The point's cell at a level with its remainders, and the cell offsets from it to the corners
     // (left, bottom) and (right, top) of a map-unit rectangle. Result 1.

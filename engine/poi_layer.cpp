@@ -9,6 +9,7 @@
 #include "platform/cdc.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
+#include "platform/stdio_file.h"
 
 namespace {
 

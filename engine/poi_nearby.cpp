@@ -2,6 +2,7 @@
 #include "common/navi_common.h"
 #include "engine/poi_file.h"
 #include "engine/poi_layer.h"
+#include "map/mesh_area.h"
 
 #include <algorithm>
 #include <cmath>

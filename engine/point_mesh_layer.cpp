@@ -2,6 +2,7 @@
 
 #include "common/navi_common.h"
 #include "map/heap_block.h"
+#include "map/mesh_area.h"
 #include "map/map_viewport.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
@@ -135,26 +136,8 @@ CPointMeshLayer::CSearchLock::~CSearchLock() {
 
 std::vector<std::uint32_t> CPointMeshLayer::MeshesAround(MapPoint centre, std::int32_t radius) const {
     std::vector<std::uint32_t> meshes;
-    if (m_pCommon == nullptr) {
-        return meshes;
-    }
-    const auto edge = [](std::int64_t value) { return SaturateToInt32(value); };
-    std::uint32_t code = 0;
-    std::int32_t inX = 0;
-    std::int32_t inY = 0;
-    std::int32_t firstColumn = 0;
-    std::int32_t firstRow = 0;
-    std::int32_t lastColumn = 0;
-    std::int32_t lastRow = 0;
-    m_pCommon->GetMeshRange(&centre, edge(static_cast<std::int64_t>(centre.x) - radius),
-                            edge(static_cast<std::int64_t>(centre.y) + radius),
-                            edge(static_cast<std::int64_t>(centre.x) + radius),
-                            edge(static_cast<std::int64_t>(centre.y) - radius), 2, &code, &inX, &inY,
-                            &firstColumn, &firstRow, &lastColumn, &lastRow);
-    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
-        for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
-            meshes.push_back(m_pCommon->MoveMeshCode(code, column, row, 2));
-        }
+    if (m_pCommon != nullptr) {
+        ForEachMeshAround(*m_pCommon, centre, radius, [&](std::uint32_t code) { meshes.push_back(code); });
     }
     return meshes;
 }

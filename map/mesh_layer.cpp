@@ -92,6 +92,11 @@ bool CMeshLayer::HoldsToken(std::uint32_t token) const {
            m_dwHolderThread.load(std::memory_order_relaxed) == GetCurrentThreadId();
 }
 
+std::uint32_t CMeshLayer::CurrentToken() const {
+    const std::uint32_t token = m_dwAccessToken.load(std::memory_order_acquire);
+    return HoldsToken(token) ? token : 0;
+}
+
 // ---- Entries
 
 int CMeshLayer::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry, std::uint32_t token) {

@@ -147,6 +147,9 @@ public:
 protected:
     // True when the token is the current one and the calling thread holds the lock.
     bool HoldsToken(std::uint32_t token) const;
+    // The current token when the calling thread holds the lock, else 0: for an operation that runs inside
+    // its caller's hold without being handed the token.
+    std::uint32_t CurrentToken() const;
     // Called before the single retry of a load that ran out of memory (and before taking an entry back
     // when the table cannot grow): the image cache of the common services gives back its device bitmaps.
     // A layer without the common services has only its own meshes to give back.

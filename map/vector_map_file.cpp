@@ -33,7 +33,7 @@ FILE* CSingleFileMapLayer::OpenMapFile(const CString& path) {
     }
     std::uint8_t head[VECTOR_MAP_DIRECTORY_START];
     const std::int64_t fileSize = StreamSize(file);
-    if (fileSize < 0 || !SeekTo(file, 0) || !ReadExactly(file, head, sizeof head)) {
+    if (fileSize < 0 || !ReadExactly(file, head, sizeof head)) {
         CloseMapFile(file);
         return nullptr;
     }

@@ -15,6 +15,7 @@ namespace {
 struct FailureCountdown {
     bool armed;
     long remaining;
+    bool once; // disarmed by the failure it makes
 };
 
 // How many countdowns are armed; while none is, an allocation costs one relaxed load more than malloc.
@@ -22,7 +23,7 @@ std::atomic<int> g_armedCountdowns{0};
 std::atomic<bool> g_allThreadsArmed{false};
 std::atomic<long> g_allThreadsRemaining{0};
 // Plain data without a constructor, so the allocation functions may touch it from any thread at any time.
-thread_local FailureCountdown t_countdown{false, 0};
+thread_local FailureCountdown t_countdown{false, 0, false};
 
 // Counts the allocation against every armed countdown; true when one of them has run out.
 bool InjectedFailure() noexcept {
@@ -33,6 +34,10 @@ bool InjectedFailure() noexcept {
     if (t_countdown.armed) {
         if (t_countdown.remaining == 0) {
             fail = true;
+            if (t_countdown.once) {
+                t_countdown = {false, 0, false};
+                g_armedCountdowns.fetch_sub(1, std::memory_order_relaxed);
+            }
         } else {
             --t_countdown.remaining;
         }
@@ -95,7 +100,7 @@ void FailAllocationsAfter(long successfulAllocations, AllocationFailureScope sco
         if (!t_countdown.armed) {
             g_armedCountdowns.fetch_add(1, std::memory_order_relaxed);
         }
-        t_countdown = {true, remaining};
+        t_countdown = {true, remaining, false};
         return;
     }
     g_allThreadsRemaining.store(remaining, std::memory_order_relaxed);
@@ -104,9 +109,16 @@ void FailAllocationsAfter(long successfulAllocations, AllocationFailureScope sco
     }
 }
 
+void FailOneAllocationAfter(long successfulAllocations) {
+    if (!t_countdown.armed) {
+        g_armedCountdowns.fetch_add(1, std::memory_order_relaxed);
+    }
+    t_countdown = {true, successfulAllocations < 0 ? 0 : successfulAllocations, true};
+}
+
 void StopFailingAllocations() {
     if (t_countdown.armed) {
-        t_countdown = {false, 0};
+        t_countdown = {false, 0, false};
         g_armedCountdowns.fetch_sub(1, std::memory_order_relaxed);
     }
     if (g_allThreadsArmed.exchange(false, std::memory_order_acq_rel)) {

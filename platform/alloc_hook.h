@@ -14,6 +14,10 @@ enum class AllocationFailureScope {
 void FailAllocationsAfter(long successfulAllocations,
                           AllocationFailureScope scope = AllocationFailureScope::CallingThread);
 
+// Lets the calling thread's next n allocations succeed and fails only the one after them: for code that
+// must recover from one failure, as a retry after memory has been given back.
+void FailOneAllocationAfter(long successfulAllocations);
+
 // Ends the failures armed by the calling thread and the failures armed for all threads.
 void StopFailingAllocations();
 

@@ -26,3 +26,15 @@ inline std::uint64_t ReadUInt64Le(const std::uint8_t* p) {
 inline double ReadDoubleLe(const std::uint8_t* p) {
     return std::bit_cast<double>(ReadUInt64Le(p));
 }
+
+// The same integers stored into byte buffers at any alignment.
+inline void WriteUInt16Le(std::uint8_t* p, std::uint16_t value) {
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+}
+inline void WriteUInt32Le(std::uint8_t* p, std::uint32_t value) {
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+    p[2] = static_cast<std::uint8_t>(value >> 16);
+    p[3] = static_cast<std::uint8_t>(value >> 24);
+}

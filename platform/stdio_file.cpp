@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace {
 
@@ -147,4 +148,28 @@ FILE* _wfopen(const char16_t* path, const char16_t* mode) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
     return stream;
+}
+
+bool ReadExactly(FILE* file, void* buffer, std::size_t size) {
+    return std::fread(buffer, 1, size, file) == size;
+}
+
+bool SeekTo(FILE* file, std::uint64_t offset) {
+    return offset <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
+           fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+std::int64_t StreamSize(FILE* file) {
+    if (fseeko(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    const auto size = static_cast<std::int64_t>(ftello(file));
+    return fseeko(file, 0, SEEK_SET) == 0 ? size : -1;
+}
+
+bool ReadStreamAt(FILE* file, std::uint64_t fileSize, std::uint64_t offset, void* buffer, std::size_t size) {
+    if (file == nullptr || offset > fileSize || size > fileSize - offset) {
+        return false;
+    }
+    return size == 0 || (SeekTo(file, offset) && ReadExactly(file, buffer, size));
 }

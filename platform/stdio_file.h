@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <sys/types.h>
 
 // Modes "r", "w", "a", each optionally with "+" and "b" or "t" ("rb", "wb", "ab", "r+b", "rb+", ...).
 // Text mode reads and writes the bytes unchanged. The stream shares reading and writing with other opens,
@@ -13,19 +12,13 @@
 // when the file cannot be opened.
 FILE* _wfopen(const char16_t* path, const char16_t* mode);
 
-// Helpers of the binary file readers on such a stream.
-// Whether all size bytes were read.
-inline bool ReadExactly(FILE* file, void* buffer, std::size_t size) {
-    return std::fread(buffer, 1, size, file) == size;
-}
-// Positions the stream at a byte offset from its start.
-inline bool SeekTo(FILE* file, std::uint64_t offset) {
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-}
-// The size of the file in bytes, or -1; the position is left at the end.
-inline std::int64_t StreamSize(FILE* file) {
-    if (fseeko(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    return static_cast<std::int64_t>(ftello(file));
-}
+// Reads exactly size bytes at the stream's position: false on a short read.
+bool ReadExactly(FILE* file, void* buffer, std::size_t size);
+// Moves to a byte offset from the start: false when the stream cannot seek there.
+bool SeekTo(FILE* file, std::uint64_t offset);
+// The size of the stream's file in bytes, or -1; the position is left at the start.
+std::int64_t StreamSize(FILE* file);
+// Reads size bytes at the offset of a stream whose file has fileSize bytes; false when they do not all lie
+// in the file or cannot be read, so that an offset or length read from a damaged file never leads a read
+// past its end. Reading nothing inside the file succeeds.
+bool ReadStreamAt(FILE* file, std::uint64_t fileSize, std::uint64_t offset, void* buffer, std::size_t size);

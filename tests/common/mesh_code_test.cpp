@@ -149,6 +149,11 @@ TEST(MeshCodeTest, MeshToPointWritesAnUnalignedPoint) {
     p = ReadMapPoint(record.PointAt(1));
     EXPECT_EQ(p.x, 10000 + 9999);
     EXPECT_EQ(p.y, -50000 + 10);
+
+    // A code from a damaged file, far beyond the range of map units.
+    EXPECT_EQ(common.MeshToPoint(0xFFFFFFFFu, 0, 0, record.PointAt(1)), 1);
+    p = ReadMapPoint(record.PointAt(1));
+    EXPECT_EQ(p.y, INT32_MAX);
 }
 
 TEST(MeshCodeTest, CodeOfAnUnalignedPointAndRangeAroundIt) {

@@ -119,6 +119,22 @@ TEST(AllocHookTest, CountdownFailsEveryAllocationAfterTheLimit) {
                                     Outcome::CaughtAsCException, Outcome::Succeeded}));
 }
 
+TEST(AllocHookTest, OneFailureLetsTheRetrySucceed) {
+    std::vector<Outcome> outcomes;
+    outcomes.reserve(4);
+    FailOneAllocationAfter(1);
+    for (int i = 0; i < 3; ++i) {
+        outcomes.push_back(Attempt([] {
+            int* value = new int(7);
+            KeepAlive(value);
+            delete value;
+        }));
+    }
+    StopFailingAllocations();
+    EXPECT_EQ(outcomes,
+              (std::vector<Outcome>{Outcome::Succeeded, Outcome::CaughtAsCException, Outcome::Succeeded}));
+}
+
 TEST(AllocHookTest, NothrowFormsAnswerNull) {
     int* plain;
     char* array;

@@ -1,0 +1,175 @@
+// The synthetic networks of the route tests and benchmarks, read back through the road network: meshes
+// joined at their borders, regulations naming real links, classes at their levels.
+#include "platform/device_paths.h"
+#include "tests/fixtures/road_network_generator.h"
+#include "tests/road/road_test_support.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace {
+
+RoadNetworkSpec SmallGrid() {
+    RoadNetworkSpec spec;
+    spec.seed = 7;
+    spec.meshColumns = 3;
+    spec.meshRows = 3;
+    spec.minDensity = 1;
+    spec.maxDensity = 3;
+    spec.oneWayShare = 0.5;
+    spec.turnBanShare = 0.5;
+    spec.timeRegulationShare = 0.2;
+    return spec;
+}
+
+// All tables of every mesh at level 5, kept for the checks.
+struct LoadedMesh {
+    std::int32_t directoryIndex;
+    std::vector<RoadNode> nodes;
+    std::vector<MapPoint> positions;
+    std::vector<RoadLink> links;
+    std::vector<BorderNodeLink> borders;
+    std::vector<std::vector<RegulationRef>> regulations;
+    std::vector<int> linkLevels;
+};
+
+std::map<std::uint32_t, LoadedMesh> LoadAll(CRoadNetwork& network, CNaviCommon& common) {
+    std::map<std::uint32_t, LoadedMesh> meshes;
+    for (std::int32_t d = 0; d < network.GetMeshCount(); ++d) {
+        const std::uint32_t code = network.GetMeshCode(d);
+        const RoadMeshEntry& entry = *network.GetMeshEntry(d);
+        CLockedMesh locked(network, code);
+        EXPECT_EQ(locked.Load(ROAD_TABLE_ALL, 5), MESH_LOADED);
+        const RoadMeshData& data = locked.Data();
+        LoadedMesh& mesh = meshes[code];
+        mesh.directoryIndex = d;
+        RoadNode node{};
+        for (std::int32_t n = 0; GetRoadNode(data.Nodes(), n, &node); ++n) {
+            NodeInfo info{};
+            EXPECT_TRUE(GetNodeInfo(data.NodeInfos(), node.nodeInfoOffset, &info));
+            MapPoint point{};
+            common.MeshToPoint(code, info.x, info.y, &point);
+            mesh.nodes.push_back(node);
+            mesh.positions.push_back(point);
+        }
+        RoadLink link{};
+        for (std::int32_t l = 0; GetRoadLink(data.Links(), l, &link); ++l) {
+            mesh.links.push_back(link);
+            int level = 1;
+            while (l >= CRoadNetwork::SumLevelCounts(entry.links.perLevel, level)) {
+                ++level;
+            }
+            mesh.linkLevels.push_back(level);
+        }
+        BorderNodeLink border{};
+        for (std::int32_t b = 0; GetBorderNodeLink(data.BorderJoins(), b, &border); ++b) {
+            mesh.borders.push_back(border);
+        }
+        LinkRegulation regulation{};
+        for (std::int64_t at = 0; GetLinkRegulation(data.Regulations(), at, &regulation);
+             at += regulation.Size()) {
+            std::vector<RegulationRef> refs;
+            for (int k = 0; k < regulation.refCount; ++k) {
+                refs.push_back(regulation.Ref(k));
+            }
+            mesh.regulations.push_back(refs);
+        }
+    }
+    return meshes;
+}
+
+class RoadNetworkGeneratorTest : public testing::Test {
+protected:
+    CTempDevice m_device;
+    CNaviCommon m_common;
+};
+
+} // namespace
+
+TEST_F(RoadNetworkGeneratorTest, MeshesJoinAtTheirBordersAndRegulationsNameRealLinks) {
+    RoadNetworkStats stats;
+    GenerateRoadData(SmallGrid(), &stats).Write(m_device);
+    const auto network = OpenRoadNetwork(&m_common);
+    ASSERT_EQ(network->GetMeshCount(), 9);
+    const std::map<std::uint32_t, LoadedMesh> meshes = LoadAll(*network, m_common);
+
+    std::int64_t links = 0;
+    std::int64_t borders = 0;
+    std::int64_t regulations = 0;
+    std::set<int> classes;
+    for (const auto& [code, mesh] : meshes) {
+        SCOPED_TRACE("mesh " + std::to_string(code));
+        links += static_cast<std::int64_t>(mesh.links.size());
+        borders += static_cast<std::int64_t>(mesh.borders.size());
+        regulations += static_cast<std::int64_t>(mesh.regulations.size());
+        for (std::size_t l = 0; l < mesh.links.size(); ++l) {
+            const int roadClass = RoadClassOf(mesh.links[l].attribute);
+            classes.insert(roadClass);
+            EXPECT_EQ(mesh.linkLevels[l], RoadLevelOfClass(roadClass)) << "link " << l;
+        }
+        // Every border join names the same place in an edge neighbour, which joins back.
+        for (const BorderNodeLink& border : mesh.borders) {
+            const auto neighbour = meshes.find(border.neighbourMesh);
+            ASSERT_NE(neighbour, meshes.end());
+            ASSERT_LT(static_cast<std::size_t>(border.neighbourNode), neighbour->second.positions.size());
+            const MapPoint here = mesh.positions[static_cast<std::size_t>(border.node)];
+            const MapPoint there =
+                neighbour->second.positions[static_cast<std::size_t>(border.neighbourNode)];
+            EXPECT_EQ(here.x, there.x);
+            EXPECT_EQ(here.y, there.y);
+            EXPECT_NE(mesh.nodes[static_cast<std::size_t>(border.node)].attribute & ROAD_NODE_MESH_EDGE, 0);
+            const auto& back = neighbour->second.borders;
+            EXPECT_TRUE(std::any_of(back.begin(), back.end(), [&](const BorderNodeLink& b) {
+                return b.neighbourMesh == code && b.node == border.neighbourNode &&
+                       b.neighbourNode == border.node;
+            }));
+        }
+        // Regulations: reference 0 is a link of this mesh, and each link driven before leads into the next.
+        for (const std::vector<RegulationRef>& refs : mesh.regulations) {
+            ASSERT_EQ(refs[0].meshCode, code);
+            for (std::size_t k = 0; k < refs.size(); ++k) {
+                const LoadedMesh& owner = meshes.at(refs[k].meshCode);
+                ASSERT_LT(static_cast<std::size_t>(refs[k].link), owner.links.size());
+            }
+            for (std::size_t k = 1; k < refs.size(); ++k) {
+                const RoadLink& before =
+                    meshes.at(refs[k].meshCode).links[static_cast<std::size_t>(refs[k].link)];
+                const RoadLink& after =
+                    meshes.at(refs[k - 1].meshCode).links[static_cast<std::size_t>(refs[k - 1].link)];
+                EXPECT_TRUE(before.toNode == after.fromNode || before.toNode == after.toNode ||
+                            before.fromNode == after.fromNode || before.fromNode == after.toNode);
+            }
+        }
+    }
+    EXPECT_EQ(links, stats.links);
+    EXPECT_EQ(borders, stats.borderJoins);
+    EXPECT_EQ(regulations, stats.regulations);
+    EXPECT_GT(borders, 0);
+    EXPECT_GT(regulations, 0);
+    EXPECT_EQ(classes, (std::set<int>{0, 2, 4, 6, 8}));
+}
+
+TEST_F(RoadNetworkGeneratorTest, TheSeedDecidesTheNetwork) {
+    const RoadNetworkSpec spec = SmallGrid();
+    RoadNetworkSpec other = spec;
+    other.seed = 8;
+    EXPECT_EQ(GenerateRoadData(spec).data, GenerateRoadData(spec).data);
+    EXPECT_NE(GenerateRoadData(spec).data, GenerateRoadData(other).data);
+}
+
+TEST_F(RoadNetworkGeneratorTest, WritesHostFilesOfAboutTheLinksAskedFor) {
+    const RoadNetworkSpec spec = RoadNetworkSpecForLinks(20000, 3);
+    const RoadNetworkStats stats = GenerateRoadNetwork(spec, m_device);
+    EXPECT_GT(stats.links, 15000);
+    EXPECT_LT(stats.links, 25000);
+    EXPECT_EQ(std::filesystem::file_size(HostPathOf(kRoadDataPath)), stats.dataBytes);
+    EXPECT_EQ(std::filesystem::file_size(HostPathOf(kRoadNamePath)), stats.nameBytes);
+    const auto network = OpenRoadNetwork(&m_common);
+    EXPECT_EQ(network->GetMeshCount(), stats.meshes);
+    std::int64_t links = 0;
+    for (std::int32_t d = 0; d < network->GetMeshCount(); ++d) {
+        links += CRoadNetwork::SumLevelCounts(network->GetMeshEntry(d)->links.perLevel, 5);
+    }
+    EXPECT_EQ(links, stats.links);
+}
