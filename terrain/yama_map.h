@@ -201,6 +201,8 @@ private:
     };
     // The header in the mode's header buffer; false when a field is out of its range.
     bool ParseTileHeader(int mode, TileHeader* header) const;
+    // Reads a compressed file's header from its start into the mode's header buffer and parses it.
+    bool ReadHeaderBuffer(int mode, CBoundedFile& file, TileHeader* header);
     std::vector<std::uint8_t>& HeaderBuffer(int mode);
     std::vector<std::int16_t>& HeightBlock(int mode);
     // Grows a scratch buffer to at least the size; false when it cannot (it keeps what it held).

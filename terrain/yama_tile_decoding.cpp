@@ -129,14 +129,18 @@ bool CYamaMap::ParseTileHeader(int mode, TileHeader* header) const {
     return true;
 }
 
+bool CYamaMap::ReadHeaderBuffer(int mode, CBoundedFile& file, TileHeader* header) {
+    if (!IsCompressedYamaMode(mode)) {
+        return false;
+    }
+    std::vector<std::uint8_t>& buffer = HeaderBuffer(mode);
+    return file.ReadAt(0, buffer.data(), buffer.size()) && ParseTileHeader(mode, header);
+}
+
 int CYamaMap::ReadTileHeader(int mode, CBoundedFile& file, BITMAPFILEHEADER* fileHeader,
                              BITMAPINFOHEADER* infoHeader, std::vector<std::uint8_t>& pixels) {
     TileHeader header;
-    if (!IsCompressedYamaMode(mode)) {
-        return YAMA_LOAD_REFUSED;
-    }
-    std::vector<std::uint8_t>& buffer = HeaderBuffer(mode);
-    if (!file.ReadAt(0, buffer.data(), buffer.size()) || !ParseTileHeader(mode, &header)) {
+    if (!ReadHeaderBuffer(mode, file, &header)) {
         return YAMA_LOAD_REFUSED;
     }
     if (!ResizePixels(pixels, PixelBufferSize(header.width, header.height))) {
@@ -149,13 +153,10 @@ int CYamaMap::ReadTileHeader(int mode, CBoundedFile& file, BITMAPFILEHEADER* fil
 int CYamaMap::DecodeSubTile(int mode, int shading, int secondSwitch, std::vector<std::uint8_t>& pixels,
                             CBoundedFile& file, int column, int row) {
     TileHeader header;
-    if (!IsCompressedYamaMode(mode)) {
+    if (!ReadHeaderBuffer(mode, file, &header)) {
         return YAMA_LOAD_REFUSED;
     }
-    std::vector<std::uint8_t>& buffer = HeaderBuffer(mode);
-    if (!file.ReadAt(0, buffer.data(), buffer.size()) || !ParseTileHeader(mode, &header)) {
-        return YAMA_LOAD_REFUSED;
-    }
+    const std::vector<std::uint8_t>& buffer = HeaderBuffer(mode);
     const int n = FindYamaLevel(mode)->tilesPerSide;
     const std::int64_t stride = Stride24(header.width);
     if (column < 0 || column >= n || row < 0 || row >= n ||

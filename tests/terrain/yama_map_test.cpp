@@ -40,16 +40,15 @@ COLORREF TileColour(int column, int row) {
 
 class YamaMapTest : public YamaScene {
 protected:
-    std::vector<COLORREF> Pixels() const {
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < m_Canvas.Height(); ++y) {
-            for (int x = 0; x < m_Canvas.Width(); ++x) {
-                pixels.push_back(m_Canvas.At(x, y));
-            }
-        }
-        return pixels;
-    }
     void RemoveTiles() const { std::filesystem::remove(HostTilePath(u"5339\\533946.GM1")); }
+
+    // Whether the middle of a tile of mesh 533946 shows the tile's colour, for a view of the 200 x 160 canvas
+    // around the centre at the scale; true off the canvas.
+    bool ShowsTile(int column, int row, MapPoint centre, double scale) const {
+        const int x = 100 + static_cast<int>((column * 500 + 250 - centre.x) * scale);
+        const int y = 80 - static_cast<int>((row * 500 + 250 - centre.y) * scale * 0.8);
+        return x < 0 || x >= 200 || y < 0 || y >= 160 || m_Canvas.At(x, y) == TileColour(column, row);
+    }
 };
 
 class YamaFullScreenTest : public YamaScene {
@@ -72,11 +71,7 @@ TEST_F(YamaMapTest, TilesLieAroundTheViewCentre) {
     // Every tile of the view at the screen point of its middle.
     for (int row = 3; row <= 11; ++row) {
         for (int column = 0; column <= 7; ++column) {
-            const int x = 100 + static_cast<int>((column * 500 + 250 - 1750) * 0.04);
-            const int y = 80 - static_cast<int>((row * 500 + 250 - 3600) * 0.032);
-            if (x >= 0 && x < 200 && y >= 0 && y < 160) {
-                EXPECT_EQ(m_Canvas.At(x, y), TileColour(column, row)) << column << ", " << row;
-            }
+            EXPECT_TRUE(ShowsTile(column, row, MapPoint{1750, 3600}, 0.04)) << column << ", " << row;
         }
     }
     // West of x = 0 lies the next mesh, whose file is not there.
@@ -129,13 +124,13 @@ TEST_F(YamaMapTest, AViewOfMoreTilesThanTheCacheHoldsShowsThemAllAndLoadsEachOnc
     EXPECT_EQ(m_Canvas.Count(kMissingGrey), 0);
     EXPECT_EQ(m_Canvas.Count(kWhite), 0);
     EXPECT_GE(m_Yama.GetCacheSlots().size(), 121u);
-    const std::vector<COLORREF> first = Pixels();
+    const std::vector<COLORREF> first = CanvasPixels();
 
     // Drawn again without the file: every tile comes from the cache.
     RemoveTiles();
     m_Canvas.Fill(kWhite);
     DrawYama(MapPoint{5000, 5000}, 0.04, YAMA_MODE_GM1);
-    EXPECT_EQ(Pixels(), first);
+    EXPECT_EQ(CanvasPixels(), first);
 
     // A view of fewer tiles gives the slots back down to 16.
     DrawYama(MapPoint{5000, 5000}, 0.2, YAMA_MODE_GM1);
@@ -149,9 +144,7 @@ TEST_F(YamaMapTest, AViewBeyondTheLargestCacheIsDrawnInParts) {
     EXPECT_EQ(m_Canvas.Count(kMissingGrey), 0);
     EXPECT_EQ(m_Yama.GetCacheSlots().size(), YAMA_MAX_TILE_SLOTS);
     for (const auto& [column, row] : {std::pair{2, 2}, std::pair{10, 10}, std::pair{17, 17}}) {
-        const int x = 100 + static_cast<int>((column * 500 + 250 - 5000) * 0.025);
-        const int y = 80 - static_cast<int>((row * 500 + 250 - 5000) * 0.02);
-        EXPECT_EQ(m_Canvas.At(x, y), TileColour(column, row)) << column << ", " << row;
+        EXPECT_TRUE(ShowsTile(column, row, MapPoint{5000, 5000}, 0.025)) << column << ", " << row;
     }
 }
 

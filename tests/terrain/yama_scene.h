@@ -86,6 +86,16 @@ protected:
         return tile;
     }
 
+    std::vector<COLORREF> CanvasPixels() const {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < m_Canvas.Height(); ++y) {
+            for (int x = 0; x < m_Canvas.Width(); ++x) {
+                pixels.push_back(m_Canvas.At(x, y));
+            }
+        }
+        return pixels;
+    }
+
     // Pixels of the canvas that are neither the background nor grey: text and lines drawn dark.
     int CountDarkIn(const RECT& area) const {
         int count = 0;
