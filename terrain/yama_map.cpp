@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -308,17 +309,19 @@ void CYamaMap::Draw(CDC* dc, MapPoint centre, const RECT& viewRect, double scale
     }
     const auto tiles = static_cast<std::uint64_t>(columns * rows);
 
-    // Tile t of the frame, rows from the south, west to east in a row.
+    // Tile t of the frame, rows from the south, west to east in a row: its offset in tiles from the centre's
+    // tile, its code and its place on the view.
+    const auto offsetOf = [&](std::uint64_t t) {
+        const auto perRow = static_cast<std::uint64_t>(columns);
+        return std::pair{dxMin + static_cast<std::int64_t>(t % perRow),
+                         dyMin + static_cast<std::int64_t>(t / perRow)};
+    };
     const auto codeOf = [&](std::uint64_t t) {
-        const auto dx =
-            static_cast<int>(dxMin + static_cast<std::int64_t>(t % static_cast<std::uint64_t>(columns)));
-        const auto dy =
-            static_cast<int>(dyMin + static_cast<std::int64_t>(t / static_cast<std::uint64_t>(columns)));
-        return OffsetTileCode(centreCode, dx, dy, mode);
+        const auto [dx, dy] = offsetOf(t);
+        return OffsetTileCode(centreCode, static_cast<int>(dx), static_cast<int>(dy), mode);
     };
     const auto placeOf = [&](std::uint64_t t) {
-        const std::int64_t dx = dxMin + static_cast<std::int64_t>(t % static_cast<std::uint64_t>(columns));
-        const std::int64_t dy = dyMin + static_cast<std::int64_t>(t / static_cast<std::uint64_t>(columns));
+        const auto [dx, dy] = offsetOf(t);
         const std::int64_t left = hw + (tw * dx - static_cast<std::int64_t>(rx * xs));
         const std::int64_t bottom = hh - (th * dy - static_cast<std::int64_t>(ry * ys));
         return RECT{static_cast<LONG>(left), static_cast<LONG>(bottom - th), static_cast<LONG>(left + tw),
