@@ -71,7 +71,9 @@ void CSkinInput::Backspace() {
 
 // ---- Drawing
 
-void CSkinInput::DrawTexts(CDC* dc) {
+void CSkinInput::Draw(CDC* dc) {
+    if (!IsVisible())
+        return;
     CSkinDCState state(dc);
     dc->SetBkMode(TRANSPARENT);
     if (m_Font)
@@ -83,7 +85,7 @@ void CSkinInput::DrawTexts(CDC* dc) {
     } else {
         dc->DrawText(m_Text + m_PendingText, &rect, m_TextFormat);
         // The caret drawn over the same line falls under the pending character: a half-width character is
-        // one byte in the ANSI code page.
+        // one byte in the ANSI code page (ToAnsi counts the NUL too).
         char ansi[8];
         const bool halfWidth = ToAnsi(m_PendingText, ansi, sizeof ansi) == 2;
         rect = TextRect();
@@ -92,18 +94,8 @@ void CSkinInput::DrawTexts(CDC* dc) {
     m_PrevRect = m_Rect;
 }
 
-void CSkinInput::Draw(CDC* dc) {
-    if (IsVisible())
-        DrawTexts(dc);
-}
-
 void CSkinInput::Paint(CDC* dc, RECT clip) {
-    if (!IsVisible())
-        return;
-    CRect area;
-    area.IntersectRect(&m_Rect, &clip);
-    CSkinClip clipped(dc, area);
-    DrawTexts(dc);
+    DrawClippedTo(dc, clip);
 }
 
 void CSkinInput::CompactMemory() {

@@ -37,7 +37,5 @@ protected:
     void ReleaseResources() override;
 
 private:
-    void DrawTexts(CDC* dc);
-
     CString m_PendingText;
 };

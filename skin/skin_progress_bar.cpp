@@ -136,7 +136,9 @@ void CSkinProgressBar::TimerProc(HWND, UINT, UINT_PTR timerId, DWORD) {
 
 // ---- Drawing
 
-void CSkinProgressBar::DrawBar(CDC* dc) {
+void CSkinProgressBar::Draw(CDC* dc) {
+    if (!IsVisible())
+        return;
     CSkinDCState state(dc);
     dc->FillSolidRect(&m_Rect, m_BarBackColor);
     {
@@ -163,16 +165,6 @@ void CSkinProgressBar::DrawBar(CDC* dc) {
     m_PrevRect = m_Rect;
 }
 
-void CSkinProgressBar::Draw(CDC* dc) {
-    if (IsVisible())
-        DrawBar(dc);
-}
-
 void CSkinProgressBar::Paint(CDC* dc, RECT clip) {
-    if (!IsVisible())
-        return;
-    CRect area;
-    area.IntersectRect(&m_Rect, &clip);
-    CSkinClip clipped(dc, area);
-    DrawBar(dc);
+    DrawClippedTo(dc, clip);
 }

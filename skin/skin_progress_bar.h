@@ -54,7 +54,6 @@ protected:
 
 private:
     static void TimerProc(HWND hwnd, UINT message, UINT_PTR timerId, DWORD tick);
-    void DrawBar(CDC* dc);
     void InsetInnerRect();
 
     COLORREF m_BlockColor = 0;
