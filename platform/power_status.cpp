@@ -29,3 +29,27 @@ CPowerSupplySource* InstallPowerSupplySource(CPowerSupplySource* source) {
     InstalledSource() = source;
     return previous;
 }
+
+BYTE BatteryLevelFlag(int percent) {
+    if (percent < 0 || percent > 100)
+        return BATTERY_FLAG_UNKNOWN;
+    BYTE flag = 0;
+    if (percent > 66)
+        flag |= BATTERY_FLAG_HIGH;
+    if (percent < 33)
+        flag |= BATTERY_FLAG_LOW;
+    if (percent < 5)
+        flag |= BATTERY_FLAG_CRITICAL;
+    return flag;
+}
+
+void CScriptedPowerSupply::Set(BYTE acLineStatus, BYTE batteryLifePercent) {
+    m_status.ACLineStatus = acLineStatus;
+    m_status.BatteryLifePercent = batteryLifePercent > 100 ? BATTERY_PERCENTAGE_UNKNOWN : batteryLifePercent;
+    m_status.BatteryFlag = BatteryLevelFlag(batteryLifePercent);
+}
+
+SYSTEM_POWER_STATUS_EX2 CScriptedPowerSupply::ReadPowerStatus() {
+    ++m_reads;
+    return m_status;
+}

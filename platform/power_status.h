@@ -1,8 +1,8 @@
 // The device's power status: whether it runs on external power, and how full its battery is.
 //
 // The figures come from a power supply source: by default the host's own power supplies in sysfs
-// (platform/sysfs_power_supply.h); tests install a source of their own. A host without a battery reads as on
-// external power.
+// (platform/sysfs_power_supply.h), in headless runs a status that the run sets (the headless front end
+// installs one), in tests whatever they install. A host without a battery reads as on external power.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -44,3 +44,20 @@ public:
 // Installs a source (null: the host's sysfs) and answers the previous one. The caller keeps ownership.
 // User-interface thread.
 CPowerSupplySource* InstallPowerSupplySource(CPowerSupplySource* source);
+
+// The charge-level bits of BatteryFlag for a percentage (0 to 100); BATTERY_FLAG_UNKNOWN above 100.
+BYTE BatteryLevelFlag(int percent);
+
+// A power status that its owner sets: on external power with a full battery until told otherwise.
+class CScriptedPowerSupply : public CPowerSupplySource {
+public:
+    // A percentage above 100 is not known.
+    void Set(BYTE acLineStatus, BYTE batteryLifePercent);
+    SYSTEM_POWER_STATUS_EX2 ReadPowerStatus() override;
+    // How often the status has been read.
+    int Reads() const { return m_reads; }
+
+private:
+    SYSTEM_POWER_STATUS_EX2 m_status{AC_LINE_ONLINE, BATTERY_FLAG_HIGH, 100};
+    int m_reads = 0;
+};

@@ -115,18 +115,10 @@ BYTE LineStatus(const Survey& survey) {
 BYTE BatteryFlag(const Survey& survey, int percent) {
     if (survey.batteries == 0)
         return BATTERY_FLAG_NO_BATTERY;
-    if (percent < 0)
-        return BATTERY_FLAG_UNKNOWN;
-    BYTE flag = 0;
-    if (percent > 66)
-        flag |= BATTERY_FLAG_HIGH;
-    if (percent < 33)
-        flag |= BATTERY_FLAG_LOW;
-    if (percent < 5)
-        flag |= BATTERY_FLAG_CRITICAL;
-    if (survey.charging)
-        flag |= BATTERY_FLAG_CHARGING;
-    return flag;
+    const BYTE level = BatteryLevelFlag(percent);
+    if (level == BATTERY_FLAG_UNKNOWN)
+        return level;
+    return survey.charging ? static_cast<BYTE>(level | BATTERY_FLAG_CHARGING) : level;
 }
 
 } // namespace

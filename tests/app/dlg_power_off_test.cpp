@@ -27,7 +27,7 @@ protected:
     // The screen opens at t0 and its battery timer falls at t0 + 3 s, 6 s, ...: power goes at t0 and the
     // countdown opens at t0 + 3 s.
     void OpenCountdown() {
-        fe.Then([this] { world.power.Unplug(60); });
+        fe.Power(AC_LINE_OFFLINE, 60);
         fe.Wait(3000);
     }
     // Queues a wait up to that many milliseconds after the countdown opened.
@@ -92,7 +92,7 @@ TEST_F(PowerOffTest, CountsDownThenShowsTheSplashAndPressesThePowerOffKey) {
 TEST_F(PowerOffTest, ClosesAtTheNextTickWhenExternalPowerReturns) {
     OpenCountdown();
     WaitUntil(5500);
-    fe.Then([&] { world.power.PlugIn(); });
+    fe.Power(AC_LINE_ONLINE, 100);
     WaitUntil(5900);
     fe.Then([&] {
         EXPECT_EQ(At(10, 10), kPowerOffBack);
@@ -106,7 +106,7 @@ TEST_F(PowerOffTest, ClosesAtTheNextTickWhenExternalPowerReturns) {
         EXPECT_EQ(Icon(), BatteryColour(6));
     });
     // A later removal opens it again.
-    fe.Then([&] { world.power.Unplug(30); });
+    fe.Power(AC_LINE_OFFLINE, 30);
     WaitUntil(9100);
     fe.Then([&] { EXPECT_EQ(At(10, 10), kPowerOffBack); });
     fe.Tap(kButtonX, kButtonY);
@@ -136,15 +136,15 @@ TEST_F(PowerOffTest, NestedScreensShowOneCountdownForOneRemoval) {
     upper.build = [](CTestSkinScreen& s) { s.WatchBattery(); };
     fe.Wait(1500);
     fe.Then([&] { upper.DoModal(); });
-    fe.Then([&] { world.power.Unplug(60); });
+    fe.Power(AC_LINE_OFFLINE, 60);
     // Both timers see the removal (at 3 s and 4.5 s); the countdown that opened first is closed at once.
     fe.Wait(1700);
     fe.Tap(kButtonX, kButtonY);
     fe.Wait(10000);
     fe.Then([&] { EXPECT_EQ(screen.events.size() + upper.events.size(), 3u); });
-    fe.Then([&] { world.power.PlugIn(); });
+    fe.Power(AC_LINE_ONLINE, 100);
     fe.Wait(3000);
-    fe.Then([&] { world.power.Unplug(60); });
+    fe.Power(AC_LINE_OFFLINE, 60);
     fe.Wait(3100);
     fe.Tap(kButtonX, kButtonY);
     fe.Wait(10000);

@@ -2,7 +2,6 @@
 #include "platform/power_status.h"
 #include "platform/sysfs_power_supply.h"
 #include "tests/fixtures/power_supply_writer.h"
-#include "tests/fixtures/scripted_power.h"
 #include "tests/platform/window_test_support.h"
 
 #include <cstdlib>
@@ -159,21 +158,44 @@ TEST(PowerStatus, ComesFromTheInstalledSourceAfresh) {
     SYSTEM_POWER_STATUS_EX2 status;
     EXPECT_EQ(GetSystemPowerStatusEx2(nullptr, sizeof status, TRUE), 0u);
     EXPECT_EQ(GetSystemPowerStatusEx2(&status, sizeof status - 1, TRUE), 0u);
+    CScriptedPowerSupply power;
+    CPowerSupplySource* const host = InstallPowerSupplySource(&power);
+    power.Set(AC_LINE_OFFLINE, 42);
+    ASSERT_EQ(GetSystemPowerStatusEx2(&status, sizeof status, FALSE), sizeof status);
+    EXPECT_EQ(status.ACLineStatus, AC_LINE_OFFLINE);
+    EXPECT_EQ(status.BatteryLifePercent, 42);
+    EXPECT_EQ(status.BatteryFlag, 0);
+    power.Set(AC_LINE_UNKNOWN, 200);
+    GetSystemPowerStatusEx2(&status, sizeof status, FALSE);
+    EXPECT_EQ(status.ACLineStatus, AC_LINE_UNKNOWN);
+    EXPECT_EQ(status.BatteryLifePercent, BATTERY_PERCENTAGE_UNKNOWN);
+    EXPECT_EQ(status.BatteryFlag, BATTERY_FLAG_UNKNOWN);
+    EXPECT_EQ(power.Reads(), 2);
+    EXPECT_EQ(InstallPowerSupplySource(host), &power);
+}
+
+TEST(PowerStatus, AHeadlessRunIsOnExternalPowerUntilItSaysOtherwise) {
+    CScriptedPowerSupply outer;
+    CPowerSupplySource* const host = InstallPowerSupplySource(&outer);
+    outer.Set(AC_LINE_OFFLINE, 10);
+    std::vector<BYTE> seen;
     {
-        CScriptedPowerSupply power;
-        power.Unplug(42);
-        ASSERT_EQ(GetSystemPowerStatusEx2(&status, sizeof status, FALSE), sizeof status);
-        EXPECT_EQ(status.ACLineStatus, AC_LINE_OFFLINE);
-        EXPECT_EQ(status.BatteryLifePercent, 42);
-        power.PlugIn();
-        GetSystemPowerStatusEx2(&status, sizeof status, FALSE);
-        EXPECT_EQ(status.ACLineStatus, AC_LINE_ONLINE);
-        EXPECT_EQ(power.Reads(), 2);
-        CScriptedPowerSupply inner;
-        EXPECT_EQ(InstallPowerSupplySource(&inner), &inner);
+        CHeadlessFrontEnd fe;
+        auto look = [&] {
+            SYSTEM_POWER_STATUS_EX2 status;
+            GetSystemPowerStatusEx2(&status, sizeof status, TRUE);
+            seen.push_back(status.ACLineStatus);
+        };
+        fe.Then(look);
+        fe.Power(AC_LINE_OFFLINE, 50);
+        fe.Then(look);
+        fe.RunUntilIdle();
+        fe.SetPowerStatus(AC_LINE_UNKNOWN, 255);
+        look();
     }
-    // The host's own supplies again.
-    EXPECT_EQ(InstallPowerSupplySource(nullptr), nullptr);
+    EXPECT_EQ(seen, (std::vector<BYTE>{AC_LINE_ONLINE, AC_LINE_OFFLINE, AC_LINE_UNKNOWN}));
+    // The front end put back what it found.
+    EXPECT_EQ(InstallPowerSupplySource(host), &outer);
 }
 
 // ---- The power-off key

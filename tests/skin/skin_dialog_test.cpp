@@ -223,7 +223,7 @@ TEST_F(BaseTest, TheBatteryIconFollowsThePowerStatus) {
         {AC_LINE_OFFLINE, 101, u"img_batte_06.bmp", -1},
     };
     for (const Case& c : cases) {
-        world.power.Set(c.acLine, c.percent);
+        fe.SetPowerStatus(c.acLine, c.percent);
         CString name;
         screen.GetBatteryIconName(name);
         EXPECT_EQ(name, CString(c.icon)) << int(c.acLine) << " " << int(c.percent);
@@ -246,17 +246,17 @@ TEST_F(BaseTest, RemovingExternalPowerOpensTheCountdownOncePerRemoval) {
     std::vector<COLORREF> icons;
     auto look = [&] { fe.Then([&] { icons.push_back(Icon()); }); };
     look();
-    fe.Then([&] { world.power.Unplug(55); });
+    fe.Power(AC_LINE_OFFLINE, 55);
     fe.Wait(3100);
     look();
     fe.Then([&] { EXPECT_EQ(screen.events, (std::vector<std::string>{"power-off opening"})); });
     fe.Wait(600);
     // Still unplugged: no second countdown for the same removal.
     fe.Wait(6000);
-    fe.Then([&] { world.power.PlugIn(); });
+    fe.Power(AC_LINE_ONLINE, 100);
     fe.Wait(3000);
     look();
-    fe.Then([&] { world.power.Unplug(10); });
+    fe.Power(AC_LINE_OFFLINE, 10);
     fe.Wait(3100);
     look();
     fe.Wait(600);
@@ -288,7 +288,7 @@ TEST_P(NoCountdownTest, OpensNoCountdown) {
         else
             s.SetTimer(TIMER_BATTERY_ICON, BATTERY_ICON_PERIOD_MS);
     };
-    fe.Then([&] { world.power.Set(c.acLine, c.percent); });
+    fe.Power(c.acLine, c.percent);
     fe.Wait(10000);
     Run();
     EXPECT_EQ(CStubCountdown::opened, 0);
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BaseTest, ACountdownThatCannotBeMadeClosesWithMinusOne) {
     CSkinDialogBase::SetPowerOffDialogFactory(nullptr);
     screen.build = [](CTestSkinScreen& s) { s.WatchBattery(); };
-    fe.Then([&] { world.power.Unplug(); });
+    fe.Power(AC_LINE_OFFLINE, 80);
     fe.Wait(3000);
     Run();
     EXPECT_EQ(screen.events,
@@ -322,7 +322,7 @@ TEST_F(BaseTest, NestedScreensOpenOneCountdownForOneRemoval) {
     INT_PTR upperResult = 0;
     fe.Wait(1500);
     fe.Then([&] { upperResult = upper.DoModal(); });
-    fe.Then([&] { world.power.Unplug(); });
+    fe.Power(AC_LINE_OFFLINE, 80);
     fe.Wait(8000);
     fe.Then([&] { upper.EndDialog(SEARCH_END_BACK); });
     EXPECT_EQ(Run(SEARCH_END_BACK), SEARCH_END_BACK);

@@ -1,7 +1,7 @@
 // What the tests of the screens' shared base share: a device whose program folder holds the screens' skin
-// bitmaps in "SYSTEM\BITMAP\QXIMG.DAT" and a click sound, the common-services object that reads them, a
-// scripted power status, and a screen (a real modal dialog on the headless front end) that a test builds and
-// that records what the base tells it.
+// bitmaps in "SYSTEM\BITMAP\QXIMG.DAT" and a click sound, the common-services object that reads them, and a
+// screen (a real modal dialog on the headless front end) that a test builds and that records what the base
+// tells it.
 #pragma once
 
 #include "common/common_services.h"
@@ -13,7 +13,6 @@
 #include "skin/skin_picture.h"
 #include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/pack_archive_writer.h"
-#include "tests/fixtures/scripted_power.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/fixtures/wave_writer.h"
 
@@ -128,7 +127,6 @@ public:
 
     CTempDevice device;
     CCommonServices common;
-    CScriptedPowerSupply power;
 
 private:
     std::shared_ptr<CNullAudioSink> m_sink;
@@ -198,7 +196,8 @@ public:
     static CTestSkinScreen& Of(CWnd* owner) { return *static_cast<CTestSkinScreen*>(owner); }
 };
 
-// Every screen test runs on a fresh headless front end with the screens' skin, on external power.
+// Every screen test runs on a fresh headless front end (on external power until a step says otherwise) with
+// the screens' skin.
 class SkinDialogTest : public testing::Test {
 protected:
     CHeadlessFrontEnd fe;
