@@ -7,6 +7,9 @@
 
 bool CBoundedFile::Open(const CString& path) {
     Close();
+    if (path.IsEmpty()) {
+        return false;
+    }
     std::unique_ptr<FILE, Closer> file(_wfopen(path, u"rb"));
     if (!file || fseeko(file.get(), 0, SEEK_END) != 0) {
         return false;

@@ -20,10 +20,6 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<FILE, StreamCloser>;
 
-bool ReadExactly(FILE* stream, void* buffer, std::size_t count) {
-    return std::fread(buffer, 1, count, stream) == count;
-}
-
 void PutLittleEndian(std::uint8_t* at, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));

@@ -183,7 +183,7 @@ void CTextFile::RestoreScrambledLine() {
     m_InRestoredLine = true;
 }
 
-bool CTextFile::ReadRawLine(bool descramble) {
+bool CTextFile::ReadRawLine(bool descramble, bool keepCarriageReturns) {
     if (!IsOpenForReading())
         return false;
     const std::string_view lineEnd = LineEndOf(m_LineEnd);
@@ -200,7 +200,7 @@ bool CTextFile::ReadRawLine(bool descramble) {
         const std::size_t end = FindSeparator(m_Buffer, lineEnd, from);
         if (end != std::string_view::npos) {
             std::size_t last = end;
-            while (last > m_Start && m_Buffer[last - 1] == '\r')
+            while (!keepCarriageReturns && last > m_Start && m_Buffer[last - 1] == '\r')
                 --last;
             m_Line.assign(m_Buffer, m_Start, last - m_Start);
             m_Start = m_Searched = end + lineEnd.size();
@@ -224,6 +224,13 @@ int CTextFile::ReadLine(CString& line, int descramble) {
     if (!ReadRawLine(descramble != 0))
         return 0;
     line = AnsiToString(m_Line.data(), static_cast<int>(m_Line.size()));
+    return 1;
+}
+
+int CTextFile::ReadLineBytes(std::string& line) {
+    if (!ReadRawLine(false, true))
+        return 0;
+    line = m_Line;
     return 1;
 }
 

@@ -46,6 +46,9 @@ public:
     // file, after a read error, or when no file is open for reading (the line is then left as it was).
     // descramble 1 restores scrambled lines; pass it only for files written with scrambled lines.
     int ReadLine(CString& line, int descramble = 0);
+    // Reads the next line's bytes as the file holds them: not converted, carriage returns kept, only the
+    // line end taken off. Results as ReadLine.
+    int ReadLineBytes(std::string& line);
     // Reads the next line that is neither empty nor begins with "#" and splits it at commas: each field
     // without its leading and trailing blanks, converted to UTF-16; quotes are part of the fields. Stores at
     // most maxFields fields and answers how many; -1 at the end of the file, -2 when no file is open for
@@ -77,8 +80,9 @@ public:
 private:
     bool IsOpenForReading() const { return m_File && m_Mode == kRead; }
     bool IsOpenForWriting() const { return m_File && (m_Mode == kWrite || m_Mode == kAppend); }
-    // The next line's bytes into m_Line (without its line end); false at the end of the file.
-    bool ReadRawLine(bool descramble);
+    // The next line's bytes into m_Line (without its line end, and without the carriage returns before it
+    // unless kept); false at the end of the file.
+    bool ReadRawLine(bool descramble, bool keepCarriageReturns = false);
     // Appends up to one block of the file to the buffer; false when nothing more could be read.
     bool ReadMore();
     enum class ScrambledLine { None, Incomplete, Complete };

@@ -1,9 +1,7 @@
 #include "engine/index_file.h"
 
-#include "engine/stream_reads.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
-#include "platform/stdio_file.h"
 
 #include <cstring>
 
@@ -21,37 +19,6 @@ int Sign(std::int64_t value) {
 
 } // namespace
 
-bool CIndexFile::Open(const CString& path) {
-    Close();
-    if (path.IsEmpty()) {
-        return false;
-    }
-    FILE* file = _wfopen(path, u"rb");
-    if (file == nullptr) {
-        return false;
-    }
-    const std::int64_t size = StreamSize(file);
-    if (size < 0) {
-        std::fclose(file);
-        return false;
-    }
-    m_pFile = file;
-    m_nSize = static_cast<std::uint64_t>(size);
-    return true;
-}
-
-void CIndexFile::Close() {
-    if (m_pFile != nullptr) {
-        std::fclose(m_pFile);
-        m_pFile = nullptr;
-    }
-    m_nSize = 0;
-}
-
-bool CIndexFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
-    return ReadStreamAt(m_pFile, m_nSize, offset, buffer, size);
-}
-
 IndexTable CIndexFile::ReadTable(std::uint64_t descriptorAt, std::size_t keySize) {
     IndexTable table;
     table.keySize = keySize;
@@ -61,8 +28,7 @@ IndexTable CIndexFile::ReadTable(std::uint64_t descriptorAt, std::size_t keySize
     }
     const std::uint64_t offset = ReadUInt32Le(descriptor);
     const std::uint32_t count = ReadUInt32Le(descriptor + 4);
-    // In 64 bits the table's extent cannot overflow.
-    if (offset <= m_nSize && count * static_cast<std::uint64_t>(table.EntrySize()) <= m_nSize - offset) {
+    if (Holds(static_cast<std::int64_t>(offset), count, table.EntrySize())) {
         table.offset = offset;
         table.count = count;
     }
@@ -99,8 +65,7 @@ std::optional<IndexListRef> CIndexFile::Find(const IndexTable& table, const Inde
 
 int CIndexFile::ReadList(const IndexListRef& list, std::vector<std::uint32_t>& out) {
     out.clear();
-    const std::uint64_t bytes = static_cast<std::uint64_t>(list.count) * 4;
-    if (list.offset > m_nSize || bytes > m_nSize - list.offset) {
+    if (!Holds(list.offset, list.count, 4)) {
         return 0; // a list that reaches beyond the file selects nothing
     }
     if (list.count == 0) {
@@ -108,7 +73,7 @@ int CIndexFile::ReadList(const IndexListRef& list, std::vector<std::uint32_t>& o
     }
     std::vector<std::uint8_t> raw;
     try {
-        raw.resize(bytes);
+        raw.resize(static_cast<std::size_t>(list.count) * 4);
         out.resize(list.count);
     } catch (CMemoryException& e) {
         e.Delete();
@@ -147,8 +112,7 @@ std::optional<IndexListRef> FindSignedByteKey(CIndexFile& file, std::int8_t code
     table.offset = GENRE_ENTRIES_AT;
     // The count is a signed byte: a negative one has no entries. The table must lie in the file.
     const auto entries = static_cast<std::int8_t>(count);
-    if (entries > 0 &&
-        GENRE_ENTRIES_AT + static_cast<std::uint64_t>(entries) * table.EntrySize() <= file.Size()) {
+    if (entries > 0 && file.Holds(GENRE_ENTRIES_AT, entries, table.EntrySize())) {
         table.count = static_cast<std::uint32_t>(entries);
     }
     return file.Find(table, [code](const std::uint8_t* entry) {
@@ -169,6 +133,13 @@ std::optional<IndexListRef> FindAreaKey(CIndexFile& file, std::int8_t prefecture
     return file.Find(table, [key](const std::uint8_t* entry) {
         return Sign(key - (static_cast<std::int64_t>(static_cast<std::int8_t>(entry[0])) * 65536 +
                            ReadInt16Le(entry + 1)));
+    });
+}
+
+std::optional<IndexListRef> FindInt32Key(CIndexFile& file, std::uint64_t descriptorAt, std::int32_t code) {
+    const IndexTable table = file.ReadTable(descriptorAt, 4);
+    return file.Find(table, [code](const std::uint8_t* entry) {
+        return Sign(static_cast<std::int64_t>(code) - ReadInt32Le(entry));
     });
 }
 

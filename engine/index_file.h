@@ -11,11 +11,11 @@
 // the file.
 #pragma once
 
+#include "common/bounded_file.h"
 #include "platform/cstring.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -45,22 +45,9 @@ struct IndexTable {
 // equal to or above the entry's.
 using IndexKeyCompare = std::function<int(const std::uint8_t* entryKey)>;
 
-class CIndexFile {
+// An index file open for reading; every read is bounded by the file (common/bounded_file.h).
+class CIndexFile : public CBoundedFile {
 public:
-    CIndexFile() = default;
-    ~CIndexFile() { Close(); }
-    CIndexFile(const CIndexFile&) = delete;
-    CIndexFile& operator=(const CIndexFile&) = delete;
-
-    // Opens the file for binary reading; false when it cannot be opened (an empty path included).
-    bool Open(const CString& path);
-    void Close();
-    bool IsOpen() const { return m_pFile != nullptr; }
-    std::uint64_t Size() const { return m_nSize; }
-
-    // Reads size bytes at the offset; false when they do not all lie in the file or cannot be read.
-    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size);
-
     // The table whose descriptor lies at the position; a table that does not lie whole in the file (or a
     // descriptor that cannot be read) has no entries.
     IndexTable ReadTable(std::uint64_t descriptorAt, std::size_t keySize);
@@ -70,10 +57,6 @@ public:
     // Reads a list, replacing the contents of out. INDEX_NO_MEMORY when it cannot be held; a list that does
     // not lie whole in the file reads as empty. Otherwise the number of offsets read.
     int ReadList(const IndexListRef& list, std::vector<std::uint32_t>& out);
-
-private:
-    FILE* m_pFile = nullptr;
-    std::uint64_t m_nSize = 0;
 };
 
 // ---- Key look-ups of the index formats
@@ -88,6 +71,8 @@ std::optional<IndexListRef> FindSignedByteKey(CIndexFile& file, std::int8_t code
 // city table (descriptor at 88, keys {i8 prefecture, i16 city}) sorted by prefecture x 65536 + city.
 std::optional<IndexListRef> FindAreaKey(CIndexFile& file, std::int8_t prefecture,
                                         std::optional<std::int16_t> city);
+// A table of keys {i32 code}, sorted by the code as a signed number.
+std::optional<IndexListRef> FindInt32Key(CIndexFile& file, std::uint64_t descriptorAt, std::int32_t code);
 // A table of byte-string keys, compared byte-wise; the key's length is the table's key size.
 std::optional<IndexListRef> FindBytesKey(CIndexFile& file, std::uint64_t descriptorAt,
                                          const std::uint8_t* key, std::size_t keySize);

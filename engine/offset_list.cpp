@@ -41,3 +41,19 @@ bool IntersectOffsets(const OffsetList& a, const OffsetList& b, std::size_t limi
     out = std::move(result);
     return true;
 }
+
+bool CWorkingList::Take(int lookup, OffsetList& list) {
+    if (lookup < 0) {
+        return false;
+    }
+    if (!m_List) {
+        m_List = std::move(list);
+        return true;
+    }
+    return IntersectOffsets(*m_List, list, OFFSET_LIST_NO_LIMIT, *m_List);
+}
+
+const OffsetList& CWorkingList::Offsets() const {
+    static const OffsetList none;
+    return m_List ? *m_List : none;
+}

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 using OffsetList = std::vector<std::uint32_t>;
@@ -24,3 +25,19 @@ bool IntersectOffsets(const OffsetList& a, const OffsetList& b, std::size_t limi
 inline std::size_t IntersectionLimit(int limit) {
     return limit > 0 ? static_cast<std::size_t>(limit) : OFFSET_LIST_NO_LIMIT;
 }
+
+// The list a search narrows criterion by criterion: the first criterion's list as it is, then its
+// intersection with the list of each further criterion.
+class CWorkingList {
+public:
+    // Whether a further criterion is worth looking up: none was taken yet, or offsets are left.
+    bool IsOpen() const { return !m_List || !m_List->empty(); }
+    // Takes a criterion's list with the result of its look-up (its count, 0 without an entry, negative on
+    // failure). False when the search must end: the look-up failed or the intersection could not be held.
+    bool Take(int lookup, OffsetList& list);
+    // The offsets every criterion taken selects; none when no criterion was taken.
+    const OffsetList& Offsets() const;
+
+private:
+    std::optional<OffsetList> m_List;
+};

@@ -44,6 +44,12 @@ void ReadPoiTextLengths(const std::uint8_t* head, std::size_t lengths[POI_TEXT_C
     lengths[POI_TEXT_LONG] = ReadUInt16Le(head + POI_HEAD_LONG_BYTES);
 }
 
+std::size_t PoiRecordSize(const std::uint8_t* head) {
+    PoiRecordView view;
+    ReadPoiTextLengths(head, view.textBytes);
+    return view.Size();
+}
+
 bool ViewPoiRecord(const std::uint8_t* bytes, std::size_t available, PoiRecordView* out) {
     if (available < POI_RECORD_HEAD_SIZE) {
         return false;

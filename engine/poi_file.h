@@ -67,6 +67,8 @@ struct PoiRecordView {
 // The byte lengths of the five texts from a record head.
 void ReadPoiTextLengths(const std::uint8_t* head, std::size_t lengths[POI_TEXT_COUNT]);
 
+// The size of the record whose head is given: head and texts.
+std::size_t PoiRecordSize(const std::uint8_t* head);
 // The record at the start of the bytes; false when its head or texts reach beyond the available bytes.
 bool ViewPoiRecord(const std::uint8_t* bytes, std::size_t available, PoiRecordView* out);
 

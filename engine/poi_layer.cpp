@@ -3,7 +3,6 @@
 #include "common/navi_common.h"
 #include "common/sprite.h"
 #include "engine/poi_file.h"
-#include "engine/stream_reads.h"
 #include "map/kept_draw_objects.h"
 #include "map/layer_info.h"
 #include "map/vector_map_drawing.h"
@@ -27,25 +26,22 @@ constexpr int POI_GRID_ALWAYS = 100;
 
 CPoi::CPoi(CNaviCommon* common, CString path) {
     m_pCommon = common;
-    m_pFile = OpenFile(path);
-    if (m_pFile == nullptr) {
+    if (OpenFile(path) == nullptr) {
         AfxThrowUserException();
     }
 }
 
 CPoi::~CPoi() {
-    CloseFile(m_pFile);
-    m_pFile = nullptr;
+    CloseFile(&m_File);
 }
 
-FILE* CPoi::OpenFile(CString path) {
-    FILE* file = OpenDataFile(path);
+CBoundedFile* CPoi::OpenFile(CString path) {
+    CBoundedFile* file = OpenDataFile(path);
     if (file == nullptr) {
         return nullptr;
     }
     std::uint8_t kindCount[2];
-    if (!ReadStreamAt(file, m_nFileSize, POI_KIND_COUNT_AT, kindCount, sizeof kindCount) ||
-        !ReadMeshIndex(file, POI_MESH_COUNT_AT)) {
+    if (!ReadAt(POI_KIND_COUNT_AT, kindCount, sizeof kindCount) || !ReadMeshIndex(POI_MESH_COUNT_AT)) {
         CloseFile(file);
         return nullptr;
     }
@@ -53,7 +49,7 @@ FILE* CPoi::OpenFile(CString path) {
     return file;
 }
 
-void CPoi::CloseFile(FILE* file) {
+void CPoi::CloseFile(CBoundedFile* file) {
     CloseDataFile(file);
 }
 

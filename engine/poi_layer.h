@@ -21,7 +21,6 @@
 #include "platform/cstring.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 class CDC;
@@ -40,9 +39,8 @@ constexpr int POI_SEARCH_INDEX_FAILED = -3;
 // Sub-class argument of SearchNearbyByClass that takes every sub-class.
 constexpr std::uint16_t POI_ANY_SUB_CLASS = 999;
 
-// The largest radius of a nearby search in map units (100 km). A larger radius is searched as this one:
-// every mesh of the square around the centre is loaded, so the radius bounds the work and memory.
-constexpr std::int32_t POI_MAX_SEARCH_RADIUS = 100000;
+// The largest radius of a nearby search in map units: larger radii are searched as this one.
+constexpr std::int32_t POI_MAX_SEARCH_RADIUS = POINT_MAX_SEARCH_RADIUS;
 
 // A nearby-search radius taken from a setting (a decimal number of map units): clamped to
 // 0 .. POI_MAX_SEARCH_RADIUS before it is truncated, so that no value, not a number included, becomes an
@@ -55,11 +53,11 @@ public:
     CPoi(CNaviCommon* common, CString path);
     ~CPoi() override;
 
-    // Opens the file, reads K, N and the mesh index. The open stream, or null with nothing kept open when
-    // the file cannot be opened, is shorter than its index says, or memory is short.
-    FILE* OpenFile(CString path);
-    // Closes the stream when there is one and frees the mesh index.
-    void CloseFile(FILE* file);
+    // Opens the file, reads K, N and the mesh index. The open file, or null with nothing kept open when the
+    // file cannot be opened, is shorter than its index says, or memory is short.
+    CBoundedFile* OpenFile(CString path);
+    // Closes the file when there is one and frees the mesh index.
+    void CloseFile(CBoundedFile* file);
 
     // ---- Drawing, once per frame: PrepareDraw, Draw for each pass letter of "PLplMmCc", EndDraw.
     // Takes the cache lock for the frame and requests the meshes in view. 0 ready; 1 the style record does
@@ -155,5 +153,4 @@ private:
 
     std::uint16_t m_nKindCount = 0; // K
     MapRect m_DrawRect{0, 0, 0, 0};
-    std::vector<std::uint8_t> m_RecordBuffer; // one record read by the searches
 };

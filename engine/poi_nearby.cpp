@@ -9,59 +9,6 @@
 
 namespace {
 
-// A hit kept by where it lies, not by a pointer: a later mesh load that runs out of memory may free the
-// blocks loaded before it, so the block is looked up again when the record is read.
-struct NearbyHit {
-    std::uint32_t meshCode;
-    std::size_t offset; // of the record in its block
-    std::int32_t distance;
-};
-
-// Unlocks the layer when the search ends, by an exception too.
-class CSearchLock {
-public:
-    CSearchLock(CMeshLayer& layer, bool releaseUnused)
-        : m_Layer(layer), m_bReleaseUnused(releaseUnused), m_dwToken(layer.Lock()) {}
-    ~CSearchLock() {
-        if (m_bReleaseUnused) {
-            m_Layer.ReleaseUnused(m_dwToken);
-        }
-        m_Layer.Unlock(m_dwToken);
-    }
-    CSearchLock(const CSearchLock&) = delete;
-    CSearchLock& operator=(const CSearchLock&) = delete;
-    std::uint32_t Token() const { return m_dwToken; }
-
-private:
-    CMeshLayer& m_Layer;
-    bool m_bReleaseUnused;
-    std::uint32_t m_dwToken;
-};
-
-// The second-level meshes that cover the square of the radius around the centre.
-std::vector<std::uint32_t> MeshesAround(const CNaviCommon& common, MapPoint centre, std::int32_t radius) {
-    const auto edge = [](std::int64_t value) { return SaturateToInt32(value); };
-    std::uint32_t code = 0;
-    std::int32_t inX = 0;
-    std::int32_t inY = 0;
-    std::int32_t firstColumn = 0;
-    std::int32_t firstRow = 0;
-    std::int32_t lastColumn = 0;
-    std::int32_t lastRow = 0;
-    common.GetMeshRange(&centre, edge(static_cast<std::int64_t>(centre.x) - radius),
-                        edge(static_cast<std::int64_t>(centre.y) + radius),
-                        edge(static_cast<std::int64_t>(centre.x) + radius),
-                        edge(static_cast<std::int64_t>(centre.y) - radius), 2, &code, &inX, &inY,
-                        &firstColumn, &firstRow, &lastColumn, &lastRow);
-    std::vector<std::uint32_t> meshes;
-    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
-        for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
-            meshes.push_back(common.MoveMeshCode(code, column, row, 2));
-        }
-    }
-    return meshes;
-}
-
 // Straight distance in whole map units.
 std::int32_t DistanceBetween(MapPoint a, MapPoint b) {
     const auto dx = static_cast<double>(static_cast<std::int64_t>(a.x) - b.x);
@@ -80,29 +27,16 @@ std::int32_t PoiSearchRadiusFromSetting(double radius) {
 
 template <class Visit>
 void CPoi::ScanAround(MapPoint centre, std::int32_t radius, std::uint32_t token, bool request, Visit visit) {
-    if (m_pCommon == nullptr) {
-        return;
-    }
-    const std::vector<std::uint32_t> meshes = MeshesAround(*m_pCommon, centre, radius);
-    if (request) {
-        for (const std::uint32_t mesh : meshes) {
-            RequestMesh(mesh, token);
-        }
-    }
-    for (const std::uint32_t mesh : meshes) {
-        const MeshCacheEntry* entry = GetMeshData(mesh, token);
-        if (entry == nullptr) {
-            continue;
-        }
-        const auto* block = static_cast<const std::uint8_t*>(entry->pData);
-        for (int kind = 0; kind < m_nKindCount; ++kind) {
-            CPoiKindWalk walk(block, entry->size, m_nKindCount, kind);
-            PoiRecordView record;
-            while (walk.Next(&record)) {
-                visit(mesh, static_cast<std::size_t>(record.head - block), record);
-            }
-        }
-    }
+    ForEachBlockAround(centre, radius, token, request,
+                       [&](std::uint32_t mesh, const std::uint8_t* block, std::size_t size) {
+                           for (int kind = 0; kind < m_nKindCount; ++kind) {
+                               CPoiKindWalk walk(block, size, m_nKindCount, kind);
+                               PoiRecordView record;
+                               while (walk.Next(&record)) {
+                                   visit(mesh, static_cast<std::size_t>(record.head - block), record);
+                               }
+                           }
+                       });
 }
 
 int CPoi::SearchNearby(MapPoint centre, std::int32_t radius, std::int8_t genre, int limit,
@@ -111,10 +45,10 @@ int CPoi::SearchNearby(MapPoint centre, std::int32_t radius, std::int8_t genre, 
     if (radius < 0) {
         return 1; // no distance is negative
     }
-    radius = std::min(radius, POI_MAX_SEARCH_RADIUS);
+    radius = std::min(radius, POINT_MAX_SEARCH_RADIUS);
     {
         const CSearchLock lock(*this, true);
-        std::vector<NearbyHit> hits;
+        std::vector<MeshHit> hits;
         ScanAround(centre, radius, lock.Token(), true,
                    [&](std::uint32_t mesh, std::size_t offset, const PoiRecordView& record) {
                        const std::uint8_t recordGenre = record.Genre();
@@ -123,23 +57,21 @@ int CPoi::SearchNearby(MapPoint centre, std::int32_t radius, std::int8_t genre, 
                        }
                        const std::int32_t distance = DistanceBetween(record.Position(), centre);
                        if (distance <= radius) {
-                           hits.push_back(NearbyHit{mesh, offset, distance});
+                           hits.push_back(MeshHit{mesh, offset, distance});
                        }
                    });
-        std::stable_sort(hits.begin(), hits.end(),
-                         [](const NearbyHit& a, const NearbyHit& b) { return a.distance < b.distance; });
+        SortByDistance(hits);
         // Only the nearest are made into records: twice the limit, of which the limit is kept.
         const std::size_t keep = limit > 0 ? 2 * static_cast<std::size_t>(limit) : 0;
         if (hits.size() > keep) {
             hits.resize(keep);
         }
         for (std::size_t rank = 0; rank < hits.size(); ++rank) {
-            const NearbyHit& hit = hits[rank];
-            const MeshCacheEntry* entry = GetMeshData(hit.meshCode, lock.Token());
+            const MeshHit& hit = hits[rank];
+            std::size_t available = 0;
+            const std::uint8_t* bytes = HitBytes(hit, lock.Token(), &available);
             PoiRecordView view;
-            if (entry == nullptr || hit.offset >= entry->size ||
-                !ViewPoiRecord(static_cast<const std::uint8_t*>(entry->pData) + hit.offset,
-                               entry->size - hit.offset, &view)) {
+            if (bytes == nullptr || !ViewPoiRecord(bytes, available, &view)) {
                 continue;
             }
             PoiRecord record;
@@ -161,7 +93,7 @@ int CPoi::SearchNearbyByClass(MapPoint centre, std::int32_t radius, std::int16_t
     if (radius < 0) {
         return 1;
     }
-    radius = std::min(radius, POI_MAX_SEARCH_RADIUS);
+    radius = std::min(radius, POINT_MAX_SEARCH_RADIUS);
     {
         const CSearchLock lock(*this, false);
         ScanAround(centre, radius, lock.Token(), false,

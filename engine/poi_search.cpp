@@ -3,6 +3,7 @@
 #include "engine/index_file.h"
 #include "engine/poi_file.h"
 #include "engine/poi_layer.h"
+#include "engine/reading_keyword.h"
 #include "platform/exceptions.h"
 
 #include <algorithm>
@@ -10,40 +11,14 @@
 
 namespace {
 
-// Keys of the reading index have at most this many characters.
-constexpr int READING_KEY_LENGTH = 3;
 // Descriptors of the detailed-genre index's tables of 1-, 2- and 3-byte keys.
 constexpr std::uint64_t DETAILED_GENRE_TABLES_AT = 88;
-
-std::u16string_view FirstKey(const CString& keyword) {
-    return keyword.View().substr(0, READING_KEY_LENGTH);
-}
-
-std::u16string_view LastKey(const CString& keyword) {
-    return keyword.View().substr(keyword.View().size() - READING_KEY_LENGTH);
-}
-
-bool IsLongKeyword(const CString& keyword) {
-    return keyword.GetLength() > READING_KEY_LENGTH;
-}
-
-bool Contains(const CString& reading, const CString& keyword) {
-    return reading.View().find(keyword.View()) != std::u16string_view::npos;
-}
-
-bool StartsWith(const CString& reading, const CString& keyword) {
-    return reading.View().starts_with(keyword.View());
-}
 
 // The filter of the keyword searches: a keyword longer than a key must appear whole in the reading.
 auto ContainsLongKeyword(const CString& keyword) {
     return [&keyword](const PoiRecord& record) {
-        return !IsLongKeyword(keyword) || Contains(record.reading, keyword);
+        return !IsLongKeyword(keyword) || ReadingContains(record.reading, keyword);
     };
-}
-
-int Sign(int value) {
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
 // The sorted list of a key: its count, 0 without an entry, or a negative failure.
@@ -84,23 +59,9 @@ bool HasPrefecture(std::int32_t area) {
 // ---- Records
 
 bool CPoi::ReadRecordAt(std::uint32_t offset, PoiRecord& out) {
-    std::uint8_t head[POI_RECORD_HEAD_SIZE];
-    if (!ReadAt(offset, head, sizeof head)) {
-        return false;
-    }
+    const std::span<const std::uint8_t> bytes = ReadRecord(offset, POI_RECORD_HEAD_SIZE, PoiRecordSize);
     PoiRecordView view;
-    view.head = head;
-    ReadPoiTextLengths(head, view.textBytes);
-    try {
-        m_RecordBuffer.resize(view.Size());
-    } catch (CMemoryException& e) {
-        e.Delete();
-        return false;
-    }
-    std::copy(head, head + sizeof head, m_RecordBuffer.begin());
-    if (!ReadAt(static_cast<std::uint64_t>(offset) + sizeof head, m_RecordBuffer.data() + sizeof head,
-                view.Size() - sizeof head) ||
-        !ViewPoiRecord(m_RecordBuffer.data(), m_RecordBuffer.size(), &view)) {
+    if (bytes.empty() || !ViewPoiRecord(bytes.data(), bytes.size(), &view)) {
         return false;
     }
     FillPoiRecord(view, out);
@@ -127,32 +88,7 @@ void CPoi::AppendRecords(const OffsetList& list, int limit, bool idIsOffset, Kee
 // ---- Lists of one criterion
 
 int CPoi::KeywordList(const CString& keyword, const CString& readingIndexPath, OffsetList& out) {
-    out.clear();
-    CIndexFile file;
-    if (!file.Open(readingIndexPath)) {
-        return INDEX_OPEN_FAILED;
-    }
-    const std::optional<IndexListRef> first = FindReadingKey(file, FirstKey(keyword));
-    if (!first) {
-        return 0;
-    }
-    std::optional<IndexListRef> last;
-    if (IsLongKeyword(keyword)) {
-        last = FindReadingKey(file, LastKey(keyword));
-        if (!last) {
-            return 0;
-        }
-    }
-    const int count = file.ReadList(*first, out);
-    if (count < 0) {
-        return count;
-    }
-    SortOffsets(out);
-    if (last && !NarrowByList(file, *last, out)) {
-        out.clear();
-        return INDEX_NO_MEMORY;
-    }
-    return static_cast<int>(out.size());
+    return ReadKeywordList(readingIndexPath, keyword, KeywordListOrder::Sorted, out);
 }
 
 int CPoi::GenreList(std::uint8_t genre, const CString& path, OffsetList& out) {
@@ -200,14 +136,14 @@ int CPoi::SearchByKeyword(CString keyword, std::uint8_t genre, CString readingIn
     if (!readings.Open(readingIndexPath)) {
         return POI_SEARCH_INDEX_FAILED;
     }
-    const std::optional<IndexListRef> first = FindReadingKey(readings, FirstKey(keyword));
+    const std::optional<IndexListRef> first = FindReadingKey(readings, FirstReadingKey(keyword));
     if (!first) {
         return 0;
     }
     // A longer keyword narrows by its last characters too, when they have a list.
     std::optional<IndexListRef> last;
     if (IsLongKeyword(keyword)) {
-        last = FindReadingKey(readings, LastKey(keyword));
+        last = FindReadingKey(readings, LastReadingKey(keyword));
     }
     CIndexFile genres;
     std::optional<IndexListRef> genreList;
@@ -240,38 +176,25 @@ int CPoi::SearchByCriteria(std::uint8_t genre, CString genreIndexPath, std::int3
                            CString keyword, CString readingIndexPath, int prefixOnly, int maxCount,
                            CArray<PoiRecord>& out) {
     out.RemoveAll();
-    std::optional<OffsetList> working;
-    // A criterion is looked at while nothing has ruled every record out.
-    const auto open = [&working] { return !working || !working->empty(); };
-    // Takes a criterion's list into the working list; false when the search must end.
-    const auto take = [&working](int count, OffsetList& list) {
-        if (count < 0) {
-            return false;
-        }
-        if (!working) {
-            working = std::move(list);
-            return true;
-        }
-        return Narrow(*working, list);
-    };
+    CWorkingList working;
     OffsetList list;
     if (genre != POI_GENRE_ALL && !genreIndexPath.IsEmpty() &&
-        !take(GenreList(genre, genreIndexPath, list), list)) {
+        !working.Take(GenreList(genre, genreIndexPath, list), list)) {
         return 0;
     }
-    if (open() && HasPrefecture(area) && !areaIndexPath.IsEmpty() &&
-        !take(AreaList(area, areaIndexPath, list), list)) {
+    if (working.IsOpen() && HasPrefecture(area) && !areaIndexPath.IsEmpty() &&
+        !working.Take(AreaList(area, areaIndexPath, list), list)) {
         return 0;
     }
-    if (open() && (detailedGenre & 0xFF) != 0 && !detailedGenreIndexPath.IsEmpty() &&
-        !take(DetailedGenreList(detailedGenre, detailedGenreIndexPath, list), list)) {
+    if (working.IsOpen() && (detailedGenre & 0xFF) != 0 && !detailedGenreIndexPath.IsEmpty() &&
+        !working.Take(DetailedGenreList(detailedGenre, detailedGenreIndexPath, list), list)) {
         return 0;
     }
-    if (open() && !keyword.IsEmpty() && !readingIndexPath.IsEmpty() &&
-        !take(KeywordList(keyword, readingIndexPath, list), list)) {
+    if (working.IsOpen() && !keyword.IsEmpty() && !readingIndexPath.IsEmpty() &&
+        !working.Take(KeywordList(keyword, readingIndexPath, list), list)) {
         return 0;
     }
-    if (!working || working->empty()) {
+    if (working.Offsets().empty()) {
         return 1;
     }
     // The keyword filters the records whenever it is given, also without its index.
@@ -280,11 +203,11 @@ int CPoi::SearchByCriteria(std::uint8_t genre, CString genreIndexPath, std::int3
             return true;
         }
         if (prefixOnly) {
-            return StartsWith(record.reading, keyword);
+            return ReadingStartsWith(record.reading, keyword);
         }
-        return !IsLongKeyword(keyword) || Contains(record.reading, keyword);
+        return !IsLongKeyword(keyword) || ReadingContains(record.reading, keyword);
     };
-    AppendRecords(*working, maxCount, true, keep, out);
+    AppendRecords(working.Offsets(), maxCount, true, keep, out);
     return 1;
 }
 
@@ -368,13 +291,13 @@ int CPoi::SearchByDetailedGenreArea(std::int32_t detailedGenre, CString detailed
 // ---- Sort orders
 
 int CPoi::CompareByReading(const PoiRecord& a, const PoiRecord& b) {
-    return Sign(a.reading.Str().compare(b.reading.Str()));
+    return CompareTexts(a.reading, b.reading);
 }
 
 int CPoi::CompareByName(const PoiRecord& a, const PoiRecord& b) {
-    return Sign(a.name.Str().compare(b.name.Str()));
+    return CompareTexts(a.name, b.name);
 }
 
 int CPoi::CompareByDistance(const PoiRecord& a, const PoiRecord& b) {
-    return a.distance < b.distance ? -1 : (a.distance > b.distance ? 1 : 0);
+    return CompareNumbers(a.distance, b.distance);
 }

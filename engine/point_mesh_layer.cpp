@@ -1,52 +1,36 @@
 #include "engine/point_mesh_layer.h"
 
-#include "engine/stream_reads.h"
+#include "common/navi_common.h"
 #include "map/heap_block.h"
+#include "map/map_viewport.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
-#include "platform/stdio_file.h"
 
 #include <algorithm>
 
 CPointMeshLayer::~CPointMeshLayer() {
-    CloseDataFile(m_pFile);
-    m_pFile = nullptr;
+    CloseDataFile(&m_File);
 }
 
-FILE* CPointMeshLayer::OpenDataFile(const CString& path) {
-    FILE* file = _wfopen(path, u"rb");
-    if (file == nullptr) {
-        return nullptr;
-    }
-    const std::int64_t size = StreamSize(file);
-    if (size < 0) {
-        std::fclose(file);
-        return nullptr;
-    }
-    m_nFileSize = static_cast<std::uint64_t>(size);
-    return file;
+CBoundedFile* CPointMeshLayer::OpenDataFile(const CString& path) {
+    return m_File.Open(path) ? &m_File : nullptr;
 }
 
-bool CPointMeshLayer::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
-    return ReadStreamAt(m_pFile, m_nFileSize, offset, buffer, size);
-}
-
-bool CPointMeshLayer::ReadMeshIndex(FILE* file, std::uint64_t countAt) {
+bool CPointMeshLayer::ReadMeshIndex(std::uint64_t countAt) {
     m_MeshIndex.clear();
     std::uint8_t countBytes[4];
-    if (!ReadStreamAt(file, m_nFileSize, countAt, countBytes, sizeof countBytes)) {
+    if (!ReadAt(countAt, countBytes, sizeof countBytes)) {
         return false;
     }
     const std::uint32_t count = ReadUInt32Le(countBytes);
     // The index must lie in the file before anything is allocated for it.
     const std::uint64_t indexAt = countAt + sizeof countBytes;
-    const std::uint64_t bytes = static_cast<std::uint64_t>(count) * POINT_MESH_INDEX_ENTRY_SIZE;
-    if (indexAt > m_nFileSize || bytes > m_nFileSize - indexAt) {
+    if (!m_File.Holds(static_cast<std::int64_t>(indexAt), count, POINT_MESH_INDEX_ENTRY_SIZE)) {
         return false;
     }
     try {
-        std::vector<std::uint8_t> raw(bytes);
-        if (!ReadStreamAt(file, m_nFileSize, indexAt, raw.data(), raw.size())) {
+        std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * POINT_MESH_INDEX_ENTRY_SIZE);
+        if (!ReadAt(indexAt, raw.data(), raw.size())) {
             return false;
         }
         m_MeshIndex.resize(count);
@@ -62,12 +46,36 @@ bool CPointMeshLayer::ReadMeshIndex(FILE* file, std::uint64_t countAt) {
     return true;
 }
 
-void CPointMeshLayer::CloseDataFile(FILE* file) {
+void CPointMeshLayer::CloseDataFile(CBoundedFile* file) {
     if (file != nullptr) {
-        std::fclose(file);
+        file->Close();
     }
     m_MeshIndex.clear();
     m_MeshIndex.shrink_to_fit();
+}
+
+std::span<const std::uint8_t>
+CPointMeshLayer::ReadRecord(std::uint64_t offset, std::size_t headSize,
+                            const std::function<std::size_t(const std::uint8_t*)>& recordSize) {
+    std::uint8_t head[64];
+    if (headSize > sizeof head || !ReadAt(offset, head, headSize)) {
+        return {};
+    }
+    const std::size_t size = recordSize(head);
+    // The record must lie in the file before anything is allocated for it.
+    if (size < headSize || !m_File.Holds(static_cast<std::int64_t>(offset), 1, size)) {
+        return {};
+    }
+    try {
+        m_RecordBuffer.resize(size);
+    } catch (CMemoryException& e) {
+        e.Delete();
+        return {};
+    }
+    if (!ReadAt(offset, m_RecordBuffer.data(), size)) {
+        return {};
+    }
+    return {m_RecordBuffer.data(), size};
 }
 
 std::int32_t CPointMeshLayer::FindMesh(std::uint32_t meshCode) const {
@@ -83,7 +91,7 @@ int CPointMeshLayer::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry,
     if (!HoldsToken(token)) {
         return MESH_WRONG_TOKEN;
     }
-    if (m_pFile == nullptr || m_MeshIndex.empty()) {
+    if (!m_File.IsOpen() || m_MeshIndex.empty()) {
         return MESH_NOT_IN_FILE;
     }
     const std::int32_t index = FindMesh(meshCode);
@@ -98,7 +106,7 @@ int CPointMeshLayer::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry,
     const auto size = static_cast<std::uint32_t>(block.size);
     // A block that the file cannot hold is a read error found before anything is allocated for it, so
     // that a damaged size never turns into a huge allocation.
-    if (static_cast<std::uint64_t>(block.offset) + size > m_nFileSize) {
+    if (!m_File.Holds(block.offset, 1, size)) {
         return MESH_READ_ERROR;
     }
     entry->pData = AllocateBlock(size);
@@ -113,4 +121,55 @@ int CPointMeshLayer::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry,
         return MESH_READ_ERROR;
     }
     return MESH_LOADED;
+}
+
+CPointMeshLayer::CSearchLock::CSearchLock(CMeshLayer& layer, bool releaseUnused)
+    : m_Layer(layer), m_bReleaseUnused(releaseUnused), m_dwToken(layer.Lock()) {}
+
+CPointMeshLayer::CSearchLock::~CSearchLock() {
+    if (m_bReleaseUnused) {
+        m_Layer.ReleaseUnused(m_dwToken);
+    }
+    m_Layer.Unlock(m_dwToken);
+}
+
+std::vector<std::uint32_t> CPointMeshLayer::MeshesAround(MapPoint centre, std::int32_t radius) const {
+    std::vector<std::uint32_t> meshes;
+    if (m_pCommon == nullptr) {
+        return meshes;
+    }
+    const auto edge = [](std::int64_t value) { return SaturateToInt32(value); };
+    std::uint32_t code = 0;
+    std::int32_t inX = 0;
+    std::int32_t inY = 0;
+    std::int32_t firstColumn = 0;
+    std::int32_t firstRow = 0;
+    std::int32_t lastColumn = 0;
+    std::int32_t lastRow = 0;
+    m_pCommon->GetMeshRange(&centre, edge(static_cast<std::int64_t>(centre.x) - radius),
+                            edge(static_cast<std::int64_t>(centre.y) + radius),
+                            edge(static_cast<std::int64_t>(centre.x) + radius),
+                            edge(static_cast<std::int64_t>(centre.y) - radius), 2, &code, &inX, &inY,
+                            &firstColumn, &firstRow, &lastColumn, &lastRow);
+    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
+        for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
+            meshes.push_back(m_pCommon->MoveMeshCode(code, column, row, 2));
+        }
+    }
+    return meshes;
+}
+
+const std::uint8_t* CPointMeshLayer::HitBytes(const MeshHit& hit, std::uint32_t token,
+                                              std::size_t* available) {
+    const MeshCacheEntry* entry = GetMeshData(hit.meshCode, token);
+    if (entry == nullptr || entry->pData == nullptr || hit.offset >= entry->size) {
+        return nullptr;
+    }
+    *available = entry->size - hit.offset;
+    return static_cast<const std::uint8_t*>(entry->pData) + hit.offset;
+}
+
+void CPointMeshLayer::SortByDistance(std::vector<MeshHit>& hits) {
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const MeshHit& a, const MeshHit& b) { return a.distance < b.distance; });
 }

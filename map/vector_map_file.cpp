@@ -6,28 +6,6 @@
 #include "platform/exceptions.h"
 #include "platform/stdio_file.h"
 
-#include <sys/types.h>
-
-namespace {
-
-bool ReadExactly(FILE* file, void* buffer, std::size_t size) {
-    return std::fread(buffer, 1, size, file) == size;
-}
-
-bool SeekTo(FILE* file, std::uint64_t offset) {
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-}
-
-// The size of the file in bytes, or -1; the position is left at the end.
-std::int64_t SizeOf(FILE* file) {
-    if (fseeko(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    return static_cast<std::int64_t>(ftello(file));
-}
-
-} // namespace
-
 CSingleFileMapLayer::CSingleFileMapLayer(CNaviCommon* common, const CString& path, const VectorMapForm& form)
     : m_Form(form) {
     m_pCommon = common;
@@ -54,7 +32,7 @@ FILE* CSingleFileMapLayer::OpenMapFile(const CString& path) {
         return nullptr;
     }
     std::uint8_t head[VECTOR_MAP_DIRECTORY_START];
-    const std::int64_t fileSize = SizeOf(file);
+    const std::int64_t fileSize = StreamSize(file);
     if (fileSize < 0 || !SeekTo(file, 0) || !ReadExactly(file, head, sizeof head)) {
         CloseMapFile(file);
         return nullptr;

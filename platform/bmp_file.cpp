@@ -15,10 +15,6 @@ constexpr std::int64_t kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
 // Longer info headers (the later versions of 108 and 124 bytes) are skipped; nothing declares more.
 constexpr std::int64_t kMaxInfoHeaderSize = 124;
 
-bool ReadExactly(FILE* file, void* buffer, std::size_t bytes) {
-    return std::fread(buffer, 1, bytes, file) == bytes;
-}
-
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };

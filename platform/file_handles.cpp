@@ -3,6 +3,7 @@
 #include "platform/cstring.h"
 #include "platform/host_file.h"
 #include "platform/last_error.h"
+#include "platform/serial_port.h"
 
 #include <mutex>
 #include <utility>
@@ -12,17 +13,15 @@ namespace {
 std::mutex g_openerMutex;
 DeviceNameOpener g_deviceOpener;
 
-bool IsDeviceName(std::u16string_view name) {
-    return !name.empty() && name.back() == u':' && name.find_first_of(u"\\/") == std::u16string_view::npos;
-}
+constexpr std::u16string_view kDeviceNamespace = u"\\\\.\\";
 
-// The object of kind T behind a handle; null, with ERROR_INVALID_HANDLE set, for any other handle.
-template <typename T>
-std::shared_ptr<T> ObjectOf(HANDLE handle) {
-    auto object = LookupHandleAs<T>(handle);
-    if (!object)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return object;
+// A bare name ending in a colon ("COM1:"), or any bare name in the device name space ("\\.\COM1:").
+bool IsDeviceName(std::u16string_view name) {
+    const bool inNamespace = name.starts_with(kDeviceNamespace);
+    if (inNamespace)
+        name.remove_prefix(kDeviceNamespace.size());
+    return !name.empty() && (inNamespace || name.back() == u':') &&
+           name.find_first_of(u"\\/") == std::u16string_view::npos;
 }
 
 } // namespace
@@ -41,10 +40,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
             std::lock_guard lock(g_openerMutex);
             opener = g_deviceOpener;
         }
-        if (opener)
-            return opener(path, access, share, creation);
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
+        return opener ? opener(path, access, share, creation) : OpenSerialPort(path, access, share, creation);
     }
     auto file = CHostFile::Open(path, {access, share, creation, false});
     if (!file)
@@ -58,19 +54,19 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED /*overlapped*/) {
     if (done)
         *done = 0;
-    const auto stream = ObjectOf<CStreamObject>(file);
+    const auto stream = CheckedHandleAs<CStreamObject>(file);
     return stream ? stream->Read(buffer, count, done) : FALSE;
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED /*overlapped*/) {
     if (done)
         *done = 0;
-    const auto stream = ObjectOf<CStreamObject>(file);
+    const auto stream = CheckedHandleAs<CStreamObject>(file);
     return stream ? stream->Write(buffer, count, done) : FALSE;
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method) {
-    auto host = ObjectOf<CHostFile>(file);
+    auto host = CheckedHandleAs<CHostFile>(file);
     if (!host)
         return INVALID_SET_FILE_POINTER;
     if (method > FILE_END) {
@@ -92,7 +88,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method) {
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD high) {
-    auto host = ObjectOf<CHostFile>(file);
+    auto host = CheckedHandleAs<CHostFile>(file);
     const std::int64_t size = host ? host->Size() : -1;
     if (size < 0)
         return INVALID_FILE_SIZE;
@@ -103,11 +99,11 @@ DWORD GetFileSize(HANDLE file, LPDWORD high) {
 }
 
 BOOL FlushFileBuffers(HANDLE file) {
-    auto host = ObjectOf<CHostFile>(file);
+    auto host = CheckedHandleAs<CHostFile>(file);
     return host && host->Flush();
 }
 
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
-    auto host = ObjectOf<CHostFile>(file);
+    auto host = CheckedHandleAs<CHostFile>(file);
     return host && host->Times(creation, lastAccess, lastWrite);
 }

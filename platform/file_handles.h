@@ -46,7 +46,7 @@ public:
 // Opens or creates a file by device path. OPEN_ALWAYS and CREATE_ALWAYS on an existing file succeed with
 // the last error ERROR_ALREADY_EXISTS (0 otherwise); CREATE_NEW on an existing file fails with
 // ERROR_FILE_EXISTS; a folder cannot be opened (ERROR_ACCESS_DENIED). A name without separators ending in a
-// colon ("COM1:") is a device name and goes to the device name opener.
+// colon ("COM1:"), or one behind the prefix "\\.\", is a device name and goes to the device name opener.
 HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 inline HANDLE CreateFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
@@ -54,8 +54,9 @@ inline HANDLE CreateFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATT
     return CreateFileW(name, access, share, security, creation, flagsAndAttributes, templateFile);
 }
 
-// Opens device names such as "COM1:"; the serial port layer installs one. Answers INVALID_HANDLE_VALUE
-// with the last error set when it cannot. Without an opener, device names are not found.
+// Opens device names such as "COM1:" or "\\.\COM1:" (given as written). Answers INVALID_HANDLE_VALUE with
+// the last error set when it cannot. Without an opener set here, the serial ports open them
+// (OpenSerialPort, platform/serial_port.h); an empty opener puts that back.
 using DeviceNameOpener =
     std::function<HANDLE(std::u16string_view name, DWORD access, DWORD share, DWORD creation)>;
 DeviceNameOpener SetDeviceNameOpener(DeviceNameOpener opener);

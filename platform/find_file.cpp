@@ -115,21 +115,16 @@ bool Describe(const std::filesystem::path& path, std::u16string name, FoundEntry
     return true;
 }
 
-HANDLE Fail(DWORD error) {
-    SetLastError(error);
-    return INVALID_HANDLE_VALUE;
-}
-
 } // namespace
 
 HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
     if (!pattern || !data)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return InvalidHandleWithError(ERROR_INVALID_PARAMETER);
     const std::u16string_view path(pattern, TextLength(pattern));
     const auto split = std::find_if(path.rbegin(), path.rend(), IsSeparator);
     const std::u16string_view name = path.substr(static_cast<std::size_t>(path.rend() - split));
     if (name.empty())
-        return Fail(ERROR_FILE_NOT_FOUND);
+        return InvalidHandleWithError(ERROR_FILE_NOT_FOUND);
     const std::u16string_view folderPart = path.substr(0, path.size() - name.size());
 
     std::vector<FoundEntry> entries;
@@ -137,23 +132,23 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
         // One name: look it up as a path.
         const ResolvedPath resolved = ResolveDevicePath(path);
         if (!resolved.Ok())
-            return Fail(resolved.error);
+            return InvalidHandleWithError(resolved.error);
         if (!resolved.exists)
-            return Fail(resolved.MissingError());
+            return InvalidHandleWithError(resolved.MissingError());
         FoundEntry entry;
         std::u16string shown =
             resolved.isMappedRoot ? std::u16string(name) : FromUtf8(resolved.host.filename().native()).Str();
         if (!Describe(resolved.host, std::move(shown), entry))
-            return Fail(ERROR_FILE_NOT_FOUND);
+            return InvalidHandleWithError(ERROR_FILE_NOT_FOUND);
         entries.push_back(std::move(entry));
     } else {
         const ResolvedPath folder =
             ResolveDevicePath(folderPart.empty() ? std::u16string_view(u"\\") : folderPart);
         if (!folder.Ok())
-            return Fail(folder.error);
+            return InvalidHandleWithError(folder.error);
         struct stat info {};
         if (!folder.exists || stat(folder.host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return Fail(ERROR_PATH_NOT_FOUND);
+            return InvalidHandleWithError(ERROR_PATH_NOT_FOUND);
         const std::u16string foldedPattern = FoldCase(name);
         if (const HostFolderReader dir = OpenHostFolder(folder.host)) {
             while (const dirent* item = readdir(dir.get())) {
@@ -176,7 +171,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
             card.attributes == FILE_ATTRIBUTE_DIRECTORY)
             entries.push_back(std::move(card));
         if (entries.empty())
-            return Fail(ERROR_FILE_NOT_FOUND);
+            return InvalidHandleWithError(ERROR_FILE_NOT_FOUND);
         std::sort(entries.begin(), entries.end(), [](const FoundEntry& a, const FoundEntry& b) {
             return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
         });

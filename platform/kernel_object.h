@@ -3,6 +3,7 @@
 // waiting on an object keeps it alive too.
 #pragma once
 
+#include "platform/last_error.h"
 #include "platform/wintypes.h"
 
 #include <memory>
@@ -29,6 +30,15 @@ std::shared_ptr<CKernelObject> LookupHandle(HANDLE handle);
 template <class T>
 std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
     return std::dynamic_pointer_cast<T>(LookupHandle(handle));
+}
+
+// The object of kind T behind a handle; null, with ERROR_INVALID_HANDLE set, for any other handle.
+template <class T>
+std::shared_ptr<T> CheckedHandleAs(HANDLE handle) {
+    auto object = LookupHandleAs<T>(handle);
+    if (!object)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return object;
 }
 
 // Removes the handle from the table; FALSE with ERROR_INVALID_HANDLE when it is unknown.

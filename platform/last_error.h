@@ -15,6 +15,7 @@ constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
 constexpr DWORD ERROR_NO_MORE_FILES = 18;
 constexpr DWORD ERROR_WRITE_FAULT = 29;
 constexpr DWORD ERROR_READ_FAULT = 30;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD ERROR_HANDLE_EOF = 38;
 constexpr DWORD ERROR_NOT_SUPPORTED = 50;
@@ -31,3 +32,9 @@ constexpr DWORD ERROR_DIRECTORY = 267;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
+
+// For the calls that answer a handle: sets the error and answers INVALID_HANDLE_VALUE.
+inline HANDLE InvalidHandleWithError(DWORD error) {
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+}

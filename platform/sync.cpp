@@ -122,11 +122,7 @@ HANDLE OpenOrCreate(LPCWSTR name, Create create) {
 }
 
 std::shared_ptr<CEventObject> EventOf(HANDLE handle) {
-    auto event = LookupHandleAs<CEventObject>(handle);
-    if (!event) {
-        SetLastError(ERROR_INVALID_HANDLE);
-    }
-    return event;
+    return CheckedHandleAs<CEventObject>(handle);
 }
 
 } // namespace

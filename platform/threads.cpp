@@ -92,11 +92,7 @@ void RunThread(std::shared_ptr<WinThreadState> state, CWinThread* thread, AFX_TH
 }
 
 std::shared_ptr<WinThreadState> ThreadState(HANDLE handle) {
-    auto state = LookupHandleAs<WinThreadState>(handle);
-    if (!state) {
-        SetLastError(ERROR_INVALID_HANDLE);
-    }
-    return state;
+    return CheckedHandleAs<WinThreadState>(handle);
 }
 
 } // namespace

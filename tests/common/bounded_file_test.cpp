@@ -12,6 +12,7 @@ TEST(BoundedFile, ReadsOnlyWhatLiesInsideTheFile) {
     device.WriteFile(u"\\Storage Card\\ten.bin", std::string("0123456789", 10));
     CBoundedFile file;
     EXPECT_FALSE(file.Open(u"\\Storage Card\\missing.bin"));
+    EXPECT_FALSE(file.Open(u"")); // names no file
     EXPECT_FALSE(file.IsOpen());
     ASSERT_TRUE(file.Open(u"\\Storage Card\\ten.bin"));
     EXPECT_EQ(file.GetLength(), 10u);

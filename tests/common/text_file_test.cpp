@@ -78,6 +78,19 @@ TEST_F(TextFileTest, LinesLongerThanOneReadBlock) {
               (Lines{CString(first.c_str()), CString(second.c_str()), u"end"}));
 }
 
+TEST_F(TextFileTest, LineBytesComeAsTheFileHoldsThem) {
+    // Carriage returns, NUL and bytes that are no text stay; only the line feed goes.
+    const std::string binary("\x00\xFF\x81\r", 4);
+    Put("a\r\n" + binary + "\n\nlast\r");
+    ASSERT_TRUE(file.Open(kPath, CTextFile::kRead, CTextFile::kLineEndLf));
+    std::vector<std::string> lines;
+    std::string line = "unchanged";
+    while (file.ReadLineBytes(line))
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a\r", binary, "", "last\r"}));
+    EXPECT_EQ(line, "last\r");
+}
+
 TEST_F(TextFileTest, CsvLinesSkipCommentsAndEmptyLinesAndTrimBlanks) {
     Put("# header\n\n a , b ,, c \n\"q\", 1\n1,2,3,4,5\nlast,\n");
     ASSERT_TRUE(file.Open(kPath, CTextFile::kRead, CTextFile::kLineEndLf));

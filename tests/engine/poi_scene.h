@@ -2,15 +2,14 @@
 // sheet written from descriptions, the layer opened on them, and a view over a canvas to draw on.
 #pragma once
 
-#include "common/navi_common.h"
 #include "engine/poi_layer.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
+#include "tests/engine/point_data_scene.h"
 #include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/poi_data_writer.h"
 #include "tests/fixtures/poi_index_writer.h"
 #include "tests/fixtures/style_sheet_writer.h"
-#include "tests/fixtures/temp_device.h"
 #include "tests/platform/gdi_test_canvas.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +25,7 @@ public:
     bool HoldsFrameToken() const { return HoldsToken(m_dwFrameToken); }
 };
 
-class PoiScene : public testing::Test {
+class PoiScene : public PointDataScene {
 protected:
     static constexpr const char16_t* kDataPath = u"\\Storage Card\\POI\\QXPOI.DAT";
     static constexpr const char16_t* kReadingPath = u"\\Storage Card\\POI\\QXPOI.IDX";
@@ -40,18 +39,6 @@ protected:
     explicit PoiScene(int width = 400, int height = 240) : m_Canvas(width, height) {}
 
 public:
-    // Second-level mesh of a map point, and a point given in map units from a mesh's south-west corner.
-    std::uint32_t MeshOf(MapPoint point) const {
-        std::uint32_t code = 0;
-        m_Common.GetMeshCode(point.x, point.y, 2, &code, nullptr, nullptr);
-        return code;
-    }
-    MapPoint InMesh(std::uint32_t mesh, std::int32_t x, std::int32_t y) const {
-        MapPoint point{0, 0};
-        m_Common.MeshToPoint(mesh, x, y, &point);
-        return point;
-    }
-
     // A point of kind 0 at a map position, filed in the mesh that holds it.
     PoiPoint Point(MapPoint at, std::u16string name, std::uint8_t genre = POI_GENRE_RESTAURANT) const {
         PoiPoint point;
@@ -63,9 +50,6 @@ public:
     }
 
 protected:
-    void WriteBytes(std::u16string_view path, const ByteVector& bytes) {
-        m_Device.WriteFile(path, std::string(bytes.begin(), bytes.end()));
-    }
     // Writes the data file and opens the layer on it.
     void Open(const CPoiDataWriter& data) {
         WriteBytes(kDataPath, data.Bytes());
@@ -107,8 +91,6 @@ protected:
         return prepared;
     }
 
-    CTempDevice m_Device;
-    CNaviCommon m_Common;
     CMapViewport m_View{&m_Common};
     TestCanvas m_Canvas;
     std::unique_ptr<CLayerInfo> m_Sheet;

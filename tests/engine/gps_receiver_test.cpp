@@ -1,0 +1,340 @@
+// The receiver's input modes: port names, the memory feed, the raw log and its replay, the polling timer,
+// and a port on a pseudo-terminal with a device speaking NMEA at 4800 baud.
+#include "platform/file_handles.h"
+#include "platform/headless_front_end.h"
+#include "platform/last_error.h"
+#include "platform/timers.h"
+#include "tests/engine/gps_test_support.h"
+#include "tests/fixtures/nmea_writer.h"
+#include "tests/fixtures/pseudo_terminal.h"
+#include "tests/fixtures/raw_gps_log_writer.h"
+#include "tests/fixtures/temp_device.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char16_t* kLogPath = u"\\replay.log";
+
+// Second i of a receiver's output, from 12:35:19 UTC on: a GSV of four satellites, then GGA and RMC.
+std::string TalkSecond(int i) {
+    NmeaSecond second;
+    second.time = "1235" + std::to_string(19 + i);
+    second.latitude = "4807.0" + std::to_string(10 + i);
+    return GsvSentences({{"04", "40", "83", "46"},
+                         {"05", "17", "308", "41"},
+                         {"12", "07", "344", "39"},
+                         {"14", "22", "228", ""}})[0] +
+           FixSentences(second);
+}
+
+// n seconds of output.
+std::string Talk(int seconds) {
+    std::string text;
+    for (int i = 0; i < seconds; ++i)
+        text += TalkSecond(i);
+    return text;
+}
+
+// The fix times the talk of n seconds gives.
+std::vector<std::string> TalkTimes(int seconds) {
+    std::vector<std::string> times;
+    for (int i = 0; i < seconds; ++i)
+        times.push_back("2024-03-23 21:35:" + std::to_string(19 + i));
+    return times;
+}
+
+std::vector<std::string> TimesOf(const std::vector<GpsFix>& fixes) {
+    std::vector<std::string> times;
+    for (const GpsFix& fix : fixes)
+        times.push_back(LocalTimeText(fix.time));
+    return times;
+}
+
+class GpsInputTest : public GpsReceiverTest {
+protected:
+    CTempDevice device;
+
+    std::filesystem::path HostLog() const { return device.Root() / "replay.log"; }
+    std::string LogBytes() const { return CTempDevice::ReadHostFile(HostLog()); }
+    void WriteLog(const std::string& bytes) const { device.WriteFile(kLogPath, bytes); }
+
+    // Polls whenever the terminal holds bytes for the program (so that no exact-count poll finds the
+    // port empty), until the fixes have come; gives up after a generous time.
+    // Replays the log with as many polls as given.
+    PublishedFixes Replay(std::size_t polls) {
+        PublishedFixes replayed;
+        EXPECT_EQ(receiver.Open(u"replay", kLogPath, &PublishedFixes::Record, &replayed, 0, 8, 0, 0), 1);
+        for (std::size_t i = 0; i < polls; ++i) {
+            ++replayed.polls;
+            receiver.Poll();
+        }
+        receiver.Close();
+        return replayed;
+    }
+
+    template <class PollOnce>
+    void PollUntilFixes(CPseudoTerminal& terminal, std::size_t fixes, PollOnce pollOnce) {
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while (published.fixes.size() < fixes && std::chrono::steady_clock::now() < giveUp) {
+            if (terminal.QueuedForProgram() > 0)
+                pollOnce();
+            else
+                std::this_thread::sleep_for(2ms);
+        }
+    }
+};
+
+TEST_F(GpsInputTest, PortNamesGetTheirColonAndTheDeviceNamespaceIsTriedNext) {
+    struct NameCase {
+        const char16_t* given;
+        std::vector<std::u16string> tried;
+    } cases[] = {
+        {u"COM1", {u"COM1:", u"\\\\.\\COM1:"}},
+        {u"COM1:", {u"COM1:", u"\\\\.\\COM1:"}},
+        {u"*COM2", {u"COM2:", u"\\\\.\\COM2:"}},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.given));
+        std::vector<std::u16string> tried;
+        auto previous = SetDeviceNameOpener([&](std::u16string_view name, DWORD access, DWORD share, DWORD) {
+            EXPECT_EQ(access, GENERIC_READ | GENERIC_WRITE);
+            EXPECT_EQ(share, 0u);
+            tried.emplace_back(name);
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        });
+        EXPECT_EQ(receiver.Open(c.given, u"", &PublishedFixes::Record, &published, 4800, 8, 0, 0), 0);
+        SetDeviceNameOpener(std::move(previous));
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_EQ(receiver.IsRunning(), 0);
+        EXPECT_EQ(timerimpl::NextDue(), std::nullopt);
+    }
+}
+
+TEST_F(GpsInputTest, ReplayIsAskedForInAnyCaseAndNeedsItsFile) {
+    EXPECT_EQ(receiver.Open(u"REPLAY", kLogPath, &PublishedFixes::Record, &published, 0, 8, 0, 0), 0);
+    EXPECT_EQ(receiver.IsRunning(), 0);
+    EXPECT_EQ(timerimpl::NextDue(), std::nullopt);
+    WriteLog(RawGpsLogBytes({{FixSentences(NmeaSecond())}}));
+    ASSERT_EQ(receiver.Open(u"Replay", kLogPath, &PublishedFixes::Record, &published, 0, 8, 0, 0), 1);
+    EXPECT_EQ(receiver.IsRunning(), 1);
+    Poll();
+    EXPECT_EQ(published.fixes.size(), 1u);
+    // At the end of the file the receiver stays open and silent.
+    Poll();
+    EXPECT_EQ(receiver.IsRunning(), 1);
+    EXPECT_EQ(published.fixes.size(), 1u);
+}
+
+TEST_F(GpsInputTest, ReplayDeliversOneRecordedPollPerPoll) {
+    const std::string a = FixSentences(NmeaSecond());
+    const std::string b = "$GPGGA,1235"; // a poll that ended inside a sentence
+    WriteLog(RawGpsLogBytes({{a}, {""}, {b}, {{}, true}, {"20\r\n"}}));
+    ASSERT_EQ(receiver.Open(u"replay", kLogPath, nullptr, nullptr, 0, 8, 0, 0), 1);
+    std::vector<char> buffer;
+    auto next = [&](int kept) {
+        const int length = receiver.ReadInput(&buffer, kept);
+        EXPECT_EQ(buffer[static_cast<std::size_t>(length)], '\0');
+        return std::string(buffer.data(), static_cast<std::size_t>(length));
+    };
+    EXPECT_EQ(next(0), a); // carriage returns included, byte for byte
+    EXPECT_EQ(next(0), "");
+    EXPECT_EQ(next(0), b);
+    EXPECT_EQ(next(static_cast<int>(b.size())), b + "[E]"); // appended behind what the buffer kept
+    EXPECT_EQ(next(0), "20\r\n");
+    EXPECT_EQ(next(0), "");
+}
+
+TEST_F(GpsInputTest, AMemoryFeedWritesARawLogThatReplaysPollByPollToTheSameFixes) {
+    ASSERT_EQ(receiver.Open(u"memory", kLogPath, &PublishedFixes::Record, &published, 0, 8, 0, 0), 1);
+    // Polls that cut sentences, one that completes two fixes, and one that reads nothing.
+    const std::string first = TalkSecond(0);
+    const std::string second = TalkSecond(1);
+    const std::vector<std::string> polls = {first.substr(0, 100), first.substr(100) + second.substr(0, 50),
+                                            second.substr(50) + TalkSecond(2) + TalkSecond(3), ""};
+    for (const std::string& poll : polls)
+        FeedAndPoll(poll);
+    ASSERT_EQ(TimesOf(published.fixes), (std::vector<std::string>{TalkTimes(4)[0], TalkTimes(4)[3]}));
+    EXPECT_EQ(published.pollOfFix, (std::vector<int>{2, 3}));
+    // A feed that brings nothing writes no record.
+    EXPECT_EQ(LogBytes(), RawGpsLogBytes({{polls[0]}, {polls[1]}, {polls[2]}}));
+    receiver.Close();
+
+    const PublishedFixes replayed = Replay(polls.size());
+    EXPECT_EQ(replayed.pollOfFix, published.pollOfFix);
+    ASSERT_EQ(replayed.fixes.size(), published.fixes.size());
+    for (std::size_t i = 0; i < replayed.fixes.size(); ++i) {
+        EXPECT_EQ(replayed.fixes[i].time, published.fixes[i].time);
+        EXPECT_EQ(replayed.fixes[i].latitude, published.fixes[i].latitude);
+        EXPECT_EQ(replayed.fixes[i].mapPoint.y, published.fixes[i].mapPoint.y);
+        EXPECT_STREQ(replayed.fixes[i].satellites[3].prn, "14");
+    }
+}
+
+TEST_F(GpsInputTest, TheRawLogStopsGrowingAtItsLimitAndKeepsRecordsWhole) {
+    WriteLog("");
+    std::filesystem::resize_file(HostLog(), CGpsReceiver::kRawLogLimit - 10);
+    ASSERT_EQ(receiver.Open(u"memory", kLogPath, nullptr, nullptr, 0, 8, 0, 0), 1);
+    receiver.FeedText("abcdef", 6); // 8 bytes with its marker: fits
+    EXPECT_EQ(std::filesystem::file_size(HostLog()), CGpsReceiver::kRawLogLimit - 2);
+    receiver.FeedText("abc", 1); // 3 bytes: would pass the limit
+    EXPECT_EQ(std::filesystem::file_size(HostLog()), CGpsReceiver::kRawLogLimit - 2);
+    // The feed itself goes on.
+    std::vector<char> buffer;
+    EXPECT_EQ(receiver.ReadInput(&buffer, 0), 7);
+}
+
+class GpsPollingTest : public GpsInputTest {
+protected:
+    CHeadlessFrontEnd fe;
+
+    void Wait(DWORD ms) {
+        fe.Wait(ms);
+        fe.RunUntilIdle();
+    }
+};
+
+TEST_F(GpsPollingTest, TheTimerPollsEveryHalfSecondUntilTheReceiverCloses) {
+    OpenMemory();
+    receiver.FeedText(Talk(1).c_str(), static_cast<int>(Talk(1).size()));
+    Wait(499);
+    EXPECT_TRUE(published.fixes.empty());
+    Wait(1);
+    EXPECT_EQ(published.fixes.size(), 1u);
+    receiver.FeedText(Talk(1).c_str(), static_cast<int>(Talk(1).size()));
+    Wait(500);
+    EXPECT_EQ(published.fixes.size(), 2u);
+
+    EXPECT_EQ(receiver.Close(), 1);
+    EXPECT_EQ(receiver.IsRunning(), 0);
+    EXPECT_EQ(timerimpl::NextDue(), std::nullopt);
+    receiver.FeedText(Talk(1).c_str(), static_cast<int>(Talk(1).size()));
+    Wait(2000);
+    EXPECT_EQ(published.fixes.size(), 2u);
+    EXPECT_EQ(receiver.Close(), 1); // closing again is harmless
+}
+
+TEST_F(GpsPollingTest, PollingCanBeStoppedAndStartedAgain) {
+    OpenMemory();
+    receiver.EnablePolling(0);
+    EXPECT_EQ(timerimpl::NextDue(), std::nullopt);
+    receiver.FeedText(Talk(1).c_str(), static_cast<int>(Talk(1).size()));
+    Wait(2000);
+    EXPECT_TRUE(published.fixes.empty());
+    receiver.EnablePolling(1);
+    receiver.EnablePolling(1); // a running timer is not started twice
+    Wait(500);
+    EXPECT_EQ(published.fixes.size(), 1u);
+}
+
+TEST_F(GpsPollingTest, PollingStartedAfterCloseStopsAtItsFirstTick) {
+    OpenMemory();
+    receiver.Close();
+    receiver.EnablePolling(1);
+    EXPECT_NE(timerimpl::NextDue(), std::nullopt);
+    Wait(500);
+    EXPECT_EQ(timerimpl::NextDue(), std::nullopt);
+    // The tick found the receiver closed and ended polling for good.
+    receiver.EnablePolling(1);
+    EXPECT_EQ(timerimpl::NextDue(), std::nullopt);
+}
+
+TEST_F(GpsPollingTest, ATickWithoutAReceiverToPollEndsItsTimer) {
+    OpenMemory();
+    auto other = std::make_unique<CGpsReceiver>(&common);
+    ASSERT_EQ(other->Open(u"memory", u"", nullptr, nullptr, 0, 8, 0, 0), 1);
+    other.reset(); // it was the receiver that the ticks poll
+    receiver.FeedText(Talk(1).c_str(), static_cast<int>(Talk(1).size()));
+    Wait(500);
+    EXPECT_EQ(timerimpl::NextDue(), std::nullopt);
+    EXPECT_TRUE(published.fixes.empty());
+}
+
+TEST_F(GpsPollingTest, ExactReadsOfADeviceSpeakingAt4800BaudGiveEveryFix) {
+    CPseudoTerminal terminal;
+    ASSERT_EQ(receiver.Open(u"COM1", u"", &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
+    terminal.Talk(Talk(2), 4800, 24);
+    PollUntilFixes(terminal, 2, [&] { Wait(500); });
+    EXPECT_EQ(TimesOf(published.fixes), TalkTimes(2));
+    EXPECT_EQ(receiver.GetSatellitesInView(), 4);
+}
+
+TEST_F(GpsPollingTest, ChunkedReadsOfADeviceSpeakingAt4800BaudGiveEveryFix) {
+    CPseudoTerminal terminal;
+    ASSERT_EQ(receiver.Open(u"*COM1", u"", &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
+    terminal.Talk(Talk(2), 4800, 24);
+    // Chunked polls wait for the line themselves, so they need not be timed to it.
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (published.fixes.size() < 2 && std::chrono::steady_clock::now() < giveUp)
+        Wait(500);
+    EXPECT_EQ(TimesOf(published.fixes), TalkTimes(2));
+}
+
+TEST_F(GpsInputTest, TheRawLogOfAPortIsByteExactAndReplaysPollByPollToTheSameFixes) {
+    CPseudoTerminal terminal;
+    ASSERT_EQ(receiver.Open(u"COM1", kLogPath, &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
+    Poll(); // nothing queued: the marker alone
+    EXPECT_EQ(LogBytes(), "@\n");
+    const std::string burst(300, 'x');
+    terminal.Send(burst + "\n");
+    while (terminal.QueuedForProgram() < 301)
+        std::this_thread::sleep_for(1ms);
+    Poll();
+    EXPECT_EQ(LogBytes(), "@\n" + burst + "\n@\n");
+
+    const std::string talk = Talk(3);
+    terminal.Talk(talk, 4800, 24);
+    PollUntilFixes(terminal, 3, [&] { Poll(); });
+    ASSERT_EQ(TimesOf(published.fixes), TalkTimes(3));
+    const auto records = RawGpsLogPolls(LogBytes());
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(published.polls));
+    std::string spoken;
+    for (std::size_t i = 2; i < records.size(); ++i)
+        spoken += records[i].bytes;
+    EXPECT_EQ(spoken, talk);
+    receiver.Close();
+
+    const PublishedFixes replayed = Replay(records.size());
+    EXPECT_EQ(replayed.pollOfFix, published.pollOfFix);
+    EXPECT_EQ(TimesOf(replayed.fixes), TalkTimes(3));
+}
+
+TEST_F(GpsInputTest, ASilentOrUnpluggedDeviceKeepsEveryPollShort) {
+    CPseudoTerminal terminal;
+    ASSERT_EQ(receiver.Open(u"*COM1", kLogPath, &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
+    // A poll may wait for the line, but never near the poll interval: the screens stay responsive.
+    auto pollTakes = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        Poll();
+        return std::chrono::steady_clock::now() - start;
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(pollTakes(), 450ms);
+    EXPECT_EQ(LogBytes(), "@\n@\n@\n");
+
+    terminal.Unplug();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(pollTakes(), 450ms);
+    EXPECT_EQ(LogBytes(), "@\n@\n@\n[E]@\n[E]@\n[E]@\n");
+    EXPECT_EQ(receiver.IsRunning(), 1);
+    EXPECT_TRUE(published.fixes.empty());
+    EXPECT_EQ(receiver.Close(), 1);
+}
+
+TEST_F(GpsInputTest, APortThatCannotRunTheRateIsNotOpenedAndNotHeld) {
+    CPseudoTerminal terminal;
+    EXPECT_EQ(receiver.Open(u"COM1", u"", nullptr, nullptr, 0, 8, 0, 0), 0);
+    EXPECT_EQ(receiver.IsRunning(), 0);
+    EXPECT_EQ(receiver.Open(u"COM1", u"", nullptr, nullptr, 4800, 9, 0, 0), 0);
+    ASSERT_EQ(receiver.Open(u"COM1", u"", nullptr, nullptr, 4800, 8, 0, 0), 1);
+    // Commands go out on the port as they are written.
+    receiver.SendCommand(u"$PSRF103,00,00,01,01*25\r\n");
+    EXPECT_EQ(terminal.ReceiveFromProgram(25, 5000), "$PSRF103,00,00,01,01*25\r\n");
+}
+
+} // namespace
