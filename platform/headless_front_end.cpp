@@ -14,10 +14,12 @@
 CHeadlessFrontEnd::CHeadlessFrontEnd(DWORD startTick) : m_clock(startTick) {
     m_previous = InstallFrontEnd(this);
     m_previousPresenter = SetMessageBoxPresenter(PresentDrawnMessageBox);
+    m_previousPower = InstallPowerSupplySource(&m_power);
 }
 
 CHeadlessFrontEnd::~CHeadlessFrontEnd() {
     ResetWindowLayer();
+    InstallPowerSupplySource(m_previousPower);
     SetMessageBoxPresenter(std::move(m_previousPresenter));
     InstallFrontEnd(m_previous);
 }
@@ -53,6 +55,10 @@ void CHeadlessFrontEnd::Shot(const std::string& pngPath) {
     Step step{Step::Kind::Shot};
     step.path = pngPath;
     m_steps.push_back(std::move(step));
+}
+
+void CHeadlessFrontEnd::Power(BYTE acLineStatus, BYTE batteryLifePercent) {
+    Then([this, acLineStatus, batteryLifePercent] { SetPowerStatus(acLineStatus, batteryLifePercent); });
 }
 
 void CHeadlessFrontEnd::Then(std::function<void()> call) {

@@ -5,11 +5,15 @@
 // has nothing else to do. Wait advances the clock step by step to each timer's due time, so every timer
 // fires at its own time and the messages it causes are handled before time moves on. When no step is left
 // the loop waits for a post from another thread (or, after SetCloseWhenDone, closes the program).
+//
+// The power status is the front end's too: on external power until a step or the test changes it, so that
+// a headless run never depends on the host's battery.
 #pragma once
 
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/message_box.h"
+#include "platform/power_status.h"
 
 #include <deque>
 #include <functional>
@@ -32,6 +36,8 @@ public:
     void Key(UINT virtualKey);
     void Wait(DWORD ms);
     void Shot(const std::string& pngPath);
+    // The power status from this step on (AC_LINE_* and a percentage; above 100: not known).
+    void Power(BYTE acLineStatus, BYTE batteryLifePercent);
     void Then(std::function<void()> step);
     bool HasSteps() const { return !m_steps.empty(); }
 
@@ -44,6 +50,10 @@ public:
     // The clock jumps at once, without timers firing on the way (as during a handler that takes long).
     void AdvanceClock(DWORD ms) { m_clock.Advance(ms); }
     DWORD Now() const { return m_clock.Now(); }
+    // The power status at once, as the Power step sets it.
+    void SetPowerStatus(BYTE acLineStatus, BYTE batteryLifePercent) {
+        m_power.Set(acLineStatus, batteryLifePercent);
+    }
 
     // The screen as the program drew it.
     COLORREF ScreenPixel(int x, int y) const;
@@ -74,4 +84,6 @@ private:
     bool m_closeSent = false;
     CFrontEnd* m_previous = nullptr;
     MessageBoxPresenter m_previousPresenter;
+    CScriptedPowerSupply m_power;
+    CPowerSupplySource* m_previousPower = nullptr;
 };

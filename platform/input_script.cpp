@@ -1,5 +1,6 @@
 #include "platform/input_script.h"
 
+#include "platform/power_status.h"
 #include "platform/win_app.h"
 
 #include <charconv>
@@ -49,6 +50,28 @@ bool ReadPoint(std::string_view rest, ScriptStep& step, std::string& problem) {
     return true;
 }
 
+bool ReadPower(std::string_view rest, ScriptStep& step, std::string& problem) {
+    step.kind = ScriptStep::Kind::Power;
+    const auto state = NextWord(rest);
+    long long percent = BATTERY_PERCENTAGE_UNKNOWN;
+    if (state == "on") {
+        step.x = AC_LINE_ONLINE;
+    } else if (state == "unknown") {
+        step.x = AC_LINE_UNKNOWN;
+    } else if (state == "battery" && ReadNumber(NextWord(rest), percent) && percent >= 0 && percent <= 100) {
+        step.x = AC_LINE_OFFLINE;
+    } else {
+        problem = "expected power on, power battery 0 to 100, or power unknown";
+        return false;
+    }
+    if (!Trim(rest).empty()) {
+        problem = "expected nothing after the power status";
+        return false;
+    }
+    step.y = static_cast<int>(percent);
+    return true;
+}
+
 bool ParseLine(std::string_view line, ScriptStep& step, std::string& problem) {
     const auto command = NextWord(line);
     using Kind = ScriptStep::Kind;
@@ -79,6 +102,8 @@ bool ParseLine(std::string_view line, ScriptStep& step, std::string& problem) {
         step.file = std::string(file);
         return true;
     }
+    if (command == "power")
+        return ReadPower(line, step, problem);
     problem = "unknown command '" + std::string(command) + "'";
     return false;
 }
@@ -138,6 +163,9 @@ void QueueInputScript(CHeadlessFrontEnd& frontEnd, const std::vector<ScriptStep>
             break;
         case ScriptStep::Kind::Shot:
             frontEnd.Shot(step.file);
+            break;
+        case ScriptStep::Kind::Power:
+            frontEnd.Power(static_cast<BYTE>(step.x), static_cast<BYTE>(step.y));
             break;
         }
     }

@@ -6,6 +6,9 @@
 //   release x y    lift it
 //   wait ms        let the time pass (timers fire on the way)
 //   shot file      write the screen to a PNG file
+//   power on       external power (as at the start)
+//   power battery p  on battery with p percent (0 to 100) left
+//   power unknown  a power status the device cannot tell
 //
 // Blank lines and lines that start with '#' are skipped. Coordinates are integers (outside the screen
 // they reach no window); a wait is 0 to 86400000 ms; the file name is the rest of the line.
@@ -18,8 +21,9 @@
 #include <vector>
 
 struct ScriptStep {
-    enum class Kind { Tap, Press, Move, Release, Wait, Shot };
+    enum class Kind { Tap, Press, Move, Release, Wait, Shot, Power };
     Kind kind = Kind::Tap;
+    // A point, or for Power the AC-line status and the battery percentage.
     int x = 0;
     int y = 0;
     DWORD ms = 0;

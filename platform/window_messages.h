@@ -53,6 +53,8 @@ constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_F1 = 0x70;
 constexpr UINT VK_F4 = 0x73;
+// The device's power-off key (platform/keyboard_event.h).
+constexpr UINT VK_OFF = 0xDF;
 
 // Window styles. Windows have no non-client area: the client area is the whole window, whatever the
 // caption and border bits say.

@@ -352,6 +352,15 @@ void CSkinControl::CompactMemory() {
     Rebuild(m_Text);
 }
 
+void CSkinControl::DrawClippedTo(CDC* dc, const RECT& clip) {
+    if (!IsVisible())
+        return;
+    CRect area;
+    area.IntersectRect(&m_Rect, &clip);
+    CSkinClip clipped(dc, area);
+    Draw(dc);
+}
+
 // ---- Clip
 
 CSkinClip::CSkinClip(CDC* dc, const RECT& rect) : m_state(dc) {

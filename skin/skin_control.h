@@ -193,6 +193,9 @@ protected:
     // unless it is SKIN_NO_COLOUR, and with a transparent background. The DC's state is restored afterwards.
     void DrawFittedText(CDC* dc, const CString& text, CRect rect, UINT format, int fitWidth, COLORREF colour,
                         COLORREF outline);
+    // Paint by way of Draw: the control drawn clipped to the part of its rectangle inside clip; nothing
+    // while it is hidden.
+    void DrawClippedTo(CDC* dc, const RECT& clip);
     // Replaces the rectangle and records it as the last-painted one (construction functions).
     void PlaceAt(const RECT& rect);
     // The text in a fresh block of exactly its size.

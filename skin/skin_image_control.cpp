@@ -79,12 +79,7 @@ void CSkinImageControl::DrawTextOrCaptions(CDC* dc, SkinOutlineRule rule) {
 }
 
 void CSkinImageControl::Paint(CDC* dc, RECT clip) {
-    if (!IsVisible())
-        return;
-    CRect area;
-    area.IntersectRect(&m_Rect, &clip);
-    CSkinClip clipped(dc, area);
-    Draw(dc);
+    DrawClippedTo(dc, clip);
 }
 
 void CSkinImageControl::CompactMemory() {

@@ -1,4 +1,5 @@
 #include "platform/input_script.h"
+#include "platform/power_status.h"
 #include "platform/win_app.h"
 #include "platform/window_dc.h"
 #include "tests/platform/window_test_support.h"
@@ -19,10 +20,13 @@ TEST(InputScriptTest, ParsesEveryCommandAndSkipsCommentsAndBlankLines) {
                                  "move -5 3\n"
                                  "release 7 8\n"
                                  "wait 1500\n"
-                                 "shot /tmp/a screen.png\n",
+                                 "shot /tmp/a screen.png\n"
+                                 "power battery 35\n"
+                                 "power unknown\n"
+                                 "power on\n",
                                  steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 6u);
+    ASSERT_EQ(steps.size(), 9u);
     EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Tap);
     EXPECT_EQ(steps[0].x, 10);
     EXPECT_EQ(steps[0].y, 20);
@@ -30,6 +34,12 @@ TEST(InputScriptTest, ParsesEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(steps[3].kind, ScriptStep::Kind::Release);
     EXPECT_EQ(steps[4].ms, 1500u);
     EXPECT_EQ(steps[5].file, "/tmp/a screen.png");
+    const std::pair<int, int> power[] = {
+        {AC_LINE_OFFLINE, 35}, {AC_LINE_UNKNOWN, 255}, {AC_LINE_ONLINE, 255}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(steps[6 + i].kind, ScriptStep::Kind::Power);
+        EXPECT_EQ(std::make_pair(steps[6 + i].x, steps[6 + i].y), power[i]);
+    }
 }
 
 TEST(InputScriptTest, ReportsTheLineOfAMalformedCommand) {
@@ -42,6 +52,10 @@ TEST(InputScriptTest, ReportsTheLineOfAMalformedCommand) {
         {"\nwait -1\n", "line 2: expected a wait of 0 to 86400000 ms"},
         {"wait 99999999999999999999\n", "line 1: expected a wait of 0 to 86400000 ms"},
         {"shot   \n", "line 1: expected a file name"},
+        {"power off\n", "line 1: expected power on, power battery 0 to 100, or power unknown"},
+        {"power battery 101\n", "line 1: expected power on, power battery 0 to 100, or power unknown"},
+        {"power battery\n", "line 1: expected power on, power battery 0 to 100, or power unknown"},
+        {"power on 5\n", "line 1: expected nothing after the power status"},
     };
     for (const auto& [script, expected] : cases) {
         std::vector<ScriptStep> steps;

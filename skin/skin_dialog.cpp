@@ -1,0 +1,106 @@
+#include "skin/skin_dialog.h"
+
+#include "common/common_services.h"
+#include "platform/exceptions.h"
+#include "skin/search_end_codes.h"
+
+namespace {
+
+// Runs a shared handler of the screen that owns the canvas; a framework exception leaves the screen open.
+template <class Handler>
+void CallScreen(CWnd* owner, Handler handler) {
+    try {
+        (static_cast<CSkinDialog*>(owner)->*handler)();
+    } catch (CException& e) {
+        e.Delete();
+    }
+}
+
+} // namespace
+
+CSkinDialog::CSkinDialog(UINT templateId, CCommonServices* common, CWnd* parent)
+    : CDialog(templateId, parent) {
+    m_Common = common;
+}
+
+CSkinDialog::~CSkinDialog() = default;
+
+BOOL CSkinDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_Owner = this;
+    return TRUE;
+}
+
+LRESULT CSkinDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    BOOL handled = FALSE;
+    const LRESULT result = FilterMessage(message, wParam, lParam, &handled);
+    return handled ? result : CDialog::DefWindowProc(message, wParam, lParam);
+}
+
+void CSkinDialog::OnTimer(UINT_PTR id) {
+    CDialog::OnTimer(id);
+}
+
+void CSkinDialog::OnDestroy() {
+    CDialog::OnDestroy();
+    ExitWhenCardRemoved();
+}
+
+void CSkinDialog::PlayClickSound() {
+    if (m_Common)
+        m_Common->PlayClickSound();
+}
+
+// ---- Shared handlers
+
+void CSkinDialog::OnBack() {
+    PlayClickSound();
+    EndDialog(SEARCH_END_BACK);
+}
+
+void CSkinDialog::OnNextPagePressed() {
+    StartAutoRepeat(AUTO_REPEAT_FIRST_DELAY_MS, AUTO_REPEAT_INTERVAL_MS, +1);
+}
+
+void CSkinDialog::OnPrevPagePressed() {
+    StartAutoRepeat(AUTO_REPEAT_FIRST_DELAY_MS, AUTO_REPEAT_INTERVAL_MS, -1);
+}
+
+void CSkinDialog::OnClickSound() {
+    PlayClickSound();
+}
+
+void CSkinDialog::OnConfirmCancel() {
+    PlayClickSound();
+    HideConfirmPopup();
+}
+
+void CSkinDialog::OnBackWait() {
+    PlayClickSound();
+    ShowWaitIcon();
+    EndDialog(SEARCH_END_BACK);
+}
+
+void CSkinDialog::BackButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    CallScreen(owner, &CSkinDialog::OnBack);
+}
+
+void CSkinDialog::NextPageButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    CallScreen(owner, &CSkinDialog::OnNextPagePressed);
+}
+
+void CSkinDialog::PrevPageButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    CallScreen(owner, &CSkinDialog::OnPrevPagePressed);
+}
+
+void CSkinDialog::ClickSoundCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    CallScreen(owner, &CSkinDialog::OnClickSound);
+}
+
+void CSkinDialog::ConfirmCancelButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    CallScreen(owner, &CSkinDialog::OnConfirmCancel);
+}
+
+void CSkinDialog::BackWaitButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    CallScreen(owner, &CSkinDialog::OnBackWait);
+}
