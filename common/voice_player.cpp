@@ -222,8 +222,10 @@ CCommonServices::WaveMember CCommonServices::LoadWaveFile(const CString& path) {
     FILE* file = nullptr;
     std::int32_t offset = -1;
     std::int32_t size = -1;
+    // The entry's size is believed only as far as the archive holds the bytes: nothing is allocated for
+    // a member that runs past the archive's end.
     if (archive == nullptr || archive->Find(name, file, offset, size) != 0 || file == nullptr || offset < 0 ||
-        size < 0) {
+        size < 0 || archive->HeldBytes(offset, size) != size) {
         return {};
     }
     WaveMember member;

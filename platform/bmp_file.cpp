@@ -77,13 +77,6 @@ bool CheckBmpHeaders(const BITMAPFILEHEADER& fileHeader, BITMAPINFOHEADER& info,
     return true;
 }
 
-std::int64_t BytesAfter(FILE* file, long offset) {
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    const long end = std::ftell(file);
-    return end < offset ? -1 : std::int64_t{end} - offset;
-}
-
 bool ReadBmpHeaders(FILE* file, long offset, std::int64_t available, BITMAPFILEHEADER& fileHeader,
                     BmpInfo& info) {
     if (!file || offset < 0)

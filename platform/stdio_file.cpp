@@ -148,3 +148,10 @@ FILE* _wfopen(const char16_t* path, const char16_t* mode) {
     }
     return stream;
 }
+
+std::int64_t BytesAfter(FILE* file, long offset) {
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    const long end = std::ftell(file);
+    return end < offset ? -1 : std::int64_t{end} - offset;
+}

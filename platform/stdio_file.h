@@ -2,6 +2,7 @@
 // ftell, fflush and fclose work on it as usual, with 64-bit positions.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 // Modes "r", "w", "a", each optionally with "+" and "b" or "t" ("rb", "wb", "ab", "r+b", "rb+", ...).
@@ -9,3 +10,7 @@
 // so it fails only against an open that refuses sharing. Answers null with errno and the last error set
 // when the file cannot be opened.
 FILE* _wfopen(const char16_t* path, const char16_t* mode);
+
+// The bytes from offset to the end of the stream; -1 when the stream cannot tell or ends before offset.
+// Leaves the position at the end.
+std::int64_t BytesAfter(FILE* file, long offset);

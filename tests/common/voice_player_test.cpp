@@ -1,3 +1,4 @@
+#include "platform/alloc_hook.h"
 #include "platform/clock.h"
 #include "platform/exceptions.h"
 #include "tests/common/voice_test_support.h"
@@ -174,6 +175,19 @@ TEST_F(VoicePlayerTest, APromptThatCannotBePlayedIsSilentAndStillNotifies) {
     }
     m_Sink->Advance(100);
     EXPECT_TRUE(m_Sink->Played().empty());
+}
+
+// An entry that claims far more bytes than the archive holds costs no memory for them: the member is checked
+// against the archive's length before anything is allocated for it.
+TEST_F(VoicePlayerTest, AnEntryThatClaimsMoreThanTheArchiveHoldsAllocatesNothingForIt) {
+    PackMember huge = Member(u"J_huge.wav", PromptSpec(500, 400));
+    huge.declaredSize = 0x7FFFFFF0;
+    WriteArchive({huge});
+    m_Services->SetVoiceArchive(LANG_JAPANESE, kVoiceArchive);
+    CLargestAllocation largest;
+    m_Services->PlayVoice(Path(u"huge.wav"), 0);
+    EXPECT_EQ(CVoiceEventLog::Get(), (Events{VOICE_EVENT_STARTED, VOICE_EVENT_ENDED}));
+    EXPECT_LT(largest.Get(), std::size_t{1} << 20);
 }
 
 // A device that never reports the end of its buffer does not hold the worker, nor a caller that waits,
