@@ -65,7 +65,10 @@ bool CheckBmpHeaders(const BITMAPFILEHEADER& fileHeader, BITMAPINFOHEADER& info,
         const std::int64_t full = std::int64_t{1} << info.biBitCount;
         tableEntries = static_cast<int>(info.biClrUsed != 0 && info.biClrUsed < full ? info.biClrUsed : full);
     }
-    // Headers, colour table and pixels must follow each other inside the available bytes.
+    // Headers, colour table and pixels must follow each other inside the available bytes. The rows are
+    // compared with the bytes before they are multiplied: a huge width times a huge height overflows.
+    if (stride > available / info.biHeight)
+        return false;
     const std::int64_t tableEnd = kFileHeaderSize + storedInfoSize + 4 * std::int64_t{tableEntries};
     const std::int64_t imageSize = stride * info.biHeight;
     const std::int64_t pixelOffset = fileHeader.bfOffBits;
