@@ -1,8 +1,24 @@
 #include "common/sprite.h"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace {
+
+// The screen box of a picture drawn at width x height from (left, top), worked out in 64 bits. False when an
+// edge lies outside the int range of screen coordinates: the point was projected far beyond any screen and
+// nothing is drawn there.
+bool ScreenBox(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height, RECT& box) {
+    const std::int64_t edges[] = {left, top, left + width, top + height};
+    for (const std::int64_t edge : edges) {
+        if (edge < std::numeric_limits<int>::min() || edge > std::numeric_limits<int>::max())
+            return false;
+    }
+    box = RECT{static_cast<int>(edges[0]), static_cast<int>(edges[1]), static_cast<int>(edges[2]),
+               static_cast<int>(edges[3])};
+    return true;
+}
 
 // One reference to a cached picture, given back when it ends unless it has been kept: when taking the
 // second picture of a sprite throws, the first goes back to the cache.
@@ -125,9 +141,13 @@ void CSprite::Draw(CDC* dc, int x, int y) {
         return;
     if (m_anchorMode != SPRITE_ANCHOR_EXPLICIT)
         ComputeHotSpot();
-    const int left = x - m_hotSpot.x;
-    const int top = y - m_hotSpot.y;
-    m_drawnRect = RECT{left, top, left + m_image->GetWidth(), top + m_image->GetHeight()};
+    if (!ScreenBox(std::int64_t{x} - m_hotSpot.x, std::int64_t{y} - m_hotSpot.y, m_image->GetWidth(),
+                   m_image->GetHeight(), m_drawnRect)) {
+        ResetDrawnRect();
+        return;
+    }
+    const int left = m_drawnRect.left;
+    const int top = m_drawnRect.top;
     if (m_mask) {
         m_mask->Draw(dc, left, top, SRCPAINT);
         m_image->Draw(dc, left, top, SRCAND);
@@ -141,9 +161,17 @@ void CSprite::StretchDraw(CDC* dc, int x, int y, int width, int height) {
         return;
     if (m_anchorMode != SPRITE_ANCHOR_EXPLICIT)
         ComputeHotSpot();
-    const int left = x - static_cast<int>(static_cast<double>(m_hotSpot.x) * width / m_image->GetWidth());
-    const int top = y - static_cast<int>(static_cast<double>(m_hotSpot.y) * height / m_image->GetHeight());
-    m_drawnRect = RECT{left, top, left + width, top + height};
+    // The hot spot scaled with the picture; at most the hot spot times the size, which 64 bits hold.
+    const auto hotX =
+        static_cast<std::int64_t>(static_cast<double>(m_hotSpot.x) * width / m_image->GetWidth());
+    const auto hotY =
+        static_cast<std::int64_t>(static_cast<double>(m_hotSpot.y) * height / m_image->GetHeight());
+    if (!ScreenBox(x - hotX, y - hotY, width, height, m_drawnRect)) {
+        ResetDrawnRect();
+        return;
+    }
+    const int left = m_drawnRect.left;
+    const int top = m_drawnRect.top;
     if (m_mask) {
         m_mask->StretchDraw(dc, left, top, width, height, SRCPAINT);
         m_image->StretchDraw(dc, left, top, width, height, SRCAND);
