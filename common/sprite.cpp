@@ -1,24 +1,9 @@
 #include "common/sprite.h"
 
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 namespace {
-
-// The screen box of a picture drawn at width x height from (left, top), worked out in 64 bits. False when an
-// edge lies outside the int range of screen coordinates: the point was projected far beyond any screen and
-// nothing is drawn there.
-bool ScreenBox(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height, RECT& box) {
-    const std::int64_t edges[] = {left, top, left + width, top + height};
-    for (const std::int64_t edge : edges) {
-        if (edge < std::numeric_limits<int>::min() || edge > std::numeric_limits<int>::max())
-            return false;
-    }
-    box = RECT{static_cast<int>(edges[0]), static_cast<int>(edges[1]), static_cast<int>(edges[2]),
-               static_cast<int>(edges[3])};
-    return true;
-}
 
 // One reference to a cached picture, given back when it ends unless it has been kept: when taking the
 // second picture of a sprite throws, the first goes back to the cache.
@@ -141,8 +126,8 @@ void CSprite::Draw(CDC* dc, int x, int y) {
         return;
     if (m_anchorMode != SPRITE_ANCHOR_EXPLICIT)
         ComputeHotSpot();
-    if (!ScreenBox(std::int64_t{x} - m_hotSpot.x, std::int64_t{y} - m_hotSpot.y, m_image->GetWidth(),
-                   m_image->GetHeight(), m_drawnRect)) {
+    if (!RectInRange(std::int64_t{x} - m_hotSpot.x, std::int64_t{y} - m_hotSpot.y, m_image->GetWidth(),
+                     m_image->GetHeight(), &m_drawnRect)) {
         ResetDrawnRect();
         return;
     }
@@ -166,7 +151,7 @@ void CSprite::StretchDraw(CDC* dc, int x, int y, int width, int height) {
         static_cast<std::int64_t>(static_cast<double>(m_hotSpot.x) * width / m_image->GetWidth());
     const auto hotY =
         static_cast<std::int64_t>(static_cast<double>(m_hotSpot.y) * height / m_image->GetHeight());
-    if (!ScreenBox(x - hotX, y - hotY, width, height, m_drawnRect)) {
+    if (!RectInRange(x - hotX, y - hotY, width, height, &m_drawnRect)) {
         ResetDrawnRect();
         return;
     }
