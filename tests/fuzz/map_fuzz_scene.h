@@ -103,7 +103,7 @@ item 3 L pen=rail
 item 4 l pen=lane
 item 5 M pen=edge brush=block symbol=dot grid=1 place=33
 item 6 C font=town text=#202020 symbol=dot grid=0 place=33 place2=53
-item 7 c font=small text=#303030 outline=#ffffff grid=-1 place=11
+item 7 c font=small text=#303030 outline=#ffffff symbol=dot grid=-1 place=11
 )";
     return text;
 }
