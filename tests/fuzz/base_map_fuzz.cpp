@@ -10,14 +10,7 @@ constexpr const char16_t* kPath = u"\\Storage Card\\map_data\\japanall.map";
 CVectorMapWriter Sample() {
     CVectorMapWriter writer(MeshInfoForm::Base, 8);
     for (const std::uint32_t mesh : {533946u, 533947u}) {
-        writer.Area(mesh, 0, ShortRect(0, 0, 10000, 10000))
-            .Area(mesh, 1, ShortRect(2000, 2000, 4000, 3000), {1, 0, 1})
-            .Line(mesh, 2, {{0, 5000}, {6000, 5200}, {10000, 5000}})
-            .Line(mesh, 3, {{5000, 0}, {5100, 10000}})
-            .Line(mesh, 4, {{100, 100}, {9000, 9000}})
-            .Mark(mesh, 5, 3000, 7000, 45)
-            .Text(mesh, 6, 5000, 5000, u"駅前")
-            .Text(mesh, 7, 7000, 2000, u"Kawa");
+        AddFuzzFeatures(writer, mesh);
     }
     return writer;
 }

@@ -73,14 +73,6 @@ void FuzzOne(std::string_view bytes) {
     FuzzDevice().WriteFile(kPath, file);
     CBuildMap layer(scene.Common(), u"map_data\\buildmap\\", u"D%s.MAP");
     const MapPoint middle{kCorner.x + 1000, kCorner.y + 1000};
-    for (const MapFuzzView& view :
-         {MapFuzzView{middle, 0.08}, MapFuzzView{{middle.x - 300, middle.y - 300}, 1.5},
-          MapFuzzView{middle, 0.2, MAP_VIEW_BIRDS_EYE}}) {
-        scene.Show(view);
-        layer.PrepareDraw(scene.View(), scene.Sheet());
-        CMapFuzzScene::EachPass([&](char pass) {
-            layer.DrawMap(scene.Dc(), scene.View(), scene.Sheet(), scene.Mode(), 0, pass);
-        });
-        layer.EndDraw();
-    }
+    scene.DrawFrames(layer, {MapFuzzView{middle, 0.08}, MapFuzzView{{middle.x - 300, middle.y - 300}, 1.5},
+                             MapFuzzView{middle, 0.2, MAP_VIEW_BIRDS_EYE}});
 }

@@ -17,14 +17,7 @@ CVectorMapWriter Sample() {
     CNaviCommon common;
     CVectorMapWriter writer(MeshInfoForm::Common, 8);
     for (const std::uint32_t mesh : {CityMesh(common, 600, 600), CityMesh(common, 1900, 600)}) {
-        writer.Area(mesh, 0, ShortRect(0, 0, 10000, 10000))
-            .Area(mesh, 1, ShortRect(2000, 2000, 4000, 3000), {1, 0, 1})
-            .Line(mesh, 2, {{0, 5000}, {6000, 5200}, {10000, 5000}})
-            .Line(mesh, 3, {{5000, 0}, {5100, 10000}})
-            .Line(mesh, 4, {{100, 100}, {9000, 9000}})
-            .Mark(mesh, 5, 3000, 7000, 45)
-            .Text(mesh, 6, 5000, 5000, u"駅前")
-            .Text(mesh, 7, 7000, 2000, u"Kawa");
+        AddFuzzFeatures(writer, mesh);
     }
     return writer;
 }
@@ -41,15 +34,8 @@ void FuzzOne(std::string_view bytes) {
     FuzzDevice().WriteFile(kPath, bytes);
     try {
         CCityMap city(scene.Common(), kPath);
-        for (const MapFuzzView& view : {MapFuzzView{{1250, 600}, 0.08}, MapFuzzView{{600, 600}, 2.0},
-                                        MapFuzzView{{1250, 600}, 0.3, MAP_VIEW_BIRDS_EYE}}) {
-            scene.Show(view);
-            city.PrepareDraw(scene.View(), scene.Sheet());
-            CMapFuzzScene::EachPass([&](char pass) {
-                city.DrawMap(scene.Dc(), scene.View(), scene.Sheet(), scene.Mode(), 0, pass);
-            });
-            city.EndDraw();
-        }
+        scene.DrawFrames(city, {MapFuzzView{{1250, 600}, 0.08}, MapFuzzView{{600, 600}, 2.0},
+                                MapFuzzView{{1250, 600}, 0.3, MAP_VIEW_BIRDS_EYE}});
     } catch (CException& e) {
         e.Delete();
     }

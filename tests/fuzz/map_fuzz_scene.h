@@ -10,9 +10,13 @@
 #include "tests/fixtures/bitmap_dc.h"
 #include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/style_sheet_writer.h"
+#include "tests/fixtures/vector_map_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // One view of a frame: its centre and scale (pixels per map unit), flat or bird's-eye, and the style column.
@@ -62,6 +66,18 @@ public:
         }
     }
 
+    // A frame of every pass in each view, for a layer drawn as the engine facade draws the city, middle, top
+    // and building maps: PrepareDraw, DrawMap for each pass, EndDraw.
+    template <typename Layer>
+    void DrawFrames(Layer& layer, std::initializer_list<MapFuzzView> views) {
+        for (const MapFuzzView& view : views) {
+            Show(view);
+            layer.PrepareDraw(View(), Sheet());
+            EachPass([&](char pass) { layer.DrawMap(Dc(), View(), Sheet(), Mode(), 0, pass); });
+            layer.EndDraw();
+        }
+    }
+
     CNaviCommon* Common() { return &m_Common; }
     CMapViewport* View() { return &m_View; }
     CLayerInfo* Sheet() { return m_Sheet.get(); }
@@ -106,4 +122,17 @@ item 6 C font=town text=#202020 symbol=dot grid=0 place=33 place2=53
 item 7 c font=small text=#303030 outline=#ffffff symbol=dot grid=-1 place=11
 )";
     return text;
+}
+
+// One record of every kind that style has, in the 16-bit forms of the base and city maps, in a mesh whose
+// records count 10000 units a side.
+inline void AddFuzzFeatures(CVectorMapWriter& writer, std::uint32_t mesh) {
+    writer.Area(mesh, 0, ShortRect(0, 0, 10000, 10000))
+        .Area(mesh, 1, ShortRect(2000, 2000, 4000, 3000), {1, 0, 1})
+        .Line(mesh, 2, {{0, 5000}, {6000, 5200}, {10000, 5000}})
+        .Line(mesh, 3, {{5000, 0}, {5100, 10000}})
+        .Line(mesh, 4, {{100, 100}, {9000, 9000}})
+        .Mark(mesh, 5, 3000, 7000, 45)
+        .Text(mesh, 6, 5000, 5000, u"駅前")
+        .Text(mesh, 7, 7000, 2000, u"Kawa");
 }

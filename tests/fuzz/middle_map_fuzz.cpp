@@ -36,16 +36,9 @@ void FuzzOne(std::string_view bytes) {
     FuzzDevice().WriteFile(kPath, bytes);
     try {
         CMiddleMap middle(scene.Common(), kPath);
-        for (const MapFuzzView& view : {MapFuzzView{{20000, 0}, 0.001}, MapFuzzView{{0, 10000}, 0.02},
-                                        MapFuzzView{{20000, 0}, 0.004, MAP_VIEW_BIRDS_EYE},
-                                        MapFuzzView{{20000, 0}, 2.0, MAP_VIEW_BIRDS_EYE}}) {
-            scene.Show(view);
-            middle.PrepareDraw(scene.View(), scene.Sheet());
-            CMapFuzzScene::EachPass([&](char pass) {
-                middle.DrawMap(scene.Dc(), scene.View(), scene.Sheet(), scene.Mode(), 0, pass);
-            });
-            middle.EndDraw();
-        }
+        scene.DrawFrames(middle, {MapFuzzView{{20000, 0}, 0.001}, MapFuzzView{{0, 10000}, 0.02},
+                                  MapFuzzView{{20000, 0}, 0.004, MAP_VIEW_BIRDS_EYE},
+                                  MapFuzzView{{20000, 0}, 2.0, MAP_VIEW_BIRDS_EYE}});
     } catch (CException& e) {
         e.Delete();
     }

@@ -34,16 +34,8 @@ void FuzzOne(std::string_view bytes) {
     FuzzDevice().WriteFile(kPath, bytes);
     try {
         CTopMap top(scene.Common(), kPath);
-        for (const MapFuzzView& view :
-             {MapFuzzView{{0, 0}, 0.0002}, MapFuzzView{{-100000, 0}, 0.002},
-              MapFuzzView{{0, 0}, 0.0005, MAP_VIEW_BIRDS_EYE}, MapFuzzView{{0, 0}, 2.0}}) {
-            scene.Show(view);
-            top.PrepareDraw(scene.View(), scene.Sheet());
-            CMapFuzzScene::EachPass([&](char pass) {
-                top.DrawMap(scene.Dc(), scene.View(), scene.Sheet(), scene.Mode(), 0, pass);
-            });
-            top.EndDraw();
-        }
+        scene.DrawFrames(top, {MapFuzzView{{0, 0}, 0.0002}, MapFuzzView{{-100000, 0}, 0.002},
+                               MapFuzzView{{0, 0}, 0.0005, MAP_VIEW_BIRDS_EYE}, MapFuzzView{{0, 0}, 2.0}});
     } catch (CException& e) {
         e.Delete();
     }
