@@ -22,11 +22,17 @@ inline int SegmentLength(POINT from, POINT to) {
     return static_cast<int>(std::min(std::sqrt(dx * dx + dy * dy), static_cast<double>(INT_MAX)));
 }
 
+// A coordinate rounded half up, held to the range of LONG: single precision rounds the largest ones past it.
+inline LONG RoundedCoordinate(float value) {
+    const double rounded = static_cast<double>(value) + 0.5;
+    return static_cast<LONG>(std::clamp(rounded, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
 // The point at fraction t of the segment, interpolated in single precision and rounded half up.
 inline POINT PointAlong(POINT from, POINT to, float t) {
     const float x = static_cast<float>(from.x) + (static_cast<float>(to.x) - static_cast<float>(from.x)) * t;
     const float y = static_cast<float>(from.y) + (static_cast<float>(to.y) - static_cast<float>(from.y)) * t;
-    return POINT{static_cast<LONG>(x + 0.5f), static_cast<LONG>(y + 0.5f)};
+    return POINT{RoundedCoordinate(x), RoundedCoordinate(y)};
 }
 
 // The positions along a segment (pixels from its start) whose stops may fall in the clip rectangle: the part

@@ -198,6 +198,20 @@ TEST(MapDrawingPrimitivesTest, ASegmentAcrossTheCoordinateRangeWalksOnlyNearTheC
     EXPECT_EQ(dashed, d.canvas.Width() / 2);
 }
 
+// At the ends of the coordinate range single precision rounds a stop past the largest int: it is held there
+// instead of wrapping to the other end.
+TEST(MapDrawingPrimitivesTest, StopsAtTheEndsOfTheRangeStayOnTheirSegment) {
+    const std::vector<POINT> line{{INT_MAX, 5}, {INT_MAX - 40, 5}, {INT_MIN + 40, -5}, {INT_MIN, -5}};
+    const std::vector<Stop> stops = StopsInside(line, 3, 3, kEveryPoint, kEveryPoint);
+    ASSERT_FALSE(stops.empty());
+    for (const Stop& stop : stops) {
+        EXPECT_TRUE(stop.at.x >= INT_MAX - 200 || stop.at.x <= INT_MIN + 200 ||
+                    (stop.at.y >= -5 && stop.at.y <= 5))
+            << stop.at.x << "," << stop.at.y;
+    }
+    EXPECT_GE(stops.front().at.x, INT_MAX - 200);
+}
+
 TEST(MapDrawingPrimitivesTest, OutlinedTextIsFramedOnePixelAroundAndDrawnLast) {
     constexpr COLORREF kGrey = RGB(128, 128, 128), kWhite = RGB(255, 255, 255);
     CFont font;
