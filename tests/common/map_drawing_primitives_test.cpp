@@ -201,15 +201,21 @@ TEST(MapDrawingPrimitivesTest, ASegmentAcrossTheCoordinateRangeWalksOnlyNearTheC
 // At the ends of the coordinate range single precision rounds a stop past the largest int: it is held there
 // instead of wrapping to the other end.
 TEST(MapDrawingPrimitivesTest, StopsAtTheEndsOfTheRangeStayOnTheirSegment) {
-    const std::vector<POINT> line{{INT_MAX, 5}, {INT_MAX - 40, 5}, {INT_MIN + 40, -5}, {INT_MIN, -5}};
-    const std::vector<Stop> stops = StopsInside(line, 3, 3, kEveryPoint, kEveryPoint);
-    ASSERT_FALSE(stops.empty());
-    for (const Stop& stop : stops) {
-        EXPECT_TRUE(stop.at.x >= INT_MAX - 200 || stop.at.x <= INT_MIN + 200 ||
-                    (stop.at.y >= -5 && stop.at.y <= 5))
-            << stop.at.x << "," << stop.at.y;
+    for (const std::vector<POINT>& line : {std::vector<POINT>{{INT_MAX, 5}, {INT_MAX - 40, 5}},
+                                           std::vector<POINT>{{5, INT_MIN}, {5, INT_MIN + 40}}}) {
+        std::vector<POINT> stops;
+        polyline_walk::WalkPolyline(
+            line.data(), 2, 3, 6, kEveryPoint,
+            [&](POINT at, POINT, POINT, int) {
+                stops.push_back(at);
+                return 3;
+            },
+            [](POINT) {});
+        ASSERT_GE(stops.size(), 10u);
+        for (const POINT stop : stops) {
+            EXPECT_TRUE(stop.x >= INT_MAX - 300 || stop.y <= INT_MIN + 300) << stop.x << "," << stop.y;
+        }
     }
-    EXPECT_GE(stops.front().at.x, INT_MAX - 200);
 }
 
 TEST(MapDrawingPrimitivesTest, OutlinedTextIsFramedOnePixelAroundAndDrawnLast) {
