@@ -18,7 +18,7 @@
 #include <mutex>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
 // fontconfig keeps parts of its parsed configuration unreachable for the life of the process, and so does
 // libdbus, which SDL2's video opens for input methods; the leak checker of sanitized builds is told so, as
 // it is not this program's memory to free.
