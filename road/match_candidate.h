@@ -9,8 +9,8 @@
 struct MatchCandidate {
     std::int32_t meshCode = -1;  // second-level mesh of the link
     std::int32_t linkIndex = -1; // index in that mesh's RoadLink table
-    MapPoint point{MAP_POINT_MISSING_X,
-                   MAP_POINT_MISSING_X}; // point of the link's shape nearest to the position
+    // The point of the link's shape nearest to the position.
+    MapPoint point{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
     double direction = -1.0;        // bearing of travel along the link there; -1.0 when no heading was given
     double distance = 0.0;          // straight distance from the position, map units
     double segmentBearing = -1.0;   // bearing of the matched shape segment in its stored direction
