@@ -101,6 +101,9 @@ private:
 
     void ScanShape(std::int32_t meshCode, std::int32_t index, const RoadLink& link, const LinkShape& shape,
                    MapPoint origin) {
+        if (shape.header.pointCount < 2) {
+            return; // no segment to be near to
+        }
         const int passage = RoadOneWayOf(link.attribute);
         double lengthBefore = 0.0; // the shape's length from its first point to the segment's
         MapPoint a = ShapePoint(shape, 0, origin);

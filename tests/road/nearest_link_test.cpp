@@ -1,5 +1,6 @@
 // The nearest link to a position: distance, heading and one-way rules, the road-class mask and its table
 // level, the radius that each match sets, and meshes next to the position's own.
+#include "platform/little_endian.h"
 #include "tests/fixtures/road_network_generator.h"
 #include "tests/road/road_test_support.h"
 
@@ -162,6 +163,30 @@ TEST_F(NearestLinkTest, PointSegmentAndOffsetAlongTheShape) {
     EXPECT_EQ(link, found.linkIndex);
     EXPECT_EQ(offset, found.offset);
     EXPECT_DOUBLE_EQ(direction, found.direction);
+}
+
+TEST_F(NearestLinkTest, ShapesOfFewerThanTwoPointsAreNeverMatched) {
+    for (const std::uint16_t points : {1, 0}) {
+        SCOPED_TRACE(points);
+        // C-D's shape, the last of the table and the nearer road, damaged to hold fewer points than a segment
+        // needs, with the table ending right behind them.
+        CRoadSketch sketch(kTwoRoads, "AB\nCD");
+        RoadDataFiles& files = sketch.Files();
+        const RoadLinkRef cd = sketch.Link("CD");
+        const RoadMeshEntry& entry = files.EntryOf(cd.meshCode);
+        const std::size_t extra =
+            entry.linkExtras.offset + static_cast<std::size_t>(ROAD_LINK_EXT_SIZE * cd.link);
+        const auto shape = static_cast<std::uint32_t>(ReadInt32Le(files.data.data() + extra + 8));
+        ASSERT_EQ(shape + ROAD_SHAPE_HEAD_SIZE + 2 * 4, entry.shapes.size) << "C-D's shape ends the table";
+        PatchUInt16(files.data, entry.shapes.offset + shape + 14, points);
+        files.PatchEntry(cd.meshCode, [&](RoadMeshEntry& e) {
+            e.shapes.size = shape + ROAD_SHAPE_HEAD_SIZE + 4U * points;
+        });
+        const auto network = Open(sketch);
+        MatchCandidate found;
+        ASSERT_TRUE(FindNearest(*network, {Offset(sketch.Point("C"), 600, 50)}, &found));
+        EXPECT_EQ(NameOf(sketch, found), "AB");
+    }
 }
 
 TEST_F(NearestLinkTest, EachMatchSetsTheRadiusToItsScore) {
