@@ -3,23 +3,18 @@
 // remembers the last mesh found by code, by node and by link.
 #include "route/route_engine.h"
 
+#include <algorithm>
+
 namespace {
 
-// The first mesh, by binary search over the list, whose end (one past its last index) lies above the
-// index; the list's size when none does.
+// The mesh that may hold a network index: the first whose end (one past its last index) lies above it; the
+// list's size when none does. The ranges follow each other in list order, so the ends ascend.
 template <typename End>
 std::size_t FirstMeshEndingAbove(const std::vector<NetworkMesh>& meshes, std::int32_t index, End end) {
-    std::size_t low = 0;
-    std::size_t high = meshes.size() - 1;
-    while (low < high) {
-        const std::size_t middle = (low + high) / 2;
-        if (end(meshes[middle]) > index) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    return low;
+    const auto found =
+        std::upper_bound(meshes.begin(), meshes.end(), index,
+                         [&](std::int32_t i, const NetworkMesh& mesh) { return i < end(mesh); });
+    return static_cast<std::size_t>(found - meshes.begin());
 }
 
 // The mesh at a list index a memo holds, or null when the list has no such index: a memo is only trusted
@@ -48,20 +43,12 @@ std::int16_t CRouteEngine::FindNetworkMesh(std::uint32_t meshCode, const SearchN
     if (remembered != nullptr && m_NetworkMemo.meshCode == meshCode && remembered->meshCode == meshCode) {
         return static_cast<std::int16_t>(m_NetworkMemo.meshListIndex);
     }
-    if (meshes.empty()) {
-        return -1;
-    }
-    std::size_t low = 0;
-    std::size_t high = meshes.size() - 1;
-    while (low < high) {
-        const std::size_t middle = (low + high) / 2;
-        if (meshes[middle].meshCode >= meshCode) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    if (meshes[low].meshCode != meshCode || low > static_cast<std::size_t>(SEARCH_NETWORK_MAX_MESHES)) {
+    const auto found =
+        std::lower_bound(meshes.begin(), meshes.end(), meshCode,
+                         [](const NetworkMesh& mesh, std::uint32_t code) { return mesh.meshCode < code; });
+    const auto low = static_cast<std::size_t>(found - meshes.begin());
+    if (found == meshes.end() || found->meshCode != meshCode ||
+        low > static_cast<std::size_t>(SEARCH_NETWORK_MAX_MESHES)) {
         return -1;
     }
     m_NetworkMemo.meshCode = meshCode;
@@ -131,11 +118,11 @@ std::int32_t CRouteEngine::FindNodeMesh(std::int32_t node, const SearchNetwork* 
         Store(directoryIndex, memo.nodeDirectoryIndex);
         return 1;
     }
-    if (meshes.empty()) {
-        return 0;
-    }
     const std::size_t at =
         FirstMeshEndingAbove(meshes, node, [](const NetworkMesh& m) { return m.NodeEnd(); });
+    if (at == meshes.size()) {
+        return 0;
+    }
     mesh = &meshes[at];
     if (node < mesh->firstNode || node >= mesh->NodeEnd()) {
         return 0;
@@ -166,11 +153,11 @@ std::int32_t CRouteEngine::FindLinkMesh(std::int32_t link, const SearchNetwork* 
         Store(borderFlag, 0);
         return 1;
     }
-    if (meshes.empty()) {
-        return 0;
-    }
     const std::size_t at =
         FirstMeshEndingAbove(meshes, link, [](const NetworkMesh& m) { return m.LinkEnd(); });
+    if (at == meshes.size()) {
+        return 0;
+    }
     mesh = &meshes[at];
     if (link < mesh->firstLink || link >= mesh->LinkEnd()) {
         return 0;
