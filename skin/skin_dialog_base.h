@@ -172,9 +172,10 @@ public:
     // cut from the end before a character is placed; the character itself is never refused. A key with
     // nothing to enter, or an index outside the table, does nothing. Repaints what changed. Always TRUE.
     BOOL OnKeyboardKey(int key);
-    // The character with the voiced or semi-voiced mark of the kind (VoicedMarkKind) into out, and out: in
-    // the hiragana modes every character goes through the hiragana rules; otherwise hiragana through
-    // those, katakana through the katakana rules, and anything else comes back unchanged.
+    // Puts the character with the mark of the kind (VoicedMarkKind) into out and answers out; a character
+    // without such a form comes back as it is. In the hiragana modes (the kana index, the hiragana keypads
+    // and the hiragana table) every character goes through the hiragana rules; in the others hiragana go
+    // through those, katakana through the katakana rules, and nothing else changes.
     CString& ConvertVoicedMark(CString& out, const CString& character, int kind) const;
     int GetKeyboardMode() const { return m_KeyboardMode; }
     // An entry of the key table (0 the caption); empty outside the table.
