@@ -132,6 +132,11 @@ public:
     // Stops the prompt that plays (VOICE_STOP_STOP or VOICE_STOP_REPLACED) and waits until its worker has
     // closed the device and ended.
     void StopVoice(std::int32_t code);
+    // A copy of the prompt player's first job of the worker thread (its prompt's path, and the device record
+    // while it plays); a job with a null thread when the thread has none. GetListJobOfThread is the list
+    // player's twin. Each worker finds the prompt it is to play this way.
+    VoiceJob GetVoiceJobOfThread(CWinThread* thread);
+    VoiceJob GetListJobOfThread(CWinThread* thread);
 
     // The output volume in percent (mixer level times wave-output level); 0 when the mixer's speakers
     // volume cannot be read.
@@ -215,9 +220,12 @@ private:
     };
 
     VoiceQueue Queue(VoicePlayer player);
-    void StartVoiceWorker(VoicePlayer player, CStringArray paths, const CString& jobPath);
+    // Starts a worker with its job in the player's list: with no sequence it plays the job's path, which it
+    // finds by its thread; with a sequence (the list player's one-after-another mode) it plays those paths
+    // and its job's path stays empty.
+    void StartVoiceThread(VoicePlayer player, const CString& path, CStringArray sequence = {});
     static UINT VoiceThreadProc(LPVOID param);
-    UINT RunVoiceWorker(VoicePlayer player, const CStringArray& paths);
+    UINT RunVoiceWorker(VoicePlayer player, const CStringArray& sequence);
     std::int32_t PlayWaveFile(const VoiceQueue& queue, CWinThread* thread, const CString& path);
     WaveMember LoadWaveFile(const CString& path);
     bool OpenWaveOut(const VoiceQueue& queue, WaveMember member, WaveOutState& state);
@@ -231,6 +239,7 @@ private:
 
     // The job-list operations; each holds the list's mutex while it works, never longer.
     static void AddVoiceJob(const VoiceQueue& queue, const VoiceJob& job);
+    static VoiceJob JobOfThread(const VoiceQueue& queue, CWinThread* thread);
     static void SetVoiceJobDevice(const VoiceQueue& queue, CWinThread* thread, WaveOutState* state);
     // Answers whether no job is left.
     static bool RemoveVoiceJob(const VoiceQueue& queue, CWinThread* thread);

@@ -36,6 +36,15 @@ std::u16string_view Storable(const CString& text) {
     return units;
 }
 
+// A key or value as the file holds it: UTF-16LE of `bytes` bytes that ends at its first NUL character, as
+// the terminated string it is read into does; what follows the NUL is dropped.
+CString StoredText(const std::uint8_t* data, std::size_t bytes) {
+    std::size_t units = 0;
+    while (2 * units + 1 < bytes && (data[2 * units] != 0 || data[2 * units + 1] != 0))
+        ++units;
+    return CString::FromUtf16Le(data, 2 * units);
+}
+
 void AppendUtf16Le(std::vector<std::uint8_t>& bytes, std::u16string_view text) {
     for (const char16_t unit : text) {
         bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
@@ -95,9 +104,9 @@ int CConfigFile::Load(const CString& path) {
         if (!ReadExactly(stream.get(), lengths, 2) || !ReadExactly(stream.get(), key.data(), lengths[0]) ||
             !ReadExactly(stream.get(), value.data(), lengths[1]))
             break;
-        CString keyText = CString::FromUtf16Le(key.data(), lengths[0]);
+        CString keyText = StoredText(key.data(), lengths[0]);
         const bool comment = keyText.GetLength() > 0 && keyText[0] == u'#';
-        AppendLoaded(std::move(keyText), comment ? CString() : CString::FromUtf16Le(value.data(), lengths[1]),
+        AppendLoaded(std::move(keyText), comment ? CString() : StoredText(value.data(), lengths[1]),
                      !comment);
     }
     EndLoad(path);

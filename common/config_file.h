@@ -7,7 +7,8 @@
 //   header: 0 uint32 date of the save as YYMMDD; 4 uint16 YYMM; 6 zero; 7 uint32 entry count (unaligned);
 //           11..79 zero. Readers use only the count.
 //   entry:  uint8 key bytes k, uint8 value bytes v, k bytes of UTF-16LE key, v bytes of UTF-16LE value
-//           (v = 0 for an empty value and for a comment entry, whose key begins with "#").
+//           (v = 0 for an empty value and for a comment entry, whose key begins with "#"). A key or value
+//           read from a file ends at its first NUL character; the units after it are dropped.
 // A key or value therefore holds at most 127 UTF-16 units; longer texts are cut to that length (never
 // inside a surrogate pair) when they are written.
 #pragma once

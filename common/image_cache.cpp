@@ -81,9 +81,10 @@ CImageObject* CImageCache::GetImage(const CString& name) {
         std::int32_t offset = -1, size = -1;
         if (archive.pack->Find(member, file, offset, size) != 0 || !file || offset < 0)
             return nullptr;
-        // The member's size bounds what its headers may claim (a damaged negative size allows nothing).
-        return AddLoaded(std::make_unique<CImageObject>(file, offset, size < 0 ? 0 : size), name, nullptr,
-                         -1);
+        // The bytes the archive really holds for the member bound what its headers may claim: neither a
+        // damaged entry's size nor the picture's headers can make the cache allocate more than that.
+        return AddLoaded(std::make_unique<CImageObject>(file, offset, archive.pack->HeldBytes(offset, size)),
+                         name, nullptr, -1);
     }
     return nullptr;
 }

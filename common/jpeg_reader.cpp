@@ -24,6 +24,12 @@ struct ErrorReturn {
 // Warnings of damaged data are not printed; the picture is decoded as far as libjpeg can.
 void IgnoreMessage(j_common_ptr) {}
 
+// The largest picture decoded, as bytes of its 24-bit rows, and the most memory libjpeg may take for its own
+// buffers (a progressive picture keeps every coefficient of the whole picture). Both are far above any
+// picture the program shows, and keep a few damaged header bytes from asking for gigabytes.
+constexpr std::uint64_t kMaxPictureBytes = 64u << 20;
+constexpr long kMaxDecoderMemory = 64l << 20;
+
 void DescribeDib(int width, int height, BITMAPFILEHEADER& fileHeader, BITMAPINFOHEADER& info) {
     const DWORD stride = (3 * static_cast<DWORD>(width) + 3) & ~DWORD{3};
     info = BITMAPINFOHEADER{};
@@ -59,8 +65,11 @@ HBITMAP DecodeJpegDib(FILE* file, BITMAPFILEHEADER& fileHeader, BITMAPINFOHEADER
         return nullptr;
     }
     jpeg_create_decompress(&decoder);
+    decoder.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_stdio_src(&decoder, file);
     jpeg_read_header(&decoder, TRUE);
+    if (std::uint64_t{decoder.image_width} * decoder.image_height * 3 > kMaxPictureBytes)
+        ReturnFromDecoder(reinterpret_cast<j_common_ptr>(&decoder));
 #ifdef JCS_EXTENSIONS
     decoder.out_color_space = JCS_EXT_BGR; // stored as the DIB wants it, no exchange afterwards
 #else

@@ -1,56 +1,13 @@
 #include "common/map_drawing_primitives.h"
 
 #include "common/navi_common.h"
+#include "common/polyline_walk.h"
 #include "platform/cdc.h"
-
-#include <algorithm>
-#include <climits>
-#include <cmath>
 
 namespace {
 
 bool Inside(const RECT& clip, POINT point) {
     return clip.left <= point.x && point.x < clip.right && clip.top <= point.y && point.y < clip.bottom;
-}
-
-// Whole pixels, truncated.
-int SegmentLength(POINT from, POINT to) {
-    const double dx = static_cast<double>(to.x) - from.x;
-    const double dy = static_cast<double>(to.y) - from.y;
-    // Far-off projected points may lie further apart than an int counts.
-    return static_cast<int>(std::min(std::sqrt(dx * dx + dy * dy), static_cast<double>(INT_MAX)));
-}
-
-// The point at fraction t of the segment, interpolated in single precision and rounded half up.
-POINT PointAlong(POINT from, POINT to, float t) {
-    const float x = static_cast<float>(from.x) + (static_cast<float>(to.x) - static_cast<float>(from.x)) * t;
-    const float y = static_cast<float>(from.y) + (static_cast<float>(to.y) - static_cast<float>(from.y)) * t;
-    return POINT{static_cast<LONG>(x + 0.5f), static_cast<LONG>(y + 0.5f)};
-}
-
-// Walks along the polyline, stopping first `remaining` pixels on and then each time at the distance that
-// mark(point, from, to, length) answers (the stop and the segment it lies on). A distance carries over from
-// one segment to the next; segmentEnd(to) is called for each segment end reached before the next stop.
-template <typename Mark, typename SegmentEnd>
-void WalkPolyline(const POINT* points, int count, int remaining, Mark mark, SegmentEnd segmentEnd) {
-    for (int i = 0; i + 1 < count; ++i) {
-        const POINT from = points[i];
-        const POINT to = points[i + 1];
-        const int length = SegmentLength(from, to);
-        int pos = 0;
-        while (pos < length) {
-            if (remaining >= length - pos) {
-                segmentEnd(to);
-                remaining -= length - pos;
-                pos = length;
-                continue;
-            }
-            const POINT at =
-                PointAlong(from, to, static_cast<float>(pos + remaining) / static_cast<float>(length));
-            pos += remaining;
-            remaining = mark(at, from, to, length);
-        }
-    }
 }
 
 } // namespace
@@ -95,8 +52,8 @@ void CNaviCommon::DrawDashedPolyline(CDC* dc, const POINT* points, int count, in
         previous = current;
         previousInside = currentInside;
     };
-    WalkPolyline(
-        points, count, first,
+    polyline_walk::WalkPolyline(
+        points, count, first, first + second, *clip,
         [&](POINT at, POINT, POINT, int) {
             piece(at);
             const int next = drawing ? first : second;
@@ -111,8 +68,8 @@ void CNaviCommon::DrawTickedPolyline(CDC* dc, const POINT* points, int count, in
                                      const RECT* clip) {
     if (!dc || !points || !clip || interval < 1)
         return;
-    WalkPolyline(
-        points, count, interval / 2,
+    polyline_walk::WalkPolyline(
+        points, count, interval / 2, interval, *clip,
         [&](POINT centre, POINT from, POINT to, int length) {
             if (Inside(*clip, centre)) {
                 const float scale = static_cast<float>(half) / static_cast<float>(length);

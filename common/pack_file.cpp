@@ -48,11 +48,14 @@ FILE* CPackFile::Open(const CString& path) {
     }
     const std::uint16_t count = ReadUInt16Le(countBytes);
     std::unique_ptr<PackDirectoryEntry[]> directory(new (std::nothrow) PackDirectoryEntry[count]);
-    if (!directory || std::fread(directory.get(), sizeof(PackDirectoryEntry), count, file) != count) {
+    const std::int64_t length = directory ? BytesAfter(file, 0) : -1;
+    if (!directory || length < 0 || std::fseek(file, PACK_HEADER_SIZE + 2, SEEK_SET) != 0 ||
+        std::fread(directory.get(), sizeof(PackDirectoryEntry), count, file) != count) {
         std::fclose(file);
         return nullptr;
     }
     m_File = file;
+    m_Length = length;
     m_Directory = std::move(directory);
     m_Count = count;
     return m_File;
@@ -65,6 +68,14 @@ void CPackFile::Close() {
     }
     m_Directory.reset();
     m_Count = 0;
+    m_Length = 0;
+}
+
+std::int32_t CPackFile::HeldBytes(std::int32_t offset, std::int32_t size) const {
+    if (offset < 0 || size < 0 || offset >= m_Length) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(std::min<std::int64_t>(size, m_Length - offset));
 }
 
 std::int32_t CPackFile::Find(const CString& name, FILE*& file, std::int32_t& offset,

@@ -34,9 +34,9 @@ public:
     CPackFile(const CPackFile&) = delete;
     CPackFile& operator=(const CPackFile&) = delete;
 
-    // Opens the file with mode "rb" and reads the entry count and the whole directory; answers the stream,
-    // which the object keeps, or null (nothing kept) when the file cannot be opened or read, or the
-    // directory cannot be allocated.
+    // Opens the file with mode "rb", reads the entry count and the whole directory and measures the file;
+    // answers the stream, which the object keeps, or null (nothing kept) when the file cannot be opened,
+    // read or measured, or the directory cannot be allocated.
     FILE* Open(const CString& path);
     // Closes the stream when it is open and frees the directory.
     void Close();
@@ -50,6 +50,10 @@ public:
     std::int32_t FindMember(const CString& name, FILE*& file, std::int32_t& offset) const;
 
     std::int32_t GetCount() const { return m_Count; }
+    // The bytes of a member at offset with the size its entry gives that the archive really holds: the size
+    // cut at the end of the file. 0 for a negative offset or size and for an offset at or past the end. A
+    // reader sizes its memory and checks the member's content against this, never against the entry alone.
+    std::int32_t HeldBytes(std::int32_t offset, std::int32_t size) const;
     // Entry `index` of the directory: 0 with the stream, the stored name (up to its first NUL) and the
     // member's offset and size; -1 with a null stream, an empty name and -1 for an index outside 0..n-1.
     std::int32_t GetEntry(std::int32_t index, FILE*& file, CString& name, std::int32_t& offset,
@@ -59,4 +63,5 @@ private:
     FILE* m_File = nullptr;
     std::unique_ptr<PackDirectoryEntry[]> m_Directory;
     std::uint16_t m_Count = 0;
+    std::int64_t m_Length = 0; // of the file, measured when it was opened
 };

@@ -103,13 +103,16 @@ double CNaviCommon::GetPointDistance(const POINT* a, const POINT* b) const {
 }
 
 double CNaviCommon::GetGreatCircleDistance(double lat1, double lon1, double lat2, double lon2) const {
+    // The haversine form of the central angle: the cosine form loses its short distances to rounding near
+    // a cosine of 1 (a point to itself came out as some centimetres) where this one keeps them, and equal
+    // points give exactly 0. Rounding can push the haversine past 1 near the antipode.
     const double phi1 = lat1 * RADIANS_PER_DEGREE;
     const double phi2 = lat2 * RADIANS_PER_DEGREE;
-    const double dLambda = (lon2 - lon1) * RADIANS_PER_DEGREE;
-    // Rounding can push the cosine of a zero angle past 1.
-    const double c = std::clamp(
-        std::sin(phi1) * std::sin(phi2) + std::cos(phi1) * std::cos(phi2) * std::cos(dLambda), -1.0, 1.0);
-    return EARTH_RADIUS_M * std::acos(c);
+    const double sinHalfPhi = std::sin((phi2 - phi1) / 2);
+    const double sinHalfLambda = std::sin((lon2 - lon1) * RADIANS_PER_DEGREE / 2);
+    const double h = std::clamp(
+        sinHalfPhi * sinHalfPhi + std::cos(phi1) * std::cos(phi2) * sinHalfLambda * sinHalfLambda, 0.0, 1.0);
+    return EARTH_RADIUS_M * 2 * std::asin(std::sqrt(h));
 }
 
 int CNaviCommon::GetNearestPointOnSegment(const MapPoint* p, const MapPoint* a, const MapPoint* b,

@@ -1,5 +1,6 @@
 #include "common/sprite.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -125,9 +126,13 @@ void CSprite::Draw(CDC* dc, int x, int y) {
         return;
     if (m_anchorMode != SPRITE_ANCHOR_EXPLICIT)
         ComputeHotSpot();
-    const int left = x - m_hotSpot.x;
-    const int top = y - m_hotSpot.y;
-    m_drawnRect = RECT{left, top, left + m_image->GetWidth(), top + m_image->GetHeight()};
+    if (!RectInRange(std::int64_t{x} - m_hotSpot.x, std::int64_t{y} - m_hotSpot.y, m_image->GetWidth(),
+                     m_image->GetHeight(), &m_drawnRect)) {
+        ResetDrawnRect();
+        return;
+    }
+    const int left = m_drawnRect.left;
+    const int top = m_drawnRect.top;
     if (m_mask) {
         m_mask->Draw(dc, left, top, SRCPAINT);
         m_image->Draw(dc, left, top, SRCAND);
@@ -141,9 +146,17 @@ void CSprite::StretchDraw(CDC* dc, int x, int y, int width, int height) {
         return;
     if (m_anchorMode != SPRITE_ANCHOR_EXPLICIT)
         ComputeHotSpot();
-    const int left = x - static_cast<int>(static_cast<double>(m_hotSpot.x) * width / m_image->GetWidth());
-    const int top = y - static_cast<int>(static_cast<double>(m_hotSpot.y) * height / m_image->GetHeight());
-    m_drawnRect = RECT{left, top, left + width, top + height};
+    // The hot spot scaled with the picture; at most the hot spot times the size, which 64 bits hold.
+    const auto hotX =
+        static_cast<std::int64_t>(static_cast<double>(m_hotSpot.x) * width / m_image->GetWidth());
+    const auto hotY =
+        static_cast<std::int64_t>(static_cast<double>(m_hotSpot.y) * height / m_image->GetHeight());
+    if (!RectInRange(x - hotX, y - hotY, width, height, &m_drawnRect)) {
+        ResetDrawnRect();
+        return;
+    }
+    const int left = m_drawnRect.left;
+    const int top = m_drawnRect.top;
     if (m_mask) {
         m_mask->StretchDraw(dc, left, top, width, height, SRCPAINT);
         m_image->StretchDraw(dc, left, top, width, height, SRCAND);

@@ -24,14 +24,12 @@ void CCommonServices::PlayVoiceList(CStringArray* list, std::uint32_t flags, std
     }
     if (mode == kAllAtOnce) {
         for (const CString& path : *list) {
-            CStringArray one;
-            one.Add(path);
-            StartVoiceWorker(VoicePlayer::List, std::move(one), path);
+            StartVoiceThread(VoicePlayer::List, path);
         }
     } else {
-        CStringArray paths;
-        paths.Copy(*list);
-        StartVoiceWorker(VoicePlayer::List, std::move(paths), CString());
+        CStringArray sequence;
+        sequence.Copy(*list);
+        StartVoiceThread(VoicePlayer::List, CString(), std::move(sequence));
     }
     if (!(flags & VOICE_PLAY_ASYNC)) {
         WaitForWorkers(Queue(VoicePlayer::List));

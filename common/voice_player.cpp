@@ -44,7 +44,7 @@ DWORD PlayMilliseconds(const WaveFileView& view) {
 struct CCommonServices::VoiceWorkerStart {
     CCommonServices* self;
     VoicePlayer player;
-    CStringArray paths;
+    CStringArray sequence; // empty: the worker plays its job's path
 };
 
 CCommonServices::VoiceQueue CCommonServices::Queue(VoicePlayer player) {
@@ -71,9 +71,7 @@ void CCommonServices::PlayVoice(CString path, std::uint32_t flags) {
         }
         StopVoice(VOICE_STOP_REPLACED);
     }
-    CStringArray paths;
-    paths.Add(path);
-    StartVoiceWorker(VoicePlayer::Prompt, std::move(paths), path);
+    StartVoiceThread(VoicePlayer::Prompt, path);
     if (!(flags & VOICE_PLAY_ASYNC)) {
         WaitForWorkers(Queue(VoicePlayer::Prompt));
     }
@@ -121,16 +119,16 @@ void CCommonServices::WaitForWorkers(const VoiceQueue& queue) {
 
 // The job stands in the list before the worker runs, so that the player reads as playing as soon as the
 // call that started it returns.
-void CCommonServices::StartVoiceWorker(VoicePlayer player, CStringArray paths, const CString& jobPath) {
+void CCommonServices::StartVoiceThread(VoicePlayer player, const CString& path, CStringArray sequence) {
     const VoiceQueue queue = Queue(player);
-    auto start = std::make_unique<VoiceWorkerStart>(VoiceWorkerStart{this, player, std::move(paths)});
+    auto start = std::make_unique<VoiceWorkerStart>(VoiceWorkerStart{this, player, std::move(sequence)});
     CWinThread* thread =
         AfxBeginThread(&VoiceThreadProc, start.get(), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (thread == nullptr) {
         return; // nothing plays
     }
     try {
-        AddVoiceJob(queue, VoiceJob{thread, jobPath, nullptr});
+        AddVoiceJob(queue, VoiceJob{thread, path, nullptr});
     } catch (CException&) {
         delete thread; // never resumed, it ends without running
         throw;
@@ -143,16 +141,21 @@ void CCommonServices::StartVoiceWorker(VoicePlayer player, CStringArray paths, c
 
 UINT CCommonServices::VoiceThreadProc(LPVOID param) {
     const std::unique_ptr<VoiceWorkerStart> start(static_cast<VoiceWorkerStart*>(param));
-    return start->self->RunVoiceWorker(start->player, start->paths);
+    return start->self->RunVoiceWorker(start->player, start->sequence);
 }
 
-UINT CCommonServices::RunVoiceWorker(VoicePlayer player, const CStringArray& paths) {
+UINT CCommonServices::RunVoiceWorker(VoicePlayer player, const CStringArray& sequence) {
     const VoiceQueue queue = Queue(player);
     CWinThread* const thread = AfxGetThread();
     Notify(queue.startedEvent);
     std::int32_t result = 0;
     try {
-        for (const CString& path : paths) {
+        // A prompt's worker plays the path of its own job, which it finds by its thread.
+        CStringArray own;
+        if (sequence.IsEmpty()) {
+            own.Add(JobOfThread(queue, thread).path);
+        }
+        for (const CString& path : sequence.IsEmpty() ? own : sequence) {
             result = PlayWaveFile(queue, thread, path);
             if (queue.stop.load() != VOICE_STOP_NONE) {
                 break;
@@ -222,8 +225,10 @@ CCommonServices::WaveMember CCommonServices::LoadWaveFile(const CString& path) {
     FILE* file = nullptr;
     std::int32_t offset = -1;
     std::int32_t size = -1;
+    // The entry's size is believed only as far as the archive holds the bytes: nothing is allocated for
+    // a member that runs past the archive's end.
     if (archive == nullptr || archive->Find(name, file, offset, size) != 0 || file == nullptr || offset < 0 ||
-        size < 0) {
+        size < 0 || archive->HeldBytes(offset, size) != size) {
         return {};
     }
     WaveMember member;
@@ -290,6 +295,24 @@ void CCommonServices::ListWaveOutProc(HWAVEOUT device, UINT message, DWORD_PTR i
 void CCommonServices::AddVoiceJob(const VoiceQueue& queue, const VoiceJob& job) {
     CJobListLock lock(queue.mutex);
     queue.jobs.Add(job);
+}
+
+VoiceJob CCommonServices::GetVoiceJobOfThread(CWinThread* thread) {
+    return JobOfThread(Queue(VoicePlayer::Prompt), thread);
+}
+
+VoiceJob CCommonServices::GetListJobOfThread(CWinThread* thread) {
+    return JobOfThread(Queue(VoicePlayer::List), thread);
+}
+
+VoiceJob CCommonServices::JobOfThread(const VoiceQueue& queue, CWinThread* thread) {
+    CJobListLock lock(queue.mutex);
+    for (const VoiceJob& job : queue.jobs) {
+        if (job.thread == thread) {
+            return job;
+        }
+    }
+    return VoiceJob{};
 }
 
 void CCommonServices::SetVoiceJobDevice(const VoiceQueue& queue, CWinThread* thread, WaveOutState* state) {

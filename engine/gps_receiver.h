@@ -15,7 +15,7 @@
 #pragma once
 
 #include "common/text_file.h"
-#include "engine/gps_fix.h"
+#include "common/gps_fix.h"
 #include "platform/cstring.h"
 #include "platform/sync.h"
 #include "platform/window_messages.h"

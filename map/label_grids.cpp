@@ -54,7 +54,7 @@ void CLayerInfo::AllocLabelGrids(int count) {
         m_LabelGrids.resize(static_cast<std::size_t>(count));
         m_nLabelGridCount = count;
     } catch (CMemoryException& e) {
-        // Without grids every label is drawn: the queries answer "free" for a grid that does not exist.
+        // Without grids the queries answer "not built" for every grid a sheet can name.
         e.Delete();
     }
 }
@@ -143,7 +143,9 @@ void CLayerInfo::GetLabelCell(int grid, const MapPoint* point, int* column, int*
 int CLayerInfo::LocateLabelCell(int grid, const MapPoint* point, std::int32_t** cell) const {
     const LabelGrid* target = GridAt(grid);
     if (!target) {
-        return 1;
+        // Without the grid array (no record selected yet, or no memory for it) a grid a sheet can name is
+        // not built; only an index no sheet can name has no grid.
+        return grid >= 0 && grid < LABEL_GRID_COUNT ? -2 : 1;
     }
     if (!target->cells) {
         return -2;

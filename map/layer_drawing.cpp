@@ -107,9 +107,10 @@ int CMeshLayer::PlaceLabel(CLayerInfo* sheet, int pos, int item, int width, int 
         symbolHeight = symbol->GetHeight();
         symbol->GetHotSpot(hotX, hotY);
     }
-    const int boxLeft = anchor->x - hotX;
-    const int boxTop = anchor->y - hotY;
-    int left;
+    // Worked out in 64 bits: an anchor projected far beyond the screen may lie at the integer limits.
+    const std::int64_t boxLeft = std::int64_t{anchor->x} - hotX;
+    const std::int64_t boxTop = std::int64_t{anchor->y} - hotY;
+    std::int64_t left;
     switch (code % 10) { // against the symbol's box: left of, left-aligned, centred, right-aligned, right of
     case 1:
         left = boxLeft - width;
@@ -129,7 +130,7 @@ int CMeshLayer::PlaceLabel(CLayerInfo* sheet, int pos, int item, int width, int 
     default:
         return 0;
     }
-    int top;
+    std::int64_t top;
     switch (code / 10) { // below, bottom-aligned, centred, top-aligned, above
     case 1:
         top = boxTop + symbolHeight;
@@ -149,8 +150,8 @@ int CMeshLayer::PlaceLabel(CLayerInfo* sheet, int pos, int item, int width, int 
     default:
         return 0;
     }
-    *out = RECT{left, top, left + width, top + height};
-    return 1;
+    // A label whose rectangle leaves the range of screen coordinates is not placed (nothing shows it).
+    return RectInRange(left, top, width, height, out) ? 1 : 0;
 }
 
 void CMeshLayer::DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,
@@ -163,8 +164,10 @@ void CMeshLayer::DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int bo
     if (!PlaceLabel(sheet, pos, item, extent.cx, extent.cy, symbol, anchor, which, &rect)) {
         return;
     }
-    if (boxFlag == 1 && boxBrush) {
-        const RECT box{rect.left - 3, rect.top - 2, rect.right + 1, rect.bottom + 1};
+    RECT box;
+    if (boxFlag == 1 && boxBrush &&
+        RectInRange(std::int64_t{rect.left} - 3, std::int64_t{rect.top} - 2, std::int64_t{rect.Width()} + 4,
+                    std::int64_t{rect.Height()} + 3, &box)) {
         ::FillRect(dc->GetSafeHdc(), &box, static_cast<HBRUSH>(boxBrush->GetSafeHandle()));
     }
     if (sheet->IsOutlinedFont(pos, item) != 0) {

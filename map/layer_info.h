@@ -235,7 +235,8 @@ public:
     int RestoreState(const CDWordArray& state);
 
     // ---- Label grids
-    // Frees the old grids and makes count empty ones (none when memory is short).
+    // Frees the old grids and makes count empty ones (none when memory is short; every grid then answers
+    // "not built").
     void AllocLabelGrids(int count);
     void SetLabelGridSize(int grid, int pixelWidth, int pixelHeight);
     // Lays every grid over the frame's map rectangle (top = maximum y) at the scale (pixels per map unit).
@@ -245,8 +246,9 @@ public:
     void ClearLabelGrid(int grid);
     void FreeLabelGrids();
     void GetLabelCell(int grid, const MapPoint* point, int* column, int* row) const;
-    // 1 occupied, 0 free, -1 outside the grid, -2 grid not built. A grid index outside the grids (negative,
-    // or 20 and above) has no grid: 0, and nothing is marked.
+    // 1 occupied, 0 free, -1 outside the grid, -2 grid not built (also for every grid 0..19 while there is no
+    // grid array: before a record is selected, or when memory for it was short). A grid index outside the
+    // grids (negative, or 20 and above) has no grid: 0, and nothing is marked.
     int IsLabelCellUsed(int grid, const MapPoint* point) const;
     int MarkLabelCell(int grid, const MapPoint* point);
     int GetLabelGridCount() const { return m_nLabelGridCount; }

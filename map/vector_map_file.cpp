@@ -39,14 +39,14 @@ FILE* CSingleFileMapLayer::OpenMapFile(const CString& path) {
     }
     const std::uint32_t kindCount = ReadUInt32Le(head + VECTOR_MAP_HEADER_SIZE);
     const std::uint32_t directoryCount = ReadUInt32Le(head + VECTOR_MAP_HEADER_SIZE + 4);
-    // Counts are checked against the file before anything is allocated for them: the directory must lie
-    // in the file, and the mesh-info records of one block cannot be larger than the file. In 64 bits
-    // neither product can overflow.
+    // The directory is checked against the file before anything is allocated for it: it must lie in the
+    // file (in 64 bits the product cannot overflow). The mesh-info records are checked where a block is
+    // loaded, against that block: a file without blocks holds none, however many kinds it declares.
     const auto size = static_cast<std::uint64_t>(fileSize);
     const std::uint64_t directoryBytes =
         static_cast<std::uint64_t>(directoryCount) * MESH_DIRECTORY_ENTRY_SIZE;
     if (directoryBytes > size - VECTOR_MAP_DIRECTORY_START || directoryCount > INT32_MAX ||
-        static_cast<std::uint64_t>(kindCount) * m_Form.meshInfoSize > size || kindCount > INT32_MAX) {
+        kindCount > INT32_MAX) {
         CloseMapFile(file);
         return nullptr;
     }

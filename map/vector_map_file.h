@@ -49,8 +49,9 @@ public:
     ~CSingleFileMapLayer() override;
 
     // Opens the file and reads K, N and the directory into the members. The open file, or null (with the
-    // file closed and the directory freed) when it cannot be opened, is shorter than its counts say, or
-    // memory is short.
+    // file closed and the directory freed) when it cannot be opened, is shorter than its directory, declares
+    // more kinds than an int holds, or memory is short. The K mesh-info records are checked against each
+    // block as it is loaded.
     FILE* OpenMapFile(const CString& path);
     // Closes the file when there is one and frees the directory.
     void CloseMapFile(FILE* file);

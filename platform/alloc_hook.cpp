@@ -52,8 +52,22 @@ bool InjectedFailure() noexcept {
     return fail;
 }
 
+// Whether a CLargestAllocation records, and the largest size asked for since it was made.
+std::atomic<bool> g_recordingLargest{false};
+std::atomic<std::size_t> g_largest{0};
+
+void RecordSize(std::size_t size) noexcept {
+    if (!g_recordingLargest.load(std::memory_order_relaxed)) {
+        return;
+    }
+    std::size_t largest = g_largest.load(std::memory_order_relaxed);
+    while (size > largest && !g_largest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
+    }
+}
+
 // Null when the memory cannot be had. A failure made by the test hook does not consult the new-handler.
 void* Allocate(std::size_t size, std::size_t alignment) noexcept {
+    RecordSize(size);
     if (InjectedFailure()) {
         return nullptr;
     }
@@ -124,6 +138,19 @@ void StopFailingAllocations() {
     if (g_allThreadsArmed.exchange(false, std::memory_order_acq_rel)) {
         g_armedCountdowns.fetch_sub(1, std::memory_order_relaxed);
     }
+}
+
+CLargestAllocation::CLargestAllocation() {
+    g_largest.store(0, std::memory_order_relaxed);
+    g_recordingLargest.store(true, std::memory_order_release);
+}
+
+CLargestAllocation::~CLargestAllocation() {
+    g_recordingLargest.store(false, std::memory_order_release);
+}
+
+std::size_t CLargestAllocation::Get() const {
+    return g_largest.load(std::memory_order_acquire);
 }
 
 void* operator new(std::size_t size) {

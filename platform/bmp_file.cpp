@@ -61,7 +61,10 @@ bool CheckBmpHeaders(const BITMAPFILEHEADER& fileHeader, BITMAPINFOHEADER& info,
         const std::int64_t full = std::int64_t{1} << info.biBitCount;
         tableEntries = static_cast<int>(info.biClrUsed != 0 && info.biClrUsed < full ? info.biClrUsed : full);
     }
-    // Headers, colour table and pixels must follow each other inside the available bytes.
+    // Headers, colour table and pixels must follow each other inside the available bytes. The rows are
+    // compared with the bytes before they are multiplied: a huge width times a huge height overflows.
+    if (stride > available / info.biHeight)
+        return false;
     const std::int64_t tableEnd = kFileHeaderSize + storedInfoSize + 4 * std::int64_t{tableEntries};
     const std::int64_t imageSize = stride * info.biHeight;
     const std::int64_t pixelOffset = fileHeader.bfOffBits;
@@ -71,13 +74,6 @@ bool CheckBmpHeaders(const BITMAPFILEHEADER& fileHeader, BITMAPINFOHEADER& info,
     info.biSizeImage = static_cast<DWORD>(imageSize);
     info.biClrUsed = static_cast<DWORD>(tableEntries);
     return true;
-}
-
-std::int64_t BytesAfter(FILE* file, long offset) {
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    const long end = std::ftell(file);
-    return end < offset ? -1 : std::int64_t{end} - offset;
 }
 
 bool ReadBmpHeaders(FILE* file, long offset, std::int64_t available, BITMAPFILEHEADER& fileHeader,

@@ -46,10 +46,6 @@ bool ReadBmpHeaders(FILE* file, long offset, std::int64_t available, BITMAPFILEH
 // file header's pixel offset. Null when the section cannot be made or the pixels cannot all be read.
 HBITMAP ReadBmpPixels(FILE* file, long offset, const BITMAPFILEHEADER& fileHeader, const BmpInfo& info);
 
-// The bytes from offset to the end of the file; -1 when the stream cannot tell. Leaves the position at
-// the end.
-std::int64_t BytesAfter(FILE* file, long offset);
-
 // The shell's loader: the BMP file at the device path as a DIB section of its own depth; null when the file
 // cannot be opened or is not a BMP this reading handles.
 HBITMAP SHLoadDIBitmap(LPCWSTR path);

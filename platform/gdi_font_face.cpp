@@ -18,7 +18,16 @@
 #include <mutex>
 #include <string>
 
+// GCC says it builds with AddressSanitizer by one macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define MAPLARK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MAPLARK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(MAPLARK_ADDRESS_SANITIZER)
 // fontconfig keeps parts of its parsed configuration unreachable for the life of the process, and so does
 // libdbus, which SDL2's video opens for input methods; the leak checker of sanitized builds is told so, as
 // it is not this program's memory to free.

@@ -85,10 +85,11 @@ void ThinLine(DC* dc, const PixelView& view, POINT a, POINT b) {
         return;
     // The minor offset of pixel i is i * minor / major rounded to the nearest pixel, halves towards the
     // start, kept as an error term.
+    // Far-off end points make first and minor up to 2^32 each: their product needs more than 64 bits.
     const long long twiceMajor = 2LL * major;
-    long long numerator = 2LL * first * minor + major - 1;
+    const __int128 numerator = static_cast<__int128>(2) * first * minor + major - 1;
     long offset = static_cast<long>(numerator / twiceMajor);
-    long long error = numerator % twiceMajor;
+    long long error = static_cast<long long>(numerator % twiceMajor);
     for (long i = first; i <= last; ++i) {
         const long x = xMajor ? x0 + sx * i : x0 + sx * offset;
         const long y = xMajor ? y0 + sy * offset : y0 + sy * i;

@@ -1,6 +1,7 @@
 #include "platform/geometry_types.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
@@ -84,6 +85,17 @@ BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b) {
 
 BOOL EqualRect(const RECT* a, const RECT* b) {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+
+bool RectInRange(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height, RECT* rect) {
+    const std::int64_t edges[] = {left, top, left + width, top + height};
+    for (const std::int64_t edge : edges) {
+        if (edge < std::numeric_limits<LONG>::min() || edge > std::numeric_limits<LONG>::max())
+            return false;
+    }
+    *rect = RECT{static_cast<LONG>(edges[0]), static_cast<LONG>(edges[1]), static_cast<LONG>(edges[2]),
+                 static_cast<LONG>(edges[3])};
+    return true;
 }
 
 void CRect::NormalizeRect() {

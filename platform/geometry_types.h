@@ -35,6 +35,10 @@ BOOL InflateRect(RECT* rect, int dx, int dy);
 BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b);
 BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b);
 BOOL EqualRect(const RECT* a, const RECT* b);
+// The rectangle of width x height whose top-left corner is (left, top), worked out in 64 bits. False, with
+// the rectangle untouched, when an edge lies outside the range of LONG: a point projected far beyond any
+// screen has no rectangle there, and nothing is drawn.
+bool RectInRange(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height, RECT* rect);
 
 class CPoint : public POINT {
 public:

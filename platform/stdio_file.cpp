@@ -173,3 +173,10 @@ bool ReadStreamAt(FILE* file, std::uint64_t fileSize, std::uint64_t offset, void
     }
     return size == 0 || (SeekTo(file, offset) && ReadExactly(file, buffer, size));
 }
+
+std::int64_t BytesAfter(FILE* file, long offset) {
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    const long end = std::ftell(file);
+    return end < offset ? -1 : std::int64_t{end} - offset;
+}

@@ -22,3 +22,6 @@ std::int64_t StreamSize(FILE* file);
 // in the file or cannot be read, so that an offset or length read from a damaged file never leads a read
 // past its end. Reading nothing inside the file succeeds.
 bool ReadStreamAt(FILE* file, std::uint64_t fileSize, std::uint64_t offset, void* buffer, std::size_t size);
+// The bytes from offset to the end of the stream; -1 when the stream cannot tell or ends before offset.
+// Leaves the position at the end.
+std::int64_t BytesAfter(FILE* file, long offset);

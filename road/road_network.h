@@ -16,6 +16,7 @@
 #include "map/mesh_layer.h"
 #include "platform/cstring.h"
 #include "platform/sync.h"
+#include "road/match_candidate.h"
 #include "road/road_format.h"
 #include "road/road_records.h"
 
@@ -158,6 +159,29 @@ public:
     // open in some direction, then highway nodes. Runs inside the caller's hold of the layer lock.
     void FindNearestRoadNode(std::uint32_t meshCode, MeshLocalPoint point, MapPoint* out, int mode);
 
+    // ---- The nearest link (road/nearest_link.cpp), under the layer lock for the whole search
+    // The link, and the point on its shape, that best fit the position (x, y) within the radius and, unless
+    // the heading is -1.0, the heading: the score is the distance plus the angle to the direction of travel
+    // times the weight, 0.1 worse on a one-way link; a segment whose angle exceeds maxAngle is not taken.
+    // Only links of the road classes of the mask are looked at (bit n admits class n; 0x8000 also admits
+    // links closed both ways), with the tables read up to the level the mask asks for; each match narrows
+    // the radius to its score. 1 when a link was found, with the twelve fields of a MatchCandidate written
+    // (each output may be null); 0 when none, with nothing written.
+    int FindNearestLinkEx(std::int32_t x, std::int32_t y, double heading, double headingWeight,
+                          std::int32_t radius, double maxAngle, std::int16_t classMask,
+                          std::int32_t* meshCode, std::int32_t* linkIndex, MapPoint* point, double* direction,
+                          double* distance, double* segmentBearing, std::int32_t* segmentIndex,
+                          std::int32_t* offset, std::int32_t* roadClass, std::int32_t* entryNode,
+                          std::int32_t* exitNode, std::int32_t* entryOffset);
+    // The same search, for callers that want only the first nine fields.
+    int FindNearestLink(std::int32_t x, std::int32_t y, double heading, double headingWeight,
+                        std::int32_t radius, double maxAngle, std::int16_t classMask, std::int32_t* meshCode,
+                        std::int32_t* linkIndex, MapPoint* point, double* direction, double* distance,
+                        double* segmentBearing, std::int32_t* segmentIndex, std::int32_t* offset,
+                        std::int32_t* roadClass);
+    // Stores the values of a candidate that holds nothing.
+    static void ResetMatchCandidate(MatchCandidate& candidate);
+
 protected:
     FILE* m_pDataFile = nullptr;
     FILE* m_pNameFile = nullptr;
@@ -185,6 +209,9 @@ private:
     // of the record do not lie in the table (6 node info, 7 shapes, 8 sections) and in the file.
     bool PlaceRecord(std::int32_t directoryIndex, int tableIndex, std::int32_t offset, std::uint32_t headSize,
                      RecordPlace* place) const;
+    // The nearest-link search behind both forms; false when nothing qualifies.
+    bool SearchNearestLink(MapPoint position, double heading, double headingWeight, std::int32_t radius,
+                           double maxAngle, std::int16_t classMask, MatchCandidate* best);
     // Frees tables without moving the RoadMeshData.
     static void FreeTableBlocks(RoadMeshData* data, int tableMask);
     // The node nearest to the point among the end nodes of the links that pass the test, at a level; -1

@@ -55,12 +55,14 @@ run_one() {
 }
 export -f run_one
 
-printf '%s\n' "${readers[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" |
-  tee build-fuzz/logs/outcome
+# Each run keeps its outcome apart, so that two runs at once do not mix their counts.
+outcome=$(mktemp build-fuzz/logs/outcome.XXXXXX)
+trap 'rm -f "$outcome"' EXIT
+printf '%s\n' "${readers[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" | tee "$outcome"
 # The end of each failing harness's log, then the count in the form test runners close with.
 failed=0
 for reader in "${readers[@]}"; do
-  if grep -q "^fuzz_$reader: FAILED" build-fuzz/logs/outcome; then
+  if grep -q "^fuzz_$reader: FAILED" "$outcome"; then
     echo "---- fuzz_$reader (build-fuzz/logs/$reader.log):"
     tail -n 60 "build-fuzz/logs/$reader.log"
     failed=$((failed + 1))

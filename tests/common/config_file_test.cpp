@@ -125,6 +125,28 @@ TEST_F(ConfigFileTest, NumbersAreReadAsFarAsTheyGo) {
     EXPECT_EQ(store.GetString(u"ABSENT"), u"");
 }
 
+// A key or value ends at its first NUL: what follows it in the file is dropped on loading and not written
+// back.
+TEST_F(ConfigFileTest, TextsEndAtTheirFirstNul) {
+    using namespace std::string_literals;
+    Put({.entries = {{u"NAME\0junk"s, u"Tokyo\0junk"s}, {u"\0hidden"s, u"x"}, {u"#note\0"s, u""}}});
+    {
+        CConfigFile store(kPath);
+        ASSERT_EQ(store.GetCount(), 3);
+        EXPECT_EQ(store.GetKey(0), u"NAME");
+        EXPECT_EQ(store.GetString(u"NAME"), u"Tokyo");
+        EXPECT_EQ(store.GetKey(1), u"");
+        EXPECT_EQ(store.GetString(u""), u"x");
+        EXPECT_EQ(store.HasValue(2), 0);
+        store.SetInt(u"COUNT", 1);
+    }
+    const ConfigFileSpec expected{
+        .entries = {{u"NAME", u"Tokyo"}, {u"", u"x"}, {u"#note", u""}, {u"COUNT", u"1"}},
+        .date = FixedCalendar::Date(),
+        .yearMonth = FixedCalendar::YearMonth()};
+    EXPECT_EQ(OnDisk(), WriteConfigFile(expected));
+}
+
 TEST_F(ConfigFileTest, AKeyStartingWithHashBecomesACommentOnceSaved) {
     Put({});
     {

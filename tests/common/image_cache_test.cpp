@@ -246,3 +246,22 @@ TEST(ImageCacheTest, ArchivesAreRegisteredOncePerPath) {
     EXPECT_EQ(name, CString(u"later.bmp"));
     EXPECT_EQ(size, static_cast<std::int32_t>(SolidBmp(2, 2, kGreen).size()));
 }
+
+// An entry may claim more bytes than the archive holds; the picture's headers are checked against what is
+// really there, so a tiny damaged archive cannot make the cache allocate what the headers claim.
+TEST(ImageCacheTest, AMemberIsCheckedAgainstTheBytesTheArchiveHolds) {
+    BmpFileSpec huge = MakeBmp(1, 1, 24, [](int, int) { return kRed; });
+    huge.infoHeader.biWidth = 10000;
+    huge.infoHeader.biHeight = 10000; // 300 MB of pixels, less than the entry claims
+    PackArchiveSpec archive;
+    archive.members = {{u"huge.bmp", Bytes(huge.Bytes()), {}, 400000000},
+                       {u"overstated.bmp", Bytes(SolidBmp(2, 2, kGreen)), {}, 1 << 20}};
+    CTempDevice device;
+    device.WriteFile(u"\\IMG\\QXIMG.DAT", Text(WritePackArchive(archive)));
+    CImageCache cache;
+    cache.AddArchive(u"\\IMG\\QXIMG.DAT");
+
+    EXPECT_THROW(cache.GetImage(u"\\IMG\\huge.bmp"), CUserException);
+    // The last member's picture lies whole within the archive: it loads however much more its entry claims.
+    EXPECT_EQ(DrawnColour(cache.GetImage(u"\\IMG\\overstated.bmp")), kGreen);
+}

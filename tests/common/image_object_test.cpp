@@ -120,6 +120,10 @@ TEST(ImageObjectTest, BadPositionsAndUndecodableMembersThrowAndTheProcessGoesOn)
     std::string badPrecision = jpeg;
     badPrecision[badPrecision.find("\xFF\xC0") + 4] = 12;
     const std::int32_t damaged = pictures.Add(badPrecision + filler);
+    // A frame header that declares 65496 x 65476 pixels for a few bytes of data.
+    std::string huge = jpeg;
+    huge.replace(huge.find("\xFF\xC0") + 5, 4, "\xFF\xD8\xFF\xC4");
+    const std::int32_t oversized = pictures.Add(huge + filler);
     const std::int32_t good = pictures.Add(jpeg);
 
     EXPECT_TRUE(ThrowsUserException(nullptr, 0));
@@ -127,6 +131,7 @@ TEST(ImageObjectTest, BadPositionsAndUndecodableMembersThrowAndTheProcessGoesOn)
     EXPECT_TRUE(ThrowsUserException(pictures.Get(), garbage));
     EXPECT_TRUE(ThrowsUserException(pictures.Get(), headerOnly));
     EXPECT_TRUE(ThrowsUserException(pictures.Get(), damaged));
+    EXPECT_TRUE(ThrowsUserException(pictures.Get(), oversized));
     EXPECT_FALSE(ThrowsUserException(pictures.Get(), good));
 }
 

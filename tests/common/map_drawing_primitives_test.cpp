@@ -1,9 +1,11 @@
 #include "common/map_drawing_primitives.h"
 #include "common/navi_common.h"
+#include "common/polyline_walk.h"
 #include "platform/gdi_font.h"
 #include "platform/gdi_text.h"
 #include "tests/platform/gdi_test_canvas.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <set>
 #include <utility>
@@ -117,6 +119,103 @@ TEST(MapDrawingPrimitivesTest, TicksStandAcrossTheLineEveryInterval) {
     bent.common.DrawTickedPolyline(bent.dc, corner.data(), 3, 2, 10, &clip);
     // Ticks at (5, 0) and (8, 7) (inside); the one at (8, 17) is outside the clip.
     EXPECT_EQ(bent.Inked(), (Pixels{{5, 2}, {5, 1}, {5, 0}, {5, -1}, {6, 7}, {7, 7}, {8, 7}, {9, 7}}));
+}
+
+namespace {
+
+// The stops of a dash pattern (first, second) that fall in the clip, each with the pattern's state there, as
+// the walk visits them with that clip.
+struct Stop {
+    POINT at;
+    bool drawing;
+    bool operator==(const Stop& o) const { return at.x == o.at.x && at.y == o.at.y && drawing == o.drawing; }
+};
+std::vector<Stop> StopsInside(const std::vector<POINT>& points, int first, int second, const RECT& walkClip,
+                              const RECT& inside, long* visited = nullptr) {
+    std::vector<Stop> stops;
+    bool drawing = true;
+    long count = 0;
+    polyline_walk::WalkPolyline(
+        points.data(), static_cast<int>(points.size()), first, first + second, walkClip,
+        [&](POINT at, POINT, POINT, int) {
+            ++count;
+            if (PtInRect(&inside, at))
+                stops.push_back({at, drawing});
+            const int next = drawing ? first : second;
+            drawing = !drawing;
+            return next;
+        },
+        [](POINT) {});
+    if (visited)
+        *visited = count;
+    return stops;
+}
+
+constexpr RECT kEveryPoint{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+
+} // namespace
+
+// Segments of points projected far away pass over the stops outside the clip by whole periods: the stops
+// inside, and the pattern's state at each, are those of the full walk.
+TEST(MapDrawingPrimitivesTest, StopsInsideTheClipAreThoseOfTheFullWalk) {
+    const RECT clip{0, 0, 100, 80};
+    const std::vector<POINT> polylines[] = {
+        {{-300000, 40}, {70, 60}, {1900000, -5000}},
+        {{-123457, -98765}, {50, 40}, {50, 40}, {-80000, 700000}},
+        {{400000, 300000}, {-1000, -900}},           // crosses the clip
+        {{-5000, 20}, {-4000, 20}, {200000, 21}},    // starts outside, several segments
+        {{-2000000, -2000000}, {2000000, -1999000}}, // misses the clip
+    };
+    for (const auto& points : polylines) {
+        for (const auto& [first, second] :
+             {std::pair{1, 1}, std::pair{3, 6}, std::pair{7, 2}, std::pair{0, 5}}) {
+            EXPECT_EQ(StopsInside(points, first, second, clip, clip),
+                      StopsInside(points, first, second, kEveryPoint, clip))
+                << points.front().x << "," << points.front().y << " pattern " << first << "," << second;
+        }
+    }
+}
+
+// A segment across the whole coordinate range costs a few thousand stops, not billions.
+TEST(MapDrawingPrimitivesTest, ASegmentAcrossTheCoordinateRangeWalksOnlyNearTheClip) {
+    const RECT clip{0, 0, 100, 100};
+    for (const std::vector<POINT>& line :
+         {std::vector<POINT>{{INT_MIN + 1, 50}, {INT_MAX, 52}},
+          std::vector<POINT>{{40, INT_MAX}, {60, INT_MIN + 1}},
+          std::vector<POINT>{{INT_MIN + 1, INT_MIN + 1}, {INT_MAX, INT_MIN + 9}}}) {
+        long visited = 0;
+        StopsInside(line, 1, 1, clip, clip, &visited);
+        EXPECT_LT(visited, 100000) << line.front().x << "," << line.front().y;
+    }
+    // Drawn on a canvas, a long line far beyond it on both sides shows its pattern inside.
+    Drawing d;
+    const RECT canvas{0, 0, d.canvas.Width(), d.canvas.Height()};
+    const POINT ends[] = {{-3000000, 20}, {3000000, 20}};
+    d.common.DrawDashedPolyline(d.dc, ends, 2, 2, 2, &canvas);
+    int dashed = 0;
+    for (int x = 0; x < d.canvas.Width(); ++x)
+        dashed += d.canvas.At(x, 20) == kInk ? 1 : 0;
+    EXPECT_EQ(dashed, d.canvas.Width() / 2);
+}
+
+// At the ends of the coordinate range single precision rounds a stop past the largest int: it is held there
+// instead of wrapping to the other end.
+TEST(MapDrawingPrimitivesTest, StopsAtTheEndsOfTheRangeStayOnTheirSegment) {
+    for (const std::vector<POINT>& line : {std::vector<POINT>{{INT_MAX, 5}, {INT_MAX - 40, 5}},
+                                           std::vector<POINT>{{5, INT_MIN}, {5, INT_MIN + 40}}}) {
+        std::vector<POINT> stops;
+        polyline_walk::WalkPolyline(
+            line.data(), 2, 3, 6, kEveryPoint,
+            [&](POINT at, POINT, POINT, int) {
+                stops.push_back(at);
+                return 3;
+            },
+            [](POINT) {});
+        ASSERT_GE(stops.size(), 10u);
+        for (const POINT stop : stops) {
+            EXPECT_TRUE(stop.x >= INT_MAX - 300 || stop.y <= INT_MIN + 300) << stop.x << "," << stop.y;
+        }
+    }
 }
 
 TEST(MapDrawingPrimitivesTest, OutlinedTextIsFramedOnePixelAroundAndDrawnLast) {

@@ -169,3 +169,27 @@ TEST_F(PackFileTest, ReopeningReplacesTheDirectory) {
     EXPECT_EQ(archive.Open(u"\\Storage Card\\MISSING.DAT"), nullptr);
     EXPECT_EQ(archive.GetCount(), 0);
 }
+
+TEST_F(PackFileTest, HeldBytesCutAMemberAtTheEndOfTheArchive) {
+    Write({{{u"a.bin", std::vector<std::uint8_t>(10, 7), {}, {}}}, {}});
+    const CPackFile archive(kArchive);
+    constexpr std::int32_t kLength = PACK_HEADER_SIZE + 2 + 88 + 10;
+    const struct {
+        std::int32_t offset;
+        std::int32_t size;
+        std::int32_t held;
+    } cases[] = {
+        {kLength - 10, 10, 10},
+        {kLength - 10, 4, 4},
+        {kLength - 10, 0x7FFFFFF0, 10},
+        {kLength - 1, 5, 1},
+        {kLength, 1, 0},
+        {0x7FFFFFF0, 0x7FFFFFF0, 0},
+        {-1, 5, 0},
+        {5, -1, 0},
+        {0, kLength, kLength},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(archive.HeldBytes(c.offset, c.size), c.held) << c.offset << " + " << c.size;
+    }
+}

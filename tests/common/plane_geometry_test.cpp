@@ -35,9 +35,21 @@ TEST(PlaneGeometryTest, DistancesReadUnalignedPoints) {
 
 TEST(PlaneGeometryTest, GreatCircleDistance) {
     const CNaviCommon common;
-    EXPECT_EQ(common.GetGreatCircleDistance(35.681236, 139.767125, 35.681236, 139.767125), 0.0);
-    // One degree of latitude on a sphere of the equatorial radius.
+    // A point to itself is 0 wherever it lies.
+    const struct {
+        double lat;
+        double lon;
+    } places[] = {{35.681236, 139.767125}, {35.0, 139.0}, {0.0, 0.0},      {43.06, 141.35},
+                  {-33.9, 151.2},          {89.9, 10.0},  {-60.5, -170.25}};
+    for (const auto& p : places) {
+        EXPECT_EQ(common.GetGreatCircleDistance(p.lat, p.lon, p.lat, p.lon), 0.0) << p.lat << "," << p.lon;
+    }
+    // One degree of latitude on a sphere of the equatorial radius; half the circumference to the antipode.
     EXPECT_NEAR(common.GetGreatCircleDistance(35.0, 139.0, 36.0, 139.0), 111319.49, 0.01);
+    EXPECT_NEAR(common.GetGreatCircleDistance(0.0, 0.0, 0.0, 180.0), 20037508.34, 0.01);
+    // Short distances stay exact to well under a millimetre: a millionth of a degree is 0.111 m.
+    EXPECT_NEAR(common.GetGreatCircleDistance(35.0, 139.0, 35.000001, 139.0), 0.1113195, 1e-6);
+    EXPECT_NEAR(common.GetGreatCircleDistance(0.0, 139.0, 0.0, 139.000001), 0.1113195, 1e-6);
 }
 
 TEST(PlaneGeometryTest, BearingsOnMapUnits) {

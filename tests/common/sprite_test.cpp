@@ -5,6 +5,7 @@
 #include "tests/fixtures/bmp_writer.h"
 #include "tests/platform/gdi_test_canvas.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,6 +148,27 @@ TEST(SpriteTest, StretchedDrawingScalesTheHotSpot) {
     // left = 20 - 5 x 12 / 6 = 10, top = 20 - 3 x 8 / 4 = 14.
     EXPECT_EQ(canvas.BoundsOf(kRed), (RECT{10, 14, 16, 22}));
     EXPECT_EQ(canvas.At(17, 15), kBackground);
+}
+
+// A symbol placed at a point projected far outside the screen, up to the integer limits: its box does not
+// fit the screen's coordinates, so nothing is drawn and nothing is hit.
+TEST(SpriteTest, APlaceAtTheIntegerLimitsDrawsNothingAndIsNeverHit) {
+    Marker m;
+    CSprite sprite(&m.cache, m.pictures.Get(), m.picture, m.mask);
+    sprite.SetAnchor(8); // hot spot (5, 3)
+    TestCanvas canvas(12, 12, kBackground);
+    const POINT places[] = {
+        {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX, 6}, {6, INT_MIN}, {INT_MIN + 2, 6}};
+    for (const POINT p : places) {
+        sprite.Draw(DcOf(canvas), p.x, p.y);
+        EXPECT_FALSE(sprite.HitTest(p.x, p.y)) << p.x << "," << p.y;
+        sprite.StretchDraw(DcOf(canvas), p.x, p.y, 12, 8);
+        EXPECT_FALSE(sprite.HitTest(p.x, p.y)) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(canvas.Count(kBackground), 12 * 12);
+    // A place on the screen draws as before.
+    sprite.Draw(DcOf(canvas), 6, 6);
+    EXPECT_EQ(canvas.BoundsOf(kRed), (RECT{1, 3, 4, 7}));
 }
 
 TEST(SpriteTest, SetImagesWithUnknownNamesReleasesTheOldPictures) {

@@ -1,3 +1,4 @@
+#include "platform/alloc_hook.h"
 #include "platform/clock.h"
 #include "platform/exceptions.h"
 #include "tests/common/voice_test_support.h"
@@ -99,6 +100,37 @@ TEST_F(VoicePlayerTest, ANewPromptCutsOffTheOneThatPlays) {
     EXPECT_TRUE(played[1].completed);
 }
 
+namespace {
+// The worker that last reported its start, read from the notification procedure, which runs on it.
+std::atomic<CWinThread*> g_startedWorker{nullptr};
+void RecordStartedWorker(std::int32_t event) {
+    if (event == VOICE_EVENT_STARTED) {
+        g_startedWorker.store(AfxGetThread());
+    }
+    CVoiceEventLog::Record(event);
+}
+} // namespace
+
+// Each worker finds its job, the prompt it plays, by its thread; a thread without a job finds an empty one.
+TEST_F(VoicePlayerTest, AWorkerFindsItsJobByItsThread) {
+    m_Services->SetVoiceNotify(&RecordStartedWorker);
+    StartLongPrompt();
+    CWinThread* const worker = g_startedWorker.load();
+    ASSERT_NE(worker, nullptr);
+    const VoiceJob job = m_Services->GetVoiceJobOfThread(worker);
+    EXPECT_EQ(job.thread, worker);
+    EXPECT_EQ(job.path, Path(u"long1.wav"));
+    EXPECT_NE(job.device, nullptr); // it plays
+    EXPECT_EQ(m_Services->GetListJobOfThread(worker).thread, nullptr);
+    EXPECT_EQ(m_Services->GetVoiceJobOfThread(AfxGetThread()).thread, nullptr);
+
+    m_Services->StopVoice(VOICE_STOP_STOP);
+    const VoiceJob gone = m_Services->GetVoiceJobOfThread(worker);
+    EXPECT_EQ(gone.thread, nullptr);
+    EXPECT_TRUE(gone.path.IsEmpty());
+    EXPECT_EQ(gone.device, nullptr);
+}
+
 TEST_F(VoicePlayerTest, ADoNotInterruptPromptIsDroppedWhileOnePlays) {
     StartLongPrompt();
     m_Services->PlayVoice(Path(u"navi07.wav"), VOICE_PLAY_NO_INTERRUPT); // would wait if it were played
@@ -174,6 +206,19 @@ TEST_F(VoicePlayerTest, APromptThatCannotBePlayedIsSilentAndStillNotifies) {
     }
     m_Sink->Advance(100);
     EXPECT_TRUE(m_Sink->Played().empty());
+}
+
+// An entry that claims far more bytes than the archive holds costs no memory for them: the member is checked
+// against the archive's length before anything is allocated for it.
+TEST_F(VoicePlayerTest, AnEntryThatClaimsMoreThanTheArchiveHoldsAllocatesNothingForIt) {
+    PackMember huge = Member(u"J_huge.wav", PromptSpec(500, 400));
+    huge.declaredSize = 0x7FFFFFF0;
+    WriteArchive({huge});
+    m_Services->SetVoiceArchive(LANG_JAPANESE, kVoiceArchive);
+    CLargestAllocation largest;
+    m_Services->PlayVoice(Path(u"huge.wav"), 0);
+    EXPECT_EQ(CVoiceEventLog::Get(), (Events{VOICE_EVENT_STARTED, VOICE_EVENT_ENDED}));
+    EXPECT_LT(largest.Get(), std::size_t{1} << 20);
 }
 
 // A device that never reports the end of its buffer does not hold the worker, nor a caller that waits,

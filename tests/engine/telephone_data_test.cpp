@@ -10,15 +10,7 @@ namespace {
 
 constexpr const char16_t* TEL_PATH = u"\\Storage Card\\tel_data\\tel.dat";
 
-// Numbers as the index keeps them: the digits read as one integer, so 03-1234-5678 is 312345678. Two
-// differ only in their high 32-bit half.
-const std::vector<TelSubscriberSpec> SUBSCRIBERS = {
-    {9012345678, {500, 600}, u"港区役所", u"東京都港区芝公園１－５－２５", 3, 0x1234},
-    {312345678, {100, 200}, u"東京駅", u"東京都千代田区丸の内１", 1, 7},
-    {0x200000005, {300, 400}, u"", u"名前のない番号", 0, 0},
-    {0x100000005, {700, 800}, u"高い半分が１", u"", 255, 0xffff},
-    {99999999999, {900, 1000}, u"最後", u"一番大きな番号", 9, 9},
-};
+const std::vector<TelSubscriberSpec> SUBSCRIBERS = SampleTelSubscribers();
 
 class TelTest : public testing::Test {
 protected:

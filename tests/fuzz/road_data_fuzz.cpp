@@ -1,6 +1,6 @@
 // The road data file: the directory read when the road network is built, then every table of each mesh
 // read into the cache at two levels and walked record by record, the direct table reads of the route search,
-// the single-record readers at the offsets the records give, and the density queries.
+// the single-record readers at the offsets the records give, the density queries and the nearest link.
 #include "common/navi_common.h"
 #include "platform/exceptions.h"
 #include "road/road_network.h"
@@ -151,5 +151,12 @@ void FuzzOne(std::string_view bytes) {
         MapPoint corner{};
         Common().MeshToPoint(code, 5000, 5000, &corner);
         network->CountLinksInArea(corner.x, corner.y, 15000, 3);
+        MatchCandidate c;
+        for (const double heading : {-1.0, 45.0}) {
+            network->FindNearestLinkEx(corner.x, corner.y, heading, 1.0, 6000, 90.0,
+                                       static_cast<std::int16_t>(0x81FF), &c.meshCode, &c.linkIndex, &c.point,
+                                       &c.direction, &c.distance, &c.segmentBearing, &c.segmentIndex,
+                                       &c.offset, &c.roadClass, &c.entryNode, &c.exitNode, &c.entryOffset);
+        }
     }
 }

@@ -159,7 +159,31 @@ TEST_F(LabelGridTest, ClearAndFreeDropTheCells) {
     EXPECT_EQ(m_info->GetLabelGridCount(), 0);
     EXPECT_EQ(m_info->GetLabelGridData(0), nullptr);
     const MapPoint point = At(0, 0);
-    EXPECT_EQ(m_info->IsLabelCellUsed(0, &point), 0);
+    EXPECT_EQ(m_info->IsLabelCellUsed(0, &point), -2);
+}
+
+// Without a grid array (no record selected yet, or no memory for the array) every grid a sheet can name is
+// not built; only indexes no sheet can name answer free.
+TEST_F(LabelGridTest, WithoutGridsEveryGridOfTheSheetAnswersNotBuilt) {
+    const MapPoint point = At(0, 0);
+    const auto expectNotBuilt = [&](const CLayerInfo& info, const char* when) {
+        for (const int grid : {0, 2, LABEL_GRID_COUNT - 1}) {
+            EXPECT_EQ(info.IsLabelCellUsed(grid, &point), -2) << when << ", grid " << grid;
+        }
+        for (const int grid : {-1, LABEL_GRID_COUNT}) {
+            EXPECT_EQ(info.IsLabelCellUsed(grid, &point), 0) << when << ", grid " << grid;
+        }
+    };
+    std::unique_ptr<CLayerInfo> fresh = Load(kSheet);
+    expectNotBuilt(*fresh, "no record selected");
+    EXPECT_EQ(fresh->MarkLabelCell(0, &point), -2);
+    {
+        CAllocationFailureGuard guard(0);
+        m_info->AllocLabelGrids(LABEL_GRID_COUNT);
+    }
+    EXPECT_EQ(m_info->GetLabelGridCount(), 0);
+    expectNotBuilt(*m_info, "no memory for the grids");
+    EXPECT_EQ(m_info->MarkLabelCell(0, &point), -2);
 }
 
 // Before it gives up on a grid's cells, the sheet makes both image caches give back their device bitmaps.

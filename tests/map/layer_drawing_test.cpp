@@ -253,6 +253,31 @@ TEST_F(LabelPlacementTest, PinLabelStandsCentredAboveThePin) {
     EXPECT_EQ(CRect(rect), CRect(100 - 15, 50 - 16 - 12, 100 + 15, 50 - 16));
 }
 
+// An anchor projected far beyond the screen, up to the integer limits, places no label where its rectangle
+// leaves the range of screen coordinates, whatever the placement.
+TEST_F(LabelPlacementTest, AnchorsAtTheIntegerLimitsPlaceNoLabelOutsideTheirRange) {
+    const POINT anchors[] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}};
+    for (const POINT at : anchors) {
+        for (const int code : {11, 22, 33, 44, 55}) {
+            POINT anchor = at;
+            RECT rect{1, 2, 3, 4};
+            EXPECT_EQ(m_layer.PlaceLabel(m_sheet.get(), 0, m_sheet->FindItem(0, code), 30, 12, m_box, &anchor,
+                                         0, &rect),
+                      0)
+                << at.x << "," << at.y << " code " << code;
+            EXPECT_EQ(CRect(rect), CRect(1, 2, 3, 4));
+        }
+    }
+    // Close to the limit a label that still fits is placed.
+    POINT anchor{INT_MAX - 100, INT_MIN + 100};
+    RECT rect{};
+    EXPECT_EQ(Place(33, nullptr, 0, &rect), 1);
+    EXPECT_EQ(
+        m_layer.PlaceLabel(m_sheet.get(), 0, m_sheet->FindItem(0, 33), 30, 12, nullptr, &anchor, 0, &rect),
+        1);
+    EXPECT_EQ(CRect(rect), CRect(INT_MAX - 115, INT_MIN + 94, INT_MAX - 85, INT_MIN + 106));
+}
+
 // Labels drawn on a white canvas: red text, a blue outline for the outlined font, green boxes.
 class LabelDrawingTest : public StyleSheetTest {
 protected:
@@ -326,6 +351,17 @@ TEST_F(LabelDrawingTest, TextIsDrawnInTheItemsColourInItsPlace) {
     EXPECT_GT(Count(Reddish), 0);
     EXPECT_EQ(Count(Bluish), 0);                  // plain font: no outline
     EXPECT_EQ(m_canvas.Count(RGB(0, 255, 0)), 0); // box flag 0: no box
+}
+
+TEST_F(LabelDrawingTest, LabelsAtTheIntegerLimitsDrawNothing) {
+    for (const POINT at :
+         {POINT{INT_MAX - 10, INT_MAX - 4}, POINT{INT_MIN + 10, INT_MIN + 4}, POINT{INT_MAX, 30}}) {
+        for (const int item : {0, 1}) {
+            POINT anchor = at;
+            m_layer.DrawLabel(m_sheet.get(), &m_dc, 0, item, 1, nullptr, &m_box, u"Ab", &anchor, 0);
+        }
+    }
+    EXPECT_EQ(m_canvas.Count(RGB(255, 255, 255)), m_canvas.Width() * m_canvas.Height());
 }
 
 TEST_F(LabelDrawingTest, BoxIsGrownAroundTheLabel) {

@@ -41,6 +41,7 @@ item 0 P brush=land brush2=sea
 item 1 P pen=edge brush=park brush2=shade
 item 2 L pen=road
 item 3 C font=town text=#101010 symbol=dot grid=0 place=33
+item 4 C font=town text=#101010 symbol=dot grid=-1 place=33
 record 0 1
 layer 4
 item 0 P brush=land
@@ -197,6 +198,24 @@ TEST_F(MiddleMapTest, TextWithoutCharactersDrawsItsSymbolAndTakesItsCell) {
     EXPECT_EQ(m_Canvas.At(dot.x - 2, dot.y - 2), kDot); // drawn in phase 1, at the label's screen point
     EXPECT_EQ(m_Canvas.Count(kDot), 25);
     EXPECT_EQ(CountDark(), 0);
+}
+
+// Names at the far ends of the coordinate range, outside any label grid: close up their anchors lie beyond
+// the screen's coordinate range, where neither the symbol nor the label is drawn.
+TEST_F(MiddleMapTest, NamesAtTheEndsOfTheCoordinateRangeDrawNothing) {
+    CVectorMapWriter map(MeshInfoForm::Common, 5);
+    map.Area32(kSouthWest, 0, LongRect(4000, 4000, 76000, 76000));
+    map.Text32(kSouthWest, 4, 0x7FFFFFF0, 0x7FFFFFF0, u"Hate");
+    map.Text32(kSouthWest, 4, -0x7FFFFFF0, -0x7FFFFFF0, u"Hate");
+    map.Write(m_Device, kMiddlePath);
+    CMiddleMap layer(&m_Common, kMiddlePath);
+    for (const int mode : {MAP_VIEW_FLAT, MAP_VIEW_BIRDS_EYE}) {
+        Clear();
+        Show(kCorner, 2.0, mode);
+        DrawWideFrame(&layer, nullptr);
+        EXPECT_EQ(m_Canvas.Count(kDot), 0);
+        EXPECT_EQ(CountDark(), 0);
+    }
 }
 
 TEST_F(MiddleMapTest, LineIsDrawnInThePenStyleOfItsPhase) {

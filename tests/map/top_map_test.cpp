@@ -106,14 +106,17 @@ TEST_F(TopMapTest, FileWithoutAUsableFirstBlockDrawsNothingAndIsNotReadAgain) {
         const char* name;
         bool directory;
         std::optional<std::uint32_t> blockSize;
+        int kinds = kKinds;
     };
     const Case cases[] = {
         {"no directory entry", false, std::nullopt},
+        // 13 mesh-info records would be longer than the whole file, but no block holds them.
+        {"no directory entry, many kinds", false, std::nullopt, 13},
         {"only the mesh-info records", true, std::nullopt},
         {"shorter than the mesh-info records", true, 5},
     };
     for (const Case& c : cases) {
-        CVectorMapWriter map(MeshInfoForm::Common, kKinds);
+        CVectorMapWriter map(MeshInfoForm::Common, c.kinds);
         if (c.directory) {
             map.Mesh(kBlock).declaredBlockSize = c.blockSize;
         }

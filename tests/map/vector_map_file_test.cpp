@@ -110,11 +110,19 @@ TEST_F(VectorMapFileTest, CodeStandingTwiceFindsItsFirstEntry) {
 }
 
 TEST_F(VectorMapFileTest, EmptyDirectoryLoadsNothing) {
-    CSingleFileMapLayer layer = Open(MapOf({}).Bytes());
-    EXPECT_EQ(layer.GetDirectoryCount(), 0);
-    LoadedMesh mesh(layer, 533946);
-    EXPECT_EQ(mesh.result, MESH_NOT_IN_FILE);
-    EXPECT_EQ(mesh.entry.meshCode, 0u); // refused before the entry was touched
+    // However many kinds a block would hold: with no block the mesh-info records are never read, so their
+    // size is not held against the 88 bytes of the file.
+    for (const int kinds : {2, 13, 1000}) {
+        for (const VectorMapForm& form : {kCommonForm, kBaseForm}) {
+            CVectorMapWriter empty(MeshInfoForm::Common, kinds);
+            CSingleFileMapLayer layer = Open(empty.Bytes(), form);
+            EXPECT_EQ(layer.GetDirectoryCount(), 0);
+            EXPECT_EQ(layer.GetKindCount(), kinds);
+            LoadedMesh mesh(layer, 533946);
+            EXPECT_EQ(mesh.result, MESH_NOT_IN_FILE) << kinds;
+            EXPECT_EQ(mesh.entry.meshCode, 0u); // refused before the entry was touched
+        }
+    }
 }
 
 // ---- Opening

@@ -207,3 +207,17 @@ TEST(AllocHookTest, RealExhaustionThrowsMemoryException) {
     EXPECT_EQ(Attempt([&] { KeepAlive(::operator new(impossible)); }), Outcome::CaughtAsCException);
     EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr);
 }
+
+TEST(AllocHookTest, TheLargestAllocationIsRecordedOnEveryThreadAlsoWhenRefused) {
+    CLargestAllocation largest;
+    EXPECT_EQ(largest.Get(), 0u);
+    KeepAlive(std::make_unique<char[]>(300).get());
+    std::thread([] { KeepAlive(std::make_unique<char[]>(5000).get()); }).join();
+    KeepAlive(std::make_unique<char[]>(40).get());
+    EXPECT_EQ(largest.Get(), 5000u);
+    {
+        CAllocationFailureGuard guard(0);
+        EXPECT_EQ(new (std::nothrow) char[70000], nullptr);
+    }
+    EXPECT_EQ(largest.Get(), 70000u);
+}

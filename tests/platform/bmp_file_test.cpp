@@ -123,6 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NegativeWidth", [](BmpFileSpec& s) { s.infoHeader.biWidth = -8; }},
         DamageCase{"HugeWidth", [](BmpFileSpec& s) { s.infoHeader.biWidth = 0x7FFFFFFF; }},
         DamageCase{"HugeHeight", [](BmpFileSpec& s) { s.infoHeader.biHeight = 0x40000000; }},
+        // The stride of the widest 32-bit row times the greatest height exceeds any 64-bit size.
+        DamageCase{"HugeWidthAndHeight",
+                   [](BmpFileSpec& s) {
+                       s.infoHeader.biBitCount = 32;
+                       s.infoHeader.biWidth = 0x7FFFFFFF;
+                       s.infoHeader.biHeight = 0x7FFFFFFF;
+                   }},
         DamageCase{"TallerThanTheFile", [](BmpFileSpec& s) { s.infoHeader.biHeight = 5; }},
         DamageCase{"BitDepth2", [](BmpFileSpec& s) { s.infoHeader.biBitCount = 2; }},
         DamageCase{"BitDepth0", [](BmpFileSpec& s) { s.infoHeader.biBitCount = 0; }},

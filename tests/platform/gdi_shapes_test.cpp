@@ -1,5 +1,6 @@
 #include "gdi_test_canvas.h"
 
+#include <climits>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
@@ -59,6 +60,19 @@ TEST(GdiShapesTest, OnePixelLinesLeaveOutTheirEndPixel) {
     EXPECT_EQ(canvas.Count(kInk), 7);
     EXPECT_EQ(canvas.At(5, 1), kInk);
     EXPECT_EQ(canvas.At(5, 4), kWhite);
+}
+
+// A line between the far corners of the coordinate range crosses the canvas on its diagonal: the place of
+// its first visible pixel is worked out without overflowing.
+TEST(GdiShapesTest, ALineAcrossTheWholeCoordinateRangeCrossesTheCanvas) {
+    TestCanvas canvas(12, 12);
+    Tools tools(canvas.dc, PS_SOLID, 1, CLR_INVALID);
+    MoveToEx(canvas.dc, INT_MIN, INT_MIN, nullptr);
+    LineTo(canvas.dc, INT_MAX, INT_MAX - 1);
+    EXPECT_GE(canvas.Count(kInk), 11);
+    for (int x = 1; x < 12; ++x) {
+        EXPECT_TRUE(canvas.At(x, x) == kInk || (x > 0 && canvas.At(x, x - 1) == kInk)) << x;
+    }
 }
 
 TEST(GdiShapesTest, DashedAndDottedPensFillGapsOnlyWhenOpaque) {

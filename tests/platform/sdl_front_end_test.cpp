@@ -120,11 +120,26 @@ bool PumpUntil(Condition condition) {
     return true;
 }
 
-// X errors of the test's own connection (a window not yet known to the server, not yet mapped) only mean
-// "not yet".
+// X errors only mean "not yet" or "already gone" here: a window not yet known to the server or not yet
+// mapped, on the test's own connection; and on SDL's connections a wake-up that another thread sent to the
+// window just before it was destroyed, which the server may take after the window is gone when the machine
+// is busy (SDL reports such errors to the handler it found when it started, once it shuts down).
 int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
 }
+
+// The handler for the test's whole life, SDL's start and shut-down included: SDL keeps the handler it finds
+// when it starts and puts it back when it ends.
+class CXErrorsIgnored {
+public:
+    CXErrorsIgnored() : m_previous(XSetErrorHandler(IgnoreXError)) {}
+    ~CXErrorsIgnored() { XSetErrorHandler(m_previous); }
+    CXErrorsIgnored(const CXErrorsIgnored&) = delete;
+    CXErrorsIgnored& operator=(const CXErrorsIgnored&) = delete;
+
+private:
+    int (*m_previous)(Display*, XErrorEvent*);
+};
 
 // The colour of a pixel of the SDL window as the X server holds it, as 0xRRGGBB.
 unsigned long WindowPixel(Display* display, Window window, int x, int y) {
@@ -145,6 +160,7 @@ TEST(SdlFrontEndTest, TheWindowShowsTheScreenTakesAClickAndClosesTheFrame) {
     ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", xvfb.Name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    const CXErrorsIgnored ignored;
 
     {
         CSdlFrontEnd fe;
@@ -156,7 +172,6 @@ TEST(SdlFrontEndTest, TheWindowShowsTheScreenTakesAClickAndClosesTheFrame) {
         const Window window = info.info.x11.window;
         Display* display = XOpenDisplay(xvfb.Name().c_str());
         ASSERT_NE(display, nullptr);
-        XSetErrorHandler(IgnoreXError);
 
         CTapScreen screen;
         ASSERT_TRUE(

@@ -1,5 +1,5 @@
 #include "common/common_services.h"
-#include "engine/gps_fix.h"
+#include "common/gps_fix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,178 @@
+// SearchNetwork: the road tables of every mesh of a search area merged into one set of flat arrays, in
+// which each node and each link of the area has one network index. One belongs to one search request: the
+// network build fills it, the revision file patches it, endpoint insertion splits the start and goal links
+// into the spare room behind the built records, the route search labels its links and route construction
+// reads the labels back into a route.
+//
+// Index spaces. The meshes (sorted by mesh code) occupy consecutive ranges in list order:
+// - nodes: a mesh's own nodes, then the nodes the revision file adds to it;
+// - links: a mesh's own links, then one border link per BorderNodeLink record, then the added links;
+// - the regulation and turn-angle tables of the meshes lie one after the other in their merged buffers.
+// Behind the last mesh lie SEARCH_NETWORK_SPARE_LINKS links and SEARCH_NETWORK_SPARE_NODES nodes for the
+// root links, split links and split nodes of the start and goal.
+//
+// The node, link and link-extra arrays hold the records in their stored 13, 22 and 16-byte layouts, so
+// that a mesh's tables are read straight into them; their references are network indexes. They are read
+// and written through the record functions below, never as C++ objects.
+#pragma once
+
+#include "road/road_records.h"
+#include "route/route_records.h"
+
+#include <cstdint>
+#include <vector>
+
+class CRoadNetwork;
+
+constexpr std::int32_t SEARCH_NETWORK_SPARE_LINKS = 6;
+constexpr std::int32_t SEARCH_NETWORK_SPARE_NODES = 4;
+// Room behind the merged regulation data; its bytes 11 to 14 are 0xFF, the link index -1 of a record that
+// ends every walk over the regulations.
+constexpr std::int32_t SEARCH_NETWORK_REGULATION_SPARE = 133;
+constexpr std::int32_t SEARCH_NETWORK_REGULATION_END_MARK = 11;
+// Mesh list indexes are handed out as 16-bit signed values.
+constexpr std::int32_t SEARCH_NETWORK_MAX_MESHES = 32767;
+
+// One mesh of a network: where its nodes, links and table bytes lie in the merged arrays.
+struct NetworkMesh {
+    std::uint32_t meshCode = 0;        // second-level mesh code, ordered as unsigned
+    std::int32_t directoryIndex = -1;  // in the road network's mesh directory
+    std::int32_t level = 0;            // 1 to 4: the level its tables were read at
+    std::int32_t firstNode = 0;        // network index of its node 0
+    std::int32_t firstLink = 0;        // network index of its link 0
+    std::int32_t nodeOffset = 0;       // byte offsets in the merged arrays: first node x 13,
+    std::int32_t linkOffset = 0;       // first link x 22,
+    std::int32_t extraOffset = 0;      // first link x 16,
+    std::int32_t regulationOffset = 0; // and the running sums of the table sizes
+    std::int32_t turnAngleOffset = 0;
+    std::int32_t nodeCount = 0;   // own nodes up to its level
+    std::int32_t linkCount = 0;   // own links up to its level
+    std::int32_t borderCount = 0; // BorderNodeLink records up to its level: the border links reserved
+    std::int32_t regulationBytes = 0;
+    std::int32_t turnAngleBytes = 0;
+    std::int32_t addedNodes = 0; // nodes and links the revision file adds to it
+    std::int32_t addedLinks = 0;
+
+    std::int32_t FirstAddedNode() const { return firstNode + nodeCount; }
+    std::int32_t NodeEnd() const { return FirstAddedNode() + addedNodes; }
+    std::int32_t FirstBorderLink() const { return firstLink + linkCount; }
+    std::int32_t FirstAddedLink() const { return FirstBorderLink() + borderCount; }
+    std::int32_t LinkEnd() const { return FirstAddedLink() + addedLinks; }
+};
+
+// The sizes of the merged arrays that a mesh list needs, spare room not counted.
+struct NetworkTotals {
+    std::int32_t nodes = 0;
+    std::int32_t links = 0;
+    std::int32_t regulationBytes = 0;
+    std::int32_t turnAngleBytes = 0;
+};
+
+// Fills every mesh's first node, first link and five byte offsets from the counts of the meshes before it,
+// in list order. False, with the meshes left half done, when there are more meshes than list indexes or an
+// index or byte offset of the arrays with their spare room would leave the 32-bit range.
+bool LayOutNetworkMeshes(std::vector<NetworkMesh>& meshes, NetworkTotals* totals);
+
+// One entry of the route search's bucket queue: a link queued with its direction of travel and cost.
+struct QueueEntry {
+    std::int32_t link = -1;     // network index; -1 while free
+    std::int8_t direction = -1; // 0 from -> to, 1 to -> from; -1 (0xFF) while free
+    std::int32_t cost = 0;
+    std::int32_t next = -1; // entry index, -1 none
+    std::int32_t previous = -1;
+};
+
+// One cost bucket of the queue. Its entries form the queued list (oldest to tail) and the free list
+// (chained backwards through previous) over the same array, which grows 100 entries at a time; an unused
+// bucket has no entries.
+struct QueueBucket {
+    std::vector<QueueEntry> entries;
+    std::int32_t tail = -1;     // newest queued entry, -1 none
+    std::int32_t freeHead = -1; // most recently freed entry, -1 none
+    std::int32_t lowestCost = 0;
+    std::int32_t highestCost = 0;
+
+    std::int32_t Capacity() const { return static_cast<std::int32_t>(entries.size()); }
+};
+
+struct SearchNetwork {
+    SearchNetwork() = default;
+    SearchNetwork(const SearchNetwork&) = delete;
+    SearchNetwork& operator=(const SearchNetwork&) = delete;
+
+    // ---- Merged tables
+    std::vector<std::uint8_t> nodes;       // RoadNode records, node count + spare
+    std::int32_t nodeCount = 0;            // nodes filled by the build (own and revision-added)
+    std::vector<std::uint8_t> links;       // RoadLink records, link count + spare
+    std::vector<std::uint8_t> linkExtras;  // RoadLinkExt records parallel to the links; full build only
+    std::int32_t linkCount = 0;            // links filled by the build (own, border and revision-added)
+    std::vector<std::uint8_t> regulations; // LinkRegulation tables of all meshes; full build only
+    std::vector<std::uint8_t> turnAngles;  // LinkTurnAngles tables of all meshes; full build only
+
+    // ---- Search labels, one per link (link count + spare)
+    std::vector<std::int32_t> costs;        // cost from the start: -1 not reached, -2 target of a re-route
+    std::vector<std::int32_t> predecessors; // link it was reached from, -1 none
+    std::vector<std::uint8_t> directions;   // 0 travelled from -> to, 1 to -> from
+    std::vector<std::int32_t> elapsedTimes; // seconds from the start to the end of the link, -1 unknown
+    std::vector<QueueBucket> queue;
+
+    std::vector<NetworkMesh> meshes; // sorted by mesh code, each code once
+
+    // ---- The request
+    RouteEndpoint start;         // its root link is -1 until endpoint insertion
+    std::int32_t startLink = -1; // network index of the real link the start lies on
+    RouteEndpoint goal;
+    std::int32_t goalLink = -1;
+    std::int32_t rerouteGoalNode = -1; // old route's RouteNode a re-route aims at, -1 none
+    std::int32_t rerouteHitLink = 0;   // old route's link where the search stopped, -1 none
+    std::int32_t moveType = ROUTE_MOVE_CAR;
+    std::vector<SearchCondition> conditions;
+    std::int32_t currentCondition = 0;
+    std::int32_t rerouteJoin = 0;        // 1 when the search continues an existing route
+    CRoadNetwork* roadNetwork = nullptr; // not owned
+    std::int32_t areaModeUsed = -1;
+    std::int32_t spareLinks = SEARCH_NETWORK_SPARE_LINKS;
+    std::int32_t spareNodes = SEARCH_NETWORK_SPARE_NODES;
+    std::int64_t startTime = 0; // seconds since 1970 (UTC) at which the trip starts; 0 none
+
+    // ---- Records by network index, spare room included. Get answers false (nothing written) and Put
+    // changes nothing and answers false for an index outside the array.
+    CRoadTable NodeTable() const { return CRoadTable(nodes.data(), nodes.size()); }
+    CRoadTable LinkTable() const { return CRoadTable(links.data(), links.size()); }
+    CRoadTable LinkExtraTable() const { return CRoadTable(linkExtras.data(), linkExtras.size()); }
+    CRoadTable RegulationTable() const { return CRoadTable(regulations.data(), regulations.size()); }
+    CRoadTable TurnAngleTable() const { return CRoadTable(turnAngles.data(), turnAngles.size()); }
+    bool HasLinkExtras() const { return !linkExtras.empty(); }
+
+    bool GetNode(std::int32_t node, RoadNode* out) const { return GetRoadNode(NodeTable(), node, out); }
+    bool GetLink(std::int32_t link, RoadLink* out) const { return GetRoadLink(LinkTable(), link, out); }
+    bool GetLinkExt(std::int32_t link, RoadLinkExt* out) const {
+        return GetRoadLinkExt(LinkExtraTable(), link, out);
+    }
+    bool PutNode(std::int32_t node, const RoadNode& record);
+    bool PutLink(std::int32_t link, const RoadLink& record);
+    bool PutLinkExt(std::int32_t link, const RoadLinkExt& record);
+
+    // The condition of the search under way, or null when the index is outside the conditions.
+    const SearchCondition* CurrentCondition() const {
+        return currentCondition >= 0 && static_cast<std::size_t>(currentCondition) < conditions.size()
+                   ? &conditions[static_cast<std::size_t>(currentCondition)]
+                   : nullptr;
+    }
+};
+
+// The engine's memo of the last successful index-map lookups (a range test in the common case of
+// consecutive lookups in one mesh), reset with every network.
+struct NetworkLookupMemo {
+    std::uint32_t meshCode = 0; // last mesh looked up by code
+    std::int32_t meshListIndex = -1;
+    std::int32_t nodeFirst = -1; // network nodes of the last mesh found by node
+    std::int32_t nodeLast = -1;
+    std::int32_t nodeListIndex = -1;
+    std::int32_t nodeDirectoryIndex = -1; // -1 also when not asked for yet
+    std::int32_t linkFirst = -1;          // own links of the last mesh found by link
+    std::int32_t linkLast = -1;
+    std::int32_t linkListIndex = -1;
+    std::int32_t linkDirectoryIndex = -1;
+    std::int32_t linkBorderFlag = -1;
+};
