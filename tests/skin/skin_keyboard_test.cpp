@@ -495,6 +495,13 @@ const KeyRun kKeyRuns[] = {
      Repeat(u"あ", 15),
      u"か"},
     {"28 bytes: room left", 16, -32, Repeat(u"あ", 14), {u"か"}, Repeat(u"あ", 14) + u"か", u""},
+    {"a half-width kana is one byte: it takes the place of a full-width one and fills the last byte",
+     5,
+     -4,
+     u"ああ",
+     {u"ｶ", u"+1200", u"ｶ", u"+1200"},
+     u"あｶ",
+     u"ｶ"},
     {"telephone digits", 14, 13, u"", {u"０", u"３", u"－", u"１"}, u"03-1", u""},
     {"the 14th digit replaces the 13th", 14, 13, u"0312345678901", {u"９"}, u"031234567890", u"9"},
 
@@ -589,8 +596,8 @@ TEST_F(KeyboardTest, TappedKeysClickAndEnterTheirCharacters) {
     EXPECT_EQ(clicks, (std::vector<int>{1, 1, 2, 3, 4, 5, 6}));
 }
 
-// The keypad and the hiragana table with some text typed, kept as PNGs for a person to look at. With
-// MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
+// The keypad, the hiragana table and the symbol table with some text typed, kept as PNGs for a person to
+// look at. With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
 TEST_F(KeyboardTest, Pictures) {
     const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
     const std::filesystem::path folder = sampleDir
