@@ -11,10 +11,10 @@
 #include "skin/skin_canvas.h"
 #include "skin/skin_dialog.h"
 #include "skin/skin_picture.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/pack_archive_writer.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/fixtures/wave_writer.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/pack_archive_writer.h"
+#include "tools/writers/wave_writer.h"
 
 #include <functional>
 #include <gtest/gtest.h>
