@@ -1,6 +1,6 @@
 // The road revision file: its index read when the engine gets its path, the counts it reserves per mesh,
 // and its records applied by the network build; damaged files and damaged revisions change nothing.
-#include "tests/fixtures/revision_file_writer.h"
+#include "tools/writers/revision_file_writer.h"
 #include "tests/route/route_test_support.h"
 
 #include <gtest/gtest.h>
