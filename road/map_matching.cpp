@@ -238,41 +238,40 @@ double CRoadNetwork::MatchOnLink(MapPoint position, double heading, double headi
     }
     const bool asStored = link.fromNode == entryNode;
     double best = -1.0;
-    double lengthBefore = 0.0;
-    MapPoint a = LinkShapeMapPoint(shape, 0, origin);
-    for (int segment = 0; segment + 1 < shape.header.pointCount; ++segment) {
-        const MapPoint b = LinkShapeMapPoint(shape, segment + 1, origin);
-        MapPoint foot{};
-        double distance = 0.0;
-        m_pCommon->GetNearestPointOnSegment(&position, &a, &b, &foot, &distance);
-        double angle = 0.0;
-        bool fits = distance <= radius;
-        if (fits && heading != kNoHeading) {
-            const double travel = asStored ? m_pCommon->GetBearing(&a, &b) : m_pCommon->GetBearing(&b, &a);
-            angle = m_pCommon->GetAngleDiff(heading, travel);
-            fits = std::fabs(angle) <= maxAngle;
-        }
-        const double score = distance + std::fabs(angle) * headingWeight;
-        if (fits && (best < 0.0 || best > score)) {
-            best = score;
-            radius = TruncateToInt32(score + 1.0);
-            MatchCandidate& c = *out;
-            c.meshCode = static_cast<std::int32_t>(meshCode);
-            c.linkIndex = linkIndex;
-            c.point = foot;
-            c.distance = distance;
-            c.direction = heading == kNoHeading ? -1.0 : std::fmod(heading + angle + 360.0, 360.0);
-            c.segmentBearing = m_pCommon->GetBearing(&a, &b);
-            c.segmentIndex = segment;
-            c.offset = TruncateToInt32(lengthBefore + m_pCommon->GetDistance(&a, &foot));
-            c.roadClass = RoadClassOf(link.attribute);
-            c.entryNode = entryNode;
-            c.exitNode = asStored ? link.toNode : link.fromNode;
-            c.entryOffset = asStored ? c.offset : link.length - c.offset;
-        }
-        lengthBefore += m_pCommon->GetDistance(&a, &b);
-        a = b;
-    }
+    ForEachShapeSegment(*m_pCommon, shape, origin,
+                        [&](int segment, const MapPoint& a, const MapPoint& b, double lengthBefore) {
+                            MapPoint foot{};
+                            double distance = 0.0;
+                            m_pCommon->GetNearestPointOnSegment(&position, &a, &b, &foot, &distance);
+                            double angle = 0.0;
+                            bool fits = distance <= radius;
+                            if (fits && heading != kNoHeading) {
+                                const double travel =
+                                    asStored ? m_pCommon->GetBearing(&a, &b) : m_pCommon->GetBearing(&b, &a);
+                                angle = m_pCommon->GetAngleDiff(heading, travel);
+                                fits = std::fabs(angle) <= maxAngle;
+                            }
+                            const double score = distance + std::fabs(angle) * headingWeight;
+                            if (fits && (best < 0.0 || best > score)) {
+                                best = score;
+                                radius = TruncateToInt32(score + 1.0);
+                                MatchCandidate& c = *out;
+                                c.meshCode = static_cast<std::int32_t>(meshCode);
+                                c.linkIndex = linkIndex;
+                                c.point = foot;
+                                c.distance = distance;
+                                c.direction =
+                                    heading == kNoHeading ? -1.0 : std::fmod(heading + angle + 360.0, 360.0);
+                                c.segmentBearing = m_pCommon->GetBearing(&a, &b);
+                                c.segmentIndex = segment;
+                                c.offset = TruncateToInt32(lengthBefore + m_pCommon->GetDistance(&a, &foot));
+                                c.roadClass = RoadClassOf(link.attribute);
+                                c.entryNode = entryNode;
+                                c.exitNode = asStored ? link.toNode : link.fromNode;
+                                c.entryOffset = asStored ? c.offset : link.length - c.offset;
+                            }
+                            return true;
+                        });
     return best;
 }
 

@@ -90,31 +90,29 @@ private:
             return; // no segment to be near to
         }
         const int passage = RoadOneWayOf(link.attribute);
-        double lengthBefore = 0.0; // the shape's length from its first point to the segment's
-        MapPoint a = LinkShapeMapPoint(shape, 0, origin);
-        for (int segment = 0; segment + 1 < shape.header.pointCount; ++segment) {
-            const MapPoint b = LinkShapeMapPoint(shape, segment + 1, origin);
-            MapPoint foot{};
-            double distance = 0.0;
-            m_common.GetNearestPointOnSegment(&m_position, &a, &b, &foot, &distance);
-            if (distance <= m_radius) {
-                const double angle = m_heading == kNoHeading ? 0.0 : AngleTo(passage, a, b);
-                if (m_heading == kNoHeading || std::fabs(angle) <= m_maxAngle) {
-                    double score = distance + std::fabs(angle) * m_weight;
-                    if (passage == ROAD_ONE_WAY_FORWARD || passage == ROAD_ONE_WAY_BACKWARD) {
-                        score += kOneWayPenalty;
-                    }
-                    if (!Found() || m_bestScore > score) {
-                        Take(meshCode, index, link, segment, a, b, foot, distance, angle,
-                             lengthBefore + m_common.GetDistance(&a, &foot));
-                        m_bestScore = score;
-                        m_radius = TruncateToInt32(score + 1.0);
+        ForEachShapeSegment(
+            m_common, shape, origin,
+            [&](int segment, const MapPoint& a, const MapPoint& b, double lengthBefore) {
+                MapPoint foot{};
+                double distance = 0.0;
+                m_common.GetNearestPointOnSegment(&m_position, &a, &b, &foot, &distance);
+                if (distance <= m_radius) {
+                    const double angle = m_heading == kNoHeading ? 0.0 : AngleTo(passage, a, b);
+                    if (m_heading == kNoHeading || std::fabs(angle) <= m_maxAngle) {
+                        double score = distance + std::fabs(angle) * m_weight;
+                        if (passage == ROAD_ONE_WAY_FORWARD || passage == ROAD_ONE_WAY_BACKWARD) {
+                            score += kOneWayPenalty;
+                        }
+                        if (!Found() || m_bestScore > score) {
+                            Take(meshCode, index, link, segment, a, b, foot, distance, angle,
+                                 lengthBefore + m_common.GetDistance(&a, &foot));
+                            m_bestScore = score;
+                            m_radius = TruncateToInt32(score + 1.0);
+                        }
                     }
                 }
-            }
-            lengthBefore += m_common.GetDistance(&a, &b);
-            a = b;
-        }
+                return true;
+            });
     }
 
     void Take(std::int32_t meshCode, std::int32_t index, const RoadLink& link, int segment, const MapPoint& a,

@@ -4,6 +4,7 @@
 
 #include "common/navi_common.h"
 #include "map/heap_block.h"
+#include "map/mesh_directory.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
 #include "platform/stdio_file.h"
@@ -195,20 +196,7 @@ void CRoadAttributeLayer::CloseFile(FILE* file) {
 }
 
 std::int32_t CRoadAttributeLayer::FindMesh(std::uint32_t meshCode) const {
-    if (m_pMeshIndex == nullptr || m_nMeshCount == 0) {
-        return -1;
-    }
-    std::uint32_t low = 0;
-    std::uint32_t high = m_nMeshCount - 1;
-    while (low < high) {
-        const std::uint32_t middle = low + (high - low) / 2;
-        if (m_pMeshIndex[middle].meshCode >= meshCode) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    return m_pMeshIndex[low].meshCode == meshCode ? static_cast<std::int32_t>(low) : -1;
+    return FindMeshInDirectory(m_pMeshIndex, m_nMeshCount, meshCode);
 }
 
 int CRoadAttributeLayer::LoadMeshData(std::uint32_t meshCode, MeshCacheEntry* entry, std::uint32_t token) {

@@ -220,23 +220,17 @@ std::int32_t CRoadNetwork::GetOffsetOnLink(MapPoint origin, const CRoadTable& li
     }
     double bestDistance = -1.0;
     double along = 0.0;
-    double lengthBefore = 0.0;
-    MapPoint a = LinkShapeMapPoint(shape, 0, origin);
-    for (int segment = 0; segment + 1 < shape.header.pointCount; ++segment) {
-        const MapPoint b = LinkShapeMapPoint(shape, segment + 1, origin);
-        MapPoint foot{};
-        double distance = 0.0;
-        m_pCommon->GetNearestPointOnSegment(point, &a, &b, &foot, &distance);
-        if (bestDistance < 0.0 || distance < bestDistance) {
-            bestDistance = distance;
-            along = lengthBefore + m_pCommon->GetDistance(&a, &foot);
-            if (distance == 0.0) {
-                break;
-            }
-        }
-        lengthBefore += m_pCommon->GetDistance(&a, &b);
-        a = b;
-    }
+    ForEachShapeSegment(*m_pCommon, shape, origin,
+                        [&](int, const MapPoint& a, const MapPoint& b, double lengthBefore) {
+                            MapPoint foot{};
+                            double distance = 0.0;
+                            m_pCommon->GetNearestPointOnSegment(point, &a, &b, &foot, &distance);
+                            if (bestDistance < 0.0 || distance < bestDistance) {
+                                bestDistance = distance;
+                                along = lengthBefore + m_pCommon->GetDistance(&a, &foot);
+                            }
+                            return distance != 0.0; // a point on the shape ends the search there
+                        });
     const std::int32_t offset = TruncateToInt32(along);
     return link.fromNode == nodeA ? offset : link.length - offset;
 }
