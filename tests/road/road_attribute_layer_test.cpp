@@ -1,6 +1,7 @@
 // The road attribute files' frame: opening the file, loading mesh blocks, the key search bounded by the
 // block, and the walks along a route's node points with the path test.
 #include "common/navi_common.h"
+#include "platform/alloc_hook.h"
 #include "platform/exceptions.h"
 #include "road/road_attribute_layer.h"
 #include "route/route_record_node_points.h"
@@ -110,6 +111,17 @@ TEST_F(RoadAttributeLayerTest, BlocksLoadOnlyWhenTheyLieInTheFile) {
         MeshCacheEntry entry{};
         EXPECT_EQ(layer->LoadMeshData(c.mesh, &entry, token), c.result) << c.mesh;
         EXPECT_EQ(layer->LoadMeshData(c.mesh, &entry, token + 1), MESH_WRONG_TOKEN);
+        layer->FreeEntry(&entry, token);
+        layer->Unlock(token);
+    }
+    // A block that does not fit in memory leaves the entry without data.
+    {
+        const std::uint32_t token = layer->Lock();
+        MeshCacheEntry entry{};
+        FailOneAllocationAfter(0);
+        EXPECT_EQ(layer->LoadMeshData(kMesh, &entry, token), MESH_OUT_OF_MEMORY);
+        StopFailingAllocations();
+        EXPECT_EQ(entry.pData, nullptr);
         layer->FreeEntry(&entry, token);
         layer->Unlock(token);
     }
