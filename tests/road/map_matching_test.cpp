@@ -140,6 +140,31 @@ TEST_F(MapMatchingTest, FallBackStopAndNothingToMatch) {
     EXPECT_EQ(none.bestIndex, -1);
 }
 
+TEST_F(MapMatchingTest, OnlyTheEightBestStatesStayCandidatesTheBestLast) {
+    const CRoadSketch sketch(R"(
+        A-B-C-D-E-F-G-H-I-J-K-L-M
+    )",
+                             "ABCDEFGHIJKLM");
+    auto network = Open(sketch);
+    const MapPoint a = sketch.Point("A");
+    MatchState previous;
+    previous.candidates[0] = Nearest(*network, MapPoint{a.x + 100, a.y}, 90.0);
+    previous.candidateCount = 1;
+    previous.bestIndex = 0;
+    // Without a heading every link within the radius scores by its distance alone.
+    MatchState out;
+    ASSERT_EQ(network->MatchPosition(a.x + 100, a.y + 1, -1.0, 1.0, 5000, 30.0, 127, 0.5, 5.0, previous,
+                                     10000, out),
+              1);
+    ASSERT_EQ(out.candidateCount, MATCH_CANDIDATE_COUNT);
+    EXPECT_EQ(out.bestIndex, MATCH_CANDIDATE_COUNT - 1);
+    EXPECT_EQ(NameOf(sketch, out.candidates[0]), "HI");
+    EXPECT_EQ(NameOf(sketch, out.candidates[MATCH_CANDIDATE_COUNT - 1]), "AB");
+    for (int i = 1; i < out.candidateCount; ++i) {
+        EXPECT_LE(out.candidates[i].distance, out.candidates[i - 1].distance);
+    }
+}
+
 TEST_F(MapMatchingTest, TravelGoesOnIntoTheNeighbouringMesh) {
     const CRoadSketch sketch(R"(
         A-------B

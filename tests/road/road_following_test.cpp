@@ -133,6 +133,11 @@ TEST_F(RoadFollowingTest, OneWayLinksAndMeshEdges) {
     ASSERT_EQ(network->AdvanceOnRoad(west, 600, 127, &point, &bearing), 1);
     EXPECT_NEAR(point.x, edge.Point("A").x + 700, 1);
     EXPECT_EQ(point.y, edge.Point("A").y);
+    // Westwards the edge node's counterpart is found in the joins of the mesh the travel goes into.
+    const MatchCandidate east = Nearest(*network, Moved(edge.Point("B"), -100, 0), 270.0);
+    ASSERT_EQ(network->AdvanceOnRoad(east, 500, 127, &point, &bearing), 1);
+    EXPECT_NEAR(point.x, edge.Point("B").x - 600, 1);
+    EXPECT_NEAR(bearing, 270.0, 0.5);
 }
 
 TEST_F(RoadFollowingTest, TheStraightExitTurnsByAtMost40Degrees) {
