@@ -28,48 +28,44 @@ CHighWayEnter::CHighWayEnter(CNaviCommon* common, const CString& path) : CRoadAt
 int CHighWayEnter::GetEnterImage(RoutePosition first, std::int32_t last, std::int32_t direction,
                                  const CRouteNodePoints* route, JunctionImageInfo* out) {
     ResetImageInfo(out);
-    return WalkRouteNodes(
-        route, first, last, direction, false, [&](const AttrRouteNode& at, const AttrRecordList& list) {
-            CAttrRecordCursor cursor(list.bytes);
-            std::vector<NodeRef> items;
-            for (std::int32_t r = 0; r < list.count; ++r) {
-                std::int32_t entryNode = 0;
-                NodeRef exit{};
-                std::int8_t nameLength = 0;
-                std::int8_t itemCount = 0;
-                if (!cursor.ReadInt32(&entryNode) || !cursor.ReadNodeRef(&exit) ||
-                    !cursor.ReadInt8(&nameLength) || !cursor.ReadInt8(&itemCount) ||
-                    !ReadNodeRefs(cursor, itemCount, &items)) {
-                    break; // a record cut by the block ends the list
-                }
-                const CString name = ReadRecordText(cursor, list, nameLength);
-                out->entryIndex = -1;
-                std::int32_t beforeNode = -1;
-                const std::int32_t before = PointBefore(*route, at.point, &beforeNode);
-                if (before < 0 || beforeNode != entryNode) {
-                    continue;
-                }
-                out->entryIndex = before;
-                if (before <= first.index || before > last) {
-                    continue;
-                }
-                // The items run from the junction on: the first is compared with the junction's node point.
-                const std::int32_t lastItem = FollowRouteNodes(*route, before, items);
-                if (lastItem < 0) {
-                    continue;
-                }
-                out->exitIndex = -1;
-                std::int32_t exitNode = -1;
-                const std::int32_t exitPoint = route->FindNodePoint(lastItem + 1, &exitNode, 1);
-                if (!IsNodeAt(*route, exitPoint, exitNode, exit)) {
-                    continue;
-                }
-                out->exitIndex = exitPoint;
-                out->imageName = name;
-                out->junctionIndex = at.point;
-                break;
-            }
-        });
+    return WalkRouteNodes(route, first, last, direction, false,
+                          [&](const AttrRouteNode& at, const AttrRecordList& list) {
+                              CAttrRecordCursor cursor(list.bytes);
+                              std::vector<NodeRef> items;
+                              for (std::int32_t r = 0; r < list.count; ++r) {
+                                  std::int32_t entryNode = 0;
+                                  NodeRef exit{};
+                                  std::int8_t nameLength = 0;
+                                  std::int8_t itemCount = 0;
+                                  if (!cursor.ReadInt32(&entryNode) || !cursor.ReadNodeRef(&exit) ||
+                                      !cursor.ReadInt8(&nameLength) || !cursor.ReadInt8(&itemCount) ||
+                                      !ReadNodeRefs(cursor, itemCount, &items)) {
+                                      break; // a record cut by the block ends the list
+                                  }
+                                  const CString name = ReadRecordText(cursor, list, nameLength);
+                                  out->entryIndex = -1;
+                                  std::int32_t beforeNode = -1;
+                                  const std::int32_t before = PointBefore(*route, at.point, &beforeNode);
+                                  if (before < 0 || beforeNode != entryNode) {
+                                      continue;
+                                  }
+                                  out->entryIndex = before;
+                                  if (before <= first.index || before > last) {
+                                      continue;
+                                  }
+                                  // The items run from the junction on: the first is compared with the
+                                  // junction's node point, and
+                                  // the exit with the node point after the last item.
+                                  std::int32_t exitPoint = -1;
+                                  if (!IsRoutePath(*route, before, items, exit, &exitPoint)) {
+                                      continue;
+                                  }
+                                  out->exitIndex = exitPoint;
+                                  out->imageName = name;
+                                  out->junctionIndex = at.point;
+                                  break;
+                              }
+                          });
 }
 
 CBranch::CBranch(CNaviCommon* common, const CString& path) : CRoadAttributeLayer(common, path) {}
