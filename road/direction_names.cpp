@@ -67,15 +67,11 @@ int CDirection::GetDirectionInfo(RoutePosition first, std::int32_t last, std::in
             CAttrRecordCursor cursor(list.bytes);
             DirectionRecord record;
             for (std::int32_t r = 0; r < list.count && ReadDirectionRecord(cursor, list, &record); ++r) {
-                std::int32_t exitPoint = -1;
-                const bool isRoute =
-                    IsRoutePath(*route, pair.junctionPoint, record.via, record.exit, &exitPoint);
-                bool added = false;
-                const int slot = FindOrAddPathKey(
-                    out->pathKey, &out->pathCount,
-                    WayOutPathKey(pair.approachNode, pair.junctionNode, record.via, record.exit), &added);
+                const JunctionWayOut way =
+                    PlaceWayOut(*route, pair, record.via, record.exit, out->pathKey, &out->pathCount);
+                const int slot = way.slot;
                 if (slot >= 0) {
-                    if (added) {
+                    if (way.added) {
                         out->textCount[slot] = 0;
                     }
                     // A way out with ten texts drops the rest.
@@ -86,15 +82,15 @@ int CDirection::GetDirectionInfo(RoutePosition first, std::int32_t last, std::in
                         out->textKind[slot][text] = record.kind;
                     }
                     out->wayOutValue[slot] = record.wayOutValue;
-                    out->routeFlag[slot] = isRoute ? 1 : 0;
-                    if (isRoute) {
+                    out->routeFlag[slot] = way.isRoute ? 1 : 0;
+                    if (way.isRoute) {
                         out->routePath = slot;
                     }
                 }
                 out->junctionValue = record.junctionValue;
                 out->junctionIndex = pair.junctionPoint;
-                if (isRoute) {
-                    out->exitIndex = exitPoint;
+                if (way.isRoute) {
+                    out->exitIndex = way.exitPoint;
                 }
             }
         });

@@ -50,18 +50,19 @@ CString WayOutPathKey(std::int32_t key1, std::int32_t key2, std::span<const Node
     return key;
 }
 
-int FindOrAddPathKey(CString (&keys)[JUNCTION_MAX_WAYS], std::int32_t* count, const CString& key,
-                     bool* added) {
-    *added = false;
-    for (int i = 0; i < *count; ++i) {
-        if (keys[i] == key) {
-            return i;
-        }
+JunctionWayOut PlaceWayOut(const CRouteNodePoints& route, const AttrRoutePair& pair,
+                           std::span<const NodeRef> via, const NodeRef& exit,
+                           CString (&keys)[JUNCTION_MAX_WAYS], std::int32_t* count) {
+    JunctionWayOut way;
+    way.isRoute = CRoadAttributeLayer::IsRoutePath(route, pair.junctionPoint, via, exit, &way.exitPoint);
+    const CString key = WayOutPathKey(pair.approachNode, pair.junctionNode, via, exit);
+    const auto found = std::find(keys, keys + *count, key);
+    if (found != keys + *count) {
+        way.slot = static_cast<int>(found - keys);
+    } else if (*count < JUNCTION_MAX_WAYS) {
+        keys[*count] = key;
+        way.slot = (*count)++;
+        way.added = true;
     }
-    if (*count >= JUNCTION_MAX_WAYS) {
-        return -1;
-    }
-    keys[*count] = key;
-    *added = true;
-    return (*count)++;
+    return way;
 }

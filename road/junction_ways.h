@@ -31,7 +31,16 @@ std::int32_t FollowRouteNodes(const CRouteNodePoints& route, std::int32_t from,
 CString WayOutPathKey(std::int32_t key1, std::int32_t key2, std::span<const NodeRef> via,
                       const NodeRef& exit);
 
-// The slot of a path key among the first *count keys; a new key takes the next slot while fewer than
-// JUNCTION_MAX_WAYS are stored (with *added set), else it has none (-1).
-int FindOrAddPathKey(CString (&keys)[JUNCTION_MAX_WAYS], std::int32_t* count, const CString& key,
-                     bool* added);
+// Where a record's way out of the junction of a route pair goes in a result that gathers ways by path key.
+struct JunctionWayOut {
+    bool isRoute = false;        // the route's own way out
+    std::int32_t exitPoint = -1; // the route point of its exit node, when it is the route's
+    int slot = -1;               // its path key's slot; -1 when the JUNCTION_MAX_WAYS slots hold other ways
+    bool added = false;          // the way took a new slot
+};
+
+// Tests the way against the route and finds its path key among the first *count keys; a new key takes the
+// next slot while fewer than JUNCTION_MAX_WAYS are stored.
+JunctionWayOut PlaceWayOut(const CRouteNodePoints& route, const AttrRoutePair& pair,
+                           std::span<const NodeRef> via, const NodeRef& exit,
+                           CString (&keys)[JUNCTION_MAX_WAYS], std::int32_t* count);

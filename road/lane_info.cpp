@@ -70,29 +70,24 @@ int CLane::GetLaneInfo(RoutePosition first, std::int32_t last, std::int32_t dire
                 if (!ReadLaneRecord(cursor, &record) || record.viaCount < 0) {
                     break; // a record cut by the block, or a negative count, ends the list
                 }
-                std::int32_t exitPoint = -1;
-                const bool isRoute =
-                    IsRoutePath(*route, pair.junctionPoint, record.via, record.exit, &exitPoint);
-                bool added = false;
-                const int slot = FindOrAddPathKey(
-                    out->pathKey, &out->pathCount,
-                    WayOutPathKey(pair.approachNode, pair.junctionNode, record.via, record.exit), &added);
-                if (slot >= 0 && isRoute) {
-                    out->routePath = slot;
+                const JunctionWayOut way =
+                    PlaceWayOut(*route, pair, record.via, record.exit, out->pathKey, &out->pathCount);
+                if (way.slot >= 0 && way.isRoute) {
+                    out->routePath = way.slot;
                     out->routeArrow = record.arrow;
                 }
                 for (std::int32_t lane = 0; lane < record.laneCount; ++lane) {
                     if (record.lanes[lane] != '1') {
                         continue;
                     }
-                    if (slot >= 0) {
-                        out->laneFlag[slot][lane] = 1;
+                    if (way.slot >= 0) {
+                        out->laneFlag[way.slot][lane] = 1;
                     }
                     // Arrow codes beyond 15 have no bit: bit 15 marks the route's lanes.
                     if (record.arrow > 0 && record.arrow <= LANE_MAX_ARROW_CODE) {
                         out->laneMask[lane] |= static_cast<std::uint16_t>(1u << (record.arrow - 1));
                     }
-                    if (isRoute) {
+                    if (way.isRoute) {
                         out->laneMask[lane] |= LANE_MASK_ROUTE;
                     }
                 }
@@ -101,8 +96,8 @@ int CLane::GetLaneInfo(RoutePosition first, std::int32_t last, std::int32_t dire
                 out->leftOutHigh = record.leftOutHigh;
                 out->leftOutLow = record.leftOutLow;
                 out->approachIndex = pair.approachPoint;
-                if (isRoute) {
-                    out->exitIndex = exitPoint;
+                if (way.isRoute) {
+                    out->exitIndex = way.exitPoint;
                 }
             }
         });
