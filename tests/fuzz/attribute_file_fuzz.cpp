@@ -5,7 +5,7 @@
 #include "platform/exceptions.h"
 #include "road/road_attribute_layer.h"
 #include "route/route_record_node_points.h"
-#include "tests/fixtures/attribute_file_writer.h"
+#include "tools/writers/attribute_file_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 // The direction-name file: the sign texts of the junctions along a route through the file's first mesh.
 #include "road/direction_names.h"
-#include "tests/fixtures/direction_file_writer.h"
+#include "tools/writers/direction_file_writer.h"
 #include "tests/fuzz/junction_fuzz_route.h"
 
 std::vector<std::string> FuzzSeeds() {

@@ -1,7 +1,7 @@
 // The junction-picture files (highway entrances, branches, grade crossings): the input is read as each of
 // the three, and each layer asks for the picture of the junctions along a route through its first mesh.
 #include "road/junction_images.h"
-#include "tests/fixtures/junction_image_writer.h"
+#include "tools/writers/junction_image_writer.h"
 #include "tests/fuzz/junction_fuzz_route.h"
 
 std::vector<std::string> FuzzSeeds() {

@@ -1,6 +1,6 @@
 // The lane file: the lanes of the junctions along a route through the file's first mesh.
 #include "road/lane_info.h"
-#include "tests/fixtures/lane_file_writer.h"
+#include "tools/writers/lane_file_writer.h"
 #include "tests/fuzz/junction_fuzz_route.h"
 
 std::vector<std::string> FuzzSeeds() {

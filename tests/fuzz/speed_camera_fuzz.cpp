@@ -3,7 +3,7 @@
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
 #include "road/speed_cameras.h"
-#include "tests/fixtures/speed_camera_writer.h"
+#include "tools/writers/speed_camera_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 // The turn-code file: the turn codes of the junctions along a route through the file's first mesh.
 #include "road/turn_codes.h"
-#include "tests/fixtures/turn_code_writer.h"
+#include "tools/writers/turn_code_writer.h"
 #include "tests/fuzz/junction_fuzz_route.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The direction-name layer: the sign texts of each way out of the junction that the route passes.
 #include "road/direction_names.h"
-#include "tests/fixtures/direction_file_writer.h"
+#include "tools/writers/direction_file_writer.h"
 #include "tests/road/junction_test_support.h"
 
 namespace {

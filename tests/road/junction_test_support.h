@@ -12,7 +12,7 @@
 
 #include "common/navi_common.h"
 #include "route/route_record_node_points.h"
-#include "tests/fixtures/attribute_file_writer.h"
+#include "tools/writers/attribute_file_writer.h"
 #include "tests/fixtures/sketch_route.h"
 #include "tests/fixtures/temp_device.h"
 

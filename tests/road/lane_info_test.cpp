@@ -2,8 +2,8 @@
 // whose counts do not fit the arrays.
 #include "platform/little_endian.h"
 #include "road/lane_info.h"
-#include "tests/fixtures/lane_file_writer.h"
-#include "tests/fixtures/little_endian_bytes.h"
+#include "tools/writers/lane_file_writer.h"
+#include "tools/writers/little_endian_bytes.h"
 #include "tests/road/junction_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "platform/exceptions.h"
 #include "road/road_attribute_layer.h"
 #include "route/route_record_node_points.h"
-#include "tests/fixtures/attribute_file_writer.h"
-#include "tests/fixtures/little_endian_bytes.h"
+#include "tools/writers/attribute_file_writer.h"
+#include "tools/writers/little_endian_bytes.h"
 #include "tests/fixtures/sketch_route.h"
 #include "tests/fixtures/temp_device.h"
 

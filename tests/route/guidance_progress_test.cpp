@@ -3,7 +3,7 @@
 #include "platform/headless_front_end.h"
 #include "platform/timers.h"
 #include "tests/fixtures/sketch_route.h"
-#include "tests/fixtures/speed_camera_writer.h"
+#include "tools/writers/speed_camera_writer.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/route/guidance_test_support.h"
 
