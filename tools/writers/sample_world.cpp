@@ -21,6 +21,10 @@
 
 namespace {
 
+// The level-4 meshes of the city: columns and rows 1 to 6 of the eight of its second-level mesh.
+constexpr int kCityFirst = 1;
+constexpr int kCityLast = 6;
+
 // One palette per row of the style sheet.
 struct Palette {
     std::string_view ground, water, park, block, shade, road, roadCase, cityGround, roof, land, sea, forest;
@@ -137,26 +141,37 @@ void WriteMaps(const CDeviceFiles& device) {
     WriteStyleSheet(device, u"\\Storage Card\\layer\\layer.dat", SampleWorldStyleSheet(), SamplePoiSymbols());
     SampleBaseMap(SAMPLE_WORLD_SOUTH_WEST, SAMPLE_WORLD_COLUMNS, SAMPLE_WORLD_ROWS)
         .Write(device, u"\\Storage Card\\map_data\\japanall.map");
-    SampleCityMap(SAMPLE_WORLD_CITY_MESH, 1, 6, 1, 6).Write(device, u"\\Storage Card\\map_data\\city.map");
+    SampleCityMap(SAMPLE_WORLD_CITY_MESH, kCityFirst, kCityLast, kCityFirst, kCityLast)
+        .Write(device, u"\\Storage Card\\map_data\\city.map");
     // The first-level meshes 5238 to 5541 around the region, the middle one of the south row left out: the
     // sea fills it.
     SampleMiddleMap(5238, 4, 3, {5239}).Write(device, u"\\Storage Card\\map_data\\japanall.mw1");
     SampleTopMap().Write(device, u"\\Storage Card\\map_data\\japanall.mw2");
 
-    // Houses in rows over the middle of the city: level-3 meshes of 1000 map units, in half units.
+    // Nine houses on every block of the city: its level-4 meshes (1250 map units) hold 3 x 3 blocks of 275
+    // units, 400 apart from 112.5 units in; the building map files them by level-3 mesh (1000 units) in half
+    // units. A house that would cross a level-3 mesh edge is left out.
     CBuildMapWriter buildings(SAMPLE_WORLD_CITY_MESH / 100);
-    for (int row = 3; row < 7; ++row) {
-        for (int column = 3; column < 7; ++column) {
-            const std::uint32_t mesh =
-                SAMPLE_WORLD_CITY_MESH * 100 + static_cast<std::uint32_t>(row * 10 + column);
-            for (int y = 100; y < 1900; y += 160) {
-                for (int x = 100; x < 1900; x += 130) {
-                    const int kind = (x / 130 + y / 160) % 3 == 0 ? 2 : 0;
-                    const auto side = static_cast<std::int16_t>(60 + (x * 7 + y * 3) % 40);
-                    buildings.Area(mesh, kind,
-                                   ShortRect(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                                             static_cast<std::int16_t>(x + side),
-                                             static_cast<std::int16_t>(y + side)));
+    for (int cityRow = kCityFirst; cityRow <= kCityLast; ++cityRow) {
+        for (int cityColumn = kCityFirst; cityColumn <= kCityLast; ++cityColumn) {
+            for (int block = 0; block < 9; ++block) {
+                const int blockX2 = cityColumn * 2500 + 225 + (block % 3) * 800; // half units
+                const int blockY2 = cityRow * 2500 + 225 + (block / 3) * 800;
+                for (int house = 0; house < 9; ++house) {
+                    const int x = blockX2 + 40 + (house % 3) * 170;
+                    const int y = blockY2 + 40 + (house / 3) * 170;
+                    // The records step in signed bytes: a side stays below 128 half units.
+                    const int side = 100 + (block * 7 + house * 13) % 21;
+                    if (x / 2000 != (x + side) / 2000 || y / 2000 != (y + side) / 2000) {
+                        continue;
+                    }
+                    const auto mesh =
+                        SAMPLE_WORLD_CITY_MESH * 100 + static_cast<std::uint32_t>((y / 2000) * 10 + x / 2000);
+                    const auto left = static_cast<std::int16_t>(x % 2000);
+                    const auto bottom = static_cast<std::int16_t>(y % 2000);
+                    buildings.Area(mesh, (block + house) % 3 == 0 ? 2 : 0,
+                                   ShortRect(left, bottom, static_cast<std::int16_t>(left + side),
+                                             static_cast<std::int16_t>(bottom + side)));
                 }
             }
         }

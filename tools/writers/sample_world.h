@@ -17,10 +17,10 @@
 inline constexpr std::uint32_t SAMPLE_WORLD_SOUTH_WEST = 533936;
 inline constexpr int SAMPLE_WORLD_COLUMNS = 12;
 inline constexpr int SAMPLE_WORLD_ROWS = 3;
-// The mesh of the city and a place in its middle, in map units.
+// The mesh of the city and a place in its middle (on a house of a block), in map units.
 inline constexpr std::uint32_t SAMPLE_WORLD_CITY_MESH = 533946;
-inline constexpr std::int32_t SAMPLE_WORLD_CITY_X = 5000;
-inline constexpr std::int32_t SAMPLE_WORLD_CITY_Y = 5000;
+inline constexpr std::int32_t SAMPLE_WORLD_CITY_X = 5250;
+inline constexpr std::int32_t SAMPLE_WORLD_CITY_Y = 5250;
 
 // The scales of the style sheet's columns, screen pixels per map unit, as the main map fills its table.
 inline constexpr double SAMPLE_WORLD_SCALES[] = {5.0,  2.0,  1.0,   0.5,   0.2,   0.1, 0.05,
