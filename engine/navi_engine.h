@@ -271,7 +271,7 @@ private:
     // Builds the style sheet from its path when absent and restores the kept state into it: false when it
     // cannot be allocated. A sheet that cannot be read throws.
     bool EnsureLayerInfo();
-    // The owned pointer of a map layer id (not the road network, POI or travel guide); null for others.
+    // Deletes the layer of an id when it is open; ids that are no layer are ignored.
     void CloseLayer(int layerId);
     // The part of DrawMap inside the exception handler; `prepared` collects what must end its frame.
     int DrawFrame(CDC* dc, int flags, unsigned& prepared);
@@ -282,6 +282,8 @@ private:
     void FlatScreenPoint(const MapPoint* point, double& x, double& y) const;
     // Clips a-b to the view's map rectangle as the line drawing does.
     void ClipToView(MapPoint& a, MapPoint& b) const;
+    // The screen ends of a-b clipped to the view, warped in bird's-eye view.
+    void ClippedScreenLine(const MapPoint* a, const MapPoint* b, POINT screen[2]) const;
     void CheckScaleIndex();
 
     CNaviCommon* m_pCommon;

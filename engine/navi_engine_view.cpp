@@ -168,16 +168,20 @@ void CNaviEngine::ClipToView(MapPoint& a, MapPoint& b) const {
     }
 }
 
+void CNaviEngine::ClippedScreenLine(const MapPoint* a, const MapPoint* b, POINT screen[2]) const {
+    MapPoint from = ReadMapPoint(a);
+    MapPoint to = ReadMapPoint(b);
+    ClipToView(from, to);
+    m_pViewport->MapToScreen(&from, &screen[0], BIRDS_EYE_CLIP_TO_HORIZON);
+    m_pViewport->MapToScreen(&to, &screen[1], BIRDS_EYE_CLIP_TO_HORIZON);
+}
+
 int CNaviEngine::DrawLine(CDC* dc, const MapPoint* a, const MapPoint* b) {
     if (!a || !b) {
         return 0;
     }
-    MapPoint from = ReadMapPoint(a);
-    MapPoint to = ReadMapPoint(b);
-    ClipToView(from, to);
     POINT screen[2]{};
-    m_pViewport->MapToScreen(&from, &screen[0], BIRDS_EYE_CLIP_TO_HORIZON);
-    m_pViewport->MapToScreen(&to, &screen[1], BIRDS_EYE_CLIP_TO_HORIZON);
+    ClippedScreenLine(a, b, screen);
     dc->MoveTo(screen[0]);
     dc->LineTo(screen[1]);
     return 1;
@@ -187,12 +191,8 @@ int CNaviEngine::DrawDashedLine(CDC* dc, const MapPoint* a, const MapPoint* b, i
     if (!a || !b) {
         return 0;
     }
-    MapPoint from = ReadMapPoint(a);
-    MapPoint to = ReadMapPoint(b);
-    ClipToView(from, to);
     POINT screen[2]{};
-    m_pViewport->MapToScreen(&from, &screen[0], BIRDS_EYE_CLIP_TO_HORIZON);
-    m_pViewport->MapToScreen(&to, &screen[1], BIRDS_EYE_CLIP_TO_HORIZON);
+    ClippedScreenLine(a, b, screen);
     const RECT clip = m_pViewport->m_ScreenRect;
     m_pCommon->DrawDashedPolyline(dc, screen, 2, dash, gap, &clip);
     return 1;
