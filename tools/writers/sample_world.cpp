@@ -6,11 +6,13 @@
 #include "tools/writers/address_name_writer.h"
 #include "tools/writers/build_map_writer.h"
 #include "tools/writers/datum_table_writer.h"
+#include "tools/writers/delivery_map_writer.h"
 #include "tools/writers/elevation_writer.h"
 #include "tools/writers/map_code_zone_writer.h"
 #include "tools/writers/poi_index_writer.h"
 #include "tools/writers/poi_sample.h"
 #include "tools/writers/road_network_generator.h"
+#include "tools/writers/step_map_writer.h"
 #include "tools/writers/telephone_file_writer.h"
 #include "tools/writers/travel_index_writer.h"
 #include "tools/writers/travel_sample.h"
@@ -96,6 +98,10 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         out += "item 2 l pen=alley\n";
         out += "item 3 c font=small text=#303030 outline=#ffffff grid=1 place=33\n";
         if (detail == Detail::Street) {
+            out += "layer 101\n";
+            out += "item 0 P brush=park" + s + " grid=-1\n";
+            out += "item 1 l pen=alley grid=-1\n";
+            out += "item 2 C font=small text=#403020 grid=0\n";
             out += "layer 5\n";
             out += "item 0 P pen=edge brush=roof" + s + "\n";
             out += "item 2 P pen=edge brush=roof" + s + " brush2=shade" + s + "\n";
@@ -177,6 +183,26 @@ void WriteMaps(const CDeviceFiles& device) {
         }
     }
     buildings.Write(device, u"\\Storage Card\\map_data\\buildmap\\");
+
+    // Delivery maps of the four level-3 meshes in the middle of the city: pocket parks, a footpath and the
+    // names of the districts with their readings, in half units.
+    constexpr struct {
+        const char16_t* name;
+        const char16_t* reading;
+    } kDistricts[] = {{u"一番町", u"イチバンチョウ"},
+                      {u"二番町", u"ニバンチョウ"},
+                      {u"錦町", u"ニシキチョウ"},
+                      {u"若葉町", u"ワカバチョウ"}};
+    CDeliveryMapWriter delivery;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t mesh =
+            SAMPLE_WORLD_CITY_MESH * 100 + static_cast<std::uint32_t>((4 + i / 2) * 10 + 4 + i % 2);
+        delivery.Area(mesh, 0, HalfRect(120, 120, 420, 360));
+        delivery.Area(mesh, 0, HalfRect(1500, 1400, 1760, 1700));
+        delivery.Line(mesh, 1, FitSteps({{0, 1000}, {2000, 1000}}));
+        delivery.Text(mesh, 2, 1000, 1100, kDistricts[i].name, kDistricts[i].reading);
+    }
+    delivery.Write(device, u"\\Storage Card\\map_data\\deliverymap\\");
 }
 
 void WriteRoads(const CDeviceFiles& device) {

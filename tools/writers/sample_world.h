@@ -3,7 +3,7 @@
 // database without a download. Everything is drawn from fixed seeds: the same bytes on every run.
 //
 // Second-level meshes 12 columns east by 3 rows north from 533936 (about 137 x 28 km): a town in every mesh
-// with water, parks, blocks, a river, roads and a railway; a city with dense streets and buildings in mesh
+// with water, parks, blocks, a river, roads and a railway; a city with dense streets, buildings and delivery maps in mesh
 // 533946; a road network with an east-west highway through the middle row and an interchange in every mesh;
 // around it a made-up country for the wide scales. Names are Japanese.
 #pragma once
