@@ -8,7 +8,9 @@
 // - search_network.cpp: the life of a request's SearchNetwork;
 // - network_index_maps.cpp: the index maps between network indexes and (mesh, index in the mesh);
 // - search_requests.cpp: search requests, worker threads and cancelling;
-// - revision_file.cpp: the road revision file.
+// - revision_file.cpp: the road revision file;
+// - link_entry_checks.cpp, time_regulations.cpp: whether the search may enter a link, and when a
+//   time-limited regulation is in force.
 //
 // Threads: a search runs on one worker thread at a time. While m_Running is 1 the worker owns the route
 // slots, the search network, the lookup memo and the cost parameters, and the user-interface thread may
@@ -26,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -54,6 +57,18 @@ struct RouteRequest {
     std::int64_t time = 0; // start of the trip, seconds since 1970 (UTC); 0 none
     HWND window = nullptr;
 };
+
+// Answers of the link entry check.
+constexpr std::int32_t LINK_ENTRY_OPEN = 0;
+constexpr std::int32_t LINK_ENTRY_SURCHARGE = 1; // open, at LINK_ENTRY_SURCHARGE_COST more
+constexpr std::int32_t LINK_ENTRY_REFUSED = 2;
+constexpr std::int32_t LINK_ENTRY_SURCHARGE_COST = 2000;
+
+// Which regulations of the road data that are not in force at all times the search obeys
+// (m_RegulationTimeMode).
+constexpr std::int32_t REGULATION_TIME_PERMANENT_ONLY = 0; // none of them
+constexpr std::int32_t REGULATION_TIME_ALL = 1;            // every one, whatever its hours and days
+constexpr std::int32_t REGULATION_TIME_AT_ARRIVAL = 2;     // those in force when the junction is reached
 
 constexpr int ROUTE_HISTORY_SIZE = 20; // GPS fixes and motion estimates kept, newest first
 
@@ -132,11 +147,49 @@ public:
     // Frees the index and the header and closes the file, when one is open.
     void CloseRevisionFile();
 
+    // ---- Link entry checks (link_entry_checks.cpp) and time regulations (time_regulations.cpp)
+    // Whether the search may enter the next link, travelled in its direction (0 from -> to, 1 to -> from),
+    // from the current link: LINK_ENTRY_OPEN, LINK_ENTRY_SURCHARGE or LINK_ENTRY_REFUSED. The car obeys
+    // one-way passage, the regulations of the road data (with the links driven before; those limited in
+    // time as m_RegulationTimeMode says, at the network's start time plus the current link's elapsed
+    // time) and leaves out facility kind 10 unless the condition's option allows it; it pays the surcharge
+    // for coming back onto a highway against its earlier direction after a detour over ramps. The other
+    // move types may enter anything but road class 0. The current direction and the turn angle are not
+    // used.
+    std::int32_t CheckLinkEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
+                                std::int32_t currentDirection, std::int32_t turnAngle,
+                                SearchNetwork* network);
+    // 1 when a regulation limited to dates (MMDD, or days of the month when both are below 100; -1 to -1
+    // none), hours (HHMM) and a day code is in force at the time (seconds since 1970, UTC), read in the
+    // device's calendar (Japan Standard Time); else 0. Ranges whose start is not below their end run over
+    // the year end or midnight.
+    static std::int32_t IsRegulationInForce(std::int64_t time, std::int32_t dateFrom, std::int32_t dateTo,
+                                            std::int32_t timeFrom, std::int32_t timeTo, std::int32_t dayCode);
+    // 1 when the date is a national holiday of the built-in calendar; Sundays are not holidays by themselves.
+    static std::int32_t IsHoliday(std::chrono::year_month_day date);
+
 protected:
     // Empties the route slots (freeing their arrays), drops the selection and appends n empty slots.
     void ResetRoutes(std::int32_t count);
     // Selects a slot by index (-1: none), keeping the pointer to its record in step.
     void SetSelection(std::int32_t index);
+
+    // ---- Parts of the link entry check
+    // Whether entering a highway link comes back onto the highway link before a detour over ramps, in the
+    // opposite direction.
+    bool IsTurnBack(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
+                    SearchNetwork* network);
+    // The bearing (degrees) at which a link travelled in a direction leaves its first node, from its shape
+    // head; false when that cannot be read.
+    bool LinkShapeBearing(std::int32_t link, std::int32_t direction, SearchNetwork* network, double* bearing);
+    // Whether a regulation record of the next link forbids entering it in its direction after the links
+    // driven up to the current one.
+    bool IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
+                          SearchNetwork* network);
+    // Whether the links driven up to the current one, most recent first, are those the record names
+    // behind the regulated link, as far as the path goes back.
+    bool MatchesRegulationHistory(const LinkRegulation& record, std::int32_t currentLink,
+                                  SearchNetwork* network);
 
     // ---- Paths and files
     CString m_CorridorPath; // ROADROUTE.DAT, read at each search
