@@ -14,7 +14,8 @@
 // - network_edits.cpp: nodes and links added to a network;
 // - network_build.cpp, network_pruning.cpp, border_links.cpp: the network build of a search area;
 // - link_entry_checks.cpp, time_regulations.cpp: whether the search may enter a link, and when a
-//   time-limited regulation is in force.
+//   time-limited regulation is in force;
+// - route_search.cpp, bucket_queue.cpp: the route search over a network and its bucket queue.
 //
 // Threads: a search runs on one worker thread at a time. While m_Running is 1 the worker owns the route
 // slots, the search network, the lookup memo and the cost parameters, and the user-interface thread may
@@ -37,6 +38,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 class CNaviCommon;
@@ -84,6 +86,15 @@ constexpr std::int32_t REGULATION_TIME_PERMANENT_ONLY = 0; // none of them
 constexpr std::int32_t REGULATION_TIME_ALL = 1;            // every one, whatever its hours and days
 constexpr std::int32_t REGULATION_TIME_AT_ARRIVAL = 2;     // those in force when the junction is reached
 
+// A link the route search took from its queue, with the node it reached.
+struct TakenLink {
+    std::int32_t link = -1;
+    std::int32_t direction = 0; // 0 travelled from -> to (it reached its to node), 1 the other way
+    std::int32_t node = -1;     // the node reached
+    RoadLink record{};
+    RoadNode nodeRecord{};
+};
+
 constexpr int ROUTE_HISTORY_SIZE = 20; // GPS fixes and motion estimates kept, newest first
 
 class CRouteEngine : public CMeshLayer {
@@ -124,7 +135,7 @@ public:
     // retry with the same request.
     void ReleaseSearchNetwork(SearchNetwork* network);
     // Frees every bucket of a queue and empties it.
-    void FreeQueueBuckets(std::vector<QueueBucket>& queue);
+    void FreeQueueBuckets(BucketQueue& queue);
 
     // ---- Index maps (network_index_maps.cpp): network indexes <-> (mesh code, index in the mesh). None
     // changes the network; the lookup memo makes consecutive lookups in one mesh a range test.
@@ -256,6 +267,28 @@ public:
     // 1 when the date is a national holiday of the built-in calendar; Sundays are not holidays by themselves.
     static std::int32_t IsHoliday(std::chrono::year_month_day date);
 
+    // ---- Route search (route_search.cpp) and its bucket queue (bucket_queue.cpp)
+    // Searches the prepared network from the start root link until the goal root link or a link of the old
+    // route (the network's re-route hit link) is labelled, leaving the labels and the rest of the queue in
+    // the network. 0; ROUTE_ERR_NOT_REACHED or ROUTE_ERR_STUCK_AT_START when the queue ran empty after or
+    // without meeting a junction; ROUTE_ERR_CANCELLED; ROUTE_ERR_NO_MEMORY when the queue cannot grow.
+    std::int32_t RunDijkstra(SearchNetwork* network);
+    // Queues a link with its direction at a cost, in the bucket of the cost (made or widened as needed):
+    // the index of its entry in that bucket, or -1 when the bucket cannot grow.
+    std::int32_t QueuePush(std::int32_t link, std::int8_t direction, std::int32_t cost,
+                           SearchNetwork* network);
+    // The entry of the cheapest queued link (among equal costs the newest) in the first bucket that holds
+    // entries, with its link and direction; -1 when the queue is empty. The entry stays queued.
+    std::int32_t QueuePeekMin(std::int32_t* link, std::int32_t* direction, SearchNetwork* network);
+    // Removes an entry of the first bucket that holds entries, as QueuePeekMin named it; a bucket left
+    // empty is freed and dropped.
+    void QueueRemove(std::int32_t entry, SearchNetwork* network);
+    // The turn angle (degrees, positive to the right) from the taken link into the next one, from the map
+    // positions of the taken link's far end, the node and the next link's far end (the foot points for
+    // the pieces at the split nodes); 0 when a position is missing.
+    std::int32_t MapTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
+                              const RoadLink& nextRecord, SearchNetwork* network);
+
 protected:
     // Empties the route slots (freeing their arrays), drops the selection and appends n empty slots.
     void ResetRoutes(std::int32_t count);
@@ -295,6 +328,18 @@ protected:
     // Joins one mesh's border links to its east and north neighbours; a table that cannot be read leaves
     // them unjoined.
     void JoinMeshBorders(const NetworkMesh& mesh, SearchNetwork* network);
+
+    // ---- Parts of the route search
+    // Relaxes the links of the out chain and then the in chain of the node a taken link reached; false when
+    // the queue could not grow.
+    bool RelaxChains(const TakenLink& taken, bool* junction, SearchNetwork* network);
+    // Labels and queues the next link, unless it is labelled already or may not be entered; the turn angle
+    // is the taken link's listed one, or else comes from the map. False when the queue could not grow.
+    bool RelaxLink(const TakenLink& taken, std::int32_t next, std::int32_t direction,
+                   const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
+                   SearchNetwork* network);
+    // The map position of a network node from its NodeInfo; false when its mesh or record is not found.
+    bool NetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point);
 
     // ---- Parts of the link entry check
     // Whether entering a highway link comes back onto the highway link before a detour over ramps, in the
