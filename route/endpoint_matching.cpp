@@ -188,37 +188,43 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
                 kNone, kNone, network);
     };
 
+    // Splits a matched link at a split node into the pieces from node -> split node and split node -> to
+    // node, either closed where the endpoint's heading forbids travel, and closes the link itself.
+    const auto split = [&](std::int32_t index, std::int32_t offset, std::int32_t splitNode,
+                           std::int32_t firstPiece, bool closeFirst, bool closeSecond) {
+        Matched matched;
+        if (!lookUp(index, &matched)) {
+            return false;
+        }
+        const std::int32_t p = matched.At(offset);
+        const std::uint32_t a = matched.link.attribute;
+        piece(firstPiece, matched.link.fromNode, splitNode, closeFirst ? a | kClosedBits : a, p, matched);
+        piece(firstPiece + 1, splitNode, matched.link.toNode, closeSecond ? a | kClosedBits : a,
+              matched.link.length - p, matched);
+        close(index);
+        return true;
+    };
+
     if (start.meshCode != goal.meshCode || start.linkIndex != goal.linkIndex) {
         InitNode(m, kSplitNodeAttribute, network);
         InitNode(m + 1, kSplitNodeAttribute, network);
         root(n, m, m + 1, start.distance);
-        Matched s;
-        if (!lookUp(network->startLink, &s)) {
+        // Heading match 0 lets the route leave only towards the to node, 1 only towards the from node.
+        if (!split(network->startLink, start.offset, m + 1, n + 1, start.headingMatch == 0,
+                   start.headingMatch == 1)) {
             return ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK;
         }
-        // Heading match 0 lets the route leave only towards the to node, 1 only towards the from node.
-        const std::int32_t p = s.At(start.offset);
-        const std::uint32_t a = s.link.attribute;
-        piece(n + 1, s.link.fromNode, m + 1, start.headingMatch == 0 ? a | kClosedBits : a, p, s);
-        piece(n + 2, m + 1, s.link.toNode, start.headingMatch == 1 ? a | kClosedBits : a, s.link.length - p,
-              s);
-        close(network->startLink);
-
         // A re-route to an intermediate goal ends on the marked old route: no goal side.
         if (network->rerouteGoalNode == -1) {
             InitNode(m + 2, kSplitNodeAttribute, network);
             InitNode(m + 3, kSplitNodeAttribute, network);
-            Matched g;
-            if (!lookUp(network->goalLink, &g)) {
+            // Heading match 0 admits the goal only from the from node's side, 1 only from the to node's
+            // (matching gives the goal no heading, so both stay open).
+            if (!split(network->goalLink, goal.offset, m + 2, n + 3, goal.headingMatch == 1,
+                       goal.headingMatch == 0)) {
                 return ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK;
             }
-            const std::int32_t q = g.At(goal.offset);
-            const std::uint32_t b = g.link.attribute;
-            piece(n + 3, g.link.fromNode, m + 2, goal.headingMatch == 1 ? b | kClosedBits : b, q, g);
-            piece(n + 4, m + 2, g.link.toNode, goal.headingMatch == 0 ? b | kClosedBits : b,
-                  g.link.length - q, g);
             root(n + 5, m + 2, m + 3, goal.distance);
-            close(network->goalLink);
         }
         return 0;
     }

@@ -301,12 +301,16 @@ protected:
     // Whether the file's data version is the road network's.
     bool RevisionMatchesRoadData(const CRoadNetwork* road) const;
 
-    // ---- Parts of the network build
-    // The road-class speed of a link for the step cost (km/h, at least 1).
+    // ---- Part of the cost model
+    // The cost speed of a link for the step cost in time mode (km/h, at least 1).
     std::int32_t CostSpeed(std::uint32_t attribute, std::int32_t moveType) const;
+
+    // ---- Part of the network edits
     // Appends a link at the end of a node's out chain (outChain) or in chain; nothing when the node is
     // outside the network, the link is in the chain already or the chain does not end.
     void AppendToChain(std::int32_t node, std::int32_t link, bool outChain, SearchNetwork* network);
+
+    // ---- Parts of the network build
     // The radius around a point within which links of level 3 exist: from the first radius up in steps,
     // ten tries at most.
     std::int32_t LinkCountRadius(const MapPoint& point, std::int32_t radius, std::int32_t step,

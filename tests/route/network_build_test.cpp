@@ -98,8 +98,6 @@ TEST_F(NetworkBuildTest, LevelsFollowTheDistancesFromTheEndpoints) {
     CNaviCommon common;
     CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
     CTestRouteEngine engine(&common);
-    engine.m_DetailRadius = 5000;
-    engine.m_MiddleRadius = 10000;
     MapPoint start{};
     common.MeshToPoint(spec.southWestMesh, 2000, 5000, &start);
 
@@ -107,21 +105,27 @@ TEST_F(NetworkBuildTest, LevelsFollowTheDistancesFromTheEndpoints) {
     const struct {
         const char* name;
         std::int32_t detail;
+        std::int32_t middle;
         std::int32_t far;
         int levels[5];
     } cases[] = {
-        {"the default far distance", 5000, 20000, {4, 3, 2, 1, 1}},
-        {"no far distance", 5000, 0, {4, 3, 2, 2, 2}},
-        {"no level-4 radius", -1, 20000, {3, 3, 2, 1, 1}},
+        {"the default far distance", 5000, 10000, 20000, {4, 3, 2, 1, 1}},
+        {"no far distance", 5000, 10000, 0, {4, 3, 2, 2, 2}},
+        {"no level-4 radius", -1, 10000, 20000, {3, 3, 2, 1, 1}},
+        // A dozen links a mesh is a sparse area: level 4 within 20000, level 3 within 80000.
+        {"radii by road density", 0, 0, 20000, {4, 4, 4, 3, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine.m_DetailRadius = c.detail;
+        engine.m_MiddleRadius = c.middle;
         engine.m_FarDistance = c.far;
         SearchNetwork network;
         network.roadNetwork = &road;
         network.start.requestedPoint = start;
         network.goal.requestedPoint = start;
+        network.start.meshCode = spec.southWestMesh;
+        network.goal.meshCode = spec.southWestMesh;
         MeshCodeList area;
         for (std::int32_t d = road.GetMeshCount() - 1; d >= 0; --d) {
             area.push_back(road.GetMeshCode(d)); // in any order, and one twice
