@@ -7,8 +7,8 @@
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "tests/fixtures/exact_route_search.h"
-#include "tests/fixtures/road_network_generator.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/road_network_generator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "tests/fixtures/revision_file_writer.h"
-#include "tests/fixtures/road_sample_network.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/road_sample_network.h"
 
 #include <memory>
 

@@ -4,9 +4,9 @@
 #include "common/navi_common.h"
 #include "route/spare_links.h"
 #include "tests/fixtures/exact_route_search.h"
-#include "tests/fixtures/road_network_generator.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/route/route_test_support.h"
+#include "tools/writers/road_network_generator.h"
 
 #include <algorithm>
 #include <cstdio>

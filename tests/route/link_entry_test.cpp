@@ -4,10 +4,10 @@
 #include "common/navi_common.h"
 #include "route/japan_time.h"
 #include "route/spare_links.h"
-#include "tests/fixtures/road_sketch.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/route/one_mesh_network.h"
 #include "tests/route/route_test_support.h"
+#include "tools/writers/road_sketch.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

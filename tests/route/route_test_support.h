@@ -6,8 +6,8 @@
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
-#include "tests/fixtures/road_sketch.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/road_sketch.h"
 
 #include <functional>
 #include <memory>
