@@ -12,7 +12,10 @@
 // - cost_model.cpp: the cost parameters of a search, the cost of one search step and the time of a link;
 // - endpoint_matching.cpp: start and goal matched to links and inserted into the network, search labels;
 // - network_edits.cpp: nodes and links added to a network;
-// - network_build.cpp, network_pruning.cpp, border_links.cpp: the network build of a search area.
+// - network_build.cpp, network_pruning.cpp, border_links.cpp: the network build of a search area;
+// - link_entry_checks.cpp, time_regulations.cpp: whether the search may enter a link, and when a
+//   time-limited regulation is in force;
+// - route_search.cpp, bucket_queue.cpp: the route search over a network and its bucket queue.
 //
 // Threads: a search runs on one worker thread at a time. While m_Running is 1 the worker owns the route
 // slots, the search network, the lookup memo and the cost parameters, and the user-interface thread may
@@ -32,8 +35,10 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 class CNaviCommon;
@@ -68,6 +73,27 @@ using MeshCodeList = std::vector<std::uint32_t>;
 // Build modes of the network build.
 constexpr std::int32_t NETWORK_BUILD_FULL = 1;    // nodes, links, link extras, regulations and turn angles
 constexpr std::int32_t NETWORK_BUILD_MINIMAL = 0; // nodes and links only (any value but 1)
+
+// Answers of the link entry check.
+constexpr std::int32_t LINK_ENTRY_OPEN = 0;
+constexpr std::int32_t LINK_ENTRY_SURCHARGE = 1; // open, at LINK_ENTRY_SURCHARGE_COST more
+constexpr std::int32_t LINK_ENTRY_REFUSED = 2;
+constexpr std::int32_t LINK_ENTRY_SURCHARGE_COST = 2000;
+
+// Which regulations of the road data that are not in force at all times the search obeys
+// (m_RegulationTimeMode).
+constexpr std::int32_t REGULATION_TIME_PERMANENT_ONLY = 0; // none of them
+constexpr std::int32_t REGULATION_TIME_ALL = 1;            // every one, whatever its hours and days
+constexpr std::int32_t REGULATION_TIME_AT_ARRIVAL = 2;     // those in force when the junction is reached
+
+// A link the route search took from its queue, with the node it reached.
+struct TakenLink {
+    std::int32_t link = -1;
+    std::int32_t direction = 0; // 0 travelled from -> to (it reached its to node), 1 the other way
+    std::int32_t node = -1;     // the node reached
+    RoadLink record{};
+    RoadNode nodeRecord{};
+};
 
 constexpr int ROUTE_HISTORY_SIZE = 20; // GPS fixes and motion estimates kept, newest first
 
@@ -109,7 +135,7 @@ public:
     // retry with the same request.
     void ReleaseSearchNetwork(SearchNetwork* network);
     // Frees every bucket of a queue and empties it.
-    void FreeQueueBuckets(std::vector<QueueBucket>& queue);
+    void FreeQueueBuckets(BucketQueue& queue);
 
     // ---- Index maps (network_index_maps.cpp): network indexes <-> (mesh code, index in the mesh). None
     // changes the network; the lookup memo makes consecutive lookups in one mesh a range test.
@@ -220,6 +246,49 @@ public:
     // ROUTE_ERR_CANCELLED; the arrays made so far stay for the caller to release.
     std::int32_t BuildNetwork(MeshCodeList& area, std::int32_t buildMode, SearchNetwork* network);
 
+    // ---- Link entry checks (link_entry_checks.cpp) and time regulations (time_regulations.cpp)
+    // Whether the search may enter the next link, travelled in its direction (0 from -> to, 1 to -> from),
+    // from the current link: LINK_ENTRY_OPEN, LINK_ENTRY_SURCHARGE or LINK_ENTRY_REFUSED. The car obeys
+    // one-way passage, the regulations of the road data (with the links driven before; those limited in
+    // time as m_RegulationTimeMode says, at the network's start time plus the current link's elapsed
+    // time) and leaves out facility kind 10 unless the condition's option allows it; it pays the surcharge
+    // for coming back onto a highway against its earlier direction after a detour over ramps. The other
+    // move types may enter anything but road class 0. The current direction and the turn angle are not
+    // used.
+    std::int32_t CheckLinkEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
+                                std::int32_t currentDirection, std::int32_t turnAngle,
+                                SearchNetwork* network);
+    // 1 when a regulation limited to dates (MMDD, or days of the month when both are below 100; -1 to -1
+    // none), hours (HHMM) and a day code is in force at the time (seconds since 1970, UTC), read in the
+    // device's calendar (Japan Standard Time); else 0. Ranges whose start is not below their end run over
+    // the year end or midnight.
+    static std::int32_t IsRegulationInForce(std::int64_t time, std::int32_t dateFrom, std::int32_t dateTo,
+                                            std::int32_t timeFrom, std::int32_t timeTo, std::int32_t dayCode);
+    // 1 when the date is a national holiday of the built-in calendar; Sundays are not holidays by themselves.
+    static std::int32_t IsHoliday(std::chrono::year_month_day date);
+
+    // ---- Route search (route_search.cpp) and its bucket queue (bucket_queue.cpp)
+    // Searches the prepared network from the start root link until the goal root link or a link of the old
+    // route (the network's re-route hit link) is labelled, leaving the labels and the rest of the queue in
+    // the network. 0; ROUTE_ERR_NOT_REACHED or ROUTE_ERR_STUCK_AT_START when the queue ran empty after or
+    // without meeting a junction; ROUTE_ERR_CANCELLED; ROUTE_ERR_NO_MEMORY when the queue cannot grow.
+    std::int32_t RunDijkstra(SearchNetwork* network);
+    // Queues a link with its direction at a cost, in the bucket of the cost (made or widened as needed):
+    // the index of its entry in that bucket, or -1 when the bucket cannot grow.
+    std::int32_t QueuePush(std::int32_t link, std::int8_t direction, std::int32_t cost,
+                           SearchNetwork* network);
+    // The entry of the cheapest queued link (among equal costs the newest) in the first bucket that holds
+    // entries, with its link and direction; -1 when the queue is empty. The entry stays queued.
+    std::int32_t QueuePeekMin(std::int32_t* link, std::int32_t* direction, SearchNetwork* network);
+    // Removes an entry of the first bucket that holds entries, as QueuePeekMin named it; a bucket left
+    // empty is freed and dropped.
+    void QueueRemove(std::int32_t entry, SearchNetwork* network);
+    // The turn angle (degrees, positive to the right) from the taken link into the next one, from the map
+    // positions of the taken link's far end, the node and the next link's far end (the foot points for
+    // the pieces at the split nodes); 0 when a position is missing.
+    std::int32_t MapTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
+                              const RoadLink& nextRecord, SearchNetwork* network);
+
 protected:
     // Empties the route slots (freeing their arrays), drops the selection and appends n empty slots.
     void ResetRoutes(std::int32_t count);
@@ -263,6 +332,35 @@ protected:
     // Joins one mesh's border links to its east and north neighbours; a table that cannot be read leaves
     // them unjoined.
     void JoinMeshBorders(const NetworkMesh& mesh, SearchNetwork* network);
+
+    // ---- Parts of the route search
+    // Relaxes the links of the out chain and then the in chain of the node a taken link reached; false when
+    // the queue could not grow.
+    bool RelaxChains(const TakenLink& taken, bool* junction, SearchNetwork* network);
+    // Labels and queues the next link, unless it is labelled already or may not be entered; the turn angle
+    // is the taken link's listed one, or else comes from the map. False when the queue could not grow.
+    bool RelaxLink(const TakenLink& taken, std::int32_t next, std::int32_t direction,
+                   const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
+                   SearchNetwork* network);
+    // The map position of a network node from its NodeInfo; false when its mesh or record is not found.
+    bool NetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point);
+
+    // ---- Parts of the link entry check
+    // Whether entering a highway link comes back onto the highway link before a detour over ramps, in the
+    // opposite direction.
+    bool IsTurnBack(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
+                    SearchNetwork* network);
+    // The bearing (degrees) at which a link travelled in a direction leaves its first node, from its shape
+    // head; false when that cannot be read.
+    bool LinkShapeBearing(std::int32_t link, std::int32_t direction, SearchNetwork* network, double* bearing);
+    // Whether a regulation record of the next link forbids entering it in its direction after the links
+    // driven up to the current one.
+    bool IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
+                          SearchNetwork* network);
+    // Whether the links driven up to the current one, most recent first, are those the record names
+    // behind the regulated link, as far as the path goes back.
+    bool MatchesRegulationHistory(const LinkRegulation& record, std::int32_t currentLink,
+                                  SearchNetwork* network);
 
     // ---- Paths and files
     CString m_CorridorPath; // ROADROUTE.DAT, read at each search

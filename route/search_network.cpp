@@ -112,6 +112,6 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     ResetNetworkMemo();
 }
 
-void CRouteEngine::FreeQueueBuckets(std::vector<QueueBucket>& queue) {
+void CRouteEngine::FreeQueueBuckets(BucketQueue& queue) {
     queue = {};
 }

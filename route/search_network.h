@@ -20,6 +20,7 @@
 #include "route/route_records.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class CRoadNetwork;
@@ -95,6 +96,9 @@ struct QueueBucket {
     std::int32_t Capacity() const { return static_cast<std::int32_t>(entries.size()); }
 };
 
+// The buckets in ascending cost ranges; the search drops them from the front as it empties them.
+using BucketQueue = std::deque<QueueBucket>;
+
 struct SearchNetwork {
     SearchNetwork() = default;
     SearchNetwork(const SearchNetwork&) = delete;
@@ -114,7 +118,7 @@ struct SearchNetwork {
     std::vector<std::int32_t> predecessors; // link it was reached from, -1 none
     std::vector<std::uint8_t> directions;   // 0 travelled from -> to, 1 to -> from
     std::vector<std::int32_t> elapsedTimes; // seconds from the start to the end of the link, -1 unknown
-    std::vector<QueueBucket> queue;
+    BucketQueue queue;
 
     std::vector<NetworkMesh> meshes; // sorted by mesh code, each code once
 

@@ -1,0 +1,136 @@
+// The priority queue of the route search: a list of cost buckets 50 units wide, each an array of entries
+// that holds two doubly linked lists, the queued entries (oldest to tail) and the free ones. A push appends
+// to the bucket of its cost, a take scans the first bucket that holds entries; nothing is ever sorted.
+#include "route/route_engine.h"
+
+#include <new>
+
+namespace {
+
+constexpr std::int32_t kBucketWidth = 50;
+constexpr std::int32_t kBucketGrowth = 100;
+
+QueueBucket NewBucket(std::int32_t lowestCost) {
+    QueueBucket bucket;
+    bucket.lowestCost = lowestCost;
+    bucket.highestCost = lowestCost + (kBucketWidth - 1);
+    return bucket;
+}
+
+// Appends 100 free entries chained in index order; the free list starts at the highest of them.
+void GrowBucket(QueueBucket& bucket) {
+    const std::int32_t first = bucket.Capacity();
+    bucket.entries.resize(static_cast<std::size_t>(first + kBucketGrowth));
+    for (std::int32_t i = first; i < first + kBucketGrowth; ++i) {
+        QueueEntry& entry = bucket.entries[static_cast<std::size_t>(i)];
+        entry = QueueEntry{};
+        entry.previous = i == first ? -1 : i - 1;
+        entry.next = i == first + kBucketGrowth - 1 ? -1 : i + 1;
+    }
+    bucket.freeHead = first + kBucketGrowth - 1;
+}
+
+QueueEntry& EntryAt(QueueBucket& bucket, std::int32_t index) {
+    return bucket.entries[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+std::int32_t CRouteEngine::QueuePush(std::int32_t link, std::int8_t direction, std::int32_t cost,
+                                     SearchNetwork* network) {
+    BucketQueue& queue = network->queue;
+    try {
+        // The bucket of the cost: a cost below the first range widens the first bucket, one above the last
+        // range gets new buckets behind it.
+        std::size_t target = 0;
+        if (queue.empty()) {
+            queue.push_back(NewBucket(cost));
+        } else if (cost < queue.front().lowestCost) {
+            queue.front().lowestCost = cost;
+        } else {
+            target = queue.size() - 1;
+            while (cost < queue[target].lowestCost) {
+                --target;
+            }
+            if (target == queue.size() - 1) {
+                while (cost > queue.back().highestCost) {
+                    queue.push_back(NewBucket(queue.back().highestCost + 1));
+                }
+                target = queue.size() - 1;
+            }
+        }
+
+        QueueBucket& bucket = queue[target];
+        if (bucket.freeHead == -1) {
+            GrowBucket(bucket);
+        }
+        const std::int32_t e = bucket.freeHead;
+        bucket.freeHead = EntryAt(bucket, e).previous;
+        if (bucket.freeHead != -1) {
+            EntryAt(bucket, bucket.freeHead).next = -1;
+        }
+        if (bucket.tail != -1) {
+            EntryAt(bucket, bucket.tail).next = e;
+        }
+        EntryAt(bucket, e) = QueueEntry{link, direction, cost, -1, bucket.tail};
+        bucket.tail = e;
+        if (cost > bucket.highestCost) {
+            bucket.highestCost = cost;
+        }
+        return e;
+    } catch (const std::bad_alloc&) {
+        // Buckets made so far stay unused; the queue is as it was.
+        return -1;
+    }
+}
+
+std::int32_t CRouteEngine::QueuePeekMin(std::int32_t* link, std::int32_t* direction, SearchNetwork* network) {
+    for (QueueBucket& bucket : network->queue) {
+        if (bucket.Capacity() == 0) {
+            continue;
+        }
+        // From the newest back to the oldest: among equal costs the newest wins.
+        std::int32_t best = -1;
+        for (std::int32_t e = bucket.tail; e != -1; e = EntryAt(bucket, e).previous) {
+            if (best == -1 || EntryAt(bucket, e).cost < EntryAt(bucket, best).cost) {
+                best = e;
+            }
+        }
+        if (best != -1) {
+            *link = EntryAt(bucket, best).link;
+            *direction = EntryAt(bucket, best).direction;
+        }
+        return best;
+    }
+    return -1;
+}
+
+void CRouteEngine::QueueRemove(std::int32_t entry, SearchNetwork* network) {
+    BucketQueue& queue = network->queue;
+    while (!queue.empty() && queue.front().Capacity() == 0) {
+        queue.pop_front();
+    }
+    if (queue.empty() || entry < 0 || entry >= queue.front().Capacity()) {
+        return;
+    }
+    QueueBucket& bucket = queue.front();
+    QueueEntry& removed = EntryAt(bucket, entry);
+    if (entry == bucket.tail) {
+        bucket.tail = removed.previous;
+        if (bucket.tail == -1) {
+            // Its last entry: the bucket's memory goes at once.
+            queue.pop_front();
+            return;
+        }
+    } else {
+        EntryAt(bucket, removed.next).previous = removed.previous;
+    }
+    if (removed.previous != -1) {
+        EntryAt(bucket, removed.previous).next = removed.next;
+    }
+    if (bucket.freeHead != -1) {
+        EntryAt(bucket, bucket.freeHead).next = entry;
+    }
+    removed = QueueEntry{-1, -1, 0, -1, bucket.freeHead};
+    bucket.freeHead = entry;
+}

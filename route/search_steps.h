@@ -1,0 +1,71 @@
+// The steps of the route search out of one taken link: every link of the out chain and then of the in chain
+// of the node it reached, with the turn angle the taken link's turn-angle record lists for it. Shared by the
+// search and by anything that must walk the network exactly as it does.
+#pragma once
+
+#include "route/route_engine.h"
+
+#include <optional>
+
+// The indexes of the taken link's turn-angle record that list one chain of the node it reached.
+struct TurnListRange {
+    int begin = 0;
+    int end = 0;
+};
+
+inline TurnListRange TurnListRangeOf(const LinkTurnAngles* record, std::int32_t direction, bool outChain) {
+    if (record == nullptr) {
+        return {};
+    }
+    // Travelled from -> to it reached its to node, whose lists are the last two.
+    const RoadTurnList list = direction == 0 ? (outChain ? TURN_TO_NODE_OUT : TURN_TO_NODE_IN)
+                                             : (outChain ? TURN_FROM_NODE_OUT : TURN_FROM_NODE_IN);
+    const int begin = record->ListStart(list);
+    return {begin, begin + record->counts[list]};
+}
+
+// Calls step(next, direction, nextRecord, listedAngle) for each link of the reached node's out chain
+// (direction 0) and then in chain (direction 1), the taken link left out; listedAngle is the record's turn
+// angle in degrees, empty beyond its list. Sets *junction when a list of the record holds more than one
+// link. The walk ends when step answers false.
+template <typename Step>
+void ForEachSearchStep(const TakenLink& taken, const SearchNetwork& network, bool* junction, Step step) {
+    RoadLinkExt extra{};
+    LinkTurnAngles record{};
+    const bool hasRecord = network.HasLinkExtras() && network.GetLinkExt(taken.link, &extra) &&
+                           extra.turnAnglesOffset != -1 &&
+                           GetLinkTurnAngles(network.TurnAngleTable(), extra.turnAnglesOffset, &record);
+    const CRoadTable links = network.LinkTable();
+    bool going = true;
+    for (const bool outChain : {true, false}) {
+        if (!going) {
+            return;
+        }
+        const TurnListRange range = TurnListRangeOf(hasRecord ? &record : nullptr, taken.direction, outChain);
+        if (range.end - range.begin > 1) {
+            *junction = true;
+        }
+        const std::int32_t direction = outChain ? 0 : 1;
+        int index = range.begin;
+        const std::int32_t first = outChain ? taken.nodeRecord.firstOut : taken.nodeRecord.firstIn;
+        WalkLinkChain(links, first, outChain, [&](std::int32_t next, const RoadLink& nextRecord) {
+            if (next == taken.link) {
+                return true; // the record does not list it either
+            }
+            const std::optional<std::int32_t> listedAngle =
+                index < range.end ? std::optional<std::int32_t>{2 * record.Angle(index)} : std::nullopt;
+            ++index;
+            going = step(next, direction, nextRecord, listedAngle);
+            return going;
+        });
+    }
+}
+
+// The taken link's record and the node it reached; false when either lies outside the network.
+inline bool ReadTakenLink(const SearchNetwork& network, TakenLink* taken) {
+    if (!network.GetLink(taken->link, &taken->record)) {
+        return false;
+    }
+    taken->node = taken->direction == 0 ? taken->record.toNode : taken->record.fromNode;
+    return network.GetNode(taken->node, &taken->nodeRecord);
+}

@@ -1,0 +1,39 @@
+// The links that endpoint insertion puts into the spare room behind a network's built links (N = the
+// network's link count): N the start root link, N + 1 and N + 2 the start pieces (the start's real link
+// split at the foot point), N + 3 and N + 4 the goal pieces, N + 5 the goal root link. With start and goal
+// on one link, N + 1 to N + 3 are its three pieces and N + 4 stays unused.
+#pragma once
+
+#include "route/search_network.h"
+
+#include <cstdint>
+
+enum SpareLinkSlot : std::int32_t {
+    SPARE_START_ROOT = 0,
+    SPARE_START_PIECE_1 = 1,
+    SPARE_START_PIECE_2 = 2,
+    SPARE_GOAL_PIECE_1 = 3,
+    SPARE_GOAL_PIECE_2 = 4,
+    SPARE_GOAL_ROOT = 5,
+};
+
+// The network index of a spare slot.
+inline std::int32_t SpareLink(const SearchNetwork& network, SpareLinkSlot slot) {
+    return network.linkCount + slot;
+}
+// One of the two links just after the start root link.
+inline bool IsStartPiece(const SearchNetwork& network, std::int32_t link) {
+    return link == SpareLink(network, SPARE_START_PIECE_1) || link == SpareLink(network, SPARE_START_PIECE_2);
+}
+// One of the two links just before the goal root link.
+inline bool IsGoalPiece(const SearchNetwork& network, std::int32_t link) {
+    return link == SpareLink(network, SPARE_GOAL_PIECE_1) || link == SpareLink(network, SPARE_GOAL_PIECE_2);
+}
+// The start root link or a start piece: made from the start's real link.
+inline bool IsStartSideSpare(const SearchNetwork& network, std::int32_t link) {
+    return link >= SpareLink(network, SPARE_START_ROOT) && link <= SpareLink(network, SPARE_START_PIECE_2);
+}
+// A goal piece or the goal root link: made from the goal's real link.
+inline bool IsGoalSideSpare(const SearchNetwork& network, std::int32_t link) {
+    return link >= SpareLink(network, SPARE_GOAL_PIECE_1) && link <= SpareLink(network, SPARE_GOAL_ROOT);
+}
