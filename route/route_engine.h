@@ -8,7 +8,8 @@
 // - search_network.cpp: the life of a request's SearchNetwork;
 // - network_index_maps.cpp: the index maps between network indexes and (mesh, index in the mesh);
 // - search_requests.cpp: search requests, worker threads and cancelling;
-// - revision_file.cpp: the road revision file.
+// - revision_file.cpp: the road revision file;
+// - route_shapes.cpp and route_drawing.cpp: the display shapes of the routes and their drawing on the map.
 //
 // Threads: a search runs on one worker thread at a time. While m_Running is 1 the worker owns the route
 // slots, the search network, the lookup memo and the cost parameters, and the user-interface thread may
@@ -22,6 +23,7 @@
 #include "platform/wintypes.h"
 #include "route/cost_table.h"
 #include "route/route_records.h"
+#include "route/route_shape.h"
 #include "route/search_network.h"
 
 #include <array>
@@ -30,6 +32,8 @@
 #include <cstdio>
 #include <vector>
 
+class CDC;
+class CMapViewport;
 class CNaviCommon;
 class CRoadNetwork;
 
@@ -131,6 +135,32 @@ public:
     // ---- The road revision file (revision_file.cpp)
     // Frees the index and the header and closes the file, when one is open.
     void CloseRevisionFile();
+
+    // ---- Route shapes (route_shapes.cpp): user-interface thread, never while a search runs
+    // Replaces the shapes with one per route slot, each thinned for the drawing scale (pixels per map unit):
+    // 0; 1 when memory ran out (the shapes built so far stay, the later ones are empty; no shapes at all
+    // when even the list could not be made).
+    std::int32_t MakeRouteShapes(double scale, std::vector<RouteShape>& shapes);
+    // Builds the shape of one route: its first point, every point in a new pixel cell, the first of every
+    // eleven link starts that fall into the cell of the last kept vertex, and its last point. 0 (also for
+    // a route without points, whose shape stays empty); 1 when memory ran out or the engine has no common
+    // services, with the shape left empty.
+    std::int32_t MakeRouteShape(double scale, const RouteRecord& route, RouteShape& shape);
+    // The shape kind of a route point from its link data (null on a plain shape point) and its flags. A
+    // point with link data sets the highway state (1 when its link has road class 0, else 0); the kind has
+    // SHAPE_KIND_HIGHWAY while the state is 1, and SHAPE_KIND_SECTION_2 when the flags are exactly 2.
+    static std::int8_t GetShapeKind(const RouteNode* node, std::uint8_t flags, std::int32_t* highwayState);
+
+    // ---- Route drawing (route_drawing.cpp): user-interface thread, never while a search runs
+    // Draws a route slot's shape around the view as a cased line: the outer pens first, the inner pens on
+    // top, each vertex's kind choosing the pen from it on, with a dot at every turn above 90 degrees and at
+    // the route's ends. The hint (a route point index, kept by the caller between frames) says where to
+    // look for the visible part first and receives where it was found. 0 drawn; 1 the slot index is outside
+    // the slots; 2 the slot's route has no points, or memory ran out; 3 the shape is empty (or null) or no
+    // part of it is near the view.
+    std::int32_t DrawRoute(CDC* dc, CMapViewport* view, const RoutePenTable& innerPens,
+                           const RoutePenTable& outerPens, std::int32_t slot, const RouteShape* shape,
+                           std::int32_t* hint);
 
 protected:
     // Empties the route slots (freeing their arrays), drops the selection and appends n empty slots.
