@@ -9,7 +9,8 @@
 // - network_index_maps.cpp: the index maps between network indexes and (mesh, index in the mesh);
 // - search_requests.cpp: search requests, worker threads and cancelling;
 // - revision_file.cpp: the road revision file;
-// - route_shapes.cpp and route_drawing.cpp: the display shapes of the routes and their drawing on the map.
+// - route_shapes.cpp and route_drawing.cpp: the display shapes of the routes and their drawing on the map;
+// - saved_route_file.cpp: saving the selected route to a file and loading it back.
 //
 // Threads: a search runs on one worker thread at a time. While m_Running is 1 the worker owns the route
 // slots, the search network, the lookup memo and the cost parameters, and the user-interface thread may
@@ -161,6 +162,17 @@ public:
     std::int32_t DrawRoute(CDC* dc, CMapViewport* view, const RoutePenTable& innerPens,
                            const RoutePenTable& outerPens, std::int32_t slot, const RouteShape* shape,
                            std::int32_t* hint);
+
+    // ---- The saved route file (saved_route_file.cpp): user-interface thread, never while a search runs
+    // Writes the selected route to the file, through a temporary twin so that a failed save leaves the
+    // previous file as it was: 1 written; 0 when no route with points is selected (no file touched) or the
+    // file could not be written completely.
+    std::int32_t SaveRoute(const CString& path);
+    // Reads a saved route (from the file, or from its temporary twin when only that is left of an
+    // interrupted save) into the only slot and selects it: 1. 0 when the file cannot be opened, is not
+    // exactly as long as its counts say, or has a point whose link data lies outside its node array; the
+    // routes and the selection are then left as they were.
+    std::int32_t LoadRoute(const CString& path);
 
 protected:
     // Empties the route slots (freeing their arrays), drops the selection and appends n empty slots.
