@@ -143,6 +143,21 @@ TEST_F(RoadDrawingTest, AnItemIsDrawnInItsOwnPassAndNeverWhenHidden) {
     EXPECT_EQ(m_Canvas.Count(kWhite), m_Canvas.Width() * m_Canvas.Height());
 }
 
+TEST_F(RoadDrawingTest, ALinkWhoseBoxTouchesTheViewsEdgeIsDrawnWhole) {
+    // The highway H-P-I runs along map y 15000: put the view's bottom edge on it, then one unit above it.
+    LoadRoadSheet("item 1 L pen=red\n");
+    Show(MapPoint{10000, 20000}, 0.02);
+    const std::int32_t toBottom = 20000 - m_View.m_MapRect.bottom;
+    for (const auto& [bottom, drawn] : {std::pair{15000, true}, {15001, false}}) {
+        SCOPED_TRACE(bottom);
+        Show(MapPoint{10000, bottom + toBottom}, 0.02);
+        ASSERT_EQ(m_View.m_MapRect.bottom, bottom);
+        Clear();
+        EXPECT_EQ(Draw('L'), 1);
+        EXPECT_EQ(m_Canvas.Count(kRed) > 0, drawn);
+    }
+}
+
 TEST_F(RoadDrawingTest, NodeTextsPutADotInTheTextColourAndTheTextToItsRight) {
     // Node P, "Interchange", at (5000, 15000).
     ShowSample();
