@@ -7,9 +7,9 @@
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
 #include "platform/cdc.h"
-#include "tests/fixtures/build_map_writer.h"
-#include "tests/fixtures/style_sheet_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/build_map_writer.h"
+#include "tools/writers/style_sheet_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -4,8 +4,8 @@
 // same keys), so that a regression shows as a ratio that grows. Inputs are seeded corpora.
 #include "common/datum_grid.h"
 #include "common/navi_common.h"
-#include "tests/fixtures/datum_table_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/datum_table_writer.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "common/image_cache.h"
 #include "common/sprite.h"
 #include "tests/fixtures/bitmap_dc.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/jpeg_writer.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/jpeg_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

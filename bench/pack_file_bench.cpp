@@ -4,8 +4,8 @@
 #include "bench/bench_ratio.h"
 #include "common/pack_file.h"
 #include "platform/device_paths.h"
-#include "tests/fixtures/pack_archive_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/pack_archive_writer.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

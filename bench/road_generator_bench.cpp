@@ -4,8 +4,8 @@
 // to the bare writing.
 #include "bench/bench_ratio.h"
 #include "platform/device_paths.h"
-#include "tests/fixtures/road_network_generator.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/road_network_generator.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -12,9 +12,9 @@
 #include "map/vector_map_records.h"
 #include "platform/cdc.h"
 #include "platform/stdio_file.h"
-#include "tests/fixtures/style_sheet_writer.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/fixtures/vector_map_sample.h"
+#include "tools/writers/style_sheet_writer.h"
+#include "tools/writers/vector_map_sample.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -3,14 +3,15 @@
 #include "common/common_services.h"
 #include "platform/exceptions.h"
 #include "skin/search_end_codes.h"
+#include "skin/skin_canvas.h"
 
 namespace {
 
 // Runs a shared handler of the screen that owns the canvas; a framework exception leaves the screen open.
-template <class Handler>
-void CallScreen(CWnd* owner, Handler handler) {
+template <class Handler, class... Args>
+void CallScreen(CWnd* owner, Handler handler, Args... args) {
     try {
-        (static_cast<CSkinDialog*>(owner)->*handler)();
+        (static_cast<CSkinDialog*>(owner)->*handler)(args...);
     } catch (CException& e) {
         e.Delete();
     }
@@ -81,6 +82,13 @@ void CSkinDialog::OnBackWait() {
     EndDialog(SEARCH_END_BACK);
 }
 
+void CSkinDialog::OnKeyboardKey(int key) {
+    PlayClickSound();
+    CSkinDialogBase::OnKeyboardKey(key);
+    if (m_Canvas)
+        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+}
+
 void CSkinDialog::BackButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     CallScreen(owner, &CSkinDialog::OnBack);
 }
@@ -103,4 +111,8 @@ void CSkinDialog::ConfirmCancelButtonCallback(CWnd* owner, WPARAM, int, int, int
 
 void CSkinDialog::BackWaitButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     CallScreen(owner, &CSkinDialog::OnBackWait);
+}
+
+void CSkinDialog::KeyboardKeyCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {
+    CallScreen(owner, &CSkinDialog::OnKeyboardKey, userValue);
 }

@@ -39,6 +39,10 @@ public:
     void OnConfirmCancel();
     // Click sound, the wait icon, then the screen ends with SEARCH_END_BACK.
     void OnBackWait();
+    // A tap on a key of the on-screen keyboard: click sound, the base's CSkinDialogBase::OnKeyboardKey,
+    // repaint. Hides the base's function of the same name; a screen that has played the click itself calls
+    // that one.
+    void OnKeyboardKey(int key);
 
     static void BackButtonCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                    CSkinControl* control);
@@ -52,6 +56,9 @@ public:
                                             CSkinControl* control);
     static void BackWaitButtonCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                        CSkinControl* control);
+    // The click callback of every key button of the on-screen keyboard, with the key index as user value.
+    static void KeyboardKeyCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
 
 protected:
     // Plays the click sound of the common-services object.

@@ -1,7 +1,7 @@
 // What every screen shares besides its dialog: the screen's canvas, its message filter, the base's window
-// timers, the battery icon with the power-off countdown, the confirmation pop-up and the wait icon, and two
-// text functions. Screens derive from CSkinDialog (skin/skin_dialog.h), which joins this base to the
-// framework's dialog.
+// timers, the battery icon with the power-off countdown, the confirmation pop-up and the wait icon, the
+// logic of the on-screen keyboard, and two text functions. Screens derive from CSkinDialog
+// (skin/skin_dialog.h), which joins this base to the framework's dialog.
 //
 // The message filter sees every window message of the screen after the screen's own handlers: it feeds the
 // canvas's touch input, swallows background erasing and the F4 key, runs the base's timers, and ends the
@@ -26,6 +26,7 @@
 #include "platform/cstring.h"
 #include "platform/dialog.h"
 #include "skin/skin_control.h"
+#include "skin/soft_key_tables.h"
 
 #include <memory>
 
@@ -149,6 +150,37 @@ public:
     void HideWaitIcon();
     int GetWaitFrame() const { return m_WaitFrame; }
 
+    // ---- On-screen keyboard
+    //
+    // The keyboard has no window of its own: a screen lays out its key buttons and a text field (CSkinInput),
+    // and the base decides what each key enters. To wire one, a screen makes SoftKeyboardKeyCount(mode)
+    // buttons, gives key k the click callback CSkinDialog::KeyboardKeyCallback with the user value k, and
+    // calls SetKeyboardMode with the buttons, the field and the length limit; switching modes is another
+    // SetKeyboardMode. The field then holds the committed text and at most one pending character: the
+    // character of a multi-tap key, cycled by further presses of the same key and committed by any other
+    // key or TIMER_KEY_COMMIT; or, once the text is full, the last character, which the next key replaces.
+
+    // Fills the key table of the mode (skin/soft_key_tables.h) and gives the buttons, held by key index,
+    // their captions: a key without a caption is hidden and disabled, a blank is shown but disabled, every
+    // other key shown and enabled; a null button is skipped. input may be null while the screen handles the
+    // keys itself. maxLength > 0 allows that many characters, < 0 that many bytes in the ANSI code page (-32:
+    // 32 bytes), 0 any length. A pending character stays, but the next key starts a new one. Does not
+    // repaint. Always TRUE.
+    BOOL SetKeyboardMode(int mode, CSkinButton* const keys[], CSkinInput* input, int maxLength);
+    // One press of a key: a character key enters its character (a multi-tap key a pending one), "<DEL>"
+    // deletes the last character, the mark keys put their mark on the last kana. Text beyond the limit is
+    // cut from the end before a character is placed; the character itself is never refused. A key with
+    // nothing to enter, or an index outside the table, does nothing. Repaints what changed. Always TRUE.
+    BOOL OnKeyboardKey(int key);
+    // Puts the character with the mark of the kind (VoicedMarkKind) into out and answers out; a character
+    // without such a form comes back as it is. In the hiragana modes (the kana index, the hiragana keypads
+    // and the hiragana table) every character goes through the hiragana rules; in the others hiragana go
+    // through those, katakana through the katakana rules, and nothing else changes.
+    CString& ConvertVoicedMark(CString& out, const CString& character, int kind) const;
+    int GetKeyboardMode() const { return m_KeyboardMode; }
+    // An entry of the key table (0 the caption); empty outside the table.
+    CString GetSoftKey(int key, int entry) const;
+
     // ---- Texts of two lines in one, split at "||"
 
     // The text before the first "||"; the whole text without one.
@@ -190,8 +222,17 @@ protected:
     // Calls of GetBatteryIconName, 0 to 20.
     int m_BatteryCallCount = 0;
     BOOL m_PowerOffOnUnplug = FALSE;
-    // The on-screen keyboard's key pressed last (-1: none pending) and its text field.
+    // The on-screen keyboard: per key the caption and what the key enters.
+    SoftKeyTable m_SoftKey;
+    // The entry of m_PendingKey that is pending (1 and up).
+    int m_KeyCycle = 0;
+    // The key pressed last; -1 after a mode change or a commit by the timer.
     int m_PendingKey = -1;
+    // > 0 characters, < 0 bytes in the ANSI code page, 0 no limit.
+    int m_MaxLength = 0;
+    // The mode last set; -1 before the first.
+    int m_KeyboardMode = -1;
+    // The text field fed; the canvas owns it.
     CSkinInput* m_Input = nullptr;
     // The confirmation pop-up: background (the input barrier, never shown), frame, title, message and the
     // left, centre and right button.
@@ -208,4 +249,12 @@ private:
     // Lays out the pop-up's button of a slot (0 left, 1 centre, 2 right) in the pop-up at (x, y) of
     // width x height; hidden without a callback.
     void PlacePopupButton(int slot, const SkinPopupButton& spec, int x, int y, int width, int height);
+    // The keyboard's view of its field: the text with the pending character, empty without a field.
+    CString KeyboardText() const;
+    // Cuts the text from the end until the character fits in the limit with it.
+    void MakeRoomFor(const CString& character);
+    // The text (with its pending character) lies below the limit; always without a limit.
+    bool IsBelowKeyboardLimit() const;
+    void EnterSingleCharacter(const CString& character);
+    void EnterMultiTapCharacter(int key);
 };

@@ -1,8 +1,8 @@
 #include "common/navi_common.h"
 #include "platform/file_handles.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/fixtures/wave_writer.h"
 #include "tests/platform/audio_test_support.h"
+#include "tools/writers/wave_writer.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 #include "common/config_file.h"
 #include "common/config_text_file.h"
 #include "platform/alloc_hook.h"
-#include "tests/fixtures/config_file_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/config_file_writer.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

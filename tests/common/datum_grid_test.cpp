@@ -2,8 +2,8 @@
 #include "common/navi_common.h"
 #include "platform/alloc_hook.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/datum_table_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/datum_table_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "common/config_file.h"
 #include "common/file_scrambler.h"
 #include "tests/common/save_failure_walk.h"
-#include "tests/fixtures/config_file_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/config_file_writer.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

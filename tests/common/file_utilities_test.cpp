@@ -3,8 +3,8 @@
 #include "platform/gdi_objects.h"
 #include "platform/message_box.h"
 #include "platform/stdio_file.h"
-#include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/bmp_writer.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "common/navi_common.h"
 #include "platform/device_paths.h"
-#include "tests/fixtures/datum_table_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/datum_table_writer.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

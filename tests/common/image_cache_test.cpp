@@ -2,11 +2,11 @@
 #include "common/sprite.h"
 #include "platform/exceptions.h"
 #include "tests/common/picture_file.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/jpeg_writer.h"
-#include "tests/fixtures/pack_archive_writer.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/jpeg_writer.h"
+#include "tools/writers/pack_archive_writer.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "common/image_object.h"
 #include "platform/exceptions.h"
 #include "tests/common/picture_file.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/jpeg_writer.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/jpeg_writer.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "common/pack_file.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/pack_archive_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/pack_archive_writer.h"
 
 #include <gtest/gtest.h>
 #include <string>

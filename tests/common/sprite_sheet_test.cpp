@@ -7,9 +7,9 @@
 #include "platform/gdi_png.h"
 #include "platform/gdi_text.h"
 #include "tests/common/picture_file.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/jpeg_writer.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/jpeg_writer.h"
 
 #include <cairo.h>
 #include <cmath>

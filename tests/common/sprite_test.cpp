@@ -2,8 +2,8 @@
 #include "platform/alloc_hook.h"
 #include "platform/exceptions.h"
 #include "tests/common/picture_file.h"
-#include "tests/fixtures/bmp_writer.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/bmp_writer.h"
 
 #include <climits>
 #include <gtest/gtest.h>

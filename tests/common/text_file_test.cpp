@@ -1,7 +1,7 @@
 #include "common/text_file.h"
 #include "platform/file_fault_injection.h"
-#include "tests/fixtures/scrambled_text_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/scrambled_text_writer.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "common/common_services.h"
-#include "tests/fixtures/pack_archive_writer.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/fixtures/wave_writer.h"
 #include "tests/platform/audio_test_support.h"
+#include "tools/writers/pack_archive_writer.h"
+#include "tools/writers/wave_writer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "common/navi_common.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/fixtures/walk_parameters_writer.h"
+#include "tools/writers/walk_parameters_writer.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "common/navi_common.h"
 #include "engine/address_name.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/address_name_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/address_name_writer.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/address.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/address_file_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/address_file_writer.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -5,10 +5,10 @@
 #include "platform/last_error.h"
 #include "platform/timers.h"
 #include "tests/engine/gps_test_support.h"
-#include "tests/fixtures/nmea_writer.h"
 #include "tests/fixtures/pseudo_terminal.h"
-#include "tests/fixtures/raw_gps_log_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/nmea_writer.h"
+#include "tools/writers/raw_gps_log_writer.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "engine/map_code.h"
 #include "platform/alloc_hook.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/map_code_zone_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/map_code_zone_writer.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

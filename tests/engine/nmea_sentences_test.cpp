@@ -1,7 +1,7 @@
 // NMEA sentences against the fix they make: a table of raw texts, each with its legend, then the satellite
 // tables, the joining of polls, the bounds on lines and fields and the reception level.
 #include "tests/engine/gps_test_support.h"
-#include "tests/fixtures/nmea_writer.h"
+#include "tools/writers/nmea_writer.h"
 
 #include <cctype>
 #include <cstring>

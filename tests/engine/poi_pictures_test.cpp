@@ -4,8 +4,8 @@
 #include "map/base_map.h"
 #include "platform/gdi_png.h"
 #include "tests/engine/poi_scene.h"
-#include "tests/fixtures/poi_sample.h"
-#include "tests/fixtures/vector_map_sample.h"
+#include "tools/writers/poi_sample.h"
+#include "tools/writers/vector_map_sample.h"
 
 #include <cstdlib>
 #include <filesystem>

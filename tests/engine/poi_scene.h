@@ -6,11 +6,11 @@
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
 #include "tests/engine/point_data_scene.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/poi_data_writer.h"
-#include "tests/fixtures/poi_index_writer.h"
-#include "tests/fixtures/style_sheet_writer.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/poi_data_writer.h"
+#include "tools/writers/poi_index_writer.h"
+#include "tools/writers/style_sheet_writer.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "common/navi_common.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/fixtures/vector_map_writer.h"
+#include "tools/writers/vector_map_writer.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

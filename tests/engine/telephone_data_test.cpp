@@ -1,7 +1,7 @@
 #include "engine/telephone_data.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/telephone_file_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/telephone_file_writer.h"
 
 #include <gtest/gtest.h>
 #include <memory>

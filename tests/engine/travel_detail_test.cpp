@@ -2,8 +2,8 @@
 // coded values, and the items' photos from the photo archives.
 #include "common/image_object.h"
 #include "tests/engine/travel_scene.h"
-#include "tests/fixtures/little_endian_bytes.h"
-#include "tests/fixtures/travel_sample.h"
+#include "tools/writers/little_endian_bytes.h"
+#include "tools/writers/travel_sample.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

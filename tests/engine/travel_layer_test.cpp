@@ -2,7 +2,7 @@
 // search around a position over the cached mesh blocks.
 #include "platform/exceptions.h"
 #include "tests/engine/travel_scene.h"
-#include "tests/fixtures/little_endian_bytes.h"
+#include "tools/writers/little_endian_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "engine/travel_layer.h"
 #include "tests/engine/point_data_scene.h"
-#include "tests/fixtures/jpeg_writer.h"
-#include "tests/fixtures/travel_index_writer.h"
+#include "tools/writers/jpeg_writer.h"
+#include "tools/writers/travel_index_writer.h"
 
 #include <functional>
 #include <gtest/gtest.h>

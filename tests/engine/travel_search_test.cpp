@@ -1,7 +1,7 @@
 // The index searches of the travel guide on a small written guide, checked against what the items
 // themselves say, and its guide-code catalogue.
 #include "tests/engine/travel_scene.h"
-#include "tests/fixtures/little_endian_bytes.h"
+#include "tools/writers/little_endian_bytes.h"
 
 #include <algorithm>
 #include <functional>

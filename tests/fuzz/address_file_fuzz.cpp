@@ -3,8 +3,8 @@
 // list asked for a number as well, and the prefectures and cities found by the codes the lists give.
 #include "engine/address.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/address_file_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/address_file_writer.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include "engine/address_name.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
-#include "tests/fixtures/address_name_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/address_name_writer.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Base map files (second-level meshes, 9-byte mesh-info records): opened by the layer and drawn.
 #include "map/base_map.h"
-#include "tests/fixtures/vector_map_writer.h"
 #include "tests/fuzz/map_fuzz_scene.h"
+#include "tools/writers/vector_map_writer.h"
 
 namespace {
 constexpr const char16_t* kPath = u"\\Storage Card\\map_data\\japanall.map";

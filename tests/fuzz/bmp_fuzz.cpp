@@ -1,8 +1,8 @@
 // BMP files through the shell's loader, which the image objects' reading shares.
 #include "platform/bmp_file.h"
 #include "platform/gdi_objects.h"
-#include "tests/fixtures/bmp_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 constexpr const char16_t* kPath = u"\\pictures\\fuzz.bmp";

@@ -5,8 +5,8 @@
 // that ends in empty slots: it is padded with zeros to the end of the table. The seeds put their meshes in
 // the first slots (the south-west corner of cell 5339) and their blocks right behind those slots.
 #include "map/build_map.h"
-#include "tests/fixtures/build_map_writer.h"
 #include "tests/fuzz/map_fuzz_scene.h"
+#include "tools/writers/build_map_writer.h"
 
 #include <cstring>
 

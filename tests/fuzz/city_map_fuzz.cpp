@@ -1,7 +1,7 @@
 // City map files (level-4 meshes, coordinates in eighths of a map unit): opened by the layer and drawn.
 #include "map/city_map.h"
-#include "tests/fixtures/vector_map_writer.h"
 #include "tests/fuzz/map_fuzz_scene.h"
+#include "tools/writers/vector_map_writer.h"
 
 namespace {
 constexpr const char16_t* kPath = u"\\Storage Card\\map_data\\city.map";

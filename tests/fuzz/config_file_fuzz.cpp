@@ -1,8 +1,8 @@
 // The binary settings file: loaded, asked for values, written back and loaded again, which must give the same
 // entries.
 #include "common/config_file.h"
-#include "tests/fixtures/config_file_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/config_file_writer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The datum table file: loaded, then searched by conversions around the meshes of the seeds.
 #include "common/datum_grid.h"
-#include "tests/fixtures/datum_table_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/datum_table_writer.h"
 
 namespace {
 constexpr const char16_t* kPath = u"\\Storage Card\\map_data\\TKY2JGD.TBL";

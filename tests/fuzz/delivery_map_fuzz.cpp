@@ -1,8 +1,8 @@
 // Delivery map files (one per level-3 mesh: 700 bytes of mesh-info records, then step-coded records): the
 // input is the file of mesh 53394567, which the layer loads and draws with its neighbours (which have none).
 #include "map/delivery_map.h"
-#include "tests/fixtures/delivery_map_writer.h"
 #include "tests/fuzz/map_fuzz_scene.h"
+#include "tools/writers/delivery_map_writer.h"
 
 namespace {
 constexpr std::uint32_t kMesh = 53394567;

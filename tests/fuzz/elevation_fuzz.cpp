@@ -7,10 +7,10 @@
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
 #include "terrain/sea_level.h"
-#include "tests/fixtures/elevation_writer.h"
-#include "tests/fixtures/style_sheet_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/elevation_writer.h"
+#include "tools/writers/style_sheet_writer.h"
 
 #include <memory>
 

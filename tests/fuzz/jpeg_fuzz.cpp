@@ -2,8 +2,8 @@
 // member.
 #include "common/image_object.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/jpeg_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/jpeg_writer.h"
 
 #include <memory>
 

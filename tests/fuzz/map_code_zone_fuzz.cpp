@@ -3,8 +3,8 @@
 // codes written as text.
 #include "engine/map_code.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/map_code_zone_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/map_code_zone_writer.h"
 
 #include <cmath>
 #include <limits>

@@ -8,10 +8,10 @@
 #include "platform/cdc.h"
 #include "platform/exceptions.h"
 #include "tests/fixtures/bitmap_dc.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/style_sheet_writer.h"
-#include "tests/fixtures/vector_map_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/style_sheet_writer.h"
+#include "tools/writers/vector_map_writer.h"
 
 #include <cstdint>
 #include <initializer_list>

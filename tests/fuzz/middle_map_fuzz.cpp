@@ -2,8 +2,8 @@
 // layer and drawn.
 #include "map/middle_map.h"
 #include "map/vector_map_items.h"
-#include "tests/fixtures/vector_map_writer.h"
 #include "tests/fuzz/map_fuzz_scene.h"
+#include "tools/writers/vector_map_writer.h"
 
 namespace {
 constexpr const char16_t* kPath = u"\\Storage Card\\map_data\\japanall.mw1";

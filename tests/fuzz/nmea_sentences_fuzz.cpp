@@ -2,8 +2,8 @@
 // parsed into fixes, and the published fix read back through every getter.
 #include "common/navi_common.h"
 #include "engine/gps_receiver.h"
-#include "tests/fixtures/nmea_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/nmea_writer.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // (BMP or JPEG) and its pixels made.
 #include "common/image_cache.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/jpeg_writer.h"
-#include "tests/fixtures/pack_archive_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/jpeg_writer.h"
+#include "tools/writers/pack_archive_writer.h"
 
 namespace {
 constexpr const char16_t* kFolder = u"\\IMG\\";

@@ -9,9 +9,9 @@
 #include "platform/cdc.h"
 #include "platform/exceptions.h"
 #include "tests/fixtures/bitmap_dc.h"
-#include "tests/fixtures/poi_sample.h"
-#include "tests/fixtures/style_sheet_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/poi_sample.h"
+#include "tools/writers/style_sheet_writer.h"
 
 #include <algorithm>
 #include <memory>

@@ -5,10 +5,10 @@
 #include "common/navi_common.h"
 #include "engine/poi_layer.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/little_endian_bytes.h"
-#include "tests/fixtures/poi_index_writer.h"
-#include "tests/fixtures/poi_sample.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/little_endian_bytes.h"
+#include "tools/writers/poi_index_writer.h"
+#include "tools/writers/poi_sample.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // The GPS receiver's raw log, replayed poll by poll to its end and parsed as the receiver parses a port.
 #include "common/navi_common.h"
 #include "engine/gps_receiver.h"
-#include "tests/fixtures/nmea_writer.h"
-#include "tests/fixtures/raw_gps_log_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/nmea_writer.h"
+#include "tools/writers/raw_gps_log_writer.h"
 
 #include <algorithm>
 

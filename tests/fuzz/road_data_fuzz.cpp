@@ -4,9 +4,9 @@
 #include "common/navi_common.h"
 #include "platform/exceptions.h"
 #include "road/road_network.h"
-#include "tests/fixtures/road_network_generator.h"
-#include "tests/fixtures/road_sample_network.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/road_network_generator.h"
+#include "tools/writers/road_sample_network.h"
 
 #include <memory>
 

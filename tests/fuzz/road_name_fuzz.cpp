@@ -2,8 +2,8 @@
 // link shapes give and at every offset of the first few hundred bytes.
 #include "platform/exceptions.h"
 #include "road/road_network.h"
-#include "tests/fixtures/road_sample_network.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/road_sample_network.h"
 
 #include <memory>
 

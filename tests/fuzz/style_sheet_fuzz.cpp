@@ -3,9 +3,9 @@
 #include "common/navi_common.h"
 #include "map/layer_info.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/style_sheet_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/style_sheet_writer.h"
 
 namespace {
 constexpr const char16_t* kPath = u"\\Storage Card\\layer\\layer.dat";

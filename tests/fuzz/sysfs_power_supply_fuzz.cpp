@@ -1,7 +1,7 @@
 // The host's power supplies in sysfs: a class folder with any supplies and attribute texts.
 #include "platform/sysfs_power_supply.h"
-#include "tests/fixtures/power_supply_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/power_supply_writer.h"
 
 #include <filesystem>
 

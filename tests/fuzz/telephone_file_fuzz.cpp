@@ -2,8 +2,8 @@
 // seeds and for numbers below, between and above them.
 #include "engine/telephone_data.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/telephone_file_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/telephone_file_writer.h"
 
 namespace {
 

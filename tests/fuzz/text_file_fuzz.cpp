@@ -1,7 +1,7 @@
 // Text and comma-separated files: every line read plain, then descrambled, then as CSV fields.
 #include "common/text_file.h"
-#include "tests/fixtures/scrambled_text_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/scrambled_text_writer.h"
 
 namespace {
 constexpr const char16_t* kPath = u"\\DATA\\TEXT.TXT";

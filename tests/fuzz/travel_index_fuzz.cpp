@@ -4,9 +4,9 @@
 #include "common/navi_common.h"
 #include "engine/travel_layer.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/little_endian_bytes.h"
-#include "tests/fixtures/travel_sample.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/little_endian_bytes.h"
+#include "tools/writers/travel_sample.h"
 
 #include <memory>
 

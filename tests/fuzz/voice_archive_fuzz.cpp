@@ -5,9 +5,9 @@
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/pack_archive_writer.h"
-#include "tests/fixtures/wave_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/pack_archive_writer.h"
+#include "tools/writers/wave_writer.h"
 
 #include <memory>
 

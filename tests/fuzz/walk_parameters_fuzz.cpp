@@ -1,7 +1,7 @@
 // The walking parameter file: loaded, then its tables used by the walking models.
 #include "common/navi_common.h"
-#include "tests/fixtures/walk_parameters_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/walk_parameters_writer.h"
 
 namespace {
 constexpr const char16_t* kPath = u"\\DATA\\WALK.CSV";

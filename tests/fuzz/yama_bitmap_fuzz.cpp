@@ -2,9 +2,9 @@
 // small view whole and reduced. The seeds are small bitmaps of the synthetic map, and damaged ones.
 #include "common/navi_common.h"
 #include "terrain/yama_map.h"
-#include "tests/fixtures/yama_bitmap_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/yama_bitmap_writer.h"
 
 namespace {
 

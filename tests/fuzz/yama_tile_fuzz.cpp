@@ -5,10 +5,10 @@
 #include "common/navi_common.h"
 #include "terrain/sea_level.h"
 #include "terrain/yama_map.h"
-#include "tests/fixtures/elevation_writer.h"
-#include "tests/fixtures/yama_tile_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/elevation_writer.h"
+#include "tools/writers/yama_tile_writer.h"
 
 namespace {
 

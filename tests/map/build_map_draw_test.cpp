@@ -2,9 +2,9 @@
 #include "map/build_map.h"
 #include "map/step_coded_records.h"
 #include "platform/alloc_hook.h"
-#include "tests/fixtures/build_map_writer.h"
-#include "tests/fixtures/vector_map_sample.h"
 #include "tests/map/step_map_scene.h"
+#include "tools/writers/build_map_writer.h"
+#include "tools/writers/vector_map_sample.h"
 
 #include <gtest/gtest.h>
 #include <vector>

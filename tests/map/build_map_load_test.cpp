@@ -1,8 +1,8 @@
 #include "common/navi_common.h"
 #include "map/build_map.h"
-#include "tests/fixtures/build_map_writer.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/map/load_probe.h"
+#include "tools/writers/build_map_writer.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -2,8 +2,8 @@
 #include "map/delivery_map.h"
 #include "platform/gdi_font.h"
 #include "platform/gdi_text.h"
-#include "tests/fixtures/delivery_map_writer.h"
 #include "tests/map/step_map_scene.h"
+#include "tools/writers/delivery_map_writer.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The label grids: cells laid over the frame's map rectangle that keep labels sharing a grid apart.
 #include "platform/alloc_hook.h"
-#include "tests/fixtures/bmp_writer.h"
 #include "tests/map/style_sheet_test_support.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // and the meshes covering the view.
 #include "map/map_viewport.h"
 #include "map/mesh_layer.h"
-#include "tests/fixtures/bmp_writer.h"
 #include "tests/map/style_sheet_test_support.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 

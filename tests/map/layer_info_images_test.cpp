@@ -1,7 +1,7 @@
 // The style sheet's pictures: pattern brushes from its bitmaps and symbol sprites, read from the open file
 // when first asked for.
-#include "tests/fixtures/bmp_writer.h"
 #include "tests/map/style_sheet_test_support.h"
+#include "tools/writers/bmp_writer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "map/step_coded_records.h"
-#include "tests/fixtures/step_map_writer.h"
+#include "tools/writers/step_map_writer.h"
 
 #include <gtest/gtest.h>
 #include <utility>

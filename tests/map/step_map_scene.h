@@ -7,9 +7,9 @@
 #include "map/map_viewport.h"
 #include "platform/cdc.h"
 #include "platform/gdi_png.h"
-#include "tests/fixtures/style_sheet_writer.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/style_sheet_writer.h"
 
 #include <cstdlib>
 #include <filesystem>

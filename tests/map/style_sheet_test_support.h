@@ -3,8 +3,8 @@
 
 #include "common/navi_common.h"
 #include "map/layer_info.h"
-#include "tests/fixtures/style_sheet_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/style_sheet_writer.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -8,11 +8,11 @@
 #include "map/city_map.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/style_sheet_writer.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/fixtures/vector_map_writer.h"
 #include "tests/platform/gdi_test_canvas.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/style_sheet_writer.h"
+#include "tools/writers/vector_map_writer.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,7 +3,8 @@
 #include "map/vector_map_records.h"
 #include "platform/alloc_hook.h"
 #include "platform/exceptions.h"
-#include "tests/fixtures/vector_map_writer.h"
+#include "tests/fixtures/temp_device.h"
+#include "tools/writers/vector_map_writer.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
 // Pictures of the sample town for a person to look at: the base map with the city map over its middle, at
 // three scales, flat and in bird's-eye view. With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
 #include "platform/gdi_png.h"
-#include "tests/fixtures/vector_map_sample.h"
 #include "tests/map/vector_layer_scene.h"
+#include "tools/writers/vector_map_sample.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,8 +4,8 @@
 // among the nine and all those around them, are filled as sea by the layer itself. With
 // MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
 #include "platform/gdi_png.h"
-#include "tests/fixtures/vector_map_sample.h"
 #include "tests/map/wide_map_scene.h"
+#include "tools/writers/vector_map_sample.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "platform/bmp_file.h"
 #include "platform/cdc.h"
-#include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/bmp_writer.h"
 
 #include <functional>
 #include <gtest/gtest.h>

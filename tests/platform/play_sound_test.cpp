@@ -1,6 +1,6 @@
 #include "platform/play_sound.h"
-#include "tests/fixtures/wave_writer.h"
 #include "tests/platform/audio_test_support.h"
+#include "tools/writers/wave_writer.h"
 
 #include <memory>
 

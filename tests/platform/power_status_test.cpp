@@ -1,8 +1,8 @@
 #include "platform/keyboard_event.h"
 #include "platform/power_status.h"
 #include "platform/sysfs_power_supply.h"
-#include "tests/fixtures/power_supply_writer.h"
 #include "tests/platform/window_test_support.h"
+#include "tools/writers/power_supply_writer.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,5 @@
 #include "platform/wave_format.h"
-#include "tests/fixtures/wave_writer.h"
+#include "tools/writers/wave_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The synthetic networks of the route tests and benchmarks, read back through the road network: meshes
 // joined at their borders, regulations naming real links, classes at their levels.
 #include "platform/device_paths.h"
-#include "tests/fixtures/road_network_generator.h"
 #include "tests/road/road_test_support.h"
+#include "tools/writers/road_network_generator.h"
 
 #include <filesystem>
 #include <map>

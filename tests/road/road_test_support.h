@@ -3,8 +3,8 @@
 
 #include "common/navi_common.h"
 #include "road/road_network.h"
-#include "tests/fixtures/road_sample_network.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/road_sample_network.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,9 +1,9 @@
 // The search network: its index spaces laid out from a road network's meshes, the index maps both ways
 // with the engine's lookup memo, its records by network index, and its reset and release between requests.
 #include "common/navi_common.h"
-#include "tests/fixtures/road_network_generator.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/route/route_test_support.h"
+#include "tools/writers/road_network_generator.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

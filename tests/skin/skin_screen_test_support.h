@@ -11,10 +11,10 @@
 #include "skin/skin_canvas.h"
 #include "skin/skin_dialog.h"
 #include "skin/skin_picture.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/pack_archive_writer.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/fixtures/wave_writer.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/pack_archive_writer.h"
+#include "tools/writers/wave_writer.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,6 +36,10 @@ constexpr COLORREF kPowerOffBack = RGB(20, 20, 20);
 constexpr COLORREF kSplash = RGB(200, 220, 240);
 constexpr COLORREF kPowerOffButton = RGB(0, 120, 200);
 constexpr COLORREF kPowerOffButtonDown = RGB(0, 60, 100);
+// The keys of the on-screen keyboard: normal, pressed and disabled.
+constexpr COLORREF kKey = RGB(70, 70, 90);
+constexpr COLORREF kKeyDown = RGB(200, 140, 40);
+constexpr COLORREF kKeyOff = RGB(45, 45, 50);
 // The battery icons, by their number: 00 to 05 by charge, 06 on external power.
 inline COLORREF BatteryColour(int icon) {
     return RGB(30 * icon + 10, 200 - 25 * icon, 100);
@@ -79,6 +83,10 @@ inline std::vector<std::pair<std::u16string, std::string>> ScreenSkin() {
         {u"J_btn_poweroff.bmp", Solid(100, 50, kPowerOffButton)},
         {u"J_btn_poweroff_dn.bmp", Solid(100, 50, kPowerOffButtonDown)},
         {u"btn_mask_01.bmp", CornerMask(100, 50)},
+        {u"key.bmp", Solid(70, 60, kKey)},
+        {u"key_dn.bmp", Solid(70, 60, kKeyDown)},
+        {u"key_off.bmp", Solid(70, 60, kKeyOff)},
+        {u"key_mask.bmp", CornerMask(70, 60)},
     };
     for (int icon = 0; icon <= 6; ++icon)
         bitmaps.push_back({u"img_batte_0" + std::u16string(1, static_cast<char16_t>(u'0' + icon)) + u".bmp",

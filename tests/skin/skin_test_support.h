@@ -8,9 +8,9 @@
 #include "platform/dialog.h"
 #include "platform/headless_front_end.h"
 #include "skin/skin_canvas.h"
-#include "tests/fixtures/bmp_writer.h"
-#include "tests/fixtures/pack_archive_writer.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/pack_archive_writer.h"
 
 #include <functional>
 #include <gtest/gtest.h>

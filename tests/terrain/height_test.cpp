@@ -1,7 +1,7 @@
 // Heights: at sample points, between samples and at mesh edges in every grid; the rules for samples without
 // data; copying a mesh's grid.
-#include "tests/fixtures/synthetic_terrain.h"
 #include "tests/terrain/terrain_scene.h"
+#include "tools/writers/synthetic_terrain.h"
 
 #include <algorithm>
 #include <utility>

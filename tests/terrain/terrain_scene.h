@@ -4,8 +4,8 @@
 
 #include "platform/exceptions.h"
 #include "terrain/sea_level.h"
-#include "tests/fixtures/elevation_writer.h"
 #include "tests/map/vector_layer_scene.h"
+#include "tools/writers/elevation_writer.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

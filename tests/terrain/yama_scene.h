@@ -3,9 +3,9 @@
 #pragma once
 
 #include "terrain/yama_map.h"
-#include "tests/fixtures/yama_bitmap_writer.h"
-#include "tests/fixtures/yama_tile_writer.h"
 #include "tests/terrain/terrain_scene.h"
+#include "tools/writers/yama_bitmap_writer.h"
+#include "tools/writers/yama_tile_writer.h"
 
 #include <filesystem>
 #include <string>

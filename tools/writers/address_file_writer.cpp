@@ -1,0 +1,168 @@
+#include "tools/writers/address_file_writer.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t HEADER_SIZE = 80;
+constexpr std::size_t SLOT_COUNT = 50;
+constexpr std::size_t SLOT_SIZE = 10;
+constexpr std::int32_t NO_CHILD = -1;
+constexpr std::int32_t HIDDEN_CHILD = -2;
+
+// Where the child field lies in the head of each level.
+constexpr std::size_t PREFECTURE_CHILD_AT = 9;
+constexpr std::size_t CITY_CHILD_AT = 10;
+constexpr std::size_t TOWN_CHILD_AT = 12;
+constexpr std::size_t CHOME_HOUSES_AT = 12;
+
+std::size_t SlotOf(const std::u16string& reading) {
+    const std::size_t slot =
+        reading.empty() ? std::u16string_view::npos : ADDRESS_SLOT_INITIALS.find(reading[0]);
+    if (slot == std::u16string_view::npos) {
+        throw std::invalid_argument("reading without a slot initial");
+    }
+    return slot;
+}
+
+void AppendPoint(LeBytes& out, const MapPoint& point) {
+    AppendLe(out, point.x);
+    AppendLe(out, point.y);
+}
+
+std::int32_t OffsetField(std::size_t offset) {
+    return static_cast<std::int32_t>(offset);
+}
+
+std::int32_t EmptyChild(bool hidden) {
+    return hidden ? HIDDEN_CHILD : NO_CHILD;
+}
+
+// Appends a slot table and the entries of its slots, each a head written by appendHead followed by the
+// name and the reading; answers each entry's offset, in the order given.
+template <class Spec, class AppendHead>
+std::vector<std::size_t> AppendSlotTable(LeBytes& out, const std::vector<Spec>& entries,
+                                         AppendHead appendHead) {
+    const std::size_t table = out.size();
+    out.resize(table + SLOT_COUNT * SLOT_SIZE);
+    std::vector<std::size_t> offsets(entries.size());
+    for (std::size_t slot = 0; slot < ADDRESS_SLOT_INITIALS.size(); ++slot) {
+        const std::size_t first = out.size();
+        std::int32_t count = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (SlotOf(entries[i].reading) != slot) {
+                continue;
+            }
+            offsets[i] = out.size();
+            appendHead(out, entries[i]);
+            AppendUtf16Le(out, entries[i].name);
+            AppendUtf16Le(out, entries[i].reading);
+            ++count;
+        }
+        if (count > 0) {
+            const std::size_t at = table + slot * SLOT_SIZE;
+            PatchLe(out, at, static_cast<std::uint16_t>(ADDRESS_SLOT_INITIALS[slot]));
+            PatchLe(out, at + 2, OffsetField(first));
+            PatchLe(out, at + 6, count);
+        }
+    }
+    return offsets;
+}
+
+void AppendTexts(LeBytes& out, const std::u16string& name, const std::u16string& reading) {
+    AppendLe(out, Utf16ByteLength(name));
+    AppendLe(out, Utf16ByteLength(reading));
+}
+
+// The chome list of a town and the house-number lists of its chomes; answers the list's offset.
+std::size_t AppendChomes(LeBytes& out, const std::vector<AddressChomeSpec>& chomes) {
+    const std::size_t list = out.size();
+    for (const AddressChomeSpec& chome : chomes) {
+        AppendLe(out, chome.number);
+        AppendPoint(out, chome.position);
+        AppendLe(out, NO_CHILD);
+        AppendLe(out, static_cast<std::int16_t>(chome.houses.size()));
+    }
+    constexpr std::size_t CHOME_SIZE = 18;
+    for (std::size_t i = 0; i < chomes.size(); ++i) {
+        if (chomes[i].houses.empty()) {
+            continue;
+        }
+        PatchLe(out, list + i * CHOME_SIZE + CHOME_HOUSES_AT, OffsetField(out.size()));
+        for (const AddressHouseSpec& house : chomes[i].houses) {
+            AppendLe(out, house.number);
+            AppendPoint(out, house.position);
+        }
+    }
+    return list;
+}
+
+// Appends a slot table and its entries, then the lower level of each entry that has one (appendChildren
+// answers its offset, or nothing), patched into the entry's child field at childAt. Answers the table's
+// offset.
+template <class Spec, class AppendHead, class AppendChildren>
+std::size_t AppendLevel(LeBytes& out, const std::vector<Spec>& entries, std::size_t childAt,
+                        AppendHead appendHead, AppendChildren appendChildren) {
+    const std::size_t table = out.size();
+    const std::vector<std::size_t> offsets = AppendSlotTable(out, entries, appendHead);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (const std::optional<std::size_t> child = appendChildren(out, entries[i])) {
+            PatchLe(out, offsets[i] + childAt, OffsetField(*child));
+        }
+    }
+    return table;
+}
+
+std::size_t AppendTowns(LeBytes& out, const std::vector<AddressTownSpec>& towns) {
+    return AppendLevel(
+        out, towns, TOWN_CHILD_AT,
+        [](LeBytes& o, const AddressTownSpec& t) {
+            AppendLe(o, t.code);
+            AppendPoint(o, t.position);
+            AppendLe(o, EmptyChild(t.hidden));
+            AppendLe(o, static_cast<std::int16_t>(t.chomes.size()));
+            AppendTexts(o, t.name, t.reading);
+        },
+        [](LeBytes& o, const AddressTownSpec& t) {
+            return t.chomes.empty() ? std::nullopt : std::optional(AppendChomes(o, t.chomes));
+        });
+}
+
+std::size_t AppendCities(LeBytes& out, const std::vector<AddressCitySpec>& cities) {
+    return AppendLevel(
+        out, cities, CITY_CHILD_AT,
+        [](LeBytes& o, const AddressCitySpec& c) {
+            AppendLe(o, c.code);
+            AppendPoint(o, c.position);
+            AppendLe(o, EmptyChild(c.hidden));
+            AppendTexts(o, c.name, c.reading);
+        },
+        [](LeBytes& o, const AddressCitySpec& c) {
+            return c.towns.empty() ? std::nullopt : std::optional(AppendTowns(o, c.towns));
+        });
+}
+
+} // namespace
+
+LeBytes AddressFileBytes(const std::vector<AddressPrefectureSpec>& prefectures) {
+    LeBytes out(HEADER_SIZE);
+    AppendLevel(
+        out, prefectures, PREFECTURE_CHILD_AT,
+        [](LeBytes& o, const AddressPrefectureSpec& p) {
+            AppendLe(o, p.code);
+            AppendPoint(o, p.position);
+            AppendLe(o, NO_CHILD);
+            AppendTexts(o, p.name, p.reading);
+        },
+        [](LeBytes& o, const AddressPrefectureSpec& p) {
+            return p.cities.empty() ? std::nullopt : std::optional(AppendCities(o, p.cities));
+        });
+    return out;
+}
+
+void WriteAddressFile(const CDeviceFiles& device, std::u16string_view devicePath,
+                      const std::vector<AddressPrefectureSpec>& prefectures) {
+    const LeBytes bytes = AddressFileBytes(prefectures);
+    device.WriteFile(devicePath, std::string(bytes.begin(), bytes.end()));
+}

@@ -1,0 +1,34 @@
+#include "tools/writers/device_files.h"
+
+#include "platform/utf8.h"
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+CDeviceFiles::CDeviceFiles(fs::path card, fs::path root) : m_card(std::move(card)), m_root(std::move(root)) {}
+
+fs::path CDeviceFiles::HostPath(std::u16string_view devicePath) const {
+    constexpr std::u16string_view card = u"\\Storage Card\\";
+    const bool onCard = devicePath.starts_with(card);
+    const std::u16string_view rest = onCard ? devicePath.substr(card.size()) : devicePath;
+    std::string relative = ToUtf8(rest);
+    for (char& ch : relative) {
+        if (ch == '\\')
+            ch = '/';
+    }
+    return (onCard ? m_card : m_root) / fs::path(relative).relative_path();
+}
+
+void CDeviceFiles::WriteFile(std::u16string_view devicePath, std::string_view bytes) const {
+    const fs::path path = HostPath(devicePath);
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string CDeviceFiles::ReadHostFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

@@ -1,0 +1,489 @@
+#include "tools/writers/road_network_generator.h"
+
+#include "platform/device_paths.h"
+#include "platform/utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kMeshSide = 10000;
+constexpr std::int32_t kHighwayY = 5060; // clear of every street line of the grids
+
+// ---- Numbers drawn from the seed by position
+
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+// What a drawn number decides.
+enum Purpose : std::uint64_t { kDensity = 1, kOneWayLine, kKink, kTurnBan, kTimeRegulation };
+
+std::uint64_t Draw(const RoadNetworkSpec& spec, int column, int row, Purpose purpose, std::uint64_t item) {
+    std::uint64_t h = Mix(spec.seed);
+    for (const std::uint64_t part : {static_cast<std::uint64_t>(column), static_cast<std::uint64_t>(row),
+                                     static_cast<std::uint64_t>(purpose), item}) {
+        h = Mix(h ^ part);
+    }
+    return h;
+}
+
+bool Chance(const RoadNetworkSpec& spec, int column, int row, Purpose purpose, std::uint64_t item,
+            double share) {
+    return static_cast<double>(Draw(spec, column, row, purpose, item) >> 11) * 0x1.0p-53 < share;
+}
+
+// ---- One mesh
+
+// Sorts records by level, keeping their order within a level (a counting sort), and answers the new
+// index of every old one.
+template <typename Record>
+std::vector<std::int32_t> SortRecordsByLevel(std::vector<Record>& records) {
+    std::array<std::int32_t, ROAD_LEVEL_COUNT + 1> start{};
+    for (const Record& record : records) {
+        ++start[static_cast<std::size_t>(record.level)];
+    }
+    for (std::size_t level = 1, sum = 0; level < start.size(); ++level) {
+        const std::int32_t count = start[level];
+        start[level] = static_cast<std::int32_t>(sum);
+        sum += static_cast<std::size_t>(count);
+    }
+    std::vector<std::int32_t> newIndex(records.size());
+    std::vector<Record> sorted(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        newIndex[i] = start[static_cast<std::size_t>(records[i].level)]++;
+        sorted[static_cast<std::size_t>(newIndex[i])] = std::move(records[i]);
+    }
+    records = std::move(sorted);
+    return newIndex;
+}
+
+enum Edge { kWest = 0, kEast, kSouth, kNorth };
+
+// The nodes of a mesh on its edges, by their place along the edge.
+struct EdgeNodes {
+    std::array<std::vector<std::pair<std::int32_t, std::int32_t>>, 4> edges; // (place, node index)
+
+    std::int32_t Find(Edge edge, std::int32_t place) const {
+        for (const auto& [at, node] : edges[edge]) {
+            if (at == place) {
+                return node;
+            }
+        }
+        return -1;
+    }
+};
+
+class CMeshBuilder {
+public:
+    CMeshBuilder(const RoadNetworkSpec& spec, int column, int row, CRoadNameTable* names)
+        : m_spec(spec), m_column(column), m_row(row), m_names(names) {}
+
+    // Builds the mesh into `mesh` (cleared first) and its edge nodes into `edges`.
+    void Build(RoadMeshModel& mesh, EdgeNodes& edges);
+
+private:
+    int Density() const {
+        const int span = std::max(m_spec.maxDensity - m_spec.minDensity + 1, 1);
+        return m_spec.minDensity +
+               static_cast<int>(Draw(m_spec, m_column, m_row, kDensity, 0) % static_cast<unsigned>(span));
+    }
+    std::int32_t Place(int i) const {
+        return static_cast<std::int32_t>((static_cast<std::int64_t>(kMeshSide) * i + m_k / 2) / m_k);
+    }
+    bool IsMainLine(int i) const { return i % m_m == 0; }
+    int LineClass(int i) const {
+        if (i == 2 * m_m) {
+            return 2;
+        }
+        if (IsMainLine(i)) {
+            return 4;
+        }
+        return i % 2 == 0 ? 6 : 8;
+    }
+    std::int32_t NodeAt(int i, int j) const {
+        return m_gridNodes[static_cast<std::size_t>(i * (m_k + 1) + j)];
+    }
+    std::int32_t AddNode(RoadLocalPoint position, std::uint8_t attribute = 0, std::u16string name = {});
+    std::int32_t AddLink(std::int32_t from, std::int32_t to, int roadClass, int oneWay,
+                         std::int32_t nameOffset, std::vector<RoadLocalPoint> via = {});
+    std::int32_t NameOffset(std::uint16_t code, const std::u16string& name) {
+        return m_names != nullptr ? m_names->Add(code, name) : -1;
+    }
+    std::u16string MainRoadName(bool vertical, int i) const;
+    void AddStreets(bool vertical);
+    void AddHighway();
+    void SortByLevel(EdgeNodes& edges);
+    void AddRegulations();
+
+    const RoadNetworkSpec& m_spec;
+    int m_column;
+    int m_row;
+    CRoadNameTable* m_names;
+    int m_m = 1;
+    int m_k = 4;
+    RoadMeshModel* m_mesh = nullptr;
+    std::vector<std::int32_t> m_gridNodes;               // (i, j) -> node, -1 none; i, j from 0 to k
+    std::vector<std::int32_t> m_eastLinks, m_northLinks; // the link leaving grid node (i, j) east / north
+};
+
+std::int32_t CMeshBuilder::AddNode(RoadLocalPoint position, std::uint8_t attribute, std::u16string name) {
+    m_mesh->nodes.push_back(RoadModelNode{position, attribute, 5, std::move(name)});
+    return static_cast<std::int32_t>(m_mesh->nodes.size() - 1);
+}
+
+std::int32_t CMeshBuilder::AddLink(std::int32_t from, std::int32_t to, int roadClass, int oneWay,
+                                   std::int32_t nameOffset, std::vector<RoadLocalPoint> via) {
+    RoadModelLink link;
+    link.from = from;
+    link.to = to;
+    link.attribute = RoadLinkAttribute{roadClass, 0, 0, oneWay}.Word();
+    link.level = RoadLevelOfClass(roadClass);
+    link.via = std::move(via);
+    link.nameOffset = nameOffset;
+    m_mesh->links.push_back(std::move(link));
+    for (const std::int32_t node : {from, to}) {
+        RoadModelNode& end = m_mesh->nodes[static_cast<std::size_t>(node)];
+        end.level = std::min(end.level, RoadLevelOfClass(roadClass));
+    }
+    return static_cast<std::int32_t>(m_mesh->links.size() - 1);
+}
+
+std::u16string CMeshBuilder::MainRoadName(bool vertical, int i) const {
+    // Named by the line across the whole grid, so that a road keeps its name from mesh to mesh.
+    const int across = vertical ? m_column : m_row;
+    const int number = i == 2 * m_m ? (vertical ? 100 : 200) + across
+                                    : (vertical ? 300 : 600) + 2 * across + (i > 2 * m_m ? 1 : 0);
+    const std::string text = (i == 2 * m_m ? "国道" : "県道") + std::to_string(number) + "号";
+    return std::u16string(FromUtf8(text).View());
+}
+
+void CMeshBuilder::AddStreets(bool vertical) {
+    for (int i = 1; i < m_k; ++i) {
+        const int roadClass = LineClass(i);
+        const bool main = IsMainLine(i);
+        int oneWay = ROAD_ONE_WAY_NONE;
+        if (roadClass == 8 && Chance(m_spec, m_column, m_row, kOneWayLine,
+                                     static_cast<std::uint64_t>(i * 2 + vertical), m_spec.oneWayShare)) {
+            oneWay = i % 4 == 1 ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD;
+        }
+        std::int32_t nameOffset = -1;
+        if (main) {
+            nameOffset =
+                NameOffset(static_cast<std::uint16_t>(roadClass == 2 ? 2 : 4), MainRoadName(vertical, i));
+        }
+        const int first = main ? 0 : 1;
+        const int last = main ? m_k : m_k - 1;
+        for (int j = first; j < last; ++j) {
+            const std::int32_t from = vertical ? NodeAt(i, j) : NodeAt(j, i);
+            const std::int32_t to = vertical ? NodeAt(i, j + 1) : NodeAt(j + 1, i);
+            std::vector<RoadLocalPoint> via;
+            if (!main) {
+                // A kink beside the middle of the street.
+                const RoadLocalPoint a = m_mesh->nodes[static_cast<std::size_t>(from)].position;
+                const RoadLocalPoint b = m_mesh->nodes[static_cast<std::size_t>(to)].position;
+                const std::int32_t room = std::max<std::int32_t>((Place(1) - Place(0)) / 8, 1);
+                const auto kink = static_cast<std::int32_t>(
+                                      Draw(m_spec, m_column, m_row, kKink,
+                                           static_cast<std::uint64_t>((i * (m_k + 1) + j) * 2 + vertical)) %
+                                      static_cast<std::uint64_t>(2 * room + 1)) -
+                                  room;
+                via.push_back(vertical ? RoadLocalPoint{a.x + kink, (a.y + b.y) / 2}
+                                       : RoadLocalPoint{(a.x + b.x) / 2, a.y + kink});
+            }
+            const std::int32_t link = AddLink(from, to, roadClass, oneWay, nameOffset, std::move(via));
+            const std::size_t at = static_cast<std::size_t>(vertical ? i * (m_k + 1) + j : j * (m_k + 1) + i);
+            (vertical ? m_northLinks : m_eastLinks)[at] = link;
+        }
+    }
+}
+
+void CMeshBuilder::AddHighway() {
+    const std::int32_t west = AddNode({0, kHighwayY});
+    const std::int32_t ramp = AddNode({5600, kHighwayY}, static_cast<std::uint8_t>(3 << 2));
+    const std::int32_t east = AddNode({kMeshSide, kHighwayY});
+    const std::int32_t highwayName = NameOffset(1, u"Maplark Expressway");
+    // A gentle wave through shape points every 1400 units.
+    const auto wave = [](std::int32_t from, std::int32_t to) {
+        std::vector<RoadLocalPoint> via;
+        for (std::int32_t x = from + 1400; x < to - 700; x += 1400) {
+            via.push_back(RoadLocalPoint{x, kHighwayY + ((x / 1400) % 2 == 0 ? 40 : -40)});
+        }
+        return via;
+    };
+    const std::int32_t westLink = AddLink(west, ramp, 0, ROAD_ONE_WAY_NONE, highwayName, wave(0, 5600));
+    const std::int32_t eastLink =
+        AddLink(ramp, east, 0, ROAD_ONE_WAY_NONE, highwayName, wave(5600, kMeshSide));
+    const std::u16string interchange =
+        u"IC " + std::u16string(1, static_cast<char16_t>(u'A' + m_column % 26));
+    m_mesh->links[static_cast<std::size_t>(westLink)].junctionAhead = interchange;
+    m_mesh->links[static_cast<std::size_t>(westLink)].sections.push_back(LinkSection{1, 1, 2}); // a tunnel
+    m_mesh->links[static_cast<std::size_t>(eastLink)].junctionBack = interchange;
+    // Exit and entrance between the highway and the national-road crossing.
+    const std::int32_t crossing = NodeAt(2 * m_m, 2 * m_m);
+    const std::int32_t exit = AddLink(ramp, crossing, 0, ROAD_ONE_WAY_FORWARD, -1, {{5400, 5040}});
+    AddLink(crossing, ramp, 0, ROAD_ONE_WAY_FORWARD, -1, {{5300, 5020}});
+    m_mesh->links[static_cast<std::size_t>(exit)].junctionAhead = u"Exit " + interchange;
+}
+
+void CMeshBuilder::SortByLevel(EdgeNodes& edges) {
+    RoadMeshModel& mesh = *m_mesh;
+    const std::vector<std::int32_t> newNode = SortRecordsByLevel(mesh.nodes);
+    const std::vector<std::int32_t> newLink = SortRecordsByLevel(mesh.links);
+    for (RoadModelLink& link : mesh.links) {
+        link.from = newNode[static_cast<std::size_t>(link.from)];
+        link.to = newNode[static_cast<std::size_t>(link.to)];
+    }
+    for (std::int32_t& node : m_gridNodes) {
+        node = node >= 0 ? newNode[static_cast<std::size_t>(node)] : -1;
+    }
+    for (std::vector<std::int32_t>* table : {&m_eastLinks, &m_northLinks}) {
+        for (std::int32_t& link : *table) {
+            link = link >= 0 ? newLink[static_cast<std::size_t>(link)] : -1;
+        }
+    }
+    for (auto& edge : edges.edges) {
+        for (auto& [place, node] : edge) {
+            node = newNode[static_cast<std::size_t>(node)];
+        }
+    }
+}
+
+void CMeshBuilder::AddRegulations() {
+    const std::uint32_t code = m_mesh->meshCode;
+    // No left turn from the main road coming up from the south into the main road leading west.
+    for (int i = m_m; i < m_k; i += m_m) {
+        for (int j = m_m; j < m_k; j += m_m) {
+            if (!Chance(m_spec, m_column, m_row, kTurnBan, static_cast<std::uint64_t>(i * (m_k + 1) + j),
+                        m_spec.turnBanShare)) {
+                continue;
+            }
+            const std::int32_t fromSouth = m_northLinks[static_cast<std::size_t>(i * (m_k + 1) + j - 1)];
+            const std::int32_t toWest = m_eastLinks[static_cast<std::size_t>((i - 1) * (m_k + 1) + j)];
+            RoadModelRegulation ban;
+            ban.kind = 1; // the west link is stored eastwards and entered against it
+            ban.refs = {RegulationRef{toWest, code}, RegulationRef{fromSouth, code}};
+            m_mesh->regulations.push_back(std::move(ban));
+        }
+    }
+    // Class-8 links closed on school mornings.
+    for (std::int32_t l = 0; l < static_cast<std::int32_t>(m_mesh->links.size()); ++l) {
+        if (RoadClassOf(m_mesh->links[static_cast<std::size_t>(l)].attribute) == 8 &&
+            Chance(m_spec, m_column, m_row, kTimeRegulation, static_cast<std::uint64_t>(l),
+                   m_spec.timeRegulationShare)) {
+            RoadModelRegulation closing;
+            closing.kind = 3;
+            closing.timeFrom = 700;
+            closing.timeTo = 900;
+            closing.dayCode = 5;
+            closing.refs = {RegulationRef{l, code}};
+            m_mesh->regulations.push_back(std::move(closing));
+        }
+    }
+}
+
+void CMeshBuilder::Build(RoadMeshModel& mesh, EdgeNodes& edges) {
+    const RoadMeshCell origin = RoadMeshCellOf(m_spec.southWestMesh);
+    mesh.meshCode = RoadMeshCodeAt(RoadMeshCell{origin.column + m_column, origin.row + m_row});
+    mesh.nodes.clear();
+    mesh.links.clear();
+    mesh.regulations.clear();
+    mesh.borders.clear();
+    for (auto& edge : edges.edges) {
+        edge.clear();
+    }
+    m_mesh = &mesh;
+    m_m = Density();
+    m_k = 4 * m_m;
+    const auto cells = static_cast<std::size_t>((m_k + 1) * (m_k + 1));
+    m_gridNodes.assign(cells, -1);
+    m_eastLinks.assign(cells, -1);
+    m_northLinks.assign(cells, -1);
+
+    // Grid nodes: every crossing inside, and the main roads' ends on the edges.
+    for (int i = 0; i <= m_k; ++i) {
+        for (int j = 0; j <= m_k; ++j) {
+            const bool inside = i > 0 && i < m_k && j > 0 && j < m_k;
+            const bool mainEnd = (i == 0 || i == m_k) != (j == 0 || j == m_k) &&
+                                 ((i == 0 || i == m_k) ? IsMainLine(j) : IsMainLine(i));
+            if (!inside && !mainEnd) {
+                continue;
+            }
+            std::uint8_t attribute = 0;
+            std::u16string name;
+            if (inside && IsMainLine(i) && IsMainLine(j)) {
+                attribute = ROAD_NODE_PENALTY;
+                name = u"交差点" + std::u16string(1, static_cast<char16_t>(u'0' + i / m_m)) +
+                       std::u16string(1, static_cast<char16_t>(u'0' + j / m_m));
+            }
+            m_gridNodes[static_cast<std::size_t>(i * (m_k + 1) + j)] =
+                AddNode({Place(i), Place(j)}, attribute, name);
+        }
+    }
+    for (int i = m_m; i < m_k; i += m_m) {
+        edges.edges[kWest].emplace_back(Place(i), NodeAt(0, i));
+        edges.edges[kEast].emplace_back(Place(i), NodeAt(m_k, i));
+        edges.edges[kSouth].emplace_back(Place(i), NodeAt(i, 0));
+        edges.edges[kNorth].emplace_back(Place(i), NodeAt(i, m_k));
+    }
+    AddStreets(true);
+    AddStreets(false);
+    if (m_spec.highway && m_row == m_spec.meshRows / 2) {
+        const auto first = static_cast<std::int32_t>(m_mesh->nodes.size());
+        AddHighway();
+        edges.edges[kWest].emplace_back(kHighwayY, first);
+        edges.edges[kEast].emplace_back(kHighwayY, first + 2);
+    }
+    SortByLevel(edges);
+    AddRegulations();
+}
+
+// The meshes of the grid in ascending mesh code, as (code, column, row).
+struct GridMesh {
+    std::uint32_t code;
+    int column;
+    int row;
+};
+
+std::vector<GridMesh> GridMeshes(const RoadNetworkSpec& spec) {
+    const RoadMeshCell origin = RoadMeshCellOf(spec.southWestMesh);
+    std::vector<GridMesh> meshes;
+    meshes.reserve(static_cast<std::size_t>(spec.meshColumns) * static_cast<std::size_t>(spec.meshRows));
+    for (int row = 0; row < spec.meshRows; ++row) {
+        for (int column = 0; column < spec.meshColumns; ++column) {
+            meshes.push_back(GridMesh{RoadMeshCodeAt(RoadMeshCell{origin.column + column, origin.row + row}),
+                                      column, row});
+        }
+    }
+    std::sort(meshes.begin(), meshes.end(),
+              [](const GridMesh& a, const GridMesh& b) { return a.code < b.code; });
+    return meshes;
+}
+
+// The border joins of a mesh to the same nodes on the facing edges of its neighbours in the grid.
+void AddBorders(const RoadNetworkSpec& spec, int column, int row, const EdgeNodes& own,
+                const std::vector<EdgeNodes>& all, RoadMeshModel& mesh) {
+    const RoadMeshCell origin = RoadMeshCellOf(spec.southWestMesh);
+    const struct {
+        Edge edge;
+        Edge facing;
+        int columns;
+        int rows;
+    } sides[] = {
+        {kWest, kEast, -1, 0}, {kEast, kWest, 1, 0}, {kSouth, kNorth, 0, -1}, {kNorth, kSouth, 0, 1}};
+    for (const auto& side : sides) {
+        const int c = column + side.columns;
+        const int r = row + side.rows;
+        if (c < 0 || r < 0 || c >= spec.meshColumns || r >= spec.meshRows) {
+            continue;
+        }
+        const EdgeNodes& neighbour = all[static_cast<std::size_t>(r * spec.meshColumns + c)];
+        const std::uint32_t code = RoadMeshCodeAt(RoadMeshCell{origin.column + c, origin.row + r});
+        for (const auto& [place, node] : own.edges[side.edge]) {
+            const std::int32_t other = neighbour.Find(side.facing, place);
+            if (other >= 0) {
+                mesh.borders.push_back(BorderNodeLink{node, code, other});
+            }
+        }
+    }
+}
+
+// The edge nodes of every mesh of the grid, by row and column.
+std::vector<EdgeNodes> AllEdgeNodes(const RoadNetworkSpec& spec) {
+    std::vector<EdgeNodes> all(static_cast<std::size_t>(spec.meshColumns) *
+                               static_cast<std::size_t>(spec.meshRows));
+    RoadMeshModel scratch;
+    for (int row = 0; row < spec.meshRows; ++row) {
+        for (int column = 0; column < spec.meshColumns; ++column) {
+            CMeshBuilder(spec, column, row, nullptr)
+                .Build(scratch, all[static_cast<std::size_t>(row * spec.meshColumns + column)]);
+        }
+    }
+    return all;
+}
+
+RoadNetworkStats Generate(const RoadNetworkSpec& spec, CByteSink& data, CByteSink& names,
+                          std::vector<RoadMeshEntry>* directory = nullptr) {
+    const std::vector<EdgeNodes> edges = AllEdgeNodes(spec);
+    const std::vector<GridMesh> meshes = GridMeshes(spec);
+    CRoadNameTable nameTable(names, spec.version);
+    CRoadDataWriter writer(data, meshes.size(), spec.version);
+    RoadNetworkStats stats;
+    RoadMeshModel mesh;
+    EdgeNodes own;
+    for (const GridMesh& grid : meshes) {
+        CMeshBuilder(spec, grid.column, grid.row, &nameTable).Build(mesh, own);
+        AddBorders(spec, grid.column, grid.row, own, edges, mesh);
+        writer.AddMesh(mesh);
+        ++stats.meshes;
+        stats.nodes += static_cast<std::int64_t>(mesh.nodes.size());
+        stats.links += static_cast<std::int64_t>(mesh.links.size());
+        stats.regulations += static_cast<std::int64_t>(mesh.regulations.size());
+        stats.borderJoins += static_cast<std::int64_t>(mesh.borders.size());
+    }
+    writer.Finish();
+    if (directory != nullptr) {
+        *directory = writer.Directory();
+    }
+    stats.dataBytes = data.Size();
+    stats.nameBytes = names.Size();
+    return stats;
+}
+
+} // namespace
+
+RoadNetworkSpec RoadNetworkSpecForLinks(std::int64_t links, std::uint64_t seed) {
+    RoadNetworkSpec spec;
+    spec.seed = seed;
+    // The mean of 2 (4m - 1)(4m - 2) over the densities drawn, plus the edge links of the main roads.
+    double perMesh = 0.0;
+    for (int m = spec.minDensity; m <= spec.maxDensity; ++m) {
+        perMesh += 2.0 * (4 * m - 1) * (4 * m - 2) + 12;
+    }
+    perMesh /= spec.maxDensity - spec.minDensity + 1;
+    const double meshes = std::max(1.0, static_cast<double>(links) / perMesh);
+    spec.meshColumns = std::max(1, static_cast<int>(std::lround(std::sqrt(meshes))));
+    spec.meshRows = std::max(1, static_cast<int>(std::lround(meshes / spec.meshColumns)));
+    return spec;
+}
+
+RoadNetworkStats GenerateRoadNetwork(const RoadNetworkSpec& spec, const std::filesystem::path& dataFile,
+                                     const std::filesystem::path& nameFile) {
+    CByteSink data(dataFile);
+    CByteSink names(nameFile);
+    const RoadNetworkStats stats = Generate(spec, data, names);
+    data.Close();
+    names.Close();
+    return stats;
+}
+
+RoadNetworkStats GenerateRoadNetwork(const RoadNetworkSpec& spec, const CDeviceFiles& device) {
+    (void)device; // the device's folders are the ones HostPathOf resolves while it lives
+    return GenerateRoadNetwork(spec, HostPathOf(kRoadDataPath), HostPathOf(kRoadNamePath));
+}
+
+RoadDataFiles GenerateRoadData(const RoadNetworkSpec& spec, RoadNetworkStats* stats) {
+    RoadDataFiles files;
+    CByteSink data(files.data);
+    CByteSink names(files.names);
+    const RoadNetworkStats made = Generate(spec, data, names, &files.directory);
+    if (stats != nullptr) {
+        *stats = made;
+    }
+    return files;
+}
+
+RoadMeshModel GeneratedRoadMesh(const RoadNetworkSpec& spec, int column, int row) {
+    const std::vector<EdgeNodes> edges = AllEdgeNodes(spec);
+    RoadMeshModel mesh;
+    EdgeNodes own;
+    CMeshBuilder(spec, column, row, nullptr).Build(mesh, own);
+    AddBorders(spec, column, row, own, edges, mesh);
+    return mesh;
+}

@@ -1,0 +1,60 @@
+// Synthetic road networks for the route search and its benchmark, from a few dozen links to several million,
+// written mesh by mesh so that memory stays small whatever the size.
+//
+// A grid of second-level meshes; each mesh is a street grid of its own density (4m - 1 streets each way,
+// m drawn per mesh between the spec's bounds), in which the streets at 2500, 5000 and 7500 map units are main
+// roads that run on into the neighbouring meshes:
+// - the middle ones are national roads (class 2, level 2), the others prefectural roads (class 4, level 3),
+//   named, with signal penalties where two of them cross;
+// - the other streets are class 6 (level 4) and class 8 (level 5), each with a kink, a share of the class-8
+//   streets one-way;
+// - a highway (class 0, level 1) runs east-west through the middle row of meshes, with an exit and an
+//   entrance ramp to the national-road crossing of every mesh;
+// - turn bans (a left turn forbidden) at a share of the main-road crossings and weekday school-hours closings
+//   on a share of the class-8 links.
+// Everything is drawn from the seed by position, so a mesh is the same whatever the size of the grid.
+#pragma once
+
+#include "tools/writers/road_data_writer.h"
+
+#include <cstdint>
+#include <filesystem>
+
+struct RoadNetworkSpec {
+    std::uint64_t seed = 1;
+    std::uint32_t southWestMesh = 533946;
+    int meshColumns = 2;
+    int meshRows = 2;
+    int minDensity = 2; // m of the densest and of the sparsest mesh: about 2 (4m - 1)(4m - 2) links a mesh
+    int maxDensity = 6;
+    bool highway = true;
+    double oneWayShare = 0.25;         // of the class-8 streets
+    double turnBanShare = 0.1;         // of the main-road crossings
+    double timeRegulationShare = 0.05; // of the class-8 links
+    RoadDataVersion version;
+};
+
+// A grid of about `links` links at the default densities, as square as the count allows.
+RoadNetworkSpec RoadNetworkSpecForLinks(std::int64_t links, std::uint64_t seed = 1);
+
+struct RoadNetworkStats {
+    std::int64_t meshes = 0;
+    std::int64_t nodes = 0;
+    std::int64_t links = 0;
+    std::int64_t regulations = 0;
+    std::int64_t borderJoins = 0;
+    std::uint64_t dataBytes = 0;
+    std::uint64_t nameBytes = 0;
+};
+
+// Writes the two files to host paths (their folders are made).
+RoadNetworkStats GenerateRoadNetwork(const RoadNetworkSpec& spec, const std::filesystem::path& dataFile,
+                                     const std::filesystem::path& nameFile);
+// Writes them where the program looks for them on the device.
+RoadNetworkStats GenerateRoadNetwork(const RoadNetworkSpec& spec, const CDeviceFiles& device);
+// Both files in memory, for small networks.
+RoadDataFiles GenerateRoadData(const RoadNetworkSpec& spec, RoadNetworkStats* stats = nullptr);
+
+// The mesh at a column and row of the grid as the generator writes it, border joins included but without
+// road names (their offsets stay -1).
+RoadMeshModel GeneratedRoadMesh(const RoadNetworkSpec& spec, int column, int row);
