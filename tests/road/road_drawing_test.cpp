@@ -3,8 +3,8 @@
 // bird's-eye view.
 #include "road/road_drawing.h"
 #include "road/road_network.h"
-#include "tests/fixtures/road_sample_network.h"
 #include "tests/map/vector_layer_scene.h"
+#include "tools/writers/road_sample_network.h"
 
 #include <gtest/gtest.h>
 #include <string>

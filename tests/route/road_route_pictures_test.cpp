@@ -3,11 +3,11 @@
 // pass 'l', after the layers' own lines). With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
 #include "platform/gdi_png.h"
 #include "road/road_network.h"
-#include "tests/fixtures/road_network_generator.h"
 #include "tests/fixtures/route_builder.h"
-#include "tests/fixtures/vector_map_sample.h"
 #include "tests/map/vector_layer_scene.h"
 #include "tests/route/route_test_support.h"
+#include "tools/writers/road_network_generator.h"
+#include "tools/writers/vector_map_sample.h"
 
 #include <cstdlib>
 #include <filesystem>
