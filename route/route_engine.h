@@ -9,6 +9,10 @@
 // - network_index_maps.cpp: the index maps between network indexes and (mesh, index in the mesh);
 // - search_requests.cpp: search requests, worker threads and cancelling;
 // - revision_file.cpp: the road revision file;
+// - cost_model.cpp: the cost parameters of a search, the cost of one search step and the time of a link;
+// - endpoint_matching.cpp: start and goal matched to links and inserted into the network, search labels;
+// - network_edits.cpp: nodes and links added to a network;
+// - network_build.cpp, network_pruning.cpp, border_links.cpp: the network build of a search area;
 // - route_shapes.cpp and route_drawing.cpp: the display shapes of the routes and their drawing on the map;
 // - saved_route_file.cpp: saving the selected route to a file and loading it back.
 //
@@ -23,9 +27,11 @@
 #include "platform/threads.h"
 #include "platform/wintypes.h"
 #include "route/cost_table.h"
+#include "route/network_levels.h"
 #include "route/route_records.h"
 #include "route/route_shape.h"
 #include "route/search_network.h"
+#include "route/step_cost.h"
 
 #include <array>
 #include <atomic>
@@ -37,6 +43,7 @@ class CDC;
 class CMapViewport;
 class CNaviCommon;
 class CRoadNetwork;
+struct RevisionIndexEntry;
 
 // Road types of a request endpoint.
 constexpr std::int32_t ROUTE_ROAD_ANY = 0;
@@ -59,6 +66,13 @@ struct RouteRequest {
     std::int64_t time = 0; // start of the trip, seconds since 1970 (UTC); 0 none
     HWND window = nullptr;
 };
+
+// A search area: second-level mesh codes.
+using MeshCodeList = std::vector<std::uint32_t>;
+
+// Build modes of the network build.
+constexpr std::int32_t NETWORK_BUILD_FULL = 1;    // nodes, links, link extras, regulations and turn angles
+constexpr std::int32_t NETWORK_BUILD_MINIMAL = 0; // nodes and links only (any value but 1)
 
 constexpr int ROUTE_HISTORY_SIZE = 20; // GPS fixes and motion estimates kept, newest first
 
@@ -133,9 +147,83 @@ public:
     // until the next search starts.
     std::int32_t CancelSearch();
 
-    // ---- The road revision file (revision_file.cpp)
+    // ---- The road revision file (revision_file.cpp). Opened and closed on the user-interface thread, never
+    // while a search runs; read by the network build.
+    // Keeps the path and reads the file's index (ReadRevisionIndex).
+    void OpenRevisionFile(CString path);
+    // Closes an open revision file, then opens the path and reads its header and mesh index. A file that
+    // cannot be opened, or whose header or index is cut short, leaves the engine without revision file.
+    void ReadRevisionIndex(const CString& path);
     // Frees the index and the header and closes the file, when one is open.
     void CloseRevisionFile();
+    // The nodes and links the file adds to a mesh: 0 and 0 without file, for a mesh it does not list, and
+    // for a negative count. The data version is not checked here.
+    void GetRevisionCounts(std::uint32_t meshCode, std::int32_t* addedNodes, std::int32_t* addedLinks);
+    // Applies the file's records of a mesh whose own tables were just read and renumbered. 0, also without
+    // file, for a mesh the file does not list, and for a mesh whose records are damaged (a number outside
+    // the mesh, a record cut short): those are skipped whole, never applied in part.
+    // ROUTE_ERR_REVISION_VERSION when the file is of other road data than the network's.
+    std::int32_t ApplyRevision(SearchNetwork* network, NetworkMesh* mesh);
+
+    // ---- Cost model (cost_model.cpp)
+    // Sets the cost parameters and the active cost table of a search for a move type and a wanted route
+    // kind; always 0. Move types other than 1 to 3 change nothing.
+    std::int32_t SetupCosts(std::int32_t moveType, SearchCondition condition);
+    // The cost of the step from a settled link over a node onto the next link, under the parameters of the
+    // last SetupCosts and the network's move type, current condition and re-route flag.
+    StepCost GetStepCost(const SearchStep& step, const SearchNetwork* network) const;
+    // Seconds to travel a link of the attribute word and length (metres) entered with the turn angle over a
+    // node of the attribute byte, from the active cost table.
+    double GetLinkTime(std::uint32_t attribute, std::uint16_t length, std::int32_t turnAngle,
+                       std::uint8_t nodeAttribute) const;
+
+    // ---- Start and goal matching (endpoint_matching.cpp)
+    // Matches the start (with its heading, unless -1.0) and the goal to the nearest suitable links and fills
+    // the network's two endpoints, offsets in metres along the link. 0, ROUTE_ERR_NO_ROAD_AT_START or
+    // ROUTE_ERR_NO_ROAD_AT_GOAL.
+    std::int32_t MatchEndpoints(const MapPoint* start, std::int16_t startClassMask, const MapPoint* goal,
+                                std::int16_t goalClassMask, double heading, std::int32_t radius,
+                                double maxHeadingDifference, SearchNetwork* network);
+    // Splits the matched links at the foot points into the spare room of a built network and hangs a root
+    // link on each split node (only the start side during a re-route to an intermediate goal). 0 or
+    // ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK.
+    std::int32_t InsertEndpoints(SearchNetwork* network);
+    // (Re)allocates the four label arrays for the links and the spare room, every label unreached and the
+    // start root link at cost 0, and empties the queue. 0 or ROUTE_ERR_NO_MEMORY.
+    std::int32_t InitSearchLabels(SearchNetwork* network);
+    // Marks the links of an old route from its node firstNode on as targets of a re-route, each reached
+    // from the one before it; stops at the first link not in the network. Always 0.
+    std::int32_t MarkOldRoute(const RouteRecord* oldRoute, std::int32_t firstNode, SearchNetwork* network);
+
+    // ---- Network edits (network_edits.cpp). Records outside the network's arrays are not written.
+    // A node without links.
+    void InitNode(std::int32_t node, std::uint8_t attribute, SearchNetwork* network);
+    // A node with the attribute byte and NodeInfo offset of another, without links.
+    void CopyNode(std::int32_t node, std::int32_t sourceNode, SearchNetwork* network);
+    // A link from one node to another, appended at the end of the from node's out chain and of the to
+    // node's in chain; its link extra too when the network has link extras.
+    void AddLink(std::int32_t link, std::int32_t fromNode, std::int32_t toNode, std::uint32_t attribute,
+                 std::uint16_t length, std::int32_t regulationOffset, std::int32_t turnAnglesOffset,
+                 std::int32_t shapeOffset, std::int32_t sectionOffset, SearchNetwork* network);
+    // A link with the attribute word, length, shape and sections of a template link, without regulations
+    // and turn angles.
+    void AddLinkLike(std::int32_t link, std::int32_t fromNode, std::int32_t toNode, std::int32_t templateLink,
+                     SearchNetwork* network);
+    // A node or link at index node count or link count, which grows by one; the spare room stays behind it,
+    // so these belong before endpoint insertion. The new index, or ROUTE_ERR_NO_MEMORY with the count set
+    // to 0 when the arrays cannot grow.
+    std::int32_t AppendNode(std::uint8_t attribute, SearchNetwork* network);
+    std::int32_t AppendLink(std::int32_t fromNode, std::int32_t toNode, std::uint32_t attribute,
+                            std::uint16_t length, std::int32_t regulationOffset,
+                            std::int32_t turnAnglesOffset, std::int32_t shapeOffset, SearchNetwork* network);
+
+    // ---- Network build (network_build.cpp)
+    // Merges the road tables of the area's meshes (sorted here) into a reset network holding the matched
+    // endpoints: level 4 near the start and goal, down to level 1 far from both; references renumbered to
+    // network indexes; the revision file applied; small roads far from both closed (full mode); neighbour
+    // meshes joined by border links. 0, ROUTE_ERR_NO_MEMORY, ROUTE_ERR_REVISION_VERSION or
+    // ROUTE_ERR_CANCELLED; the arrays made so far stay for the caller to release.
+    std::int32_t BuildNetwork(MeshCodeList& area, std::int32_t buildMode, SearchNetwork* network);
 
     // ---- Route shapes (route_shapes.cpp): user-interface thread, never while a search runs
     // Replaces the shapes with one per route slot, each thinned for the drawing scale (pixels per map unit):
@@ -180,11 +268,50 @@ protected:
     // Selects a slot by index (-1: none), keeping the pointer to its record in step.
     void SetSelection(std::int32_t index);
 
+    // ---- The revision file's index
+    // The index entry of a mesh; false without file or when the index does not list it.
+    bool FindRevisionEntry(std::uint32_t meshCode, RevisionIndexEntry* entry) const;
+    // Whether the file's data version is the road network's.
+    bool RevisionMatchesRoadData(const CRoadNetwork* road) const;
+
+    // ---- Part of the cost model
+    // The cost speed of a link for the step cost in time mode (km/h, at least 1).
+    std::int32_t CostSpeed(std::uint32_t attribute, std::int32_t moveType) const;
+
+    // ---- Part of the network edits
+    // Appends a link at the end of a node's out chain (outChain) or in chain; nothing when the node is
+    // outside the network, the link is in the chain already or the chain does not end.
+    void AppendToChain(std::int32_t node, std::int32_t link, bool outChain, SearchNetwork* network);
+
+    // ---- Parts of the network build
+    // The radius around a point within which links of level 3 exist: from the first radius up in steps,
+    // ten tries at most.
+    std::int32_t LinkCountRadius(const MapPoint& point, std::int32_t radius, std::int32_t step,
+                                 CRoadNetwork* road);
+    // The network meshes of the sorted area that the directory holds, with their levels and revision
+    // counts; the index ranges not laid out yet.
+    std::vector<NetworkMesh> ChooseNetworkMeshes(const MeshCodeList& area, const NetworkRadii& radii,
+                                                 const SearchNetwork* network);
+    // Reads a mesh's tables into the merged arrays and renumbers them; false, with the mesh's records left
+    // empty and closed, when they cannot be read.
+    bool ReadNetworkMesh(const NetworkMesh& mesh, bool full, SearchNetwork* network);
+    // Closes the small roads of level-4 meshes outside the squares around the start and goal, shrinking
+    // the squares while they hold too many (network_pruning.cpp). 0 or ROUTE_ERR_CANCELLED.
+    std::int32_t PruneSmallRoads(std::int32_t startHalfSide, std::int32_t goalHalfSide,
+                                 SearchNetwork* network);
+    // Joins every mesh to its east and north neighbours by its border links (border_links.cpp). 0 or
+    // ROUTE_ERR_CANCELLED.
+    std::int32_t JoinBorderLinks(SearchNetwork* network);
+    // Joins one mesh's border links to its east and north neighbours; a table that cannot be read leaves
+    // them unjoined.
+    void JoinMeshBorders(const NetworkMesh& mesh, SearchNetwork* network);
+
     // ---- Paths and files
     CString m_CorridorPath; // ROADROUTE.DAT, read at each search
     CString m_RevisionPath; // ROADREV.DAT
     FILE* m_pRevisionFile = nullptr;
-    std::int32_t m_nRevisionCount = 0;          // mesh index entries
+    std::int32_t m_nRevisionCount = 0; // mesh index entries
+    std::uint64_t m_nRevisionFileSize = 0;
     std::vector<std::uint8_t> m_RevisionIndex;  // the entries as stored, 16 bytes each
     std::vector<std::uint8_t> m_RevisionHeader; // the 80-byte header
 

@@ -1,0 +1,309 @@
+// Start and goal matching: the start and goal points attached to their nearest suitable links, those links
+// split at the foot points inside the search network, a root link hung on each split node, and the search
+// labels prepared, with the old route marked as the target of a re-route.
+//
+// Network layout after insertion, with N links and M nodes built:
+// - start root link N (from node M to the start split node M + 1), goal root link N + 5 (from the goal split
+//   node M + 2 to node M + 3);
+// - on two links: start pieces N + 1 (from node -> M + 1) and N + 2 (M + 1 -> to node), goal pieces N + 3
+//   and N + 4 likewise with M + 2;
+// - on one link: three pieces N + 1 to N + 3 between the link's ends and the two split nodes.
+// The matched links themselves are closed, so the search uses only the pieces.
+#include "common/navi_common.h"
+#include "common/truncate.h"
+#include "platform/exceptions.h"
+#include "road/road_network.h"
+#include "route/route_engine.h"
+#include "route/route_errors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Attribute byte of split and dangling nodes, and attribute word of root links (road class 6, field A 2,
+// facility kind 1, open both ways).
+constexpr std::uint8_t kSplitNodeAttribute = 0x1C;
+constexpr std::uint32_t kRootLinkAttribute = 0x426;
+constexpr std::uint32_t kClosedBits = 0x300;
+constexpr std::uint32_t kForwardOnlyBit = 0x100;
+constexpr std::uint32_t kBackwardOnlyBit = 0x200;
+constexpr std::int32_t kNone = -1;
+
+// What the nearest-link search answers for one endpoint.
+struct FoundLink {
+    std::int32_t meshCode = 0;
+    std::int32_t linkIndex = -1;
+    MapPoint foot{};
+    double direction = -1.0;
+    double distance = 0.0;
+    double segmentBearing = -1.0;
+    std::int32_t segmentIndex = -1;
+    std::int32_t offset = 0;
+    std::int32_t roadClass = -1;
+};
+
+bool FindLink(CRoadNetwork& road, const MapPoint& point, double heading, double weight, std::int32_t radius,
+              double maxAngle, std::int16_t classMask, FoundLink* found) {
+    return road.FindNearestLink(point.x, point.y, heading, weight, radius, maxAngle, classMask,
+                                &found->meshCode, &found->linkIndex, &found->foot, &found->direction,
+                                &found->distance, &found->segmentBearing, &found->segmentIndex,
+                                &found->offset, &found->roadClass) == 1;
+}
+
+// The foot point's offset along the link in metres, the unit of the link's stored length: the shape length
+// (map units) the nearest-link search measured, scaled by the stored length over the whole shape length and
+// held to [0, stored length]. Map units are not metres (north-south less so than east-west), so the shape
+// length can exceed the stored length, and a piece length of stored length - offset would go negative.
+// The offset as measured when the link cannot be read.
+std::int32_t OffsetInMetres(CRoadNetwork& road, const CNaviCommon& common, const FoundLink& found,
+                            std::int16_t classMask) {
+    std::int32_t metres = found.offset;
+    const auto meshCode = static_cast<std::uint32_t>(found.meshCode);
+    const int level = RoadLevelOfClassMask(static_cast<std::uint16_t>(classMask));
+    const std::uint32_t token = road.Lock();
+    MeshCacheEntry* entry = road.GetMeshData(meshCode, token);
+    if (entry != nullptr && road.LoadTables(entry, ROAD_TABLE_LINK | ROAD_TABLE_LINK_EXT | ROAD_TABLE_SHAPE,
+                                            level, token) == MESH_LOADED) {
+        const RoadMeshData& data = *RoadMeshDataOf(entry);
+        RoadLink link{};
+        RoadLinkExt extra{};
+        LinkShape shape{};
+        if (GetRoadLink(data.Links(), found.linkIndex, &link) &&
+            GetRoadLinkExt(data.LinkExtras(), found.linkIndex, &extra) &&
+            GetLinkShape(data.Shapes(), extra.shapeOffset, &shape)) {
+            double shapeLength = 0.0;
+            MapPoint previous{};
+            for (int i = 0; i < shape.header.pointCount; ++i) {
+                const LinkShapePoint local = shape.Point(i);
+                MapPoint point{};
+                common.MeshToPoint(meshCode, local.x, local.y, &point);
+                if (i > 0) {
+                    shapeLength += common.GetDistance(&previous, &point);
+                }
+                previous = point;
+            }
+            const double scaled =
+                shapeLength > 0.0 ? found.offset * (link.length / shapeLength) : found.offset;
+            metres = std::clamp(TruncateToInt32(scaled), 0, static_cast<std::int32_t>(link.length));
+        }
+    }
+    road.Unlock(token);
+    return metres;
+}
+
+// A length kept in the 16 bits of a link record, held to their range.
+std::uint16_t LinkLength(std::int64_t length) {
+    return static_cast<std::uint16_t>(std::clamp<std::int64_t>(length, 0, 0xFFFF));
+}
+
+} // namespace
+
+std::int32_t CRouteEngine::MatchEndpoints(const MapPoint* start, std::int16_t startClassMask,
+                                          const MapPoint* goal, std::int16_t goalClassMask, double heading,
+                                          std::int32_t radius, double maxHeadingDifference,
+                                          SearchNetwork* network) {
+    CRoadNetwork* road = network->roadNetwork;
+    if (road == nullptr || m_pCommon == nullptr) {
+        return ROUTE_ERR_NO_ROAD_AT_START;
+    }
+    const auto fill = [&](RouteEndpoint& endpoint, const MapPoint& requested, const FoundLink& found,
+                          std::int16_t classMask) {
+        endpoint.requestedPoint = requested;
+        endpoint.meshCode = static_cast<std::uint32_t>(found.meshCode);
+        endpoint.linkIndex = found.linkIndex;
+        endpoint.footPoint = found.foot;
+        endpoint.distance = found.distance;
+        endpoint.segmentBearing = found.segmentBearing;
+        endpoint.segmentIndex = found.segmentIndex;
+        endpoint.offset = OffsetInMetres(*road, *m_pCommon, found, classMask);
+        endpoint.roadClass = found.roadClass;
+        if (found.direction == -1.0) {
+            endpoint.headingMatch = -1;
+        } else {
+            endpoint.headingMatch =
+                std::fabs(m_pCommon->GetAngleDiff(found.direction, found.segmentBearing)) < 1.0 ? 0 : 1;
+        }
+    };
+
+    FoundLink found;
+    if (!FindLink(*road, *start, heading, 1.0, radius, maxHeadingDifference, startClassMask, &found)) {
+        return ROUTE_ERR_NO_ROAD_AT_START;
+    }
+    fill(network->start, *start, found, startClassMask);
+    network->start.heading = heading;
+
+    found = FoundLink{};
+    if (!FindLink(*road, *goal, -1.0, 0.0, radius, 360.0, goalClassMask, &found)) {
+        return ROUTE_ERR_NO_ROAD_AT_GOAL;
+    }
+    fill(network->goal, *goal, found, goalClassMask);
+    return 0;
+}
+
+std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
+    const std::int32_t n = network->linkCount;
+    const std::int32_t m = network->nodeCount;
+    RouteEndpoint& start = network->start;
+    RouteEndpoint& goal = network->goal;
+    network->startLink = GetNetworkLink(start.meshCode, start.linkIndex, network);
+    network->goalLink = GetNetworkLink(goal.meshCode, goal.linkIndex, network);
+    start.rootLink = n;
+    goal.rootLink = n + 5;
+
+    // A matched link as the pieces need it: its record, the regulation offset they keep, and an offset
+    // along it held to its length.
+    struct Matched {
+        RoadLink link{};
+        std::int32_t regulationOffset = kNone;
+        std::int32_t At(std::int32_t offset) const {
+            return std::clamp<std::int32_t>(offset, 0, link.length);
+        }
+    };
+    const auto lookUp = [&](std::int32_t index, Matched* matched) {
+        if (!network->GetLink(index, &matched->link)) {
+            return false;
+        }
+        RoadLinkExt extra{};
+        if (network->GetLinkExt(index, &extra)) {
+            matched->regulationOffset = extra.regulationOffset;
+        }
+        return true;
+    };
+    const auto piece = [&](std::int32_t link, std::int32_t from, std::int32_t to, std::uint32_t attribute,
+                           std::int64_t length, const Matched& matched) {
+        AddLink(link, from, to, attribute, LinkLength(length), matched.regulationOffset, kNone, kNone, kNone,
+                network);
+    };
+    // Read again: appending the pieces may have changed the link's chain references.
+    const auto close = [&](std::int32_t index) {
+        RoadLink link{};
+        if (network->GetLink(index, &link)) {
+            link.attribute = WithRoadOneWay(link.attribute, ROAD_ONE_WAY_CLOSED);
+            network->PutLink(index, link);
+        }
+    };
+    const auto root = [&](std::int32_t link, std::int32_t from, std::int32_t to, double distance) {
+        AddLink(link, from, to, kRootLinkAttribute, LinkLength(TruncateToInt32(distance)), kNone, kNone,
+                kNone, kNone, network);
+    };
+
+    // Splits a matched link at a split node into the pieces from node -> split node and split node -> to
+    // node, either closed where the endpoint's heading forbids travel, and closes the link itself.
+    const auto split = [&](std::int32_t index, std::int32_t offset, std::int32_t splitNode,
+                           std::int32_t firstPiece, bool closeFirst, bool closeSecond) {
+        Matched matched;
+        if (!lookUp(index, &matched)) {
+            return false;
+        }
+        const std::int32_t p = matched.At(offset);
+        const std::uint32_t a = matched.link.attribute;
+        piece(firstPiece, matched.link.fromNode, splitNode, closeFirst ? a | kClosedBits : a, p, matched);
+        piece(firstPiece + 1, splitNode, matched.link.toNode, closeSecond ? a | kClosedBits : a,
+              matched.link.length - p, matched);
+        close(index);
+        return true;
+    };
+
+    if (start.meshCode != goal.meshCode || start.linkIndex != goal.linkIndex) {
+        InitNode(m, kSplitNodeAttribute, network);
+        InitNode(m + 1, kSplitNodeAttribute, network);
+        root(n, m, m + 1, start.distance);
+        // Heading match 0 lets the route leave only towards the to node, 1 only towards the from node.
+        if (!split(network->startLink, start.offset, m + 1, n + 1, start.headingMatch == 0,
+                   start.headingMatch == 1)) {
+            return ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK;
+        }
+        // A re-route to an intermediate goal ends on the marked old route: no goal side.
+        if (network->rerouteGoalNode == -1) {
+            InitNode(m + 2, kSplitNodeAttribute, network);
+            InitNode(m + 3, kSplitNodeAttribute, network);
+            // Heading match 0 admits the goal only from the from node's side, 1 only from the to node's
+            // (matching gives the goal no heading, so both stay open).
+            if (!split(network->goalLink, goal.offset, m + 2, n + 3, goal.headingMatch == 1,
+                       goal.headingMatch == 0)) {
+                return ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK;
+            }
+            root(n + 5, m + 2, m + 3, goal.distance);
+        }
+        return 0;
+    }
+
+    for (std::int32_t node = m; node < m + 4; ++node) {
+        InitNode(node, kSplitNodeAttribute, network);
+    }
+    root(n, m, m + 1, start.distance);
+    root(n + 5, m + 2, m + 3, goal.distance);
+    Matched s;
+    if (!lookUp(network->startLink, &s)) {
+        return ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK;
+    }
+    std::uint32_t a = s.link.attribute;
+    if (start.headingMatch == 0) {
+        a |= kForwardOnlyBit;
+    } else if (start.headingMatch == 1) {
+        a |= kBackwardOnlyBit;
+    }
+    const std::int32_t p = s.At(start.offset);
+    const std::int32_t q = s.At(goal.offset);
+    const std::int32_t from = s.link.fromNode;
+    const std::int32_t to = s.link.toNode;
+    if (p < q) {
+        piece(n + 1, from, m + 1, a, p, s);
+        piece(n + 2, m + 1, m + 2, a, q - p, s);
+        piece(n + 3, m + 2, to, a, s.link.length - q, s);
+    } else {
+        piece(n + 1, m + 1, to, a, s.link.length - p, s);
+        piece(n + 2, m + 2, m + 1, a, p - q, s);
+        piece(n + 3, from, m + 2, a, q, s);
+    }
+    close(network->startLink);
+    return 0;
+}
+
+std::int32_t CRouteEngine::InitSearchLabels(SearchNetwork* network) {
+    const std::size_t count =
+        static_cast<std::size_t>(std::max(network->linkCount, 0)) + SEARCH_NETWORK_SPARE_LINKS;
+    try {
+        network->costs.assign(count, -1);
+        network->predecessors.assign(count, -1);
+        network->directions.assign(count, 0);
+        network->elapsedTimes.assign(count, -1);
+    } catch (CMemoryException& e) {
+        e.Delete();
+        network->costs = {};
+        network->predecessors = {};
+        network->directions = {};
+        network->elapsedTimes = {};
+        return ROUTE_ERR_NO_MEMORY;
+    }
+    const std::int32_t root = network->start.rootLink;
+    if (root >= 0 && static_cast<std::size_t>(root) < count) {
+        network->costs[static_cast<std::size_t>(root)] = 0;
+        network->elapsedTimes[static_cast<std::size_t>(root)] = 0;
+    }
+    FreeQueueBuckets(network->queue);
+    return 0;
+}
+
+std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_t firstNode,
+                                        SearchNetwork* network) {
+    if (oldRoute == nullptr || firstNode < 0) {
+        return 0;
+    }
+    std::int32_t previous = -1;
+    for (std::int32_t k = firstNode; k <= oldRoute->NodeCount() - 2; ++k) {
+        const RouteNode& node = oldRoute->nodes[static_cast<std::size_t>(k)];
+        const std::int32_t link = GetNetworkLink(node.meshCode, node.linkIndex, network);
+        if (link < 0 || static_cast<std::size_t>(link) >= network->costs.size()) {
+            break;
+        }
+        const auto at = static_cast<std::size_t>(link);
+        network->costs[at] = -2;
+        network->elapsedTimes[at] = -1;
+        network->predecessors[at] = k > firstNode ? previous : -1;
+        network->directions[at] = static_cast<std::uint8_t>(k > firstNode ? node.direction : 0);
+        previous = link;
+    }
+    return 0;
+}
