@@ -73,6 +73,8 @@ public:
 
     // Map units to screen pixels, warped in bird's-eye mode with the clip mode. Result 1.
     int MapToScreen(const MapPoint* point, POINT* out, int clipMode) const;
+    // Map units to screen pixels of the flat view, whatever the mode: the first step of MapToScreen.
+    POINT MapToFlatScreen(const MapPoint* point) const;
     // Screen pixels to map units. Result 1; 0 for a point above the horizon in bird's-eye mode, nothing
     // written.
     int ScreenToMap(const POINT* point, MapPoint* out) const;
@@ -127,14 +129,20 @@ private:
 };
 
 // Inline: it runs for every drawn point of every layer.
-inline int CMapViewport::MapToScreen(const MapPoint* point, POINT* out, int clipMode) const {
+inline POINT CMapViewport::MapToFlatScreen(const MapPoint* point) const {
     const MapPoint p = ReadMapPoint(point);
     const auto dx = static_cast<float>(static_cast<std::int64_t>(p.x) - m_Center.x);
     const auto dy = static_cast<float>(static_cast<std::int64_t>(p.y) - m_Center.y);
-    int x =
-        SaturateToInt32(static_cast<std::int64_t>(m_CenterScreen.x) + TruncateInRange(dx * m_fA + dy * m_fD));
-    int y =
-        SaturateToInt32(static_cast<std::int64_t>(m_CenterScreen.y) - TruncateInRange(dy * m_fB - dx * m_fC));
+    return POINT{
+        SaturateToInt32(static_cast<std::int64_t>(m_CenterScreen.x) + TruncateInRange(dx * m_fA + dy * m_fD)),
+        SaturateToInt32(static_cast<std::int64_t>(m_CenterScreen.y) -
+                        TruncateInRange(dy * m_fB - dx * m_fC))};
+}
+
+inline int CMapViewport::MapToScreen(const MapPoint* point, POINT* out, int clipMode) const {
+    const POINT flat = MapToFlatScreen(point);
+    int x = flat.x;
+    int y = flat.y;
     if (IsBirdsEye()) {
         ApplyBirdsEye(x, y, clipMode);
     }

@@ -38,3 +38,10 @@ inline void WriteUInt32Le(std::uint8_t* p, std::uint32_t value) {
     p[2] = static_cast<std::uint8_t>(value >> 16);
     p[3] = static_cast<std::uint8_t>(value >> 24);
 }
+inline void WriteUInt64Le(std::uint8_t* p, std::uint64_t value) {
+    WriteUInt32Le(p, static_cast<std::uint32_t>(value));
+    WriteUInt32Le(p + 4, static_cast<std::uint32_t>(value >> 32));
+}
+inline void WriteDoubleLe(std::uint8_t* p, double value) {
+    WriteUInt64Le(p, std::bit_cast<std::uint64_t>(value));
+}

@@ -24,6 +24,10 @@
 #include <cstdint>
 #include <cstdio>
 
+class CDC;
+class CLayerInfo;
+class CMapViewport;
+
 constexpr int LAYER_ROAD = 52;
 
 // One table of a cached mesh: its bytes (a heap block of map/heap_block.h), null when absent.
@@ -195,6 +199,15 @@ public:
                         std::int32_t* roadClass);
     // Stores the values of a candidate that holds nothing.
     static void ResetMatchCandidate(MatchCandidate& candidate);
+
+    // ---- Drawing (road/road_drawing.cpp), under the layer lock for the whole call
+    // The road layer's share of one pass of a map frame: every style item of layer 52 whose pass letter is
+    // the pass ('*': every item) draws the links of its level or of all levels, or the node or link texts,
+    // of the meshes in view, in sub-pass 0 with the item's second pen and in sub-pass 1 with its first.
+    // Meshes in view are requested and loaded at level 5; those no longer in view are released at the end.
+    // viewMode 1 warps everything for the bird's-eye view; the draw flags are not used. 0 when the current
+    // style record does not list the layer (nothing locked or drawn), else 1.
+    int DrawMap(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int viewMode, int drawFlags, char pass);
 
     // ---- Map matching (road/map_matching.cpp)
     // One matching step for a new fix: the previous candidates are followed along the roads as far as the

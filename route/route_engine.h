@@ -16,6 +16,8 @@
 // - link_entry_checks.cpp, time_regulations.cpp: whether the search may enter a link, and when a
 //   time-limited regulation is in force;
 // - route_search.cpp, bucket_queue.cpp: the route search over a network and its bucket queue.
+// - route_shapes.cpp and route_drawing.cpp: the display shapes of the routes and their drawing on the map;
+// - saved_route_file.cpp: saving the selected route to a file and loading it back.
 //
 // Threads: a search runs on one worker thread at a time. While m_Running is 1 the worker owns the route
 // slots, the search network, the lookup memo and the cost parameters, and the user-interface thread may
@@ -30,6 +32,7 @@
 #include "route/cost_table.h"
 #include "route/network_levels.h"
 #include "route/route_records.h"
+#include "route/route_shape.h"
 #include "route/search_network.h"
 #include "route/step_cost.h"
 
@@ -41,6 +44,8 @@
 #include <optional>
 #include <vector>
 
+class CDC;
+class CMapViewport;
 class CNaviCommon;
 class CRoadNetwork;
 struct RevisionIndexEntry;
@@ -288,6 +293,43 @@ public:
     // the pieces at the split nodes); 0 when a position is missing.
     std::int32_t MapTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                               const RoadLink& nextRecord, SearchNetwork* network);
+
+    // ---- Route shapes (route_shapes.cpp): user-interface thread, never while a search runs
+    // Replaces the shapes with one per route slot, each thinned for the drawing scale (pixels per map unit):
+    // 0; 1 when memory ran out (the shapes built so far stay, the later ones are empty; no shapes at all
+    // when even the list could not be made).
+    std::int32_t MakeRouteShapes(double scale, std::vector<RouteShape>& shapes);
+    // Builds the shape of one route: its first point, every point in a new pixel cell, the first of every
+    // eleven link starts that fall into the cell of the last kept vertex, and its last point. 0 (also for
+    // a route without points, whose shape stays empty); 1 when memory ran out or the engine has no common
+    // services, with the shape left empty.
+    std::int32_t MakeRouteShape(double scale, const RouteRecord& route, RouteShape& shape);
+    // The shape kind of a route point from its link data (null on a plain shape point) and its flags. A
+    // point with link data sets the highway state (1 when its link has road class 0, else 0); the kind has
+    // SHAPE_KIND_HIGHWAY while the state is 1, and SHAPE_KIND_SECTION_2 when the flags are exactly 2.
+    static std::int8_t GetShapeKind(const RouteNode* node, std::uint8_t flags, std::int32_t* highwayState);
+
+    // ---- Route drawing (route_drawing.cpp): user-interface thread, never while a search runs
+    // Draws a route slot's shape around the view as a cased line: the outer pens first, the inner pens on
+    // top, each vertex's kind choosing the pen from it on, with a dot at every turn above 90 degrees and at
+    // the route's ends. The hint (a route point index, kept by the caller between frames) says where to
+    // look for the visible part first and receives where it was found. 0 drawn; 1 the slot index is outside
+    // the slots; 2 the slot's route has no points, or memory ran out; 3 the shape is empty (or null) or no
+    // part of it is near the view.
+    std::int32_t DrawRoute(CDC* dc, CMapViewport* view, const RoutePenTable& innerPens,
+                           const RoutePenTable& outerPens, std::int32_t slot, const RouteShape* shape,
+                           std::int32_t* hint);
+
+    // ---- The saved route file (saved_route_file.cpp): user-interface thread, never while a search runs
+    // Writes the selected route to the file, through a temporary twin so that a failed save leaves the
+    // previous file as it was: 1 written; 0 when no route with points is selected (no file touched) or the
+    // file could not be written completely.
+    std::int32_t SaveRoute(const CString& path);
+    // Reads a saved route (from the file, or from its temporary twin when only that is left of an
+    // interrupted save) into the only slot and selects it: 1. 0 when the file cannot be opened, is not
+    // exactly as long as its counts say, or has a point whose link data lies outside its node array; the
+    // routes and the selection are then left as they were.
+    std::int32_t LoadRoute(const CString& path);
 
 protected:
     // Empties the route slots (freeing their arrays), drops the selection and appends n empty slots.
