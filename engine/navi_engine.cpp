@@ -226,4 +226,8 @@ void CNaviEngine::SetRouteTablePath(CString path) {
     m_pRouteEngine->SetCorridorFile(std::move(path));
 }
 
+void CNaviEngine::SetRoadRevisionPath(CString path) {
+    m_pRouteEngine->OpenRevisionFile(std::move(path));
+}
+
 void CNaviEngine::SetRoadDataFolder(CString /*folder*/) {}

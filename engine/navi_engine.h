@@ -24,6 +24,7 @@
 #include "platform/wintypes.h"
 #include "road/road_network.h"
 #include "route/route_records.h"
+#include "route/route_shape.h"
 #include "terrain/elevation_grid.h"
 
 #include <array>
@@ -67,12 +68,6 @@ class CYamaMap;
 constexpr int LAYER_OPEN = 1;
 constexpr int LAYER_CLOSE = 0;
 
-// The display polyline of one found route, built by the route engine; the engine only stores the array.
-struct RouteShape {
-    std::int32_t pointCount = 0;
-    MapPoint* points = nullptr;
-};
-
 // Called when an asynchronous drawing has ended, on the drawing's worker thread.
 using DrawDoneCallback = void (*)(void* argument);
 
@@ -112,7 +107,8 @@ public:
     void SetAddressPath(CString path);
     void SetAddressNamePaths(CString namePath, CString indexPath);
     void SetTelPath(CString path);
-    void SetRouteTablePath(CString path); // handed to the route engine
+    void SetRouteTablePath(CString path);   // handed to the route engine
+    void SetRoadRevisionPath(CString path); // handed to the route engine, which opens the file at once
     // Accepted and ignored.
     void SetRoadDataFolder(CString folder);
 
@@ -277,6 +273,7 @@ private:
     int DrawFrame(CDC* dc, int flags, unsigned& prepared);
     void EndFrames(unsigned prepared);
     void DrawLayerPass(CDC* dc, int layerId, char pass, int flags, int cityCoverage, int baseCoverage);
+    void DrawRoutes(CDC* dc);
     void DrawSky(CDC* dc);
     // The anchor's screen position by the view matrix, without the warp.
     void FlatScreenPoint(const MapPoint* point, double& x, double& y) const;

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/exceptions.h"
 #include "platform/threads.h"
+#include "route/route_engine.h"
 #include "terrain/sea_level.h"
 
 #include <string_view>
@@ -179,6 +180,10 @@ int CNaviEngine::DrawFrame(CDC* dc, int flags, unsigned& prepared) {
             DrawLayerPass(dc, sheet->GetLayerId(position), pass, flags, cityCoverage, baseCoverage);
             checkCancel();
         }
+        if (pass == 'l' && m_bRouteVisible == 1) {
+            DrawRoutes(dc);
+            checkCancel();
+        }
         if (pass == 'l' && view->GetMode() == MAP_VIEW_BIRDS_EYE) {
             DrawSky(dc);
             checkCancel();
@@ -272,9 +277,34 @@ void CNaviEngine::DrawLayerPass(CDC* dc, int layerId, char pass, int flags, int 
             m_pPoi->Draw(dc, view, sheet, mode, flags, pass);
         }
         break;
-    default:
-        // The road network draws itself once its drawing exists; ids the engine does not know draw nothing.
+    case LAYER_ROAD:
+        if (m_pRoadNetwork) {
+            m_pRoadNetwork->DrawMap(dc, view, sheet, mode, flags, pass);
+        }
         break;
+    default:
+        // Ids the engine does not know draw nothing.
+        break;
+    }
+}
+
+// The other routes first, then the selected one over them, from where the vehicle stands on it.
+void CNaviEngine::DrawRoutes(CDC* dc) {
+    if (!m_pRouteEngine || m_pRouteEngine->GetRouteCount() < 1 || m_nRouteShapeCount <= 0 ||
+        !m_pRouteShapes) {
+        return;
+    }
+    const std::int32_t selected = m_pRouteEngine->GetSelectedIndex();
+    for (int slot = 0; slot < m_nRouteShapeCount; ++slot) {
+        if (slot != selected) {
+            std::int32_t from = 0;
+            m_pRouteEngine->DrawRoute(dc, m_pViewport.get(), m_pOtherLinePens, m_pOtherEdgePens, slot,
+                                      &m_pRouteShapes[slot], &from);
+        }
+    }
+    if (selected >= 0 && selected < m_nRouteShapeCount) {
+        m_pRouteEngine->DrawRoute(dc, m_pViewport.get(), m_pSelectedLinePens, m_pSelectedEdgePens, selected,
+                                  &m_pRouteShapes[selected], &m_RoutePos.index);
     }
 }
 

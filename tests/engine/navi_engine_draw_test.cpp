@@ -1,7 +1,10 @@
 // Drawing the map through the engine: background and layers in their passes, a missing layer file, the
 // bird's-eye sky, the city map over the base map, and the asynchronous form.
 #include "common/image_object.h"
+#include "route/route_engine.h"
 #include "tests/engine/engine_scene.h"
+#include "tests/route/route_shape_support.h"
+#include "tools/writers/saved_route_writer.h"
 #include "tools/writers/vector_map_sample.h"
 
 #include <atomic>
@@ -84,4 +87,46 @@ TEST_F(NaviEngineDrawTest, AsynchronousDrawingCallsBackWhenDone) {
         std::this_thread::yield();
     }
     EXPECT_EQ(m_Canvas.Count(kGround), m_Canvas.Width() * m_Canvas.Height());
+}
+
+namespace {
+
+constexpr COLORREF kRouteLine = RGB(220, 30, 30);
+constexpr COLORREF kRouteEdge = RGB(30, 30, 200);
+
+class NaviEngineRouteDrawTest : public EngineScene {
+protected:
+    // The saved route (a straight eastward route through the view's middle) loaded into the route engine,
+    // its shape built at the view's scale and handed to the engine with one pen pair for every kind.
+    void HoldRoute(double scale) {
+        const LeBytes bytes = SavedRouteBytes(StraightRoute(38000, 30000, 9, 500));
+        m_Device.WriteFile(u"\\Storage Card\\route.dat",
+                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ASSERT_EQ(m_Engine->GetRouteEngine()->LoadRoute(CString(u"\\Storage Card\\route.dat")), 1);
+        ASSERT_EQ(m_Engine->GetRouteEngine()->MakeRouteShapes(scale, m_Shapes), 0);
+        m_Engine->SetRouteShapes(m_Shapes.data(), static_cast<int>(m_Shapes.size()));
+        m_Engine->SetRoutePens(1, &m_Line, &m_Edge, &m_Line, &m_Edge, &m_Line, &m_Edge, &m_Line, &m_Edge);
+    }
+
+    std::vector<RouteShape> m_Shapes;
+    CPen m_Line{PS_SOLID, 3, kRouteLine};
+    CPen m_Edge{PS_SOLID, 7, kRouteEdge};
+};
+
+} // namespace
+
+TEST_F(NaviEngineRouteDrawTest, TheSelectedRouteIsDrawnInPassLOverTheLayersOnlyWhileRoutesAreVisible) {
+    Start(kSkySheet);
+    Show(MapPoint{40000, 30000}, 0.05);
+    HoldRoute(0.05);
+    ASSERT_EQ(Draw(), 1);
+    // The route runs along the middle row: the line in the middle, its casing beside it.
+    EXPECT_EQ(m_Canvas.At(200, 120), kRouteLine);
+    EXPECT_EQ(m_Canvas.At(200, 117), kRouteEdge);
+    EXPECT_EQ(m_Canvas.At(200, 60), kGround);
+
+    m_Engine->SetRouteVisible(0);
+    ASSERT_EQ(Draw(), 1);
+    EXPECT_EQ(m_Canvas.Count(kRouteLine), 0);
+    EXPECT_EQ(m_Canvas.Count(kRouteEdge), 0);
 }
