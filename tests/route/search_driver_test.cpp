@@ -109,6 +109,11 @@ TEST(SearchDriverTest, RoutesOnDrawnNetworksTakeTheExpectedLinksAndGuidance) {
               |                 |
               E--------F--------G
     )";
+    const char* fork = R"(
+        A-----B-----C
+               \
+                D-----E
+    )";
     const std::string highwayTable = "AB class=6 length=100\nBC class=6 length=5000\nCD class=6 length=100\n"
                                      "EF class=0 length=500\nFG class=0 length=500\nGC class=6 length=100\n"
                                      "F kind=2\n";
@@ -150,6 +155,22 @@ TEST(SearchDriverTest, RoutesOnDrawnNetworksTakeTheExpectedLinksAndGuidance) {
          "AD DE EF CF",
          "0 2 7 2 0",
          "0 0 0 0 12"},
+        {"motorway to motorway over a node of kind 1: guide kind 11, no turn code",
+         "A-----B-----C",
+         "AB class=0\nBC class=0\nB kind=1",
+         {"A", "B"},
+         {"B", "C"},
+         "AB BC",
+         "0 0 0",
+         "0 11 12"},
+        {"highway fork: keep right onto the branch right of the straight one",
+         fork,
+         "AB class=0\nBC class=0\nBD class=0\nDE class=0",
+         {"A", "B"},
+         {"D", "E"},
+         "AB BD DE",
+         "0 11 0 0",
+         "0 3 3 12"},
         {"highway over a 46 m connector: the entry guidance at the connector",
          highway,
          shortConnector.c_str(),
