@@ -25,10 +25,13 @@ constexpr std::int32_t ROUTE_MOVE_TYPE_2 = 2; // its own cost table and motion r
 constexpr std::int32_t ROUTE_MOVE_WALK = 3;
 
 // Node indexes of a RouteNode that name no node of the road data.
-constexpr std::int32_t ROUTE_NODE_START_OR_END = -9;   // the start piece of a split link, and the final node
-constexpr std::int32_t ROUTE_NODE_NOT_FOUND = -1;      // the node's mesh or NodeInfo was not found
-constexpr std::int32_t ROUTE_NODE_REROUTE_GOAL = -999; // the old route's node a re-route aims at
-constexpr std::int8_t ROUTE_GUIDE_KIND_GOAL = 12;      // guide kind of the final node
+constexpr std::int32_t ROUTE_NODE_START_OR_END = -9; // the start piece of a split link, and the final node
+constexpr std::int32_t ROUTE_NODE_NOT_FOUND = -1;    // the node's mesh or NodeInfo was not found
+// Names an old route's node chosen as a re-route goal. The search keeps that choice in its network
+// (rerouteGoalNode) and leaves the old route's node index as it is, so that the joined route keeps the
+// real node.
+constexpr std::int32_t ROUTE_NODE_REROUTE_GOAL = -999;
+constexpr std::int8_t ROUTE_GUIDE_KIND_GOAL = 12; // guide kind of the final node
 
 // The data of one link of a route, taken at the link's start node in travel direction (its from node when
 // direction is 0, its to node when 1); one per link and one final node behind the last link.

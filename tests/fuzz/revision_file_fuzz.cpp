@@ -1,38 +1,16 @@
 // The road revision file: opened as the engine opens it, then applied by full and minimal network builds of
 // the four-mesh sample network, whose chains are walked afterwards.
-#include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
-#include "tools/writers/revision_file_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
-#include "tools/writers/road_sample_network.h"
-
-#include <memory>
+#include "tests/fuzz/sample_road_fuzz.h"
+#include "tools/writers/revision_file_writer.h"
 
 namespace {
 
-CNaviCommon& Common() {
-    static CNaviCommon common;
-    return common;
-}
-
-const CRoadSketch& Sample() {
-    static const CRoadSketch sample = FourMeshNetwork();
-    return sample;
-}
-
-// The sample road data, written once and open for the whole run.
-CRoadNetwork& Road() {
-    static const std::unique_ptr<CRoadNetwork> road = [] {
-        Sample().Write(FuzzDevice());
-        return std::make_unique<CRoadNetwork>(&Common(), CString(kRoadDataPath), CString(kRoadNamePath));
-    }();
-    return *road;
-}
-
 // A revision of every record kind in two meshes.
 RevisionFileSpec SampleRevision() {
-    const CRoadSketch& sample = Sample();
+    const CRoadSketch& sample = SampleSketch();
     const RoadNodeRef n = sample.Node("N");
     const RoadNodeRef l = sample.Node("L");
     const RoadLinkRef ln = sample.Link("LN");
@@ -70,16 +48,16 @@ std::vector<std::string> FuzzSeeds() {
 }
 
 void FuzzOne(std::string_view bytes) {
-    CRoadNetwork& road = Road();
+    CRoadNetwork& road = SampleRoad();
     FuzzDevice().WriteFile(kRevisionPath, bytes);
-    CRouteEngine engine(&Common());
+    CRouteEngine engine(&SampleCommon());
     engine.OpenRevisionFile(CString(kRevisionPath));
     for (const std::int32_t mode : {NETWORK_BUILD_FULL, NETWORK_BUILD_MINIMAL}) {
         SearchNetwork network;
         network.roadNetwork = &road;
-        network.start.requestedPoint = Sample().Point("L");
-        network.goal.requestedPoint = Sample().Point("W");
-        MeshCodeList area = Sample().MeshCodes();
+        network.start.requestedPoint = SampleSketch().Point("L");
+        network.goal.requestedPoint = SampleSketch().Point("W");
+        MeshCodeList area = SampleSketch().MeshCodes();
         if (engine.BuildNetwork(area, mode, &network) != 0) {
             continue;
         }
