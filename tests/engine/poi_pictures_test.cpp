@@ -4,6 +4,7 @@
 #include "map/base_map.h"
 #include "platform/gdi_png.h"
 #include "tests/engine/poi_scene.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tools/writers/poi_sample.h"
 #include "tools/writers/vector_map_sample.h"
 
@@ -29,10 +30,7 @@ TEST_F(PoiPicturesTest, SamplePointsOverTheSampleTown) {
     CMeshLayer::BuildVehicleMarks();
     CBaseMap base(&m_Common, CString(basePath));
 
-    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-    const std::filesystem::path folder =
-        sampleDir ? std::filesystem::path(sampleDir) : m_Device.Base() / "samples";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder(m_Device.Base() / "samples");
 
     const MapPoint centre{15000, 15000}; // the middle of the nine meshes
     const struct {

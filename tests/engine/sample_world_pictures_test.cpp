@@ -3,6 +3,7 @@
 // stay there as sample_world_<column>_<flat|birdseye>[_night].png.
 #include "platform/gdi_png.h"
 #include "tests/engine/engine_scene.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tools/writers/sample_world.h"
 
 #include <cstdlib>
@@ -26,11 +27,7 @@ TEST_F(SampleWorldPicturesTest, AFrameAtEachScaleFlatAndBirdsEye) {
     }
     m_Engine->SetBirdsEyeParams(100, 4.0, 1.3);
 
-    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-    const std::filesystem::path folder = sampleDir
-                                             ? std::filesystem::path(sampleDir)
-                                             : std::filesystem::path(testing::TempDir()) / "sample_world";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder("sample_world");
 
     const MapPoint city{SAMPLE_WORLD_CITY_X, SAMPLE_WORLD_CITY_Y};
     for (int row = 0; row < 2; ++row) {
@@ -50,8 +47,5 @@ TEST_F(SampleWorldPicturesTest, AFrameAtEachScaleFlatAndBirdsEye) {
                 EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));
             }
         }
-    }
-    if (!sampleDir) {
-        std::filesystem::remove_all(folder);
     }
 }

@@ -7,6 +7,7 @@
 #include "map/map_viewport.h"
 #include "platform/cdc.h"
 #include "platform/gdi_png.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/platform/gdi_test_canvas.h"
 #include "tools/writers/style_sheet_writer.h"
@@ -73,10 +74,7 @@ public:
     // Keeps the canvas as a PNG in MAPLARK_SAMPLE_DIR when it is set, for a person to look at; otherwise the
     // PNG is written to a temporary folder, read back and removed.
     void KeepPng(const std::string& name) {
-        const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-        const std::filesystem::path folder =
-            sampleDir ? std::filesystem::path(sampleDir) : m_Device.Base() / "samples";
-        std::filesystem::create_directories(folder);
+        const CPictureFolder folder(m_Device.Base() / "samples");
         ASSERT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / name).string()));
         EXPECT_GT(std::filesystem::file_size(folder / name), 0u);
     }

@@ -1,6 +1,7 @@
 // Pictures of the sample town for a person to look at: the base map with the city map over its middle, at
 // three scales, flat and in bird's-eye view. With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
 #include "platform/gdi_png.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tests/map/vector_layer_scene.h"
 #include "tools/writers/vector_map_sample.h"
 
@@ -25,11 +26,7 @@ TEST_F(VectorMapPicturesTest, SampleTownAtThreeScalesFlatAndBirdsEye) {
     CBaseMap base(&m_Common, CString(kBasePath));
     CCityMap city(&m_Common, CString(kCityPath));
 
-    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-    const std::filesystem::path folder =
-        sampleDir ? std::filesystem::path(sampleDir)
-                  : std::filesystem::path(testing::TempDir()) / "vector_map_samples";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder("vector_map_samples");
 
     // Near the middle of mesh 533957, the centre of the 3 x 3 meshes, on the east edge of the city map: at
     // the street level the base map shows where the city map has no meshes.
@@ -51,8 +48,5 @@ TEST_F(VectorMapPicturesTest, SampleTownAtThreeScalesFlatAndBirdsEye) {
                                      (mode == MAP_VIEW_BIRDS_EYE ? "_birdseye.png" : "_flat.png");
             EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));
         }
-    }
-    if (!sampleDir) {
-        std::filesystem::remove_all(folder);
     }
 }

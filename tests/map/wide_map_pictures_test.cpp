@@ -4,6 +4,7 @@
 // among the nine and all those around them, are filled as sea by the layer itself. With
 // MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
 #include "platform/gdi_png.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tests/map/wide_map_scene.h"
 #include "tools/writers/vector_map_sample.h"
 
@@ -30,11 +31,7 @@ TEST_F(WideMapPicturesTest, MiddleAndTopMapsFlatAndBirdsEye) {
     CMiddleMap middle(&m_Common, CString(kMiddlePath));
     CTopMap top(&m_Common, CString(kTopPath));
 
-    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-    const std::filesystem::path folder = sampleDir
-                                             ? std::filesystem::path(sampleDir)
-                                             : std::filesystem::path(testing::TempDir()) / "wide_map_samples";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder("wide_map_samples");
 
     // The middle map around the middle of mesh 5440, the centre of the nine; the top map around the origin.
     const struct {
@@ -61,7 +58,4 @@ TEST_F(WideMapPicturesTest, MiddleAndTopMapsFlatAndBirdsEye) {
     Clear();
     DrawWideFrame(&middle, nullptr);
     EXPECT_EQ(m_Canvas.Count(kSampleSea), m_Canvas.Width() * m_Canvas.Height());
-    if (!sampleDir) {
-        std::filesystem::remove_all(folder);
-    }
 }

@@ -1,6 +1,7 @@
 #include "gdi_test_canvas.h"
 #include "platform/gdi_font.h"
 #include "platform/gdi_png.h"
+#include "tests/fixtures/picture_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -371,19 +372,13 @@ TEST(GdiTextTest, SampleSheetPng) {
     dc.SelectObject(old);
     dc.Detach();
 
-    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-    const std::filesystem::path folder = sampleDir
-                                             ? std::filesystem::path(sampleDir)
-                                             : std::filesystem::path(testing::TempDir()) / "gdi_text_samples";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder("gdi_text_samples");
     const std::string path = (folder / "text_samples.png").string();
     ASSERT_TRUE(WriteBitmapPng(canvas.bitmap, path));
     cairo_surface_t* back = cairo_image_surface_create_from_png(path.c_str());
     EXPECT_EQ(cairo_image_surface_get_width(back), 800);
     EXPECT_EQ(cairo_image_surface_get_height(back), 640);
     cairo_surface_destroy(back);
-    if (!sampleDir)
-        std::filesystem::remove_all(folder);
 }
 
 // Every glyph keeps its ink inside its character cell, at every height and quality: the underscore (the

@@ -3,6 +3,7 @@
 // pass 'l', after the layers' own lines). With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
 #include "platform/gdi_png.h"
 #include "road/road_network.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/route_builder.h"
 #include "tests/map/vector_layer_scene.h"
 #include "tests/route/route_test_support.h"
@@ -132,11 +133,7 @@ TEST_F(RoadRoutePicturesTest, RoadsAndARouteOverTheSampleTownAtThreeScalesFlatAn
     m_Engine.ResetRoutes(1);
     m_Engine.m_Routes[0] = RouteThroughLinks(meshes, links);
 
-    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-    const std::filesystem::path folder =
-        sampleDir ? std::filesystem::path(sampleDir)
-                  : std::filesystem::path(testing::TempDir()) / "road_route_samples";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder("road_route_samples");
 
     const MapPoint centre{17000, 15500};
     const struct {
@@ -158,8 +155,5 @@ TEST_F(RoadRoutePicturesTest, RoadsAndARouteOverTheSampleTownAtThreeScalesFlatAn
                                      (mode == MAP_VIEW_BIRDS_EYE ? "_birdseye.png" : "_flat.png");
             EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));
         }
-    }
-    if (!sampleDir) {
-        std::filesystem::remove_all(folder);
     }
 }

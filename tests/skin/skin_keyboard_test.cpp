@@ -4,6 +4,7 @@
 #include "platform/utf8.h"
 #include "skin/skin_button.h"
 #include "skin/skin_input.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tests/skin/skin_screen_test_support.h"
 
 #include <cstdlib>
@@ -599,11 +600,7 @@ TEST_F(KeyboardTest, TappedKeysClickAndEnterTheirCharacters) {
 // The keypad, the hiragana table and the symbol table with some text typed, kept as PNGs for a person to
 // look at. With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
 TEST_F(KeyboardTest, Pictures) {
-    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-    const std::filesystem::path folder = sampleDir
-                                             ? std::filesystem::path(sampleDir)
-                                             : std::filesystem::path(testing::TempDir()) / "keyboard_samples";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder("keyboard_samples");
     const std::string names[] = {"keyboard_kana_keypad.png", "keyboard_hiragana_table.png",
                                  "keyboard_symbol_table.png"};
     for (const std::string& name : names)
@@ -627,9 +624,7 @@ TEST_F(KeyboardTest, Pictures) {
     Run();
     for (const std::string& name : names)
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
-    std::cout << "Keyboard sample screens in " << folder << "\n";
-    if (!sampleDir)
-        std::filesystem::remove_all(folder);
+    std::cout << "Keyboard sample screens in " << folder.Path() << "\n";
 }
 
 } // namespace

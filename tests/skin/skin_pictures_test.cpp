@@ -5,6 +5,7 @@
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tests/skin/skin_test_support.h"
 
 #include <cstdlib>
@@ -115,11 +116,7 @@ void BuildSampleScreen(CSkinTestScreen& s) {
 } // namespace
 
 TEST_F(SkinPicturesTest, EveryControlKindOnOneScreen) {
-    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-    const std::filesystem::path folder = sampleDir
-                                             ? std::filesystem::path(sampleDir)
-                                             : std::filesystem::path(testing::TempDir()) / "skin_samples";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder("skin_samples");
     const std::string atRest = (folder / "skin_controls.png").string();
     const std::string pressed = (folder / "skin_controls_pressed.png").string();
     std::filesystem::remove(atRest);
@@ -137,6 +134,4 @@ TEST_F(SkinPicturesTest, EveryControlKindOnOneScreen) {
     EXPECT_TRUE(std::filesystem::exists(atRest));
     EXPECT_TRUE(std::filesystem::exists(pressed));
     std::cout << "Skin sample screens: " << atRest << " and " << pressed << "\n";
-    if (!sampleDir)
-        std::filesystem::remove_all(folder);
 }

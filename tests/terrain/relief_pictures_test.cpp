@@ -2,6 +2,7 @@
 // second-level meshes around the origin, flat and in bird's-eye view, on an 800 x 480 canvas, with missing
 // data in light grey. With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as relief_50_<flat|birdseye>.png.
 #include "platform/gdi_png.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tests/terrain/terrain_scene.h"
 #include "tools/writers/synthetic_terrain.h"
 
@@ -37,11 +38,7 @@ TEST_F(ReliefPicturesTest, SyntheticTerrainFlatAndBirdsEye) {
     auto layer = Open(writer, SEA_LEVEL_50_FORM);
     LoadSheet("sheet 1 1\nbrush nodata #c8c8c8\nrecord 0 0\nlayer 22\nitem 0 P brush=nodata\n");
 
-    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-    const std::filesystem::path folder = sampleDir
-                                             ? std::filesystem::path(sampleDir)
-                                             : std::filesystem::path(testing::TempDir()) / "relief_samples";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder("relief_samples");
 
     // The sea below 0 m takes the table's first colour, level.
     const COLORREF sea = Shaded(layer->GetColorTable().front(), LevelShade());
@@ -70,8 +67,5 @@ TEST_F(ReliefPicturesTest, SyntheticTerrainFlatAndBirdsEye) {
         EXPECT_GT(GetRValue(summit) + GetGValue(summit), 200) << std::hex << summit;
         const std::string file = mode == MAP_VIEW_FLAT ? "relief_50_flat.png" : "relief_50_birdseye.png";
         EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));
-    }
-    if (!sampleDir) {
-        std::filesystem::remove_all(folder);
     }
 }

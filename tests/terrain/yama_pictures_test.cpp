@@ -3,6 +3,7 @@
 // tile damaged so that its place shows the notice. With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as
 // yama_<plain|shaded>.png.
 #include "platform/gdi_png.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tests/terrain/yama_scene.h"
 
 #include <cstdlib>
@@ -30,11 +31,7 @@ TEST_F(YamaPicturesTest, SyntheticTerrainPlainAndShaded) {
     grid.Write(m_Device, kGridPath);
     CSeaLevel50 heights(&m_Common, CString(kGridPath));
 
-    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
-    const std::filesystem::path folder = sampleDir
-                                             ? std::filesystem::path(sampleDir)
-                                             : std::filesystem::path(testing::TempDir()) / "yama_samples";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder("yama_samples");
     m_Dc.SetBkMode(TRANSPARENT);
 
     // The damaged tile's place: 150 x 120 pixels from (100, 0), grey with the notice.
@@ -58,7 +55,4 @@ TEST_F(YamaPicturesTest, SyntheticTerrainPlainAndShaded) {
     EXPECT_EQ(m_Canvas.Count(RGB(0, 220, 0)), 0);
     EXPECT_GT(CountDarkIn(damaged), 50);
     EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / "yama_shaded.png").string()));
-    if (!sampleDir) {
-        std::filesystem::remove_all(folder);
-    }
 }
