@@ -25,6 +25,7 @@
 #include "common/gps_fix.h"
 #include "map/mesh_layer.h"
 #include "platform/cstring.h"
+#include "platform/datetime.h"
 #include "platform/threads.h"
 #include "platform/wintypes.h"
 #include "route/cost_table.h"
@@ -43,6 +44,7 @@
 
 class CNaviCommon;
 class CRoadNetwork;
+struct MotionRules; // how one motion analysis of route following differs from the others
 struct RevisionIndexEntry;
 
 // Road types of a request endpoint.
@@ -167,6 +169,99 @@ public:
     // Asks a running search to stop and waits in steps of 100 ms until it has; 1. The cancel flag stays set
     // until the next search starts.
     std::int32_t CancelSearch();
+
+    // ---- Route queries (route_queries.cpp): the selected route's points, the link data at them, places
+    // along it and the projection of a position onto it. "No route" is no selected record or one without
+    // points; a point index i is valid for 0 <= i < point count. Never called while a search runs.
+    // The point count of the selected record; 0 without one.
+    std::int32_t GetPointCount() const;
+    // 1 when a selected record has points.
+    std::int32_t HasRoute() const;
+    // Copies point i: 1, or 0 when invalid.
+    std::int32_t GetPoint(std::int32_t i, MapPoint* out) const;
+    // Distance of point i from the route start; -1.0 when invalid.
+    double GetPointDistance(std::int32_t i) const;
+    // The section flags of point i as a signed byte (bit 7, a section of kind 8, reads negative); -1 when
+    // invalid.
+    std::int32_t GetPointFlag(std::int32_t i) const;
+    // The node index of point i's own link data; -1 when invalid or a plain shape point.
+    std::int32_t GetNodeIndexAt(std::int32_t i) const;
+    // The index of the node point at or before i; 0 when none; -1 when invalid.
+    std::int32_t GetNodePointAt(std::int32_t i) const;
+    // Of the link data at or before point i: the mesh code (0 when invalid or none), the road class (0
+    // none, -1 invalid), field A (0 none, -1 invalid) and the facility kind (-999 when invalid or none).
+    std::uint32_t GetNodeMeshAt(std::int32_t i) const;
+    std::int32_t GetRoadClassAt(std::int32_t i) const;
+    std::int32_t GetFieldAAt(std::int32_t i) const;
+    std::int32_t GetFacilityKindAt(std::int32_t i) const;
+    // Element i of the integer list; -1 outside it.
+    std::int32_t GetListValue(std::int32_t i) const;
+    // Scans from point i forward (direction 1) or backward (-1) for a node point: its index, with its node
+    // index (or link index) written. -5 no record, -4 no points, -2 i outside the points, -3 another
+    // direction, -1 none found (the output untouched).
+    std::int32_t FindNodePoint(std::int32_t i, std::int32_t* nodeIndex, std::int32_t direction) const;
+    std::int32_t FindNodePointLinkIndex(std::int32_t i, std::int32_t* linkIndex,
+                                        std::int32_t direction) const;
+    // The road name and code (and class, when asked) of the link data at or before point i: 1, or 0 with
+    // the outputs unchanged.
+    std::int32_t GetRoadNameAt(CRoadNetwork* road, std::int32_t i, std::uint16_t* code, CString* name,
+                               std::int32_t* roadClass) const;
+    // The same for the first link data at or after point i that is no ramp, junction or rest-area link
+    // (facility kinds 3 to 5).
+    std::int32_t GetNextRoadName(CRoadNetwork* road, std::int32_t i, std::uint16_t* code, CString* name,
+                                 std::int32_t* roadClass) const;
+    // The map point of the place off units past point i: 1, or 0 when invalid or past the last point.
+    std::int32_t GetPositionPoint(std::int32_t i, double off, MapPoint* out) const;
+    // The route's bearing at point i (degrees); -1.0 when invalid or for a single point. Repeated points
+    // are looked past.
+    double GetBearingAt(std::int32_t i) const;
+    // Moves a place d units along the route (back when negative), stopping at either end: 1, or 0 when
+    // invalid.
+    std::int32_t MovePosition(RoutePosition* p, double d) const;
+    // Moves a place forward by at most d, stopping at the end of the segment before the first node point
+    // whose turn value exceeds the angle (in absolute value): 1, or 0 when invalid.
+    std::int32_t AdvanceToTurn(RoutePosition* p, double d, double angle) const;
+    // Route distance from a to b (negative when b lies before a); -1.0 without record or for a place
+    // outside the points.
+    double GetDistanceBetween(RoutePosition a, RoutePosition b) const;
+    // Route distance from a to the last point; -1.0 without route.
+    double GetRemainingDistance(RoutePosition a) const;
+    // Travel time from a to the route end, also written to out when given; zero without route or at the
+    // last point.
+    CTimeSpan GetRemainingTime(RoutePosition a, CTimeSpan* out = nullptr) const;
+    // Travel time in seconds from a to b; 0 unless b lies after a on the route.
+    std::int32_t GetTimeBetween(RoutePosition a, RoutePosition b) const;
+    // Projects a position onto the route segments first to last (clamped to the route), the best by
+    // distance plus angle times the weight off the heading (-1.0 none: angles not counted). Writes the foot
+    // point, the segment's bearing, the place on the route and the distance. The distance; -1.0 when no
+    // segment lies within the distance and angle limits, or without route; -2.0 when the foot point lies
+    // behind the vehicle beside a node point.
+    double ProjectOnRoute(const MapPoint* pos, double heading, double angleWeight, std::int32_t first,
+                          std::int32_t last, double maxDistance, double maxAngle, MapPoint* outPoint,
+                          double* outBearing, RoutePosition* outPosition, double* outDistance) const;
+
+    // ---- Next guidance (next_guidance.cpp)
+    // Finds the next guide point ahead of a place on the selected route and describes it in the item:
+    // the point, distance, direction code, guide kind and the intersection, facility and road names.
+    // The item's highway flag: 1 for a highway guide point that is not a highway entrance, else 0; with no
+    // guide point ahead the item stays reset (point index -1). -1 without route, the item untouched.
+    std::int32_t GetNextGuidance(CRoadNetwork* road, RoutePosition position, GuideItem* out) const;
+
+    // ---- Route following (route_following.cpp): the motion estimate of the GPS fixes
+    // Takes a fix into the histories and analyses it by the mode (1 car, 2 move type 2, 3 on foot; others
+    // only keep it). Fixes outside Japan's window or repeating the newest time stamp are ignored.
+    void FeedGpsFix(const GpsFix* fix, std::int32_t mode);
+    // The published estimate (i = 0) or history entry i: 1; else the empty record (its off-road flag
+    // kept) and 0.
+    std::int32_t GetMatchedPosition(MatchedPosition* out, std::int32_t i) const;
+    // A heading from outside (the route ahead) taken as valid for the newest fix.
+    void SetMatchedHeading(double heading);
+    // Whether the car analysis takes its bearings from the GPS course.
+    void SetUseGpsCourse(std::int32_t flag);
+    // The three analyses of the newest fix.
+    void AnalyseFixCar();
+    void AnalyseFixType2();
+    void AnalyseFixWalk();
 
     // ---- The road revision file (revision_file.cpp). Opened and closed on the user-interface thread, never
     // while a search runs; read by the network build.
@@ -294,6 +389,26 @@ protected:
     void ResetRoutes(std::int32_t count);
     // Selects a slot by index (-1: none), keeping the pointer to its record in step.
     void SetSelection(std::int32_t index);
+
+    // ---- Parts of the route queries
+    // The selected route when it has points, else null.
+    const RouteRecord* RouteToQuery() const;
+    bool IsValidPoint(std::int32_t i) const;
+    // The link data at or before a valid point i, with its point index; null when invalid or none.
+    const RouteNode* NodeAtOrBefore(std::int32_t i, std::int32_t* pointIndex) const;
+    // The first link data at or after a valid point i that is no ramp, junction or rest-area link.
+    const RouteNode* NextNamedNode(std::int32_t i) const;
+    // The node point scan of FindNodePoint: the link data found and the result code.
+    const RouteNode* ScanForNodePoint(std::int32_t i, std::int32_t direction, std::int32_t* result) const;
+    // Length of the segment from point i to i + 1 (i below the last point).
+    double SegmentLength(std::int32_t i) const;
+    // The share of segment i's travel time covered off units into it, truncated; 0 on a zero-length one.
+    std::int32_t SegmentTimeShare(std::int32_t i, double off) const;
+
+    // ---- Parts of route following
+    void AnalyseFix(const MotionRules& rules);
+    // Bearing k of the newest fixes from the fix history (-1.0 none).
+    double HistoryBearing(std::int32_t k, const MotionRules& rules, double previousHeading) const;
 
     // ---- The revision file's index
     // The index entry of a mesh; false without file or when the index does not list it.

@@ -1,0 +1,473 @@
+// Questions about the selected route: its points and the link data at them, places along it, distances
+// and times between places, and the projection of a GPS position onto it. Nothing here changes the route;
+// none of it may run while a search runs, because the worker rebuilds the slots.
+#include "common/navi_common.h"
+#include "road/road_network.h"
+#include "road/road_records.h"
+#include "route/route_engine.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kBehindMinDistance = 10.0; // the foot point must lie this far away for the behind check
+constexpr double kBehindAngle = 140.0;      // a foot point this far off the heading lies behind
+
+bool IsFacilityRampOrArea(std::uint32_t attribute) {
+    const int kind = RoadFacilityOf(attribute);
+    return kind == 3 || kind == 4 || kind == 5;
+}
+
+bool SamePoint(const MapPoint& a, const MapPoint& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+} // namespace
+
+const RouteRecord* CRouteEngine::RouteToQuery() const {
+    if (m_SelectedRoute == nullptr || m_SelectedRoute->PointCount() < 1) {
+        return nullptr;
+    }
+    return m_SelectedRoute;
+}
+
+const RouteNode* CRouteEngine::NodeAtOrBefore(std::int32_t i, std::int32_t* pointIndex) const {
+    const RouteRecord* route = RouteToQuery();
+    if (route == nullptr || i < 0 || i >= route->PointCount()) {
+        return nullptr;
+    }
+    for (std::int32_t k = i; k >= 0; --k) {
+        if (const RouteNode* node = route->NodeOf(k)) {
+            if (pointIndex != nullptr) {
+                *pointIndex = k;
+            }
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+bool CRouteEngine::IsValidPoint(std::int32_t i) const {
+    const RouteRecord* route = RouteToQuery();
+    return route != nullptr && i >= 0 && i < route->PointCount();
+}
+
+std::int32_t CRouteEngine::GetPointCount() const {
+    return m_SelectedRoute == nullptr ? 0 : m_SelectedRoute->PointCount();
+}
+
+std::int32_t CRouteEngine::HasRoute() const {
+    return RouteToQuery() != nullptr ? 1 : 0;
+}
+
+std::int32_t CRouteEngine::GetPoint(std::int32_t i, MapPoint* out) const {
+    if (!IsValidPoint(i) || out == nullptr) {
+        return 0;
+    }
+    *out = m_SelectedRoute->points[static_cast<std::size_t>(i)].point;
+    return 1;
+}
+
+double CRouteEngine::GetPointDistance(std::int32_t i) const {
+    return IsValidPoint(i)
+               ? static_cast<double>(m_SelectedRoute->points[static_cast<std::size_t>(i)].distance)
+               : -1.0;
+}
+
+std::int32_t CRouteEngine::GetPointFlag(std::int32_t i) const {
+    if (!IsValidPoint(i)) {
+        return -1;
+    }
+    return static_cast<std::int8_t>(m_SelectedRoute->points[static_cast<std::size_t>(i)].flags);
+}
+
+std::int32_t CRouteEngine::GetNodeIndexAt(std::int32_t i) const {
+    if (!IsValidPoint(i)) {
+        return -1;
+    }
+    const RouteNode* node = m_SelectedRoute->NodeOf(i);
+    return node == nullptr ? -1 : node->nodeIndex;
+}
+
+std::int32_t CRouteEngine::GetNodePointAt(std::int32_t i) const {
+    if (!IsValidPoint(i)) {
+        return -1;
+    }
+    std::int32_t k = 0;
+    return NodeAtOrBefore(i, &k) != nullptr ? k : 0;
+}
+
+std::uint32_t CRouteEngine::GetNodeMeshAt(std::int32_t i) const {
+    const RouteNode* node = NodeAtOrBefore(i, nullptr);
+    return node == nullptr ? 0 : node->meshCode;
+}
+
+std::int32_t CRouteEngine::GetRoadClassAt(std::int32_t i) const {
+    if (!IsValidPoint(i)) {
+        return -1;
+    }
+    const RouteNode* node = NodeAtOrBefore(i, nullptr);
+    return node == nullptr ? 0 : RoadClassOf(node->attribute);
+}
+
+std::int32_t CRouteEngine::GetFieldAAt(std::int32_t i) const {
+    if (!IsValidPoint(i)) {
+        return -1;
+    }
+    const RouteNode* node = NodeAtOrBefore(i, nullptr);
+    return node == nullptr ? 0 : RoadFieldAOf(node->attribute);
+}
+
+std::int32_t CRouteEngine::GetFacilityKindAt(std::int32_t i) const {
+    const RouteNode* node = NodeAtOrBefore(i, nullptr);
+    return node == nullptr ? -999 : RoadFacilityOf(node->attribute);
+}
+
+std::int32_t CRouteEngine::GetListValue(std::int32_t i) const {
+    if (i < 0 || i >= static_cast<std::int32_t>(m_IntList.size())) {
+        return -1;
+    }
+    return m_IntList[static_cast<std::size_t>(i)];
+}
+
+const RouteNode* CRouteEngine::ScanForNodePoint(std::int32_t i, std::int32_t direction,
+                                                std::int32_t* result) const {
+    if (m_SelectedRoute == nullptr) {
+        *result = -5;
+        return nullptr;
+    }
+    const std::int32_t count = m_SelectedRoute->PointCount();
+    if (count < 1) {
+        *result = -4;
+        return nullptr;
+    }
+    if (i < 0 || i > count - 1) {
+        *result = -2;
+        return nullptr;
+    }
+    if (direction != 1 && direction != -1) {
+        *result = -3;
+        return nullptr;
+    }
+    for (std::int32_t k = i; k >= 0 && k < count; k += direction) {
+        if (const RouteNode* node = m_SelectedRoute->NodeOf(k)) {
+            *result = k;
+            return node;
+        }
+    }
+    *result = -1;
+    return nullptr;
+}
+
+std::int32_t CRouteEngine::FindNodePoint(std::int32_t i, std::int32_t* nodeIndex,
+                                         std::int32_t direction) const {
+    std::int32_t result = -1;
+    const RouteNode* node = ScanForNodePoint(i, direction, &result);
+    if (node != nullptr && nodeIndex != nullptr) {
+        *nodeIndex = node->nodeIndex;
+    }
+    return result;
+}
+
+std::int32_t CRouteEngine::FindNodePointLinkIndex(std::int32_t i, std::int32_t* linkIndex,
+                                                  std::int32_t direction) const {
+    std::int32_t result = -1;
+    const RouteNode* node = ScanForNodePoint(i, direction, &result);
+    if (node != nullptr && linkIndex != nullptr) {
+        *linkIndex = node->linkIndex;
+    }
+    return result;
+}
+
+std::int32_t CRouteEngine::GetRoadNameAt(CRoadNetwork* road, std::int32_t i, std::uint16_t* code,
+                                         CString* name, std::int32_t* roadClass) const {
+    const RouteNode* node = NodeAtOrBefore(i, nullptr);
+    if (node == nullptr || road == nullptr) {
+        return 0;
+    }
+    road->ReadName(node->nameOffset, code, name);
+    if (roadClass != nullptr) {
+        *roadClass = RoadClassOf(node->attribute);
+    }
+    return 1;
+}
+
+const RouteNode* CRouteEngine::NextNamedNode(std::int32_t i) const {
+    if (!IsValidPoint(i)) {
+        return nullptr;
+    }
+    for (std::int32_t k = i; k < m_SelectedRoute->PointCount(); ++k) {
+        const RouteNode* node = m_SelectedRoute->NodeOf(k);
+        if (node != nullptr && !IsFacilityRampOrArea(node->attribute)) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+std::int32_t CRouteEngine::GetNextRoadName(CRoadNetwork* road, std::int32_t i, std::uint16_t* code,
+                                           CString* name, std::int32_t* roadClass) const {
+    const RouteNode* node = NextNamedNode(i);
+    if (node == nullptr || road == nullptr) {
+        return 0;
+    }
+    road->ReadName(node->nameOffset, code, name);
+    if (roadClass != nullptr) {
+        *roadClass = RoadClassOf(node->attribute);
+    }
+    return 1;
+}
+
+double CRouteEngine::SegmentLength(std::int32_t i) const {
+    const auto& points = m_SelectedRoute->points;
+    return static_cast<double>(points[static_cast<std::size_t>(i) + 1].distance) -
+           static_cast<double>(points[static_cast<std::size_t>(i)].distance);
+}
+
+std::int32_t CRouteEngine::GetPositionPoint(std::int32_t i, double off, MapPoint* out) const {
+    if (!IsValidPoint(i) || out == nullptr) {
+        return 0;
+    }
+    const std::int32_t count = m_SelectedRoute->PointCount();
+    const auto& points = m_SelectedRoute->points;
+    const MapPoint& here = points[static_cast<std::size_t>(i)].point;
+    if (i == count - 1) {
+        if (off > 0.0) {
+            return 0;
+        }
+        *out = here;
+        return 1;
+    }
+    const double length = SegmentLength(i);
+    if (length == 0.0) {
+        *out = here;
+        return 1;
+    }
+    const MapPoint& next = points[static_cast<std::size_t>(i) + 1].point;
+    const double share = off / length;
+    out->x = here.x + static_cast<std::int32_t>(static_cast<double>(next.x - here.x) * share);
+    out->y = here.y + static_cast<std::int32_t>(static_cast<double>(next.y - here.y) * share);
+    return 1;
+}
+
+double CRouteEngine::GetBearingAt(std::int32_t i) const {
+    if (!IsValidPoint(i) || m_pCommon == nullptr) {
+        return -1.0;
+    }
+    const std::int32_t count = m_SelectedRoute->PointCount();
+    if (count < 2) {
+        return -1.0;
+    }
+    const auto point = [this](std::int32_t k) {
+        return &m_SelectedRoute->points[static_cast<std::size_t>(k)].point;
+    };
+    if (i == count - 1) {
+        const MapPoint* from = point(i - 1);
+        if (SamePoint(*from, *point(i)) && i >= 2) {
+            from = point(i - 2);
+        }
+        return m_pCommon->GetBearing(from, point(i));
+    }
+    const MapPoint* to = point(i + 1);
+    if (SamePoint(*to, *point(i)) && i < count - 2) {
+        to = point(i + 2);
+    }
+    return m_pCommon->GetBearing(point(i), to);
+}
+
+std::int32_t CRouteEngine::MovePosition(RoutePosition* p, double d) const {
+    if (p == nullptr || !IsValidPoint(p->index)) {
+        return 0;
+    }
+    const std::int32_t count = m_SelectedRoute->PointCount();
+    std::int32_t i = p->index;
+    if ((i == count - 1 && d >= 0.0) || (i == 0 && d < 0.0)) {
+        return 1;
+    }
+    double off = p->offset + d;
+    if (d >= 0.0) {
+        while (off >= SegmentLength(i)) {
+            off -= SegmentLength(i);
+            ++i;
+            if (i >= count - 1) {
+                *p = {count - 1, 0.0};
+                return 1;
+            }
+        }
+    } else {
+        while (off < 0.0) {
+            --i;
+            if (i < 0) {
+                *p = {0, 0.0};
+                return 1;
+            }
+            off += SegmentLength(i);
+        }
+    }
+    *p = {i, off};
+    return 1;
+}
+
+std::int32_t CRouteEngine::AdvanceToTurn(RoutePosition* p, double d, double angle) const {
+    if (p == nullptr || !IsValidPoint(p->index)) {
+        return 0;
+    }
+    const std::int32_t count = m_SelectedRoute->PointCount();
+    std::int32_t i = p->index;
+    if (i == count - 1) {
+        return 1;
+    }
+    double off = p->offset + d;
+    double length = SegmentLength(i);
+    while (off >= length) {
+        const RouteNode* next = m_SelectedRoute->NodeOf(i + 1);
+        if (next != nullptr && std::abs(static_cast<double>(next->turnValue)) > angle) {
+            *p = {i, length};
+            return 1;
+        }
+        off -= length;
+        ++i;
+        if (i >= count - 1) {
+            *p = {count - 1, 0.0};
+            return 1;
+        }
+        length = SegmentLength(i);
+    }
+    *p = {i, off};
+    return 1;
+}
+
+double CRouteEngine::GetDistanceBetween(RoutePosition a, RoutePosition b) const {
+    if (m_SelectedRoute == nullptr || a.index == -1 || b.index == -1) {
+        return -1.0;
+    }
+    const std::int32_t count = m_SelectedRoute->PointCount();
+    if (a.index < 0 || a.index >= count || b.index < 0 || b.index >= count) {
+        return -1.0;
+    }
+    const auto& points = m_SelectedRoute->points;
+    return (static_cast<double>(points[static_cast<std::size_t>(b.index)].distance) -
+            static_cast<double>(points[static_cast<std::size_t>(a.index)].distance)) -
+           a.offset + b.offset;
+}
+
+double CRouteEngine::GetRemainingDistance(RoutePosition a) const {
+    if (RouteToQuery() == nullptr || a.index == -1) {
+        return -1.0;
+    }
+    return GetDistanceBetween(a, {m_SelectedRoute->PointCount() - 1, 0.0});
+}
+
+std::int32_t CRouteEngine::SegmentTimeShare(std::int32_t i, double off) const {
+    const double length = SegmentLength(i);
+    if (length == 0.0) {
+        return 0;
+    }
+    const auto& points = m_SelectedRoute->points;
+    const double time = static_cast<double>(points[static_cast<std::size_t>(i) + 1].time) -
+                        static_cast<double>(points[static_cast<std::size_t>(i)].time);
+    return static_cast<std::int32_t>(time * (off / length));
+}
+
+CTimeSpan CRouteEngine::GetRemainingTime(RoutePosition a, CTimeSpan* out) const {
+    CTimeSpan span(0, 0, 0, 0);
+    const RouteRecord* route = RouteToQuery();
+    if (route != nullptr && a.index >= 0 && a.index < route->PointCount() - 1) {
+        const auto& points = route->points;
+        const std::int32_t seconds = points.back().time - points[static_cast<std::size_t>(a.index)].time -
+                                     SegmentTimeShare(a.index, a.offset);
+        span = CTimeSpan(0, 0, 0, seconds);
+    }
+    if (out != nullptr) {
+        *out = span;
+    }
+    return span;
+}
+
+std::int32_t CRouteEngine::GetTimeBetween(RoutePosition a, RoutePosition b) const {
+    const RouteRecord* route = RouteToQuery();
+    if (route == nullptr) {
+        return 0;
+    }
+    const std::int32_t count = route->PointCount();
+    if (a.index < 0 || a.index >= count - 1 || b.index < 0 || b.index > count - 1 || b.index < a.index ||
+        (a.index == b.index && a.offset >= b.offset)) {
+        return 0;
+    }
+    const auto& points = route->points;
+    std::int32_t seconds =
+        points[static_cast<std::size_t>(b.index)].time - points[static_cast<std::size_t>(a.index)].time;
+    seconds -= SegmentTimeShare(a.index, a.offset);
+    if (b.index < count - 1) {
+        seconds += SegmentTimeShare(b.index, b.offset);
+    }
+    return seconds;
+}
+
+double CRouteEngine::ProjectOnRoute(const MapPoint* pos, double heading, double angleWeight,
+                                    std::int32_t first, std::int32_t last, double maxDistance,
+                                    double maxAngle, MapPoint* outPoint, double* outBearing,
+                                    RoutePosition* outPosition, double* outDistance) const {
+    if (m_SelectedRoute == nullptr || m_SelectedRoute->points.empty() || m_pCommon == nullptr) {
+        return -1.0;
+    }
+    *outPoint = *pos;
+    *outBearing = heading;
+    const std::int32_t count = m_SelectedRoute->PointCount();
+    if (count < 2) {
+        return -1.0;
+    }
+    first = std::clamp(first, 0, count - 2);
+    last = std::clamp(last, 0, count - 2);
+    if (last < first) {
+        return -1.0;
+    }
+    const auto& points = m_SelectedRoute->points;
+    const auto point = [&points](std::int32_t k) { return &points[static_cast<std::size_t>(k)].point; };
+    double bestScore = -1.0;
+    double bestDistance = -1.0;
+    double smallestDistance = 999999.0;
+    for (std::int32_t k = first; k <= last; ++k) {
+        MapPoint foot{};
+        double d = 0.0;
+        m_pCommon->GetNearestPointOnSegment(pos, point(k), point(k + 1), &foot, &d);
+        smallestDistance = std::min(smallestDistance, d);
+        if (d > maxDistance) {
+            continue;
+        }
+        const double bearing = m_pCommon->GetBearing(point(k), point(k + 1));
+        const double a = heading >= 0.0 ? std::abs(m_pCommon->GetAngleDiff(bearing, heading)) : 0.0;
+        if (a > maxAngle) {
+            continue;
+        }
+        const double score = d + a * angleWeight;
+        if (bestScore != -1.0 && score > bestScore) {
+            continue;
+        }
+        bestScore = score;
+        bestDistance = d;
+        *outPoint = foot;
+        *outBearing = bearing;
+        if (SamePoint(foot, *point(count - 1))) {
+            *outPosition = {count - 1, 0.0};
+        } else if (SamePoint(*point(k), *point(k + 1))) {
+            *outPosition = {k, 0.0};
+        } else {
+            *outPosition = {k, SegmentLength(k) * (m_pCommon->GetDistance(&foot, point(k)) /
+                                                   m_pCommon->GetDistance(point(k + 1), point(k)))};
+        }
+    }
+    if (outDistance != nullptr) {
+        *outDistance = bestDistance;
+    }
+    if (heading != -1.0 && bestDistance >= kBehindMinDistance && smallestDistance >= kBehindMinDistance) {
+        const double toFoot = m_pCommon->GetBearing(pos, outPoint);
+        const double off = m_pCommon->GetAngleDiff(heading, toFoot);
+        const std::int32_t index = outPosition->index;
+        if ((off >= kBehindAngle || off <= -kBehindAngle) && index < count - 1 &&
+            (m_SelectedRoute->NodeOf(index) != nullptr || m_SelectedRoute->NodeOf(index + 1) != nullptr)) {
+            return -2.0;
+        }
+    }
+    return bestDistance;
+}
