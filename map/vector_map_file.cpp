@@ -2,6 +2,7 @@
 
 #include "common/navi_common.h"
 #include "map/heap_block.h"
+#include "map/mesh_directory.h"
 #include "map/vector_map_records.h"
 #include "platform/exceptions.h"
 #include "platform/stdio_file.h"
@@ -86,21 +87,8 @@ void CSingleFileMapLayer::CloseMapFile(FILE* file) {
 }
 
 std::int32_t CSingleFileMapLayer::FindMesh(std::uint32_t meshCode) const {
-    if (m_nDirectoryCount <= 0) {
-        return -1;
-    }
-    // Lower bound: the first entry whose code is not below the one sought.
-    std::int32_t lo = 0;
-    std::int32_t hi = m_nDirectoryCount - 1;
-    while (lo < hi) {
-        const std::int32_t mid = lo + (hi - lo) / 2;
-        if (m_pDirectory[mid].meshCode >= meshCode) {
-            hi = mid;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    return m_pDirectory[lo].meshCode == meshCode ? lo : -1;
+    return FindMeshInDirectory(m_pDirectory, static_cast<std::size_t>(std::max(m_nDirectoryCount, 0)),
+                               meshCode);
 }
 
 std::size_t CSingleFileMapLayer::GetDataSize(const MeshCacheEntry* entry) const {

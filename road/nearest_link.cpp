@@ -4,6 +4,7 @@
 #include "common/navi_common.h"
 #include "common/truncate.h"
 #include "map/mesh_area.h"
+#include "road/link_geometry.h"
 #include "road/road_network.h"
 
 #include <cmath>
@@ -61,7 +62,7 @@ public:
             LinkShape shape{};
             if (!GetRoadLinkExt(data.LinkExtras(), index, &extra) ||
                 !GetLinkShape(data.Shapes(), extra.shapeOffset, &shape) ||
-                !BoxMeetsSquare(shape.header, origin)) {
+                !LinkBoxMeetsSquare(shape.header, origin, m_position, m_radius)) {
                 continue;
             }
             ScanShape(static_cast<std::int32_t>(meshCode), index, link, shape, origin);
@@ -69,22 +70,6 @@ public:
     }
 
 private:
-    // The shape's box, moved into map units, against the square of the current radius (edges included).
-    bool BoxMeetsSquare(const LinkShapeHeader& header, MapPoint origin) const {
-        const std::int64_t x = m_position.x;
-        const std::int64_t y = m_position.y;
-        return origin.x + std::int64_t{header.minX} <= x + m_radius &&
-               origin.x + std::int64_t{header.maxX} >= x - m_radius &&
-               origin.y + std::int64_t{header.minY} <= y + m_radius &&
-               origin.y + std::int64_t{header.maxY} >= y - m_radius;
-    }
-
-    static MapPoint ShapePoint(const LinkShape& shape, int index, MapPoint origin) {
-        const LinkShapePoint local = shape.Point(index);
-        return MapPoint{SaturateToInt32(std::int64_t{origin.x} + local.x),
-                        SaturateToInt32(std::int64_t{origin.y} + local.y)};
-    }
-
     // The turn from the heading to the direction of travel that the link's passage allows on a segment.
     double AngleTo(int passage, const MapPoint& a, const MapPoint& b) const {
         switch (passage) {
@@ -105,31 +90,29 @@ private:
             return; // no segment to be near to
         }
         const int passage = RoadOneWayOf(link.attribute);
-        double lengthBefore = 0.0; // the shape's length from its first point to the segment's
-        MapPoint a = ShapePoint(shape, 0, origin);
-        for (int segment = 0; segment + 1 < shape.header.pointCount; ++segment) {
-            const MapPoint b = ShapePoint(shape, segment + 1, origin);
-            MapPoint foot{};
-            double distance = 0.0;
-            m_common.GetNearestPointOnSegment(&m_position, &a, &b, &foot, &distance);
-            if (distance <= m_radius) {
-                const double angle = m_heading == kNoHeading ? 0.0 : AngleTo(passage, a, b);
-                if (m_heading == kNoHeading || std::fabs(angle) <= m_maxAngle) {
-                    double score = distance + std::fabs(angle) * m_weight;
-                    if (passage == ROAD_ONE_WAY_FORWARD || passage == ROAD_ONE_WAY_BACKWARD) {
-                        score += kOneWayPenalty;
-                    }
-                    if (!Found() || m_bestScore > score) {
-                        Take(meshCode, index, link, segment, a, b, foot, distance, angle,
-                             lengthBefore + m_common.GetDistance(&a, &foot));
-                        m_bestScore = score;
-                        m_radius = TruncateToInt32(score + 1.0);
+        ForEachShapeSegment(
+            m_common, shape, origin,
+            [&](int segment, const MapPoint& a, const MapPoint& b, double lengthBefore) {
+                MapPoint foot{};
+                double distance = 0.0;
+                m_common.GetNearestPointOnSegment(&m_position, &a, &b, &foot, &distance);
+                if (distance <= m_radius) {
+                    const double angle = m_heading == kNoHeading ? 0.0 : AngleTo(passage, a, b);
+                    if (m_heading == kNoHeading || std::fabs(angle) <= m_maxAngle) {
+                        double score = distance + std::fabs(angle) * m_weight;
+                        if (passage == ROAD_ONE_WAY_FORWARD || passage == ROAD_ONE_WAY_BACKWARD) {
+                            score += kOneWayPenalty;
+                        }
+                        if (!Found() || m_bestScore > score) {
+                            Take(meshCode, index, link, segment, a, b, foot, distance, angle,
+                                 lengthBefore + m_common.GetDistance(&a, &foot));
+                            m_bestScore = score;
+                            m_radius = TruncateToInt32(score + 1.0);
+                        }
                     }
                 }
-            }
-            lengthBefore += m_common.GetDistance(&a, &b);
-            a = b;
-        }
+                return true;
+            });
     }
 
     void Take(std::int32_t meshCode, std::int32_t index, const RoadLink& link, int segment, const MapPoint& a,

@@ -16,6 +16,7 @@
 #include "map/mesh_layer.h"
 #include "platform/cstring.h"
 #include "platform/sync.h"
+#include "road/map_matching.h"
 #include "road/match_candidate.h"
 #include "road/road_format.h"
 #include "road/road_records.h"
@@ -55,6 +56,19 @@ struct RoadMeshData {
 inline RoadMeshData* RoadMeshDataOf(const MeshCacheEntry* entry) {
     return entry != nullptr ? static_cast<RoadMeshData*>(entry->pData) : nullptr;
 }
+
+// The tables of a cached mesh that the road queries walk, fetched together; valid until the next table load
+// or cache call (a load may move or free the tables of other meshes).
+struct RoadMeshTables {
+    MeshCacheEntry* entry = nullptr;
+    CRoadTable nodes;
+    CRoadTable links;
+    CRoadTable linkExtras;
+    CRoadTable borderJoins;
+    CRoadTable turnAngles; // only when asked for
+    CRoadTable nodeInfos;
+    CRoadTable shapes;
+};
 
 // A point inside a second-level mesh, in map units from its south-west corner.
 struct MeshLocalPoint {
@@ -181,6 +195,86 @@ public:
                         std::int32_t* roadClass);
     // Stores the values of a candidate that holds nothing.
     static void ResetMatchCandidate(MatchCandidate& candidate);
+
+    // ---- Map matching (road/map_matching.cpp)
+    // One matching step for a new fix: the previous candidates are followed along the roads as far as the
+    // vehicle can have travelled (the travel allowance, map units from each previous matched point), every
+    // link state reached is scored against the position and heading as the nearest-link search scores a
+    // segment (without the one-way surcharge), and the eight best become the new candidates, the best last;
+    // states that descend from the previous best have their score eased ((score - continuation offset) x
+    // continuation factor, at least 0). The path of link states from the new best back to the previous best
+    // goes with them. With nothing to continue from, or nothing scored, the step falls back to the nearest
+    // link. 1 when out holds a candidate; 0 with out reset. The previous state is never changed, also when
+    // it is out itself.
+    int MatchPosition(std::int32_t x, std::int32_t y, double heading, double headingWeight,
+                      std::int32_t radius, double maxAngle, std::int16_t classMask, double continuationFactor,
+                      double continuationOffset, const MatchState& previous, std::int32_t travelAllowance,
+                      MatchState& out);
+    static void ResetMatchState(MatchState& state);
+    static void ResetMatchNode(MatchNode& node);
+    // The continuation step inside MatchPosition, under the caller's hold of the lock with its token:
+    // whether out received candidates.
+    bool ContinueMatch(std::int32_t x, std::int32_t y, double heading, double headingWeight,
+                       std::int32_t radius, double maxAngle, std::int16_t classMask,
+                       double continuationFactor, double continuationOffset, const MatchState& previous,
+                       std::int32_t travelAllowance, MatchState& out, std::uint32_t token);
+    // Scores travel on a link from the entry node against the position: the best segment's distance plus
+    // its angle to the heading times the weight, the candidate then filled; -1.0 when no segment lies
+    // within the radius and the angle limit or the link's class is not in the mask.
+    double MatchOnLink(MapPoint position, double heading, double headingWeight, std::int32_t radius,
+                       double maxAngle, std::int16_t classMask, std::uint32_t meshCode, MapPoint origin,
+                       int level, std::int32_t linkIndex, std::int32_t entryNode,
+                       const RoadMeshTables& tables, MatchCandidate* out) const;
+    // The node, link, link-extra, border-join, node-info and shape tables of a mesh at a level, with the
+    // turn angles when asked; false when the mesh or a table cannot be had.
+    bool GetMeshTables(std::uint32_t meshCode, int level, std::uint32_t token, bool withTurnAngles,
+                       RoadMeshTables* tables);
+    // Where travel that reaches a node goes on: the same mesh and node, or for a node on the mesh edge the
+    // neighbouring mesh and the node's counterpart there, with that mesh's tables. False when the tables
+    // cannot be had or the edge node has no counterpart.
+    bool ResolveBorderNode(std::uint32_t meshCode, int level, std::int32_t node, std::uint32_t token,
+                           bool withTurnAngles, RoadMeshTables* tables, std::uint32_t* continueMesh,
+                           std::int32_t* continueNode);
+    // The links by which travel may leave a node, out chain first, then in chain, passing over the excluded
+    // link, at most maxCount: each with its far node and, when a turn-angle list of the node is given
+    // (turnCount angles in units of 2 degrees, the first outChainCount for the out chain), its turn in
+    // degrees. The number of exits.
+    static int GetNodeExits(const CRoadTable& nodes, const CRoadTable& links, std::int32_t node,
+                            std::int32_t excludedLink, int maxCount, std::int32_t* exitLinks,
+                            std::int32_t* farNodes, const std::int8_t* turnAngles, int turnCount,
+                            int outChainCount, std::int32_t* exitAngles);
+    // The state of the same mesh, link, entry node and exit node among the first count states, or -1.
+    static std::int32_t FindMatchNode(const MatchNode* nodes, int count, std::int32_t meshCode,
+                                      std::int32_t linkIndex, std::int32_t entryNode, std::int32_t exitNode);
+
+    // ---- Following a road (road/road_following.cpp)
+    // Moves a matched place (matched with a heading) forward along the road by a distance: through nodes
+    // with one exit whatever the turn, at forks along the straightest exit when it turns by at most 40
+    // degrees. 1 with the point reached and the travel bearing there; 0 with nothing written at a dead end,
+    // an unclear fork, a failed load or a start without heading.
+    int AdvanceOnRoad(const MatchCandidate& start, std::int32_t distance, std::int16_t classMask,
+                      MapPoint* outPoint, double* outBearing);
+    // On the link joining nodes a and b of a mesh: the distance from a's end of the link to the point of
+    // its shape nearest to the point; -1 when no link joins them, its class is not in the mask or the mesh
+    // cannot be read.
+    std::int32_t GetDistanceOnLink(std::uint32_t meshCode, std::int32_t nodeA, std::int32_t nodeB,
+                                   const MapPoint* point, std::int16_t classMask);
+    // The exit with the smallest absolute turn (the first of equals), when that turn is at most 40 degrees;
+    // -1 otherwise.
+    static std::int32_t ChooseStraightExit(const std::int32_t angles[], std::int32_t count);
+    // The point at a distance from the entry node along a link's shape, and the bearing of its segment. 0
+    // when the link's class is not in the mask or the link cannot be read.
+    int PlaceOnLink(std::int32_t distance, std::int16_t classMask, std::uint32_t meshCode, MapPoint origin,
+                    int level, std::int32_t linkIndex, std::int32_t entryNode, const RoadMeshTables& tables,
+                    MapPoint* outPoint, double* outBearing) const;
+    // The link from node a to node b, else from b to a; -1 when none.
+    static std::int32_t FindLinkBetween(const CRoadTable& nodes, const CRoadTable& links, std::int32_t nodeA,
+                                        std::int32_t nodeB);
+    // The distance from node a's end of a link to the point of its shape nearest to the point; -1 when the
+    // link's class is not in the mask or it cannot be read.
+    std::int32_t GetOffsetOnLink(MapPoint origin, const CRoadTable& links, const CRoadTable& linkExtras,
+                                 const CRoadTable& shapes, std::int32_t linkIndex, std::int32_t nodeA,
+                                 const MapPoint* point, std::int16_t classMask) const;
 
 protected:
     FILE* m_pDataFile = nullptr;

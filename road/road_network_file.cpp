@@ -1,5 +1,6 @@
 // The road network's files: construction and destruction, the header, the mesh directory and its look-up.
 #include "map/heap_block.h"
+#include "map/mesh_directory.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
 #include "platform/stdio_file.h"
@@ -126,20 +127,7 @@ void CRoadNetwork::CloseNameFile(FILE* file) {
 }
 
 std::int32_t CRoadNetwork::FindMesh(std::uint32_t meshCode) const {
-    if (m_pDirectory == nullptr || m_nMeshCount == 0) {
-        return -1;
-    }
-    std::uint32_t lo = 0;
-    std::uint32_t hi = m_nMeshCount - 1;
-    while (lo < hi) {
-        const std::uint32_t mid = lo + (hi - lo) / 2;
-        if (m_pDirectory[mid].meshCode >= meshCode) {
-            hi = mid;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    return m_pDirectory[lo].meshCode == meshCode ? static_cast<std::int32_t>(lo) : -1;
+    return FindMeshInDirectory(m_pDirectory, m_nMeshCount, meshCode);
 }
 
 std::int32_t CRoadNetwork::GetMeshCount() const {

@@ -24,6 +24,11 @@ JapanLocalTime JapanLocalTimeOf(std::int64_t utcSeconds) {
     return out;
 }
 
+std::int64_t UtcSecondsOfJapanTime(year_month_day date, int hour, int minute) {
+    const std::int64_t day = sys_days{date}.time_since_epoch().count();
+    return day * 86400 + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 - JAPAN_UTC_OFFSET_SECONDS;
+}
+
 int WeekdayOf(year_month_day date) {
     return static_cast<int>(weekday{sys_days{date}}.c_encoding()) + 1;
 }

@@ -18,6 +18,8 @@ struct JapanLocalTime {
 // The local fields of a time in seconds since 1970-01-01 00:00 UTC. Times beyond some ten thousand years
 // either side are taken at that bound.
 JapanLocalTime JapanLocalTimeOf(std::int64_t utcSeconds);
+// The seconds since 1970-01-01 00:00 UTC of a local date and time.
+std::int64_t UtcSecondsOfJapanTime(std::chrono::year_month_day date, int hour, int minute);
 // 1 = Sunday ... 7 = Saturday.
 int WeekdayOf(std::chrono::year_month_day date);
 // The day after.

@@ -52,9 +52,12 @@ std::int32_t LinkOf(const NetworkMesh& mesh, std::int32_t number, bool added) {
     return OwnOrAdded(number, added, mesh.firstLink, mesh.linkCount, mesh.FirstAddedLink(), mesh.addedLinks);
 }
 
-// Decodes a mesh's records from its bytes; false when one is cut short or names something outside the mesh.
+// Decodes a mesh's records from its bytes; false when one is cut short, names something outside the mesh,
+// or adds a link that an earlier record added: made again, the link would leave the chains it is in and
+// join the rest of them to its new nodes' chains.
 bool DecodeRevisionEdits(const std::vector<std::uint8_t>& bytes, std::uint32_t recordCount,
                          const NetworkMesh& mesh, std::vector<RevisionEdit>* edits) {
+    std::vector<bool> linkAdded(static_cast<std::size_t>(std::max(mesh.addedLinks, 0)));
     std::size_t at = 0;
     for (std::uint32_t r = 0; r < recordCount; ++r) {
         if (at >= bytes.size()) {
@@ -92,6 +95,10 @@ bool DecodeRevisionEdits(const std::vector<std::uint8_t>& bytes, std::uint32_t r
             if (edit.target < 0 || edit.template_ < 0 || edit.fromNode < 0 || edit.toNode < 0) {
                 return false;
             }
+            if (linkAdded[static_cast<std::size_t>(edit.target - mesh.FirstAddedLink())]) {
+                return false;
+            }
+            linkAdded[static_cast<std::size_t>(edit.target - mesh.FirstAddedLink())] = true;
             break;
         case REVISION_OP_LINK_ATTRIBUTE:
             edit.target = LinkOf(mesh, ReadInt32Le(p + 1), p[5] != 0);

@@ -15,7 +15,11 @@
 // - network_build.cpp, network_pruning.cpp, border_links.cpp: the network build of a search area;
 // - link_entry_checks.cpp, time_regulations.cpp: whether the search may enter a link, and when a
 //   time-limited regulation is in force;
-// - route_search.cpp, bucket_queue.cpp: the route search over a network and its bucket queue.
+// - route_search.cpp, bucket_queue.cpp: the route search over a network and its bucket queue;
+// - search_area.cpp: the meshes a search network is built from, and the corridor file;
+// - route_construction.cpp, turn_analysis.cpp, route_join.cpp: a found route turned into a route record,
+//   its junctions classified, and a re-routed part joined to the old route;
+// - search_driver.cpp: one search from a start to a goal under one wanted route kind.
 //
 // Threads: a search runs on one worker thread at a time. While m_Running is 1 the worker owns the route
 // slots, the search network, the lookup memo and the cost parameters, and the user-interface thread may
@@ -71,6 +75,25 @@ struct RouteRequest {
 
 // A search area: second-level mesh codes.
 using MeshCodeList = std::vector<std::uint32_t>;
+
+// Answers of the corridor file look-up.
+constexpr std::int32_t CORRIDOR_FOUND = 0;
+constexpr std::int32_t CORRIDOR_NO_ENTRY = 1; // no entry for the pair, or a damaged file
+constexpr std::int32_t CORRIDOR_CANNOT_OPEN = 2;
+constexpr std::int32_t CORRIDOR_NO_MEMORY = 3;
+constexpr std::int32_t CORRIDOR_NO_FILE = 4;
+constexpr std::int32_t CORRIDOR_OTHER_VERSION = 5; // of other road data than the open one
+
+// Road-class masks of the search: any road, highways, ordinary roads, and what a walker may use.
+constexpr std::int16_t ROUTE_CLASS_MASK_ANY = 0x7F;
+constexpr std::int16_t ROUTE_CLASS_MASK_HIGHWAY = 0x01;
+constexpr std::int16_t ROUTE_CLASS_MASK_ORDINARY = 0x7E;
+constexpr std::int16_t ROUTE_CLASS_MASK_WALK = 0x17E;
+
+// Area modes: how the search area was chosen.
+constexpr std::int32_t ROUTE_AREA_AUTOMATIC = 0;
+constexpr std::int32_t ROUTE_AREA_CORRIDOR = 1;
+constexpr std::int32_t ROUTE_AREA_TWO_STAGE = 4;
 
 // Build modes of the network build.
 constexpr std::int32_t NETWORK_BUILD_FULL = 1;    // nodes, links, link extras, regulations and turn angles
@@ -383,6 +406,69 @@ public:
     // the pieces at the split nodes); 0 when a position is missing.
     std::int32_t MapTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                               const RoadLink& nextRecord, SearchNetwork* network);
+
+    // ---- Search area (search_area.cpp)
+    // Appends a mesh code not in the list yet: 0; 1 when it is there already (the list unchanged).
+    static std::int32_t AddMeshCode(std::uint32_t meshCode, MeshCodeList& list);
+    // Clears the list and fills it with the meshes of squares of the radius around points every 5000 map
+    // units at most along the straight line from start to goal. Always 0.
+    std::int32_t CollectCorridorMeshes(const MapPoint* start, const MapPoint* goal, std::int32_t radius,
+                                       MeshCodeList& list);
+    // Clears the list and fills it with the road data's meshes inside the start-goal box grown by the margin
+    // (a negative margin: 80000 west and north, 200000 east, 100000 south). Always 0.
+    std::int32_t CollectBoxMeshes(const MapPoint* start, const MapPoint* goal, std::int32_t margin,
+                                  CRoadNetwork* road, MeshCodeList& list);
+    // Looks the start and goal meshes up in the corridor file (as mesh pair, then quarter pair, then
+    // first-level pair) and fills the list with the corridor and the rings of meshes that join the start and
+    // goal meshes to it. CORRIDOR_* answers; the list is cleared once the file is known to exist.
+    std::int32_t ReadCorridorFile(CRoadNetwork* road, const MapPoint* start, const MapPoint* goal,
+                                  MeshCodeList& list);
+    // Searches coarse routes over a wide box on a network of its own, one per wanted route kind, and fills
+    // the list with the meshes they pass and the start and goal meshes. 0 or the error of matching, the
+    // cancel check, the build, the insertion or the labels. The road types, heading and match radius are
+    // not used.
+    std::int32_t SearchTwoStage(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                                std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
+                                double matchMaxAngle, SearchNetwork* requestNetwork, MeshCodeList& list);
+
+    // ---- Route construction (route_construction.cpp, turn_analysis.cpp, route_join.cpp)
+    // Turns the labels of a finished search into the route's nodes and points, with distances in metres
+    // along the route, travel times and the junctions classified. 0 or ROUTE_ERR_NO_MEMORY.
+    std::int32_t BuildRoute(SearchNetwork* network, RouteRecord* record);
+    // Splices the rest of an old route, from the node where a re-routed part meets it, behind the part. 0,
+    // ROUTE_ERR_JOIN_FAILED or ROUTE_ERR_NO_MEMORY; the old route is never changed.
+    std::int32_t JoinRoutes(RouteRecord* newPart, const RouteRecord* oldRoute);
+    // Classifies the junction into route link i: the signed turn angle, the turn code and the guide kind.
+    // The index of the next route link to classify (links of a run classified with link i are skipped).
+    std::int32_t AnalyseTurn(std::int32_t i, const std::int32_t* routeLinks, const std::int32_t* directions,
+                             std::int32_t linkCount, SearchNetwork* network, const LinkShapeHeader* header,
+                             const LinkShapeHeader* previousHeader, std::int32_t* turnValue,
+                             std::int8_t* turnCode, std::int8_t* guideKind);
+    // The bearing (degrees) at which travel in a direction leaves a link's start node; -1 when both ends of
+    // the link lie on mesh edges.
+    std::int32_t GetDepartureBearing(std::int32_t link, std::int32_t direction, SearchNetwork* network,
+                                     const LinkShapeHeader* header);
+    // The links that may be travelled away from the node at the end of a link, with their turn angles, and
+    // where the next link lies among them: -1 left of the straightest, 1 right of it, 0 the straightest
+    // itself; 2 without next link (or no straightest and next straight on); 9 without turn-angle record or
+    // when next is not listed. gap: the angle between the straightest and the second, -1 none.
+    std::int32_t GetBranches(std::int32_t link, std::int32_t direction, std::int32_t next,
+                             SearchNetwork* network, std::vector<std::int32_t>* branchLinks,
+                             std::vector<std::int32_t>* branchAngles, std::int32_t* count, std::int32_t* gap);
+
+    // ---- Search driver (search_driver.cpp)
+    // One search from start to goal under the network's current condition: the search area and the network
+    // on the request's first condition, costs, endpoints, labels, the one-way goal check and the route
+    // search. oldRoute is the selected route during a re-route, else null. 0 or a ROUTE_ERR_* code.
+    std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                           std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
+                           double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network);
+    // The road-class mask of a move type and an endpoint's road type; 0 for a car road type outside 0-2.
+    static std::int32_t GetClassMask(std::int32_t moveType, std::int32_t roadType);
+    // Whether the goal lies at the end of a one-way street that can only be reached by a turn that a
+    // regulation forbids, and which two-way link then leads onto it: 1 with the link and sense 1 (from -> to)
+    // or 2 (to -> from); else 0 with the outputs untouched.
+    std::int32_t CheckOneWayGoal(SearchNetwork* network, std::int32_t* link, std::int32_t* sense);
 
 protected:
     // Empties the route slots (freeing their arrays), drops the selection and appends n empty slots.

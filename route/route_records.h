@@ -12,6 +12,7 @@
 
 #include "common/map_point.h"
 #include "platform/cstring.h"
+#include "road/route_node_points.h" // RoutePosition, shared with the road attribute layers
 
 #include <cstdint>
 #include <memory>
@@ -86,12 +87,6 @@ struct SearchCondition {
     std::int32_t turnSet = 0;        // 1 or other
     std::int32_t option = 0;         // car only: 0 forbids entering links of facility kind 10
     std::int32_t goalSide = 0;       // 1 forces the approach to a one-way goal link
-};
-
-// A place on the selected route: offset distance units past point index towards the next point.
-struct RoutePosition {
-    std::int32_t index = -1;
-    double offset = 0.0;
 };
 
 // The motion estimate of one GPS fix, made by route following and read by the navigation controller.

@@ -3,7 +3,7 @@
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
-#include "tests/fixtures/revision_file_writer.h"
+#include "tools/writers/revision_file_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/road_sample_network.h"
 

@@ -158,5 +158,17 @@ void FuzzOne(std::string_view bytes) {
                                        &c.direction, &c.distance, &c.segmentBearing, &c.segmentIndex,
                                        &c.offset, &c.roadClass, &c.entryNode, &c.exitNode, &c.entryOffset);
         }
+        // Map matching from there, following the road ahead and measuring along the link found.
+        MatchState first;
+        MatchState next;
+        CRoadNetwork::ResetMatchState(first);
+        first.candidates[0] = c;
+        first.candidateCount = c.meshCode >= 0 ? 1 : 0;
+        first.bestIndex = first.candidateCount - 1;
+        network->MatchPosition(corner.x, corner.y, 45.0, 1.0, 3000, 90.0, 127, 0.5, 5.0, first, 20000, next);
+        MapPoint ahead{};
+        double bearing = 0.0;
+        network->AdvanceOnRoad(c, 20000, 127, &ahead, &bearing);
+        network->GetDistanceOnLink(code, c.entryNode, c.exitNode, &corner, 127);
     }
 }

@@ -19,8 +19,7 @@ using namespace std::chrono;
 
 // Seconds since 1970 (UTC) of a moment on 4 June 2024, a Tuesday, in Japan Standard Time.
 std::int64_t TuesdayJst(int hour, int minute) {
-    const sys_days date{std::chrono::year{2024} / June / 4};
-    return date.time_since_epoch().count() * 86400 + hour * 3600 + minute * 60 - JAPAN_UTC_OFFSET_SECONDS;
+    return UtcSecondsOfJapanTime(std::chrono::year{2024} / June / 4, hour, minute);
 }
 
 std::uint32_t Attribute(int roadClass, int oneWay, int facility) {

@@ -318,6 +318,28 @@ TEST_F(NetworkBuildTest, TheSquareAroundAnEndpointReachesIntoTheNeighbouringMesh
     EXPECT_EQ(RoadOneWayOf(s.LinkAt(s.Link("GH")).attribute), ROAD_ONE_WAY_CLOSED);
 }
 
+TEST_F(NetworkBuildTest, ABorderLinkTakesTheRoadAtItsFromNodeWithoutItsPassageAndSurcharge) {
+    // A one-way road with a surcharge across a mesh edge: on the west side the edge node has only the
+    // road coming in.
+    CSketchedSearch s{CRoadSketch("A-------------------B", "AB class=4 oneway surcharge weighted",
+                                  RoadSketchGrid{533946, {9000, 500}, 100})};
+    s.network.start.requestedPoint = s.sketch.Point("A");
+    s.network.goal.requestedPoint = s.sketch.Point("B");
+    ASSERT_EQ(s.Build(), 0);
+    ASSERT_EQ(s.network.meshes.size(), 2u);
+    const NetworkMesh& west = s.network.meshes[0];
+    const NetworkMesh& east = s.network.meshes[1];
+    ASSERT_EQ(west.borderCount, 1);
+    ASSERT_EQ(east.borderCount, 1);
+    const RoadLink joined = s.LinkAt(west.FirstBorderLink());
+    EXPECT_EQ(joined.attribute, 0x3C04u) << "class 4, facility 15, open, no surcharge or weight";
+    EXPECT_EQ(s.Chain(joined.fromNode, true), std::vector<std::int32_t>{west.FirstBorderLink()});
+    EXPECT_EQ(s.Chain(joined.toNode, false), std::vector<std::int32_t>{west.FirstBorderLink()});
+    const RoadLink back = s.LinkAt(east.FirstBorderLink());
+    EXPECT_EQ(back.attribute, 0x3C2Fu) << "the record pointing west stays unjoined";
+    EXPECT_EQ(back.fromNode, -1);
+}
+
 TEST_F(NetworkBuildTest, AMeshThatCannotBeReadIsLeftEmpty) {
     CRoadSketch damaged = FourMeshNetwork();
     damaged.Files().PatchEntry(kNorthEast, [&](RoadMeshEntry& entry) {

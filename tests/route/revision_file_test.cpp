@@ -1,6 +1,6 @@
 // The road revision file: its index read when the engine gets its path, the counts it reserves per mesh,
 // and its records applied by the network build; damaged files and damaged revisions change nothing.
-#include "tests/fixtures/revision_file_writer.h"
+#include "tools/writers/revision_file_writer.h"
 #include "tests/route/route_test_support.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +26,22 @@ CRoadSketch Block() {
     )");
 }
 
+// Writes the file, gives the engine its path and builds the network over the block with the start and goal
+// on it, so that every street is read.
+std::int32_t BuildWith(CSketchedSearch& search, const RevisionFileSpec& spec) {
+    WriteRevisionFile(search.device, spec);
+    search.engine.OpenRevisionFile(CString(kRevisionPath));
+    search.network.start.requestedPoint = search.sketch.Point("A");
+    search.network.goal.requestedPoint = search.sketch.Point("E");
+    return search.Build();
+}
+
 class RevisionFileTest : public testing::Test {
 protected:
     std::int32_t OwnNode(std::string_view letter) const { return s.sketch.Node(letter).node; }
     std::int32_t OwnLink(std::string_view ends) const { return s.sketch.Link(ends).link; }
 
-    // Writes the file, gives the engine its path and builds the network over the block.
-    std::int32_t BuildWith(const RevisionFileSpec& spec) {
-        WriteRevisionFile(s.device, spec);
-        s.engine.OpenRevisionFile(CString(kRevisionPath));
-        s.network.start.requestedPoint = s.sketch.Point("A");
-        s.network.goal.requestedPoint = s.sketch.Point("E");
-        return s.Build();
-    }
+    std::int32_t BuildWith(const RevisionFileSpec& spec) { return ::BuildWith(s, spec); }
 
     const NetworkMesh& Mesh() const { return s.network.meshes.at(0); }
 
@@ -141,6 +144,13 @@ TEST_F(RevisionFileTest, ADamagedRevisionIsSkippedWhole) {
         {"an own node beyond the mesh", {kMesh, 0, 0, {closeBC, NodeAttributeRecord(Own(-1), 0, 0)}, {}, {}}},
         {"an added link without room",
          {kMesh, 1, 0, {closeBC, copyB, AddLinkRecord(0, 0, Added(0), Own(0))}, {}, {}}},
+        {"an added link made twice",
+         {kMesh,
+          1,
+          1,
+          {closeBC, copyB, AddLinkRecord(0, 0, Added(0), Own(0)), AddLinkRecord(0, 0, Own(1), Added(0))},
+          {},
+          {}}},
         {"a negative count reserves nothing", {kMesh, -1, 0, {closeBC, copyB}, {}, {}}},
         {"records running past the end of the file", {kMesh, 1, 0, {copyB, closeBC}, 3u, {}}},
         {"a record cut by the end of the file",
@@ -150,16 +160,18 @@ TEST_F(RevisionFileTest, ADamagedRevisionIsSkippedWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSketchedSearch fresh{Block()};
-        WriteRevisionFile(fresh.device, RevisionFileSpec{{}, {c.mesh}, {}, {}});
-        fresh.engine.OpenRevisionFile(CString(kRevisionPath));
+        ASSERT_EQ(::BuildWith(fresh, RevisionFileSpec{{}, {c.mesh}, {}, {}}), 0);
         ASSERT_NE(fresh.engine.m_pRevisionFile, nullptr);
-        ASSERT_EQ(fresh.Build(), 0);
         EXPECT_EQ(RoadOneWayOf(fresh.LinkAt(fresh.Link("BC")).attribute), 0);
         const NetworkMesh& m = fresh.network.meshes.at(0);
         for (std::int32_t node = m.FirstAddedNode(); node < m.NodeEnd(); ++node) {
             EXPECT_EQ(fresh.NodeAt(node).nodeInfoOffset, -1) << "no copy made";
         }
     }
+    // The same records, intact, apply.
+    ASSERT_EQ(BuildWith(RevisionFileSpec{{}, {{kMesh, 1, 0, {closeBC, copyB}, {}, {}}}, {}, {}}), 0);
+    EXPECT_EQ(RoadOneWayOf(s.LinkAt(s.Link("BC")).attribute), ROAD_ONE_WAY_CLOSED);
+    EXPECT_EQ(s.NodeAt(Mesh().FirstAddedNode()).nodeInfoOffset, s.NodeAt(s.Node("B")).nodeInfoOffset);
 }
 
 TEST_F(RevisionFileTest, RevisionsOfOtherRoadDataFailEveryBuild) {
@@ -169,9 +181,7 @@ TEST_F(RevisionFileTest, RevisionsOfOtherRoadDataFailEveryBuild) {
     EXPECT_EQ(BuildWith(spec), ROUTE_ERR_REVISION_VERSION);
     spec.version = RoadDataVersion{};
     CSketchedSearch fresh{Block()};
-    WriteRevisionFile(fresh.device, spec);
-    fresh.engine.OpenRevisionFile(CString(kRevisionPath));
-    EXPECT_EQ(fresh.Build(), 0);
+    EXPECT_EQ(::BuildWith(fresh, spec), 0);
 }
 
 TEST_F(RevisionFileTest, CountsByMesh) {

@@ -25,8 +25,8 @@ MapPoint Middle(const CRoadSketch& sketch, const char* a, const char* b) {
 
 // Seconds since 1970 (UTC) of a moment given in Japan Standard Time.
 std::int64_t Jst(int year, unsigned month, unsigned day, int hour, int minute) {
-    const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
-    return date.time_since_epoch().count() * 86400 + hour * 3600 + minute * 60 - JAPAN_UTC_OFFSET_SECONDS;
+    return UtcSecondsOfJapanTime(std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day},
+                                 hour, minute);
 }
 
 // Matches, builds, inserts the endpoints and prepares the labels for a search: 0 or the first error.

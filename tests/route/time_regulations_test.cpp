@@ -15,8 +15,8 @@ using namespace std::chrono;
 
 // Seconds since 1970 (UTC) of a moment given in Japan Standard Time.
 std::int64_t Jst(int year, unsigned month, unsigned day, int hour = 12, int minute = 0) {
-    const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
-    return date.time_since_epoch().count() * 86400 + hour * 3600 + minute * 60 - JAPAN_UTC_OFFSET_SECONDS;
+    return UtcSecondsOfJapanTime(std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day},
+                                 hour, minute);
 }
 
 year_month_day Date(int year, unsigned month, unsigned day) {

@@ -1,0 +1,70 @@
+// A re-routed part joined to the rest of the old route: the part runs from the vehicle to a link of the old
+// route; from the point where that link begins on, the old route's points and nodes follow, with distances
+// and times carried on from the part's.
+#include "platform/exceptions.h"
+#include "route/route_engine.h"
+#include "route/route_errors.h"
+
+#include <cstring>
+
+std::int32_t CRouteEngine::JoinRoutes(RouteRecord* newPart, const RouteRecord* oldRoute) {
+    if (newPart == nullptr || oldRoute == nullptr) {
+        return ROUTE_ERR_JOIN_FAILED;
+    }
+    // k: the part's last point that begins a real link; j: the old route's first point of the same link
+    // travelled the same way.
+    std::int32_t k = newPart->PointCount() - 1;
+    while (k >= 0 && (newPart->NodeOf(k) == nullptr || newPart->NodeOf(k)->linkIndex < 0)) {
+        --k;
+    }
+    if (k < 0) {
+        return ROUTE_ERR_JOIN_FAILED;
+    }
+    const RouteNode& joinNode = *newPart->NodeOf(k);
+    std::int32_t j = 0;
+    while (j < oldRoute->PointCount()) {
+        const RouteNode* node = oldRoute->NodeOf(j);
+        if (node != nullptr && node->meshCode == joinNode.meshCode && node->linkIndex == joinNode.linkIndex &&
+            node->direction == joinNode.direction) {
+            break;
+        }
+        ++j;
+    }
+    if (j == oldRoute->PointCount()) {
+        return ROUTE_ERR_JOIN_FAILED;
+    }
+    const RoutePoint& newJoin = newPart->points[static_cast<std::size_t>(k)];
+    const RoutePoint& oldJoin = oldRoute->points[static_cast<std::size_t>(j)];
+    const std::int32_t deltaDistance = newJoin.distance - oldJoin.distance;
+    const std::int32_t deltaTime = newJoin.time - oldJoin.time;
+    const auto keptNodes = static_cast<std::size_t>(newJoin.node);
+
+    // Built aside and swapped in, so that a failure leaves both routes as they were.
+    std::vector<RouteNode> nodes;
+    std::vector<RoutePoint> points;
+    try {
+        nodes.reserve(keptNodes + static_cast<std::size_t>(oldRoute->NodeCount() - oldJoin.node));
+        points.reserve(static_cast<std::size_t>(k + oldRoute->PointCount() - j));
+        nodes.assign(newPart->nodes.begin(), newPart->nodes.begin() + static_cast<std::ptrdiff_t>(keptNodes));
+        points.assign(newPart->points.begin(), newPart->points.begin() + k);
+        for (std::int32_t p = j; p < oldRoute->PointCount(); ++p) {
+            RoutePoint point = oldRoute->points[static_cast<std::size_t>(p)];
+            point.distance += deltaDistance;
+            point.time += deltaTime;
+            if (const RouteNode* node = oldRoute->NodeOf(p)) {
+                nodes.push_back(*node);
+                point.node = static_cast<std::int32_t>(nodes.size() - 1);
+            } else {
+                point.node = -1;
+            }
+            points.push_back(point);
+        }
+    } catch (CMemoryException& e) {
+        e.Delete();
+        return ROUTE_ERR_NO_MEMORY;
+    }
+    std::memcpy(points[static_cast<std::size_t>(k)].tag, "WAY", 3);
+    newPart->nodes = std::move(nodes);
+    newPart->points = std::move(points);
+    return 0;
+}

@@ -1,0 +1,279 @@
+// One route search from a start to a goal under one wanted route kind: the search area and the network
+// (on the first kind of a request only), the costs, the start and goal attached to the road, the labels,
+// the old route marked during a re-route, the approach to a one-way goal street, and the search itself.
+#include "common/navi_common.h"
+#include "common/truncate.h"
+#include "route/route_engine.h"
+#include "route/route_errors.h"
+#include "route/spare_links.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kBoxMargin = 5000;
+constexpr std::int32_t kCorridorLimit = 100000; // straight distances up to this get a corridor by radius
+
+} // namespace
+
+std::int32_t CRouteEngine::GetClassMask(std::int32_t moveType, std::int32_t roadType) {
+    if (moveType == ROUTE_MOVE_TYPE_2 || moveType == ROUTE_MOVE_WALK) {
+        return ROUTE_CLASS_MASK_WALK;
+    }
+    switch (roadType) {
+    case ROUTE_ROAD_ANY:
+        return ROUTE_CLASS_MASK_ANY;
+    case ROUTE_ROAD_HIGHWAY:
+        return ROUTE_CLASS_MASK_HIGHWAY;
+    case ROUTE_ROAD_ORDINARY:
+        return ROUTE_CLASS_MASK_ORDINARY;
+    default:
+        return 0;
+    }
+}
+
+std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                                     std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
+                                     double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network) {
+    if (m_pCommon == nullptr || network->roadNetwork == nullptr) {
+        return ROUTE_ERR_NO_ROAD_AT_START;
+    }
+    const auto cancelled = [&] { return m_CancelFlag.load() == 1; };
+    MeshCodeList area;
+    m_RegulationTimeMode =
+        network->startTime != 0 ? REGULATION_TIME_AT_ARRIVAL : REGULATION_TIME_PERMANENT_ONLY;
+
+    // A long re-route aims at the old route's last node point within the join distance, and is joined to
+    // the old route there. The old route itself stays as it is: the network keeps which node was chosen.
+    MapPoint localGoal = *goal;
+    network->rerouteGoalNode = -1;
+    if (network->rerouteJoin == 1 && oldRoute != nullptr &&
+        TruncateToInt32(m_pCommon->GetDistance(start, goal)) > m_JoinDistance) {
+        for (std::int32_t p = oldRoute->PointCount() - 1; p >= 0; --p) {
+            const RoutePoint& point = oldRoute->points[static_cast<std::size_t>(p)];
+            if (oldRoute->NodeOf(p) != nullptr &&
+                TruncateToInt32(m_pCommon->GetDistance(start, &point.point)) <= m_JoinDistance) {
+                localGoal = point.point;
+                network->rerouteGoalNode = point.node;
+                break;
+            }
+        }
+    }
+
+    const bool firstCondition = network->nodes.empty();
+    if (firstCondition) {
+        std::int32_t result = 0;
+        if (m_AreaMode == ROUTE_AREA_TWO_STAGE) {
+            result = SearchTwoStage(start, startRoadType, &localGoal, goalRoadType, heading, matchRadius,
+                                    matchMaxAngle, network, area);
+            network->areaModeUsed = ROUTE_AREA_TWO_STAGE;
+        } else {
+            const std::int32_t corridor = ReadCorridorFile(network->roadNetwork, start, &localGoal, area);
+            if (corridor == CORRIDOR_OTHER_VERSION) {
+                return ROUTE_ERR_CORRIDOR_VERSION;
+            }
+            if (corridor == CORRIDOR_FOUND) {
+                MeshCodeList box;
+                CollectBoxMeshes(start, &localGoal, kBoxMargin, network->roadNetwork, box);
+                for (const std::uint32_t code : box) {
+                    AddMeshCode(code, area);
+                }
+            } else {
+                const std::int32_t distance = TruncateToInt32(m_pCommon->GetDistance(start, &localGoal));
+                if (distance <= kCorridorLimit) {
+                    CollectCorridorMeshes(start, &localGoal, distance / 2, area);
+                    network->areaModeUsed = ROUTE_AREA_CORRIDOR;
+                } else {
+                    result = SearchTwoStage(start, startRoadType, &localGoal, goalRoadType, heading,
+                                            matchRadius, matchMaxAngle, network, area);
+                    network->areaModeUsed = ROUTE_AREA_TWO_STAGE;
+                }
+            }
+        }
+        if (result != 0) {
+            return result;
+        }
+        if (cancelled()) {
+            return ROUTE_ERR_CANCELLED;
+        }
+    }
+
+    const SearchCondition condition =
+        network->CurrentCondition() != nullptr ? *network->CurrentCondition() : SearchCondition{};
+    SetupCosts(network->moveType, condition);
+    const auto startMask = static_cast<std::int16_t>(GetClassMask(network->moveType, startRoadType));
+    const auto goalMask = static_cast<std::int16_t>(GetClassMask(network->moveType, goalRoadType));
+    std::int32_t result =
+        MatchEndpoints(start, startMask, &localGoal, goalMask, heading, matchRadius, matchMaxAngle, network);
+    if (result != 0) {
+        return result;
+    }
+    AddMeshCode(network->start.meshCode, area);
+    AddMeshCode(network->goal.meshCode, area);
+    if (cancelled()) {
+        return ROUTE_ERR_CANCELLED;
+    }
+    if (firstCondition) {
+        result = BuildNetwork(area, NETWORK_BUILD_FULL, network);
+        if (result != 0) {
+            return result;
+        }
+        if (cancelled()) {
+            return ROUTE_ERR_CANCELLED;
+        }
+    }
+    if (network->start.rootLink < 0) {
+        result = InsertEndpoints(network);
+        if (result != 0) {
+            return result;
+        }
+        if (cancelled()) {
+            return ROUTE_ERR_CANCELLED;
+        }
+    }
+    result = InitSearchLabels(network);
+    if (result != 0) {
+        return result;
+    }
+    if (cancelled()) {
+        return ROUTE_ERR_CANCELLED;
+    }
+    if (network->rerouteJoin == 1 && network->rerouteGoalNode >= 0) {
+        MarkOldRoute(oldRoute, network->rerouteGoalNode, network);
+    }
+
+    // A goal on a one-way street that the search could reach only by a forbidden turn: the condition may
+    // make the two-way street before it one-way towards it, so that the route comes round the right way.
+    std::int32_t oneWayLink = -1;
+    std::int32_t sense = 0;
+    const bool oneWayGoal = CheckOneWayGoal(network, &oneWayLink, &sense) == 1;
+    if (oneWayGoal && condition.goalSide == 1) {
+        RoadLink link{};
+        if (network->GetLink(oneWayLink, &link)) {
+            link.attribute =
+                WithRoadOneWay(link.attribute, sense == 1 ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD);
+            network->PutLink(oneWayLink, link);
+        }
+    }
+
+    result = RunDijkstra(network);
+    if (result == ROUTE_ERR_NOT_REACHED && oneWayGoal) {
+        return ROUTE_ERR_GOAL_ONE_WAY;
+    }
+    return result;
+}
+
+std::int32_t CRouteEngine::CheckOneWayGoal(SearchNetwork* network, std::int32_t* outLink,
+                                           std::int32_t* outSense) {
+    if (network->rerouteGoalNode != -1 || (network->start.meshCode == network->goal.meshCode &&
+                                           network->start.linkIndex == network->goal.linkIndex)) {
+        return 0;
+    }
+    const std::int32_t firstPiece = SpareLink(*network, SPARE_GOAL_PIECE_1);
+    const std::int32_t secondPiece = SpareLink(*network, SPARE_GOAL_PIECE_2);
+    RoadLink record{};
+    if (!network->GetLink(secondPiece, &record)) {
+        return 0;
+    }
+    int v = RoadOneWayOf(record.attribute);
+    if (v != ROAD_ONE_WAY_FORWARD && v != ROAD_ONE_WAY_BACKWARD) {
+        return 0;
+    }
+    std::int32_t c = v == ROAD_ONE_WAY_FORWARD ? firstPiece : secondPiece;
+    if (!network->GetLink(c, &record)) {
+        return 0;
+    }
+
+    // Back along the one-way street while it has a single way in and no two-way street joins it. A ring of
+    // one-way links would lead round forever: each link is walked once at most, and a cancel ends the walk.
+    const CRoadTable links = network->LinkTable();
+    std::vector<bool> walked(network->links.size() / ROAD_LINK_SIZE, false);
+    std::int32_t inflow = 0;
+    std::int32_t outflow = 0;
+    std::int32_t twoWay = 0;
+    std::int32_t in = -1;
+    std::int32_t two = -1;
+    std::int32_t x = -1;
+    for (;;) {
+        if (c < 0 || static_cast<std::size_t>(c) >= walked.size() || walked[static_cast<std::size_t>(c)] ||
+            m_CancelFlag.load() == 1) {
+            return 0;
+        }
+        walked[static_cast<std::size_t>(c)] = true;
+        x = v == ROAD_ONE_WAY_FORWARD ? record.fromNode : record.toNode;
+        RoadNode node{};
+        if (!network->GetNode(x, &node)) {
+            return 0;
+        }
+        inflow = outflow = twoWay = 0;
+        for (const bool outChain : {true, false}) {
+            WalkLinkChain(links, outChain ? node.firstOut : node.firstIn, outChain,
+                          [&](std::int32_t other, const RoadLink& link) {
+                              if (other == c) {
+                                  return true;
+                              }
+                              const int bits = RoadOneWayOf(link.attribute);
+                              if (bits == ROAD_ONE_WAY_NONE) {
+                                  ++twoWay;
+                                  two = other;
+                              } else if ((bits == ROAD_ONE_WAY_FORWARD && link.toNode == x) ||
+                                         (bits == ROAD_ONE_WAY_BACKWARD && link.fromNode == x)) {
+                                  ++inflow;
+                                  in = other;
+                              } else if ((bits == ROAD_ONE_WAY_FORWARD && link.fromNode == x) ||
+                                         (bits == ROAD_ONE_WAY_BACKWARD && link.toNode == x)) {
+                                  ++outflow;
+                              }
+                              return true;
+                          });
+        }
+        if (inflow != 1 || twoWay != 0) {
+            break;
+        }
+        c = in;
+        if (!network->GetLink(c, &record)) {
+            return 0;
+        }
+        v = RoadOneWayOf(record.attribute);
+    }
+    if (inflow != 1 || outflow != 0 || twoWay != 1) {
+        return 0;
+    }
+
+    // Is the turn from the two-way street's only other way in (the inflow) onto the street forbidden?
+    RoadLinkExt extra{};
+    const std::int32_t regulated = RealLinkOf(*network, c);
+    if (!network->HasLinkExtras() || !network->GetLinkExt(regulated, &extra) || extra.regulationOffset < 0) {
+        return 0;
+    }
+    std::int32_t listIndex = -1;
+    if (FindLinkMesh(regulated, network, &listIndex, nullptr, nullptr) == 0) {
+        return 0;
+    }
+    const NetworkMesh& mesh = network->meshes[static_cast<std::size_t>(listIndex)];
+    const std::int64_t end = std::int64_t{mesh.regulationOffset} + mesh.regulationBytes;
+    const CRoadTable table = network->RegulationTable();
+    const std::int32_t inflowLink = RealLinkOf(*network, in);
+    LinkRegulation regulation{};
+    for (std::int64_t offset = extra.regulationOffset;
+         offset < end && GetLinkRegulation(table, offset, &regulation); offset += regulation.Size()) {
+        const RegulationRef head = regulation.Ref(0);
+        if (GetNetworkLink(head.meshCode, head.link, network) != regulated) {
+            break;
+        }
+        if (regulation.refCount < 2) {
+            continue;
+        }
+        const bool kindMatches = regulation.kind == 3 || regulation.kind == 4 ||
+                                 (regulation.kind == 1 && v == ROAD_ONE_WAY_FORWARD);
+        const RegulationRef second = regulation.Ref(1);
+        if (kindMatches && GetNetworkLink(second.meshCode, second.link, network) == inflowLink) {
+            RoadLink twoWayLink{};
+            network->GetLink(two, &twoWayLink);
+            *outLink = two;
+            *outSense = twoWayLink.toNode == x ? 1 : 2;
+            return 1;
+        }
+    }
+    return 0;
+}
