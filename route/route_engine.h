@@ -143,7 +143,7 @@ public:
     // qsort comparison of two i32 mesh codes, ascending as signed values: -1, 0 or 1.
     static int CompareMeshCodes(const void* a, const void* b);
 
-    // ---- Route slots (route_slots.cpp); never called while a search runs
+    // ---- Route slots (route_slots.cpp); while a search runs there are no slots to see or select
     std::int32_t GetRouteCount() const;
     // Selects slot i: 0; 1 for an index outside the slots, the selection unchanged.
     std::int32_t SelectRoute(std::int32_t index);
@@ -189,13 +189,44 @@ public:
     void ResetNetworkMemo();
 
     // ---- Search requests (search_requests.cpp)
-    // Asks a running search to stop and waits in steps of 100 ms until it has; 1. The cancel flag stays set
-    // until the next search starts.
+    // Starts a search on the worker thread, one route per condition, and answers 0 at once; the window
+    // gets ROUTE_COMPLETE_MSG with the result when it ends. ROUTE_ERR_BUSY while a search runs;
+    // ROUTE_ERR_NO_MEMORY when no thread can be made. The via arrays must live until the message.
+    std::int32_t StartSearch(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
+                             const MapPoint* goal, std::int32_t goalRoadType, const MapPoint* via,
+                             const std::int32_t* viaRoadTypes, std::int32_t viaCount, double heading,
+                             std::int32_t moveType, const std::vector<SearchCondition>& conditions,
+                             std::int64_t time, HWND window);
+    // Starts a re-route from a position back onto the selected route on the worker thread, likewise.
+    std::int32_t StartReroute(CRoadNetwork* road, const MapPoint* position, std::int32_t startRoadType,
+                              const MapPoint* via, const std::int32_t* viaRoadTypes, std::int32_t viaCount,
+                              double heading, std::int64_t time, HWND window);
+    // Searches one route per condition on the calling thread into as many slots, selecting the first that
+    // holds a route: 0 when one was found, else the last failure. A start heading that leaves the search
+    // stuck is dropped; a search out of room or without result is tried once more in area mode 4. A request
+    // with via points answers ROUTE_ERR_VIA_POINTS without searching.
+    std::int32_t SearchRoutes(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
+                              const MapPoint* goal, std::int32_t goalRoadType, const MapPoint* via,
+                              const std::int32_t* viaRoadTypes, std::int32_t viaCount, double heading,
+                              std::int32_t moveType, const std::vector<SearchCondition>& conditions,
+                              std::int64_t time);
+    // Searches from a position back onto the selected route (or to its goal) on the calling thread and
+    // makes the result the only, selected slot: 0, or a failure code with no route left at all.
+    std::int32_t Reroute(CRoadNetwork* road, const MapPoint* position, std::int32_t startRoadType,
+                         const MapPoint* via, const std::int32_t* viaRoadTypes, std::int32_t viaCount,
+                         double heading, std::int64_t time);
+    // The worker threads' procedures; the parameter is the engine.
+    static UINT SearchWorker(LPVOID engine);
+    static UINT RerouteWorker(LPVOID engine);
+    // Asks a running search to stop and waits in steps of 100 ms until its worker has ended; 1. The cancel
+    // flag stays set until the next search or re-route is accepted.
     std::int32_t CancelSearch();
+    // 1 from the acceptance of a request until its search has returned.
+    bool IsSearching() const { return m_Running.load(std::memory_order_acquire) != 0; }
 
     // ---- Route queries (route_queries.cpp): the selected route's points, the link data at them, places
     // along it and the projection of a position onto it. "No route" is no selected record or one without
-    // points; a point index i is valid for 0 <= i < point count. Never called while a search runs.
+    // points; a point index i is valid for 0 <= i < point count. While a search runs there is no route.
     // The point count of the selected record; 0 without one.
     std::int32_t GetPointCount() const;
     // 1 when a selected record has points.
@@ -460,9 +491,9 @@ public:
     // One search from start to goal under the network's current condition: the search area and the network
     // on the request's first condition, costs, endpoints, labels, the one-way goal check and the route
     // search. oldRoute is the selected route during a re-route, else null. 0 or a ROUTE_ERR_* code.
-    std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
-                           std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
-                           double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network);
+    virtual std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                                   std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
+                                   double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network);
     // The road-class mask of a move type and an endpoint's road type; 0 for a car road type outside 0-2.
     static std::int32_t GetClassMask(std::int32_t moveType, std::int32_t roadType);
     // Whether the goal lies at the end of a one-way street that can only be reached by a turn that a
@@ -475,9 +506,28 @@ protected:
     void ResetRoutes(std::int32_t count);
     // Selects a slot by index (-1: none), keeping the pointer to its record in step.
     void SetSelection(std::int32_t index);
+    // The number of slots, also while a search fills them.
+    std::int32_t SlotCount() const;
+
+    // ---- Parts of the search requests: the searches without the running flag, which their callers own.
+    std::int32_t RunSearchRoutes(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
+                                 const MapPoint* goal, std::int32_t goalRoadType, std::int32_t viaCount,
+                                 double heading, std::int32_t moveType,
+                                 const std::vector<SearchCondition>& conditions, std::int64_t time);
+    std::int32_t RunReroute(CRoadNetwork* road, const MapPoint* position, std::int32_t startRoadType,
+                            std::int32_t viaCount, double heading, std::int64_t time);
+    // Starts a worker on the stored request: 0, or ROUTE_ERR_NO_MEMORY with the running flag cleared.
+    std::int32_t StartWorker(AFX_THREADPROC procedure);
+    // Waits for the last worker thread to end and deletes its object.
+    void JoinWorker();
+    // Ends a worker: the request's window is taken, the request emptied and the running flag cleared, after
+    // which the worker touches nothing of the engine; then the result is posted.
+    void FinishWorker(std::int32_t result);
 
     // ---- Parts of the route queries
-    // The selected route when it has points, else null.
+    // The selected record, null while a search rebuilds the slots.
+    const RouteRecord* SelectedRecord() const { return IsSearching() ? nullptr : m_SelectedRoute; }
+    // The selected route when it has points, else null (also while a search runs).
     const RouteRecord* RouteToQuery() const;
     bool IsValidPoint(std::int32_t i) const;
     // The link data at or before a valid point i, with its point index; null when invalid or none.
@@ -595,7 +645,7 @@ protected:
     NetworkLookupMemo m_NetworkMemo;
 
     // ---- The request and its worker
-    CWinThread* m_WorkerThread = nullptr;   // not owned: it deletes itself
+    CWinThread* m_WorkerThread = nullptr;   // owned: joined and deleted by the next request or cancel
     std::atomic<std::int32_t> m_Running{0}; // 1 from the request until the search returns
     RouteRequest m_Request;
 

@@ -1,6 +1,6 @@
 // Questions about the selected route: its points and the link data at them, places along it, distances
 // and times between places, and the projection of a GPS position onto it. Nothing here changes the route;
-// none of it may run while a search runs, because the worker rebuilds the slots.
+// while a search runs every query answers as without route, because the worker rebuilds the slots.
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "road/road_records.h"
@@ -25,10 +25,10 @@ bool SamePoint(const MapPoint& a, const MapPoint& b) {
 } // namespace
 
 const RouteRecord* CRouteEngine::RouteToQuery() const {
-    if (m_SelectedRoute == nullptr || m_SelectedRoute->PointCount() < 1) {
+    if (SelectedRecord() == nullptr || SelectedRecord()->PointCount() < 1) {
         return nullptr;
     }
-    return m_SelectedRoute;
+    return SelectedRecord();
 }
 
 const RouteNode* CRouteEngine::NodeAtOrBefore(std::int32_t i, std::int32_t* pointIndex) const {
@@ -53,7 +53,7 @@ bool CRouteEngine::IsValidPoint(std::int32_t i) const {
 }
 
 std::int32_t CRouteEngine::GetPointCount() const {
-    return m_SelectedRoute == nullptr ? 0 : m_SelectedRoute->PointCount();
+    return SelectedRecord() == nullptr ? 0 : SelectedRecord()->PointCount();
 }
 
 std::int32_t CRouteEngine::HasRoute() const {
@@ -64,13 +64,13 @@ std::int32_t CRouteEngine::GetPoint(std::int32_t i, MapPoint* out) const {
     if (!IsValidPoint(i) || out == nullptr) {
         return 0;
     }
-    *out = m_SelectedRoute->points[static_cast<std::size_t>(i)].point;
+    *out = SelectedRecord()->points[static_cast<std::size_t>(i)].point;
     return 1;
 }
 
 double CRouteEngine::GetPointDistance(std::int32_t i) const {
     return IsValidPoint(i)
-               ? static_cast<double>(m_SelectedRoute->points[static_cast<std::size_t>(i)].distance)
+               ? static_cast<double>(SelectedRecord()->points[static_cast<std::size_t>(i)].distance)
                : -1.0;
 }
 
@@ -78,14 +78,14 @@ std::int32_t CRouteEngine::GetPointFlag(std::int32_t i) const {
     if (!IsValidPoint(i)) {
         return -1;
     }
-    return static_cast<std::int8_t>(m_SelectedRoute->points[static_cast<std::size_t>(i)].flags);
+    return static_cast<std::int8_t>(SelectedRecord()->points[static_cast<std::size_t>(i)].flags);
 }
 
 std::int32_t CRouteEngine::GetNodeIndexAt(std::int32_t i) const {
     if (!IsValidPoint(i)) {
         return -1;
     }
-    const RouteNode* node = m_SelectedRoute->NodeOf(i);
+    const RouteNode* node = SelectedRecord()->NodeOf(i);
     return node == nullptr ? -1 : node->nodeIndex;
 }
 
@@ -132,11 +132,11 @@ std::int32_t CRouteEngine::GetListValue(std::int32_t i) const {
 
 const RouteNode* CRouteEngine::ScanForNodePoint(std::int32_t i, std::int32_t direction,
                                                 std::int32_t* result) const {
-    if (m_SelectedRoute == nullptr) {
+    if (SelectedRecord() == nullptr) {
         *result = -5;
         return nullptr;
     }
-    const std::int32_t count = m_SelectedRoute->PointCount();
+    const std::int32_t count = SelectedRecord()->PointCount();
     if (count < 1) {
         *result = -4;
         return nullptr;
@@ -150,7 +150,7 @@ const RouteNode* CRouteEngine::ScanForNodePoint(std::int32_t i, std::int32_t dir
         return nullptr;
     }
     for (std::int32_t k = i; k >= 0 && k < count; k += direction) {
-        if (const RouteNode* node = m_SelectedRoute->NodeOf(k)) {
+        if (const RouteNode* node = SelectedRecord()->NodeOf(k)) {
             *result = k;
             return node;
         }
@@ -196,8 +196,8 @@ const RouteNode* CRouteEngine::NextNamedNode(std::int32_t i) const {
     if (!IsValidPoint(i)) {
         return nullptr;
     }
-    for (std::int32_t k = i; k < m_SelectedRoute->PointCount(); ++k) {
-        const RouteNode* node = m_SelectedRoute->NodeOf(k);
+    for (std::int32_t k = i; k < SelectedRecord()->PointCount(); ++k) {
+        const RouteNode* node = SelectedRecord()->NodeOf(k);
         if (node != nullptr && !IsFacilityRampOrArea(node->attribute)) {
             return node;
         }
@@ -219,7 +219,7 @@ std::int32_t CRouteEngine::GetNextRoadName(CRoadNetwork* road, std::int32_t i, s
 }
 
 double CRouteEngine::SegmentLength(std::int32_t i) const {
-    const auto& points = m_SelectedRoute->points;
+    const auto& points = SelectedRecord()->points;
     return static_cast<double>(points[static_cast<std::size_t>(i) + 1].distance) -
            static_cast<double>(points[static_cast<std::size_t>(i)].distance);
 }
@@ -228,8 +228,8 @@ std::int32_t CRouteEngine::GetPositionPoint(std::int32_t i, double off, MapPoint
     if (!IsValidPoint(i) || out == nullptr) {
         return 0;
     }
-    const std::int32_t count = m_SelectedRoute->PointCount();
-    const auto& points = m_SelectedRoute->points;
+    const std::int32_t count = SelectedRecord()->PointCount();
+    const auto& points = SelectedRecord()->points;
     const MapPoint& here = points[static_cast<std::size_t>(i)].point;
     if (i == count - 1) {
         if (off > 0.0) {
@@ -254,12 +254,12 @@ double CRouteEngine::GetBearingAt(std::int32_t i) const {
     if (!IsValidPoint(i) || m_pCommon == nullptr) {
         return -1.0;
     }
-    const std::int32_t count = m_SelectedRoute->PointCount();
+    const std::int32_t count = SelectedRecord()->PointCount();
     if (count < 2) {
         return -1.0;
     }
     const auto point = [this](std::int32_t k) {
-        return &m_SelectedRoute->points[static_cast<std::size_t>(k)].point;
+        return &SelectedRecord()->points[static_cast<std::size_t>(k)].point;
     };
     if (i == count - 1) {
         const MapPoint* from = point(i - 1);
@@ -279,7 +279,7 @@ std::int32_t CRouteEngine::MovePosition(RoutePosition* p, double d) const {
     if (p == nullptr || !IsValidPoint(p->index)) {
         return 0;
     }
-    const std::int32_t count = m_SelectedRoute->PointCount();
+    const std::int32_t count = SelectedRecord()->PointCount();
     std::int32_t i = p->index;
     if ((i == count - 1 && d >= 0.0) || (i == 0 && d < 0.0)) {
         return 1;
@@ -312,7 +312,7 @@ std::int32_t CRouteEngine::AdvanceToTurn(RoutePosition* p, double d, double angl
     if (p == nullptr || !IsValidPoint(p->index)) {
         return 0;
     }
-    const std::int32_t count = m_SelectedRoute->PointCount();
+    const std::int32_t count = SelectedRecord()->PointCount();
     std::int32_t i = p->index;
     if (i == count - 1) {
         return 1;
@@ -320,7 +320,7 @@ std::int32_t CRouteEngine::AdvanceToTurn(RoutePosition* p, double d, double angl
     double off = p->offset + d;
     double length = SegmentLength(i);
     while (off >= length) {
-        const RouteNode* next = m_SelectedRoute->NodeOf(i + 1);
+        const RouteNode* next = SelectedRecord()->NodeOf(i + 1);
         if (next != nullptr && std::abs(static_cast<double>(next->turnValue)) > angle) {
             *p = {i, length};
             return 1;
@@ -338,14 +338,14 @@ std::int32_t CRouteEngine::AdvanceToTurn(RoutePosition* p, double d, double angl
 }
 
 double CRouteEngine::GetDistanceBetween(RoutePosition a, RoutePosition b) const {
-    if (m_SelectedRoute == nullptr || a.index == -1 || b.index == -1) {
+    if (SelectedRecord() == nullptr || a.index == -1 || b.index == -1) {
         return -1.0;
     }
-    const std::int32_t count = m_SelectedRoute->PointCount();
+    const std::int32_t count = SelectedRecord()->PointCount();
     if (a.index < 0 || a.index >= count || b.index < 0 || b.index >= count) {
         return -1.0;
     }
-    const auto& points = m_SelectedRoute->points;
+    const auto& points = SelectedRecord()->points;
     return (static_cast<double>(points[static_cast<std::size_t>(b.index)].distance) -
             static_cast<double>(points[static_cast<std::size_t>(a.index)].distance)) -
            a.offset + b.offset;
@@ -355,7 +355,7 @@ double CRouteEngine::GetRemainingDistance(RoutePosition a) const {
     if (RouteToQuery() == nullptr || a.index == -1) {
         return -1.0;
     }
-    return GetDistanceBetween(a, {m_SelectedRoute->PointCount() - 1, 0.0});
+    return GetDistanceBetween(a, {SelectedRecord()->PointCount() - 1, 0.0});
 }
 
 std::int32_t CRouteEngine::SegmentTimeShare(std::int32_t i, double off) const {
@@ -363,7 +363,7 @@ std::int32_t CRouteEngine::SegmentTimeShare(std::int32_t i, double off) const {
     if (length == 0.0) {
         return 0;
     }
-    const auto& points = m_SelectedRoute->points;
+    const auto& points = SelectedRecord()->points;
     const double time = static_cast<double>(points[static_cast<std::size_t>(i) + 1].time) -
                         static_cast<double>(points[static_cast<std::size_t>(i)].time);
     return static_cast<std::int32_t>(time * (off / length));
@@ -408,12 +408,12 @@ double CRouteEngine::ProjectOnRoute(const MapPoint* pos, double heading, double 
                                     std::int32_t first, std::int32_t last, double maxDistance,
                                     double maxAngle, MapPoint* outPoint, double* outBearing,
                                     RoutePosition* outPosition, double* outDistance) const {
-    if (m_SelectedRoute == nullptr || m_SelectedRoute->points.empty() || m_pCommon == nullptr) {
+    if (SelectedRecord() == nullptr || SelectedRecord()->points.empty() || m_pCommon == nullptr) {
         return -1.0;
     }
     *outPoint = *pos;
     *outBearing = heading;
-    const std::int32_t count = m_SelectedRoute->PointCount();
+    const std::int32_t count = SelectedRecord()->PointCount();
     if (count < 2) {
         return -1.0;
     }
@@ -422,7 +422,7 @@ double CRouteEngine::ProjectOnRoute(const MapPoint* pos, double heading, double 
     if (last < first) {
         return -1.0;
     }
-    const auto& points = m_SelectedRoute->points;
+    const auto& points = SelectedRecord()->points;
     const auto point = [&points](std::int32_t k) { return &points[static_cast<std::size_t>(k)].point; };
     double bestScore = -1.0;
     double bestDistance = -1.0;
@@ -465,7 +465,7 @@ double CRouteEngine::ProjectOnRoute(const MapPoint* pos, double heading, double 
         const double off = m_pCommon->GetAngleDiff(heading, toFoot);
         const std::int32_t index = outPosition->index;
         if ((off >= kBehindAngle || off <= -kBehindAngle) && index < count - 1 &&
-            (m_SelectedRoute->NodeOf(index) != nullptr || m_SelectedRoute->NodeOf(index + 1) != nullptr)) {
+            (SelectedRecord()->NodeOf(index) != nullptr || SelectedRecord()->NodeOf(index + 1) != nullptr)) {
             return -2.0;
         }
     }
