@@ -5,8 +5,8 @@
 #include "platform/exceptions.h"
 #include "road/road_attribute_layer.h"
 #include "route/route_record_node_points.h"
-#include "tools/writers/attribute_file_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/attribute_file_writer.h"
 
 #include <memory>
 

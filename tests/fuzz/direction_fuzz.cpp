@@ -1,7 +1,7 @@
 // The direction-name file: the sign texts of the junctions along a route through the file's first mesh.
 #include "road/direction_names.h"
-#include "tools/writers/direction_file_writer.h"
 #include "tests/fuzz/junction_fuzz_route.h"
+#include "tools/writers/direction_file_writer.h"
 
 std::vector<std::string> FuzzSeeds() {
     const NodeRef n3 = FuzzRouteNode(3);

@@ -1,8 +1,8 @@
 // The junction-picture files (highway entrances, branches, grade crossings): the input is read as each of
 // the three, and each layer asks for the picture of the junctions along a route through its first mesh.
 #include "road/junction_images.h"
-#include "tools/writers/junction_image_writer.h"
 #include "tests/fuzz/junction_fuzz_route.h"
+#include "tools/writers/junction_image_writer.h"
 
 std::vector<std::string> FuzzSeeds() {
     const NodeRef n1 = FuzzRouteNode(1);

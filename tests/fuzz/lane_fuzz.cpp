@@ -1,7 +1,7 @@
 // The lane file: the lanes of the junctions along a route through the file's first mesh.
 #include "road/lane_info.h"
-#include "tools/writers/lane_file_writer.h"
 #include "tests/fuzz/junction_fuzz_route.h"
+#include "tools/writers/lane_file_writer.h"
 
 std::vector<std::string> FuzzSeeds() {
     const NodeRef n2 = FuzzRouteNode(2);

@@ -3,8 +3,8 @@
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
 #include "road/speed_cameras.h"
-#include "tools/writers/speed_camera_writer.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tools/writers/speed_camera_writer.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The turn-code file: the turn codes of the junctions along a route through the file's first mesh.
 #include "road/turn_codes.h"
-#include "tools/writers/turn_code_writer.h"
 #include "tests/fuzz/junction_fuzz_route.h"
+#include "tools/writers/turn_code_writer.h"
 
 namespace {
 constexpr const char16_t* kPath = u"\\Storage Card\\road_data\\road.trn";

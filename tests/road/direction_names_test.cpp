@@ -1,7 +1,7 @@
 // The direction-name layer: the sign texts of each way out of the junction that the route passes.
 #include "road/direction_names.h"
-#include "tools/writers/direction_file_writer.h"
 #include "tests/road/junction_test_support.h"
+#include "tools/writers/direction_file_writer.h"
 
 namespace {
 

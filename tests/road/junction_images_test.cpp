@@ -4,8 +4,8 @@
 #include "platform/message_box.h"
 #include "road/junction_images.h"
 #include "road/lane_info.h"
-#include "tools/writers/junction_image_writer.h"
 #include "tests/road/junction_test_support.h"
+#include "tools/writers/junction_image_writer.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "common/navi_common.h"
 #include "route/route_record_node_points.h"
-#include "tools/writers/attribute_file_writer.h"
 #include "tests/fixtures/sketch_route.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/attribute_file_writer.h"
 
 #include <gtest/gtest.h>
 #include <memory>

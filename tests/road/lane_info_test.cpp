@@ -2,9 +2,9 @@
 // whose counts do not fit the arrays.
 #include "platform/little_endian.h"
 #include "road/lane_info.h"
+#include "tests/road/junction_test_support.h"
 #include "tools/writers/lane_file_writer.h"
 #include "tools/writers/little_endian_bytes.h"
-#include "tests/road/junction_test_support.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "platform/exceptions.h"
 #include "road/road_attribute_layer.h"
 #include "route/route_record_node_points.h"
-#include "tools/writers/attribute_file_writer.h"
-#include "tools/writers/little_endian_bytes.h"
 #include "tests/fixtures/sketch_route.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/attribute_file_writer.h"
+#include "tools/writers/little_endian_bytes.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -2,9 +2,9 @@
 #include "common/navi_common.h"
 #include "platform/exceptions.h"
 #include "road/speed_cameras.h"
+#include "tests/fixtures/temp_device.h"
 #include "tools/writers/little_endian_bytes.h"
 #include "tools/writers/speed_camera_writer.h"
-#include "tests/fixtures/temp_device.h"
 
 #include <gtest/gtest.h>
 

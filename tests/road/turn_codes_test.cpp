@@ -1,7 +1,7 @@
 // The turn-code layer: one code per way out of the junction that the route passes.
 #include "road/turn_codes.h"
-#include "tools/writers/turn_code_writer.h"
 #include "tests/road/junction_test_support.h"
+#include "tools/writers/turn_code_writer.h"
 
 #include <vector>
 

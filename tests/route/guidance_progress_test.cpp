@@ -3,9 +3,9 @@
 #include "platform/headless_front_end.h"
 #include "platform/timers.h"
 #include "tests/fixtures/sketch_route.h"
-#include "tools/writers/speed_camera_writer.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/route/guidance_test_support.h"
+#include "tools/writers/speed_camera_writer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,0 +1,57 @@
+// Pictures of the sample world for a person to look at: one frame through the engine at each scale of the
+// main map's table, flat and in bird's-eye view, day and night. With MAPLARK_SAMPLE_DIR=<folder> the PNGs
+// stay there as sample_world_<column>_<flat|birdseye>[_night].png.
+#include "platform/gdi_png.h"
+#include "tests/engine/engine_scene.h"
+#include "tools/writers/sample_world.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class SampleWorldPicturesTest : public EngineScene {
+protected:
+    SampleWorldPicturesTest() : EngineScene(800, 480) {}
+};
+
+} // namespace
+
+TEST_F(SampleWorldPicturesTest, AFrameAtEachScaleFlatAndBirdsEye) {
+    WriteSampleWorld(m_Device);
+    m_Engine = std::make_unique<CNaviEngine>(&m_Common);
+    for (const double scale : SAMPLE_WORLD_SCALES) {
+        ASSERT_EQ(m_Engine->AddScale(scale), 1);
+    }
+    m_Engine->SetBirdsEyeParams(100, 4.0, 1.3);
+
+    const char* sampleDir = std::getenv("MAPLARK_SAMPLE_DIR");
+    const std::filesystem::path folder = sampleDir
+                                             ? std::filesystem::path(sampleDir)
+                                             : std::filesystem::path(testing::TempDir()) / "sample_world";
+    std::filesystem::create_directories(folder);
+
+    const MapPoint city{SAMPLE_WORLD_CITY_X, SAMPLE_WORLD_CITY_Y};
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_EQ(m_Engine->SelectLayerSet(row, 0), 0);
+        for (int column = 0; column < SAMPLE_WORLD_SCALE_COUNT - 1; ++column) {
+            for (const int mode : {MAP_VIEW_FLAT, MAP_VIEW_BIRDS_EYE}) {
+                Show(city, SAMPLE_WORLD_SCALES[column], mode, mode == MAP_VIEW_BIRDS_EYE ? 30.0 : 0.0);
+                ASSERT_EQ(m_Engine->GetScaleIndex(), column);
+                m_Canvas.Fill(kWhite);
+                ASSERT_EQ(Draw(), 1);
+                // The background is filled and something is drawn on it.
+                EXPECT_NE(m_Canvas.At(799, 479), kWhite) << column << " " << mode;
+                EXPECT_LT(m_Canvas.Count(m_Canvas.At(799, 479)), 800 * 480) << column << " " << mode;
+                const std::string file = "sample_world_" + std::to_string(column) +
+                                         (mode == MAP_VIEW_BIRDS_EYE ? "_birdseye" : "_flat") +
+                                         (row == 1 ? "_night.png" : ".png");
+                EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));
+            }
+        }
+    }
+    if (!sampleDir) {
+        std::filesystem::remove_all(folder);
+    }
+}

@@ -1,0 +1,34 @@
+// The sample world: a small made-up region around Tokyo written in the program's own formats at the paths
+// the engine facade reads by default, so that the program, its tests and its benchmarks have a complete map
+// database without a download. Everything is drawn from fixed seeds: the same bytes on every run.
+//
+// Second-level meshes 12 columns east by 3 rows north from 533936 (about 137 x 28 km): a town in every mesh
+// with water, parks, blocks, a river, roads and a railway; a city with dense streets, buildings and delivery maps in mesh
+// 533946; a road network with an east-west highway through the middle row and an interchange in every mesh;
+// around it a made-up country for the wide scales. Names are Japanese.
+#pragma once
+
+#include "tools/writers/device_files.h"
+
+#include <cstdint>
+#include <string>
+
+// The region.
+inline constexpr std::uint32_t SAMPLE_WORLD_SOUTH_WEST = 533936;
+inline constexpr int SAMPLE_WORLD_COLUMNS = 12;
+inline constexpr int SAMPLE_WORLD_ROWS = 3;
+// The mesh of the city and a place in its middle (on a house of a block), in map units.
+inline constexpr std::uint32_t SAMPLE_WORLD_CITY_MESH = 533946;
+inline constexpr std::int32_t SAMPLE_WORLD_CITY_X = 5250;
+inline constexpr std::int32_t SAMPLE_WORLD_CITY_Y = 5250;
+
+// The scales of the style sheet's columns, screen pixels per map unit, as the main map fills its table.
+inline constexpr double SAMPLE_WORLD_SCALES[] = {5.0,  2.0,  1.0,   0.5,   0.2,   0.1, 0.05,
+                                                 0.02, 0.01, 0.005, 0.002, 0.001, 0.5};
+inline constexpr int SAMPLE_WORLD_SCALE_COUNT = 13;
+
+// The style sheet: two rows (0 day, 1 night), one column per scale.
+std::string SampleWorldStyleSheet();
+
+// Writes every file of the sample world below the device's card (the program folder).
+void WriteSampleWorld(const CDeviceFiles& device);
