@@ -534,8 +534,6 @@ protected:
     const RouteNode* NodeAtOrBefore(std::int32_t i, std::int32_t* pointIndex) const;
     // The first link data at or after a valid point i that is no ramp, junction or rest-area link.
     const RouteNode* NextNamedNode(std::int32_t i) const;
-    // The node point scan of FindNodePoint: the link data found and the result code.
-    const RouteNode* ScanForNodePoint(std::int32_t i, std::int32_t direction, std::int32_t* result) const;
     // Length of the segment from point i to i + 1 (i below the last point).
     double SegmentLength(std::int32_t i) const;
     // The share of segment i's travel time covered off units into it, truncated; 0 on a zero-length one.

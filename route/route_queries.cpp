@@ -5,6 +5,7 @@
 #include "road/road_network.h"
 #include "road/road_records.h"
 #include "route/route_engine.h"
+#include "route/route_record_node_points.h"
 
 #include <cmath>
 
@@ -20,6 +21,19 @@ bool IsFacilityRampOrArea(std::uint32_t attribute) {
 
 bool SamePoint(const MapPoint& a, const MapPoint& b) {
     return a.x == b.x && a.y == b.y;
+}
+
+// The road name and code of a route link (and its class, when asked): 1, or 0 without link or road.
+std::int32_t ReadRoadNameOf(const RouteNode* node, CRoadNetwork* road, std::uint16_t* code, CString* name,
+                            std::int32_t* roadClass) {
+    if (node == nullptr || road == nullptr) {
+        return 0;
+    }
+    road->ReadName(node->nameOffset, code, name);
+    if (roadClass != nullptr) {
+        *roadClass = RoadClassOf(node->attribute);
+    }
+    return 1;
 }
 
 } // namespace
@@ -98,8 +112,7 @@ std::int32_t CRouteEngine::GetNodePointAt(std::int32_t i) const {
 }
 
 std::uint32_t CRouteEngine::GetNodeMeshAt(std::int32_t i) const {
-    const RouteNode* node = NodeAtOrBefore(i, nullptr);
-    return node == nullptr ? 0 : node->meshCode;
+    return CRouteRecordNodePoints(SelectedRecord()).GetNodeMeshAt(i);
 }
 
 std::int32_t CRouteEngine::GetRoadClassAt(std::int32_t i) const {
@@ -130,39 +143,10 @@ std::int32_t CRouteEngine::GetListValue(std::int32_t i) const {
     return m_IntList[static_cast<std::size_t>(i)];
 }
 
-const RouteNode* CRouteEngine::ScanForNodePoint(std::int32_t i, std::int32_t direction,
-                                                std::int32_t* result) const {
-    if (SelectedRecord() == nullptr) {
-        *result = -5;
-        return nullptr;
-    }
-    const std::int32_t count = SelectedRecord()->PointCount();
-    if (count < 1) {
-        *result = -4;
-        return nullptr;
-    }
-    if (i < 0 || i > count - 1) {
-        *result = -2;
-        return nullptr;
-    }
-    if (direction != 1 && direction != -1) {
-        *result = -3;
-        return nullptr;
-    }
-    for (std::int32_t k = i; k >= 0 && k < count; k += direction) {
-        if (const RouteNode* node = SelectedRecord()->NodeOf(k)) {
-            *result = k;
-            return node;
-        }
-    }
-    *result = -1;
-    return nullptr;
-}
-
 std::int32_t CRouteEngine::FindNodePoint(std::int32_t i, std::int32_t* nodeIndex,
                                          std::int32_t direction) const {
     std::int32_t result = -1;
-    const RouteNode* node = ScanForNodePoint(i, direction, &result);
+    const RouteNode* node = CRouteRecordNodePoints(SelectedRecord()).ScanNodePoint(i, direction, &result);
     if (node != nullptr && nodeIndex != nullptr) {
         *nodeIndex = node->nodeIndex;
     }
@@ -172,7 +156,7 @@ std::int32_t CRouteEngine::FindNodePoint(std::int32_t i, std::int32_t* nodeIndex
 std::int32_t CRouteEngine::FindNodePointLinkIndex(std::int32_t i, std::int32_t* linkIndex,
                                                   std::int32_t direction) const {
     std::int32_t result = -1;
-    const RouteNode* node = ScanForNodePoint(i, direction, &result);
+    const RouteNode* node = CRouteRecordNodePoints(SelectedRecord()).ScanNodePoint(i, direction, &result);
     if (node != nullptr && linkIndex != nullptr) {
         *linkIndex = node->linkIndex;
     }
@@ -181,15 +165,7 @@ std::int32_t CRouteEngine::FindNodePointLinkIndex(std::int32_t i, std::int32_t* 
 
 std::int32_t CRouteEngine::GetRoadNameAt(CRoadNetwork* road, std::int32_t i, std::uint16_t* code,
                                          CString* name, std::int32_t* roadClass) const {
-    const RouteNode* node = NodeAtOrBefore(i, nullptr);
-    if (node == nullptr || road == nullptr) {
-        return 0;
-    }
-    road->ReadName(node->nameOffset, code, name);
-    if (roadClass != nullptr) {
-        *roadClass = RoadClassOf(node->attribute);
-    }
-    return 1;
+    return ReadRoadNameOf(NodeAtOrBefore(i, nullptr), road, code, name, roadClass);
 }
 
 const RouteNode* CRouteEngine::NextNamedNode(std::int32_t i) const {
@@ -207,15 +183,7 @@ const RouteNode* CRouteEngine::NextNamedNode(std::int32_t i) const {
 
 std::int32_t CRouteEngine::GetNextRoadName(CRoadNetwork* road, std::int32_t i, std::uint16_t* code,
                                            CString* name, std::int32_t* roadClass) const {
-    const RouteNode* node = NextNamedNode(i);
-    if (node == nullptr || road == nullptr) {
-        return 0;
-    }
-    road->ReadName(node->nameOffset, code, name);
-    if (roadClass != nullptr) {
-        *roadClass = RoadClassOf(node->attribute);
-    }
-    return 1;
+    return ReadRoadNameOf(NextNamedNode(i), road, code, name, roadClass);
 }
 
 double CRouteEngine::SegmentLength(std::int32_t i) const {
