@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (Debug, -O1, AddressSanitizer and
-# UndefinedBehaviorSanitizer, warnings as errors) and runs every test, then builds the fuzzing configuration
+# UndefinedBehaviorSanitizer, warnings as errors) and runs every test, then the tests of the folders that run
+# threads (platform, route) under ThreadSanitizer, then builds the fuzzing configuration
 # (clang) and runs every fuzzing harness on its seeds and for a few seconds more (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,4 +17,12 @@ cmake --build build-test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+# ThreadSanitizer over the tests of the folders that run worker threads (platform, route) only.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+      -DMAPLARK_TSAN=ON -DMAPLARK_WERROR=ON "${launcher[@]}" >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_platform test_route
+# Two lock tests unlock from a thread that does not own the lock on purpose, which ThreadSanitizer reports.
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1} \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
+  -E '^SyncTest\.(CriticalSectionIsRecursiveForItsOwnerAndExcludesOthers|SingleLockReleasesWhatItHolds)$'
 tools/fuzz.sh 5

@@ -14,6 +14,14 @@ if(MAPLARK_SANITIZE)
                                                    -fno-sanitize-recover=undefined)
   target_link_options(maplark_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The thread build: ThreadSanitizer, which cannot be combined with AddressSanitizer. Its instrumentation makes
+# GCC report false uninitialised members inside libstdc++ (optional<vector> moved by std::sort); the
+# test build checks those with the other sanitizers.
+if(MAPLARK_TSAN)
+  target_compile_options(maplark_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer
+                                                   -Wno-maybe-uninitialized)
+  target_link_options(maplark_options INTERFACE -fsanitize=thread)
+endif()
 # The fuzzing build (clang only): every library and fixture carries libFuzzer's coverage hooks and the same
 # sanitizers; the harnesses link libFuzzer itself (tests/fuzz/CMakeLists.txt).
 if(MAPLARK_FUZZ)

@@ -31,6 +31,7 @@
 #include "common/gps_fix.h"
 #include "map/mesh_layer.h"
 #include "platform/cstring.h"
+#include "platform/datetime.h"
 #include "platform/threads.h"
 #include "platform/wintypes.h"
 #include "route/cost_table.h"
@@ -52,6 +53,7 @@ class CDC;
 class CMapViewport;
 class CNaviCommon;
 class CRoadNetwork;
+struct MotionRules; // how one motion analysis of route following differs from the others
 struct RevisionIndexEntry;
 
 // Road types of a request endpoint.
@@ -146,7 +148,7 @@ public:
     // qsort comparison of two i32 mesh codes, ascending as signed values: -1, 0 or 1.
     static int CompareMeshCodes(const void* a, const void* b);
 
-    // ---- Route slots (route_slots.cpp); never called while a search runs
+    // ---- Route slots (route_slots.cpp); while a search runs there are no slots to see or select
     std::int32_t GetRouteCount() const;
     // Selects slot i: 0; 1 for an index outside the slots, the selection unchanged.
     std::int32_t SelectRoute(std::int32_t index);
@@ -192,9 +194,133 @@ public:
     void ResetNetworkMemo();
 
     // ---- Search requests (search_requests.cpp)
-    // Asks a running search to stop and waits in steps of 100 ms until it has; 1. The cancel flag stays set
-    // until the next search starts.
+    // Starts a search on the worker thread, one route per condition, and answers 0 at once; the window
+    // gets ROUTE_COMPLETE_MSG with the result when it ends. ROUTE_ERR_BUSY while a search runs;
+    // ROUTE_ERR_NO_MEMORY when no thread can be made. The via arrays must live until the message.
+    std::int32_t StartSearch(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
+                             const MapPoint* goal, std::int32_t goalRoadType, const MapPoint* via,
+                             const std::int32_t* viaRoadTypes, std::int32_t viaCount, double heading,
+                             std::int32_t moveType, const std::vector<SearchCondition>& conditions,
+                             std::int64_t time, HWND window);
+    // Starts a re-route from a position back onto the selected route on the worker thread, likewise.
+    std::int32_t StartReroute(CRoadNetwork* road, const MapPoint* position, std::int32_t startRoadType,
+                              const MapPoint* via, const std::int32_t* viaRoadTypes, std::int32_t viaCount,
+                              double heading, std::int64_t time, HWND window);
+    // Searches one route per condition on the calling thread into as many slots, selecting the first that
+    // holds a route: 0 when one was found, else the last failure. A start heading that leaves the search
+    // stuck is dropped; a search out of room or without result is tried once more in area mode 4. A request
+    // with via points answers ROUTE_ERR_VIA_POINTS without searching.
+    std::int32_t SearchRoutes(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
+                              const MapPoint* goal, std::int32_t goalRoadType, const MapPoint* via,
+                              const std::int32_t* viaRoadTypes, std::int32_t viaCount, double heading,
+                              std::int32_t moveType, const std::vector<SearchCondition>& conditions,
+                              std::int64_t time);
+    // Searches from a position back onto the selected route (or to its goal) on the calling thread and
+    // makes the result the only, selected slot: 0, or a failure code with no route left at all.
+    std::int32_t Reroute(CRoadNetwork* road, const MapPoint* position, std::int32_t startRoadType,
+                         const MapPoint* via, const std::int32_t* viaRoadTypes, std::int32_t viaCount,
+                         double heading, std::int64_t time);
+    // The worker threads' procedures; the parameter is the engine.
+    static UINT SearchWorker(LPVOID engine);
+    static UINT RerouteWorker(LPVOID engine);
+    // Asks a running search to stop and waits in steps of 100 ms until its worker has ended; 1. The cancel
+    // flag stays set until the next search or re-route is accepted.
     std::int32_t CancelSearch();
+    // 1 from the acceptance of a request until its search has returned.
+    bool IsSearching() const { return m_Running.load(std::memory_order_acquire) != 0; }
+
+    // ---- Route queries (route_queries.cpp): the selected route's points, the link data at them, places
+    // along it and the projection of a position onto it. "No route" is no selected record or one without
+    // points; a point index i is valid for 0 <= i < point count. While a search runs there is no route.
+    // The point count of the selected record; 0 without one.
+    std::int32_t GetPointCount() const;
+    // 1 when a selected record has points.
+    std::int32_t HasRoute() const;
+    // Copies point i: 1, or 0 when invalid.
+    std::int32_t GetPoint(std::int32_t i, MapPoint* out) const;
+    // Distance of point i from the route start; -1.0 when invalid.
+    double GetPointDistance(std::int32_t i) const;
+    // The section flags of point i as a signed byte (bit 7, a section of kind 8, reads negative); -1 when
+    // invalid.
+    std::int32_t GetPointFlag(std::int32_t i) const;
+    // The node index of point i's own link data; -1 when invalid or a plain shape point.
+    std::int32_t GetNodeIndexAt(std::int32_t i) const;
+    // The index of the node point at or before i; 0 when none; -1 when invalid.
+    std::int32_t GetNodePointAt(std::int32_t i) const;
+    // Of the link data at or before point i: the mesh code (0 when invalid or none), the road class (0
+    // none, -1 invalid), field A (0 none, -1 invalid) and the facility kind (-999 when invalid or none).
+    std::uint32_t GetNodeMeshAt(std::int32_t i) const;
+    std::int32_t GetRoadClassAt(std::int32_t i) const;
+    std::int32_t GetFieldAAt(std::int32_t i) const;
+    std::int32_t GetFacilityKindAt(std::int32_t i) const;
+    // Element i of the integer list; -1 outside it.
+    std::int32_t GetListValue(std::int32_t i) const;
+    // Scans from point i forward (direction 1) or backward (-1) for a node point: its index, with its node
+    // index (or link index) written. -5 no record, -4 no points, -2 i outside the points, -3 another
+    // direction, -1 none found (the output untouched).
+    std::int32_t FindNodePoint(std::int32_t i, std::int32_t* nodeIndex, std::int32_t direction) const;
+    std::int32_t FindNodePointLinkIndex(std::int32_t i, std::int32_t* linkIndex,
+                                        std::int32_t direction) const;
+    // The road name and code (and class, when asked) of the link data at or before point i: 1, or 0 with
+    // the outputs unchanged.
+    std::int32_t GetRoadNameAt(CRoadNetwork* road, std::int32_t i, std::uint16_t* code, CString* name,
+                               std::int32_t* roadClass) const;
+    // The same for the first link data at or after point i that is no ramp, junction or rest-area link
+    // (facility kinds 3 to 5).
+    std::int32_t GetNextRoadName(CRoadNetwork* road, std::int32_t i, std::uint16_t* code, CString* name,
+                                 std::int32_t* roadClass) const;
+    // The map point of the place off units past point i: 1, or 0 when invalid or past the last point.
+    std::int32_t GetPositionPoint(std::int32_t i, double off, MapPoint* out) const;
+    // The route's bearing at point i (degrees); -1.0 when invalid or for a single point. Repeated points
+    // are looked past.
+    double GetBearingAt(std::int32_t i) const;
+    // Moves a place d units along the route (back when negative), stopping at either end: 1, or 0 when
+    // invalid.
+    std::int32_t MovePosition(RoutePosition* p, double d) const;
+    // Moves a place forward by at most d, stopping at the end of the segment before the first node point
+    // whose turn value exceeds the angle (in absolute value): 1, or 0 when invalid.
+    std::int32_t AdvanceToTurn(RoutePosition* p, double d, double angle) const;
+    // Route distance from a to b (negative when b lies before a); -1.0 without record or for a place
+    // outside the points.
+    double GetDistanceBetween(RoutePosition a, RoutePosition b) const;
+    // Route distance from a to the last point; -1.0 without route.
+    double GetRemainingDistance(RoutePosition a) const;
+    // Travel time from a to the route end, also written to out when given; zero without route or at the
+    // last point.
+    CTimeSpan GetRemainingTime(RoutePosition a, CTimeSpan* out = nullptr) const;
+    // Travel time in seconds from a to b; 0 unless b lies after a on the route.
+    std::int32_t GetTimeBetween(RoutePosition a, RoutePosition b) const;
+    // Projects a position onto the route segments first to last (clamped to the route), the best by
+    // distance plus angle times the weight off the heading (-1.0 none: angles not counted). Writes the foot
+    // point, the segment's bearing, the place on the route and the distance. The distance; -1.0 when no
+    // segment lies within the distance and angle limits, or without route; -2.0 when the foot point lies
+    // behind the vehicle beside a node point.
+    double ProjectOnRoute(const MapPoint* pos, double heading, double angleWeight, std::int32_t first,
+                          std::int32_t last, double maxDistance, double maxAngle, MapPoint* outPoint,
+                          double* outBearing, RoutePosition* outPosition, double* outDistance) const;
+
+    // ---- Next guidance (next_guidance.cpp)
+    // Finds the next guide point ahead of a place on the selected route and describes it in the item:
+    // the point, distance, direction code, guide kind and the intersection, facility and road names.
+    // The item's highway flag: 1 for a highway guide point that is not a highway entrance, else 0; with no
+    // guide point ahead the item stays reset (point index -1). -1 without route, the item untouched.
+    std::int32_t GetNextGuidance(CRoadNetwork* road, RoutePosition position, GuideItem* out) const;
+
+    // ---- Route following (route_following.cpp): the motion estimate of the GPS fixes
+    // Takes a fix into the histories and analyses it by the mode (1 car, 2 move type 2, 3 on foot; others
+    // only keep it). Fixes outside Japan's window or repeating the newest time stamp are ignored.
+    void FeedGpsFix(const GpsFix* fix, std::int32_t mode);
+    // The published estimate (i = 0) or history entry i: 1; else the empty record (its off-road flag
+    // kept) and 0.
+    std::int32_t GetMatchedPosition(MatchedPosition* out, std::int32_t i) const;
+    // A heading from outside (the route ahead) taken as valid for the newest fix.
+    void SetMatchedHeading(double heading);
+    // Whether the car analysis takes its bearings from the GPS course.
+    void SetUseGpsCourse(std::int32_t flag);
+    // The three analyses of the newest fix.
+    void AnalyseFixCar();
+    void AnalyseFixType2();
+    void AnalyseFixWalk();
 
     // ---- The road revision file (revision_file.cpp). Opened and closed on the user-interface thread, never
     // while a search runs; read by the network build.
@@ -407,9 +533,9 @@ public:
     // One search from start to goal under the network's current condition: the search area and the network
     // on the request's first condition, costs, endpoints, labels, the one-way goal check and the route
     // search. oldRoute is the selected route during a re-route, else null. 0 or a ROUTE_ERR_* code.
-    std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
-                           std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
-                           double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network);
+    virtual std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                                   std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
+                                   double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network);
     // The road-class mask of a move type and an endpoint's road type; 0 for a car road type outside 0-2.
     static std::int32_t GetClassMask(std::int32_t moveType, std::int32_t roadType);
     // Whether the goal lies at the end of a one-way street that can only be reached by a turn that a
@@ -422,6 +548,43 @@ protected:
     void ResetRoutes(std::int32_t count);
     // Selects a slot by index (-1: none), keeping the pointer to its record in step.
     void SetSelection(std::int32_t index);
+    // The number of slots, also while a search fills them.
+    std::int32_t SlotCount() const;
+
+    // ---- Parts of the search requests: the searches without the running flag, which their callers own.
+    std::int32_t RunSearchRoutes(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
+                                 const MapPoint* goal, std::int32_t goalRoadType, std::int32_t viaCount,
+                                 double heading, std::int32_t moveType,
+                                 const std::vector<SearchCondition>& conditions, std::int64_t time);
+    std::int32_t RunReroute(CRoadNetwork* road, const MapPoint* position, std::int32_t startRoadType,
+                            std::int32_t viaCount, double heading, std::int64_t time);
+    // Starts a worker on the stored request: 0, or ROUTE_ERR_NO_MEMORY with the running flag cleared.
+    std::int32_t StartWorker(AFX_THREADPROC procedure);
+    // Waits for the last worker thread to end and deletes its object.
+    void JoinWorker();
+    // Ends a worker: the request's window is taken, the request emptied and the running flag cleared, after
+    // which the worker touches nothing of the engine; then the result is posted.
+    void FinishWorker(std::int32_t result);
+
+    // ---- Parts of the route queries
+    // The selected record, null while a search rebuilds the slots.
+    const RouteRecord* SelectedRecord() const { return IsSearching() ? nullptr : m_SelectedRoute; }
+    // The selected route when it has points, else null (also while a search runs).
+    const RouteRecord* RouteToQuery() const;
+    bool IsValidPoint(std::int32_t i) const;
+    // The link data at or before a valid point i, with its point index; null when invalid or none.
+    const RouteNode* NodeAtOrBefore(std::int32_t i, std::int32_t* pointIndex) const;
+    // The first link data at or after a valid point i that is no ramp, junction or rest-area link.
+    const RouteNode* NextNamedNode(std::int32_t i) const;
+    // Length of the segment from point i to i + 1 (i below the last point).
+    double SegmentLength(std::int32_t i) const;
+    // The share of segment i's travel time covered off units into it, truncated; 0 on a zero-length one.
+    std::int32_t SegmentTimeShare(std::int32_t i, double off) const;
+
+    // ---- Parts of route following
+    void AnalyseFix(const MotionRules& rules);
+    // Bearing k of the newest fixes from the fix history (-1.0 none).
+    double HistoryBearing(std::int32_t k, const MotionRules& rules, double previousHeading) const;
 
     // ---- The revision file's index
     // The index entry of a mesh; false without file or when the index does not list it.
@@ -522,7 +685,7 @@ protected:
     NetworkLookupMemo m_NetworkMemo;
 
     // ---- The request and its worker
-    CWinThread* m_WorkerThread = nullptr;   // not owned: it deletes itself
+    CWinThread* m_WorkerThread = nullptr;   // owned: joined and deleted by the next request or cancel
     std::atomic<std::int32_t> m_Running{0}; // 1 from the request until the search returns
     RouteRequest m_Request;
 

@@ -18,6 +18,7 @@ constexpr std::int32_t ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK = -1230; // a matched l
 constexpr std::int32_t ROUTE_ERR_BUSY = -1240;                    // a search or re-route is running
 constexpr std::int32_t ROUTE_ERR_CORRIDOR_VERSION = -1250;        // the corridor file is of other road data
 constexpr std::int32_t ROUTE_ERR_REVISION_VERSION = -1251;        // the revision file is of other road data
+constexpr std::int32_t ROUTE_ERR_VIA_POINTS = -1260;              // via points are not searched
 constexpr std::int32_t ROUTE_ERR_CANCELLED = -1299;               // the cancel flag was set
 
 // Posted to the requesting window when a threaded search or re-route ends: wParam the result code,

@@ -2,26 +2,40 @@
 
 std::int32_t CRouteRecordNodePoints::FindNodePoint(std::int32_t index, std::int32_t* node,
                                                    std::int32_t direction) const {
+    std::int32_t result = NODE_POINT_NONE;
+    if (const RouteNode* n = ScanNodePoint(index, direction, &result)) {
+        *node = n->nodeIndex;
+    }
+    return result;
+}
+
+const RouteNode* CRouteRecordNodePoints::ScanNodePoint(std::int32_t index, std::int32_t direction,
+                                                       std::int32_t* result) const {
     if (m_route == nullptr) {
-        return NODE_POINT_NO_ROUTE;
+        *result = NODE_POINT_NO_ROUTE;
+        return nullptr;
     }
     const std::int32_t count = m_route->PointCount();
     if (count < 1) {
-        return NODE_POINT_EMPTY_ROUTE;
+        *result = NODE_POINT_EMPTY_ROUTE;
+        return nullptr;
     }
     if (index < 0 || index > count - 1) {
-        return NODE_POINT_OUTSIDE;
+        *result = NODE_POINT_OUTSIDE;
+        return nullptr;
     }
     if (direction != 1 && direction != -1) {
-        return NODE_POINT_BAD_DIRECTION;
+        *result = NODE_POINT_BAD_DIRECTION;
+        return nullptr;
     }
     for (std::int32_t i = index; i >= 0 && i < count; i += direction) {
         if (const RouteNode* n = m_route->NodeOf(i)) {
-            *node = n->nodeIndex;
-            return i;
+            *result = i;
+            return n;
         }
     }
-    return NODE_POINT_NONE;
+    *result = NODE_POINT_NONE;
+    return nullptr;
 }
 
 std::uint32_t CRouteRecordNodePoints::GetNodeMeshAt(std::int32_t index) const {

@@ -13,6 +13,8 @@ public:
     // than +1 and -1 (-3) and no node point in that direction (-1), checked in that order.
     std::int32_t FindNodePoint(std::int32_t index, std::int32_t* node, std::int32_t direction) const override;
     std::uint32_t GetNodeMeshAt(std::int32_t index) const override;
+    // The scan of FindNodePoint: the link data of the node point found (null when none) and the result.
+    const RouteNode* ScanNodePoint(std::int32_t index, std::int32_t direction, std::int32_t* result) const;
 
 private:
     const RouteRecord* m_route;

@@ -1,19 +1,299 @@
-// Search requests and their worker thread: cancelling a running search.
+// Search requests: a search or re-route run on the calling thread or on a worker thread that posts its
+// result to a window, the retries of a search, the filling of the route slots, and cancelling.
+//
+// While a request runs, its worker owns the route slots, the search network and the cost parameters; the
+// route queries answer "no route" meanwhile, so the user-interface thread never sees a half-built route.
+// The worker clears the running flag only after its last use of the engine, and every request and the
+// destructor join the worker before the engine goes on without it.
 #include "platform/clock.h"
+#include "platform/kernel_object.h"
+#include "platform/message_queue.h"
+#include "road/road_records.h"
 #include "route/route_engine.h"
+#include "route/route_errors.h"
 
 namespace {
 
 constexpr DWORD kCancelPollMilliseconds = 100;
+constexpr std::int32_t kWideAreaMode = 4;
+
+bool WantsWideRetry(std::int32_t result, const SearchNetwork& network) {
+    return (result == ROUTE_ERR_NOT_REACHED || result == ROUTE_ERR_NO_MEMORY) &&
+           network.areaModeUsed != kWideAreaMode;
+}
+
+// Lets the start root link's two split pieces be driven either way, for a search without start heading.
+void OpenStartPieces(SearchNetwork* network) {
+    for (std::int32_t piece = network->start.rootLink + 1; piece <= network->start.rootLink + 2; ++piece) {
+        RoadLink link{};
+        if (network->GetLink(piece, &link)) {
+            link.attribute = WithRoadOneWay(link.attribute, ROAD_ONE_WAY_NONE);
+            network->PutLink(piece, link);
+        }
+    }
+}
 
 } // namespace
 
+std::int32_t CRouteEngine::StartSearch(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
+                                       const MapPoint* goal, std::int32_t goalRoadType, const MapPoint* via,
+                                       const std::int32_t* viaRoadTypes, std::int32_t viaCount,
+                                       double heading, std::int32_t moveType,
+                                       const std::vector<SearchCondition>& conditions, std::int64_t time,
+                                       HWND window) {
+    if (IsSearching()) {
+        return ROUTE_ERR_BUSY;
+    }
+    JoinWorker();
+    m_CancelFlag = 0;
+    m_Running = 1;
+    m_Request = RouteRequest{road,     *start,  startRoadType, *goal,      goalRoadType, via,   viaRoadTypes,
+                             viaCount, heading, moveType,      conditions, time,         window};
+    return StartWorker(&CRouteEngine::SearchWorker);
+}
+
+std::int32_t CRouteEngine::StartReroute(CRoadNetwork* road, const MapPoint* position,
+                                        std::int32_t startRoadType, const MapPoint* via,
+                                        const std::int32_t* viaRoadTypes, std::int32_t viaCount,
+                                        double heading, std::int64_t time, HWND window) {
+    if (IsSearching()) {
+        return ROUTE_ERR_BUSY;
+    }
+    JoinWorker();
+    // A cancel of an earlier request must not stop this one at its first check and drop the route.
+    m_CancelFlag = 0;
+    m_Running = 1;
+    m_Request = RouteRequest{};
+    m_Request.roadNetwork = road;
+    m_Request.start = *position;
+    m_Request.startRoadType = startRoadType;
+    m_Request.via = via;
+    m_Request.viaRoadTypes = viaRoadTypes;
+    m_Request.viaCount = viaCount;
+    m_Request.heading = heading;
+    m_Request.time = time;
+    m_Request.window = window;
+    return StartWorker(&CRouteEngine::RerouteWorker);
+}
+
+std::int32_t CRouteEngine::StartWorker(AFX_THREADPROC procedure) {
+    CWinThread* thread = AfxBeginThread(procedure, this, THREAD_PRIORITY_BELOW_NORMAL, 0, CREATE_SUSPENDED);
+    if (thread == nullptr) {
+        m_Request = RouteRequest{};
+        m_Running = 0;
+        return ROUTE_ERR_NO_MEMORY;
+    }
+    // Kept, not self-deleting, so that the engine can wait for the thread's very end.
+    thread->m_bAutoDelete = FALSE;
+    m_WorkerThread = thread;
+    thread->ResumeThread();
+    return 0;
+}
+
+UINT CRouteEngine::SearchWorker(LPVOID parameter) {
+    auto* engine = static_cast<CRouteEngine*>(parameter);
+    const RouteRequest& r = engine->m_Request;
+    engine->FinishWorker(engine->RunSearchRoutes(r.roadNetwork, &r.start, r.startRoadType, &r.goal,
+                                                 r.goalRoadType, r.viaCount, r.heading, r.moveType,
+                                                 r.conditions, r.time));
+    return 1;
+}
+
+UINT CRouteEngine::RerouteWorker(LPVOID parameter) {
+    auto* engine = static_cast<CRouteEngine*>(parameter);
+    const RouteRequest& r = engine->m_Request;
+    engine->FinishWorker(
+        engine->RunReroute(r.roadNetwork, &r.start, r.startRoadType, r.viaCount, r.heading, r.time));
+    return 1;
+}
+
+void CRouteEngine::FinishWorker(std::int32_t result) {
+    const HWND window = m_Request.window;
+    m_Request = RouteRequest{};
+    m_Running.store(0, std::memory_order_release);
+    // From here on the engine may be gone: only the copied window is used.
+    PostMessage(window, ROUTE_COMPLETE_MSG, static_cast<WPARAM>(result), ROUTE_COMPLETE_TAG);
+}
+
+void CRouteEngine::JoinWorker() {
+    if (m_WorkerThread == nullptr) {
+        return;
+    }
+    WaitForSingleObject(m_WorkerThread->m_hThread, INFINITE);
+    delete m_WorkerThread;
+    m_WorkerThread = nullptr;
+}
+
 std::int32_t CRouteEngine::CancelSearch() {
     m_CancelFlag = 1;
-    while (m_Running.load() == 1) {
+    while (IsSearching()) {
         Sleep(kCancelPollMilliseconds);
     }
-    m_WorkerThread = nullptr;
+    JoinWorker();
     m_Running = 0;
     return 1;
+}
+
+std::int32_t CRouteEngine::SearchRoutes(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
+                                        const MapPoint* goal, std::int32_t goalRoadType, const MapPoint*,
+                                        const std::int32_t*, std::int32_t viaCount, double heading,
+                                        std::int32_t moveType, const std::vector<SearchCondition>& conditions,
+                                        std::int64_t time) {
+    m_CancelFlag = 0;
+    m_Running = 1;
+    const std::int32_t result = RunSearchRoutes(road, start, startRoadType, goal, goalRoadType, viaCount,
+                                                heading, moveType, conditions, time);
+    m_Running = 0;
+    return result;
+}
+
+std::int32_t CRouteEngine::Reroute(CRoadNetwork* road, const MapPoint* position, std::int32_t startRoadType,
+                                   const MapPoint*, const std::int32_t*, std::int32_t viaCount,
+                                   double heading, std::int64_t time) {
+    m_CancelFlag = 0;
+    m_Running = 1;
+    const std::int32_t result = RunReroute(road, position, startRoadType, viaCount, heading, time);
+    m_Running = 0;
+    return result;
+}
+
+std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* start,
+                                           std::int32_t startRoadType, const MapPoint* goal,
+                                           std::int32_t goalRoadType, std::int32_t viaCount, double heading,
+                                           std::int32_t moveType,
+                                           const std::vector<SearchCondition>& conditions,
+                                           std::int64_t time) {
+    const auto n = static_cast<std::int32_t>(conditions.size());
+    if (viaCount != 0) {
+        // Via points are not searched: say so rather than leave empty slots behind a success.
+        ResetRoutes(0);
+        return ROUTE_ERR_VIA_POINTS;
+    }
+    SearchNetwork network;
+    ResetSearchNetwork(&network);
+    network.start.requestedPoint = *start;
+    network.start.heading = heading;
+    network.goal.requestedPoint = *goal;
+    network.moveType = moveType;
+    network.conditions = conditions;
+    network.startTime = time;
+    network.rerouteJoin = 0;
+    network.roadNetwork = road;
+    ResetRoutes(n);
+    std::int32_t first = -1;
+    std::int32_t r = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        RouteRecord& slot = m_Routes[static_cast<std::size_t>(i)];
+        const auto search = [&] {
+            return SearchOne(start, startRoadType, goal, goalRoadType, heading, m_MatchRadius,
+                             m_MatchMaxAngle, nullptr, &network);
+        };
+        m_AreaMode = 0;
+        network.currentCondition = i;
+        r = search();
+        if (r == ROUTE_ERR_STUCK_AT_START && heading != -1.0) {
+            heading = -1.0;
+            network.start.heading = -1.0;
+            network.start.headingMatch = -1;
+            OpenStartPieces(&network);
+            r = search();
+        }
+        if (WantsWideRetry(r, network)) {
+            FreeQueueBuckets(network.queue);
+            ReleaseSearchNetwork(&network);
+            m_AreaMode = kWideAreaMode;
+            r = search();
+        }
+        FreeQueueBuckets(network.queue);
+        if (r == 0) {
+            r = BuildRoute(&network, &slot);
+            if (r != 0) {
+                ReleaseSearchNetwork(&network);
+                return r;
+            }
+            if (first == -1) {
+                first = i;
+            }
+        } else {
+            slot.FreeArrays();
+        }
+        slot.start = network.start;
+        slot.goal = network.goal;
+        slot.moveType = moveType;
+        slot.condition = conditions[static_cast<std::size_t>(i)];
+    }
+    ReleaseSearchNetwork(&network);
+    if (first == -1) {
+        ResetRoutes(0);
+        return r;
+    }
+    SetSelection(first);
+    return 0;
+}
+
+std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* position,
+                                      std::int32_t startRoadType, std::int32_t viaCount, double heading,
+                                      std::int64_t time) {
+    if (m_SelectedRoute == nullptr || m_SelectedRoute->IsEmpty()) {
+        return ROUTE_ERR_NO_CURRENT_ROUTE;
+    }
+    const RouteEndpoint keptGoal = m_SelectedRoute->goal;
+    const std::int32_t moveType = m_SelectedRoute->moveType;
+    const SearchCondition condition = m_SelectedRoute->condition;
+    SearchNetwork network;
+    ResetSearchNetwork(&network);
+    network.start.requestedPoint = *position;
+    network.start.heading = heading;
+    network.goal.requestedPoint = keptGoal.requestedPoint;
+    network.moveType = moveType;
+    network.conditions = {condition};
+    network.currentCondition = 0;
+    network.startTime = time;
+    network.rerouteJoin = 1;
+    network.roadNetwork = road;
+
+    std::int32_t r = ROUTE_ERR_VIA_POINTS;
+    if (viaCount == 0) {
+        const MapPoint goal = keptGoal.requestedPoint;
+        const auto search = [&] {
+            return SearchOne(position, startRoadType, &goal, ROUTE_ROAD_ANY, heading, m_MatchRadius,
+                             m_MatchMaxAngle, m_SelectedRoute, &network);
+        };
+        m_AreaMode = 0;
+        r = search();
+        if (WantsWideRetry(r, network)) {
+            // The search may have aimed at a point of the old route; the retry aims at the goal again.
+            network.goal.requestedPoint = keptGoal.requestedPoint;
+            FreeQueueBuckets(network.queue);
+            ReleaseSearchNetwork(&network);
+            m_AreaMode = kWideAreaMode;
+            r = search();
+        }
+    }
+    if (r == 0) {
+        RouteRecord route;
+        r = BuildRoute(&network, &route);
+        if (r == 0 && network.rerouteGoalNode != -1) {
+            r = JoinRoutes(&route, m_SelectedRoute);
+        }
+        if (r == 0) {
+            route.start = network.start;
+            route.goal = keptGoal;
+            route.moveType = moveType;
+            route.condition = condition;
+            if (network.rerouteGoalNode == -1) {
+                m_Routes[0] = std::move(route);
+            } else {
+                ResetRoutes(0);
+                m_Routes.push_back(std::move(route));
+            }
+            SetSelection(0);
+        }
+    }
+    if (r != 0) {
+        ResetRoutes(0);
+    }
+    FreeQueueBuckets(network.queue);
+    ReleaseSearchNetwork(&network);
+    return r;
 }

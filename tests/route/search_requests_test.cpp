@@ -1,0 +1,282 @@
+// Search requests: real searches over a drawn road, on the calling thread and on the worker with its
+// completion message in a running message loop, and scripted searches for the retries, the slots, a long
+// search that is cancelled and the queries asked meanwhile.
+#include "platform/message_queue.h"
+#include "tests/platform/window_test_support.h"
+#include "tests/route/route_test_support.h"
+
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A crossing of two roads: A-B-C west to east, D-B-E south to north.
+const CRoadSketch& Crossing() {
+    static const CRoadSketch sketch(R"(
+            E
+            |
+        A---B---C
+            |
+            D
+    )",
+                                    R"(
+        ABC class=2 name=Main
+        DBE class=4 name=Side
+    )");
+    return sketch;
+}
+
+// An engine whose single searches a test may script: each call answers script(call) when it gives a
+// value, else runs the real search.
+class CScriptedEngine : public CTestRouteEngine {
+public:
+    using CTestRouteEngine::CTestRouteEngine;
+    // The script lives here: a running search stops before it goes.
+    ~CScriptedEngine() override { CancelSearch(); }
+
+    struct Call {
+        double heading;
+        std::int32_t areaMode;
+        std::int32_t condition;
+        bool withOldRoute;
+    };
+    std::function<std::optional<std::int32_t>(const Call&, SearchNetwork*)> script;
+    std::vector<Call> calls;
+
+    std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                           std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
+                           double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network) override {
+        const Call call{heading, m_AreaMode, network->currentCondition, oldRoute != nullptr};
+        calls.push_back(call);
+        if (script) {
+            if (const std::optional<std::int32_t> result = script(call, network)) {
+                network->areaModeUsed = m_AreaMode;
+                return *result;
+            }
+        }
+        return CRouteEngine::SearchOne(start, startRoadType, goal, goalRoadType, heading, matchRadius,
+                                       matchMaxAngle, oldRoute, network);
+    }
+};
+
+class SearchRequestsTest : public WindowLayerTest {
+protected:
+    SearchRequestsTest() {
+        Crossing().Write(m_device);
+        m_road = std::make_unique<CRoadNetwork>(&m_common, CString(kRoadDataPath), CString(kRoadNamePath));
+    }
+
+    std::int32_t Search(std::vector<SearchCondition> conditions, double heading = -1.0) {
+        const MapPoint start = Crossing().Point("A");
+        const MapPoint goal = Crossing().Point("E");
+        return m_engine.SearchRoutes(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0, heading,
+                                     ROUTE_MOVE_CAR, conditions, 0);
+    }
+    // Runs the message loop until the completion message arrives: its result code.
+    std::int32_t AwaitCompletion(CProbeWnd& window) {
+        std::optional<std::int32_t> result;
+        window.react = [&](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+            if (message == ROUTE_COMPLETE_MSG) {
+                EXPECT_EQ(lParam, ROUTE_COMPLETE_TAG);
+                result = static_cast<std::int32_t>(wParam);
+                return 0;
+            }
+            return std::nullopt;
+        };
+        MSG msg;
+        while (!result && GetMessage(&msg, nullptr, 0, 0)) {
+            DispatchMessage(&msg);
+        }
+        window.react = nullptr;
+        return result.value_or(1);
+    }
+
+    CTempDevice m_device;
+    CNaviCommon m_common;
+    std::unique_ptr<CRoadNetwork> m_road;
+    CScriptedEngine m_engine{&m_common};
+    const SearchCondition m_time{.costMode = 2};
+    const SearchCondition m_length{.costMode = 1};
+};
+
+TEST_F(SearchRequestsTest, AThreadedSearchPostsItsResultIntoTheMessageLoop) {
+    CProbeWnd window;
+    ASSERT_TRUE(window.CreateTop(CRect(0, 0, 100, 100)));
+    const MapPoint start = Crossing().Point("A");
+    const MapPoint goal = Crossing().Point("E");
+    ASSERT_EQ(m_engine.StartSearch(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0,
+                                   ROUTE_MOVE_CAR, {m_time, m_length}, 0, window.m_hWnd),
+              0);
+    EXPECT_EQ(AwaitCompletion(window), 0);
+    EXPECT_FALSE(m_engine.IsSearching());
+    EXPECT_EQ(m_engine.GetRouteCount(), 2);
+    EXPECT_EQ(m_engine.GetSelectedIndex(), 0);
+    EXPECT_EQ(m_engine.m_Routes[1].condition.costMode, 1);
+    ASSERT_EQ(m_engine.HasRoute(), 1);
+    MapPoint last{};
+    ASSERT_EQ(m_engine.GetPoint(m_engine.GetPointCount() - 1, &last), 1);
+    EXPECT_EQ(last.x, goal.x);
+    EXPECT_EQ(last.y, goal.y);
+    EXPECT_GT(m_engine.GetRemainingDistance({0, 0.0}), 0.0);
+}
+
+TEST_F(SearchRequestsTest, ALongSearchIsInvisibleToQueriesAndStopsWhenCancelled) {
+    ASSERT_EQ(Search({m_time}), 0);
+    CProbeWnd window;
+    ASSERT_TRUE(window.CreateTop(CRect(0, 0, 100, 100)));
+    std::atomic<bool> started{false};
+    m_engine.script = [&](const CScriptedEngine::Call&, SearchNetwork*) -> std::optional<std::int32_t> {
+        started = true;
+        while (m_engine.m_CancelFlag.load() == 0) {
+            std::this_thread::yield();
+        }
+        return ROUTE_ERR_CANCELLED;
+    };
+    const MapPoint start = Crossing().Point("D");
+    const MapPoint goal = Crossing().Point("C");
+    ASSERT_EQ(m_engine.StartSearch(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0,
+                                   ROUTE_MOVE_CAR, {m_time}, 0, window.m_hWnd),
+              0);
+    while (!started) {
+        std::this_thread::yield();
+    }
+    // The old route is out of sight while the worker rebuilds the slots; a second request is refused.
+    EXPECT_EQ(m_engine.HasRoute(), 0);
+    EXPECT_EQ(m_engine.GetPointCount(), 0);
+    EXPECT_EQ(m_engine.GetRouteCount(), 0);
+    EXPECT_EQ(m_engine.GetSelectedIndex(), -1);
+    EXPECT_EQ(m_engine.SelectRoute(0), 1);
+    GuideItem item;
+    EXPECT_EQ(m_engine.GetNextGuidance(m_road.get(), {0, 0.0}, &item), -1);
+    EXPECT_EQ(m_engine.StartSearch(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0,
+                                   ROUTE_MOVE_CAR, {m_time}, 0, window.m_hWnd),
+              ROUTE_ERR_BUSY);
+    EXPECT_EQ(m_engine.CancelSearch(), 1);
+    EXPECT_FALSE(m_engine.IsSearching());
+    EXPECT_EQ(m_engine.m_WorkerThread, nullptr);
+    EXPECT_EQ(m_engine.m_CancelFlag.load(), 1);
+    EXPECT_EQ(AwaitCompletion(window), ROUTE_ERR_CANCELLED);
+    EXPECT_EQ(m_engine.GetRouteCount(), 0);
+}
+
+TEST_F(SearchRequestsTest, AReRouteAfterACancelIsNotStoppedByIt) {
+    ASSERT_EQ(Search({m_time}), 0);
+    EXPECT_EQ(m_engine.CancelSearch(), 1); // nothing runs: at once, the flag left set
+    EXPECT_EQ(m_engine.m_CancelFlag.load(), 1);
+    CProbeWnd window;
+    ASSERT_TRUE(window.CreateTop(CRect(0, 0, 100, 100)));
+    const MapPoint position = Crossing().Point("D");
+    ASSERT_EQ(m_engine.StartReroute(m_road.get(), &position, 0, nullptr, nullptr, 0, -1.0, 0, window.m_hWnd),
+              0);
+    EXPECT_EQ(AwaitCompletion(window), 0);
+    ASSERT_EQ(m_engine.GetRouteCount(), 1);
+    EXPECT_EQ(m_engine.calls.back().withOldRoute, true);
+    MapPoint first{};
+    ASSERT_EQ(m_engine.GetPoint(0, &first), 1);
+    EXPECT_EQ(first.x, position.x);
+    EXPECT_EQ(m_engine.m_Routes[0].goal.requestedPoint.x, Crossing().Point("E").x);
+}
+
+TEST_F(SearchRequestsTest, AFailedReRouteDropsTheOldRoute) {
+    ASSERT_EQ(Search({m_time}), 0);
+    m_engine.script = [](const CScriptedEngine::Call&, SearchNetwork*) { return ROUTE_ERR_NO_ROAD_AT_START; };
+    const MapPoint position = Crossing().Point("D");
+    EXPECT_EQ(m_engine.Reroute(m_road.get(), &position, 0, nullptr, nullptr, 0, -1.0, 0),
+              ROUTE_ERR_NO_ROAD_AT_START);
+    EXPECT_EQ(m_engine.GetRouteCount(), 0);
+    EXPECT_EQ(m_engine.Reroute(m_road.get(), &position, 0, nullptr, nullptr, 0, -1.0, 0),
+              ROUTE_ERR_NO_CURRENT_ROUTE);
+}
+
+TEST_F(SearchRequestsTest, AStuckStartIsSearchedAgainWithoutHeading) {
+    m_engine.script = [](const CScriptedEngine::Call& call, SearchNetwork*) -> std::optional<std::int32_t> {
+        if (call.heading != -1.0) {
+            return ROUTE_ERR_STUCK_AT_START;
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(Search({m_time, m_length}, 270.0), 0);
+    ASSERT_EQ(m_engine.calls.size(), 3U); // the later condition keeps the heading dropped
+    EXPECT_EQ(m_engine.calls[1].heading, -1.0);
+    EXPECT_EQ(m_engine.calls[2].heading, -1.0);
+    EXPECT_EQ(m_engine.GetRouteCount(), 2);
+    EXPECT_EQ(m_engine.m_Routes[0].start.heading, -1.0);
+}
+
+TEST_F(SearchRequestsTest, NoRoomIsTriedOnceMoreInTheWideArea) {
+    m_engine.script = [](const CScriptedEngine::Call&, SearchNetwork*) { return ROUTE_ERR_NO_MEMORY; };
+    EXPECT_EQ(Search({m_time}), ROUTE_ERR_NO_MEMORY);
+    ASSERT_EQ(m_engine.calls.size(), 2U);
+    EXPECT_EQ(m_engine.calls[0].areaMode, 0);
+    EXPECT_EQ(m_engine.calls[1].areaMode, 4);
+    EXPECT_EQ(m_engine.GetRouteCount(), 0);
+    EXPECT_EQ(m_engine.GetSelectedIndex(), -1);
+}
+
+TEST_F(SearchRequestsTest, SlotsKeepTheOrderOfTheConditionsAndTheFirstRouteIsSelected) {
+    m_engine.script = [](const CScriptedEngine::Call& call, SearchNetwork*) -> std::optional<std::int32_t> {
+        if (call.condition != 1) {
+            return ROUTE_ERR_GOAL_ONE_WAY;
+        }
+        return std::nullopt;
+    };
+    const SearchCondition third{.costMode = 2, .roadPreference = 2};
+    EXPECT_EQ(Search({m_time, m_length, third}), 0);
+    ASSERT_EQ(m_engine.GetRouteCount(), 3);
+    EXPECT_EQ(m_engine.GetSelectedIndex(), 1);
+    EXPECT_TRUE(m_engine.m_Routes[0].IsEmpty());
+    EXPECT_TRUE(m_engine.m_Routes[2].IsEmpty());
+    EXPECT_FALSE(m_engine.m_Routes[1].IsEmpty());
+    EXPECT_EQ(m_engine.m_Routes[2].condition.roadPreference, 2);
+    EXPECT_EQ(m_engine.m_Routes[2].goal.requestedPoint.x, Crossing().Point("E").x);
+    EXPECT_EQ(m_engine.m_Routes[0].moveType, ROUTE_MOVE_CAR);
+    // No condition gives a route: no slots, the last code.
+    m_engine.script = [](const CScriptedEngine::Call& call, SearchNetwork*) {
+        return call.condition == 0 ? ROUTE_ERR_GOAL_ONE_WAY : ROUTE_ERR_NO_ROAD_AT_GOAL;
+    };
+    EXPECT_EQ(Search({m_time, m_length}), ROUTE_ERR_NO_ROAD_AT_GOAL);
+    EXPECT_EQ(m_engine.GetRouteCount(), 0);
+}
+
+TEST_F(SearchRequestsTest, ARequestWithViaPointsAnswersItsOwnCode) {
+    ASSERT_EQ(Search({m_time}), 0);
+    const MapPoint start = Crossing().Point("A");
+    const MapPoint goal = Crossing().Point("E");
+    const MapPoint via = Crossing().Point("C");
+    const std::int32_t viaType = 0;
+    EXPECT_EQ(m_engine.SearchRoutes(m_road.get(), &start, 0, &goal, 0, &via, &viaType, 1, -1.0,
+                                    ROUTE_MOVE_CAR, {m_time}, 0),
+              ROUTE_ERR_VIA_POINTS);
+    EXPECT_EQ(m_engine.GetRouteCount(), 0);
+    EXPECT_FALSE(m_engine.IsSearching());
+}
+
+TEST_F(SearchRequestsTest, AnEngineDestroyedDuringASearchWaitsForItsWorker) {
+    CProbeWnd window;
+    ASSERT_TRUE(window.CreateTop(CRect(0, 0, 100, 100)));
+    {
+        CScriptedEngine engine(&m_common);
+        std::atomic<bool> started{false};
+        engine.script = [&](const CScriptedEngine::Call&, SearchNetwork*) -> std::optional<std::int32_t> {
+            started = true;
+            while (engine.m_CancelFlag.load() == 0) {
+                std::this_thread::yield();
+            }
+            return ROUTE_ERR_CANCELLED;
+        };
+        const MapPoint start = Crossing().Point("A");
+        const MapPoint goal = Crossing().Point("E");
+        ASSERT_EQ(engine.StartSearch(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0,
+                                     ROUTE_MOVE_CAR, {m_time}, 0, window.m_hWnd),
+                  0);
+        while (!started) {
+            std::this_thread::yield();
+        }
+    }
+    EXPECT_EQ(AwaitCompletion(window), ROUTE_ERR_CANCELLED);
+}
+
+} // namespace
