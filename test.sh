@@ -21,7 +21,9 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
       -DMAPLARK_TSAN=ON -DMAPLARK_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_platform test_route
-# Two lock tests unlock from a thread that does not own the lock on purpose, which ThreadSanitizer reports.
+# GCC 12's ThreadSanitizer does not see a lock taken with a time-out (std::recursive_timed_mutex::try_lock_for
+# goes through pthread_mutex_clocklock, which it does not intercept) and reports the unlock that follows as an
+# unlock of an unlocked mutex: the two lock tests that take the critical section with a time-out stay out.
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1} \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
   -E '^SyncTest\.(CriticalSectionIsRecursiveForItsOwnerAndExcludesOthers|SingleLockReleasesWhatItHolds)$'
