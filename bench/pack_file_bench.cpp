@@ -37,7 +37,7 @@ std::vector<std::u16string> LookupOrder() {
 const CTempDevice& Device() {
     static const CTempDevice device;
     static const bool written = [] {
-        PackArchiveSpec layout;
+        PackArchiveDesc layout;
         for (int i = 0; i < kMembers; ++i) {
             layout.members.push_back(
                 {MemberName(i), std::vector<std::uint8_t>(64, static_cast<std::uint8_t>(i)), {}, {}});

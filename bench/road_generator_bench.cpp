@@ -31,16 +31,16 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<char>& buff
 
 void BM_GenerateRoadNetwork(benchmark::State& state) {
     const CTempDevice device;
-    const RoadNetworkSpec spec = RoadNetworkSpecForLinks(state.range(0));
+    const RoadNetworkDesc desc = RoadNetworkDescForLinks(state.range(0));
     const std::filesystem::path data = HostPathOf(kRoadDataPath);
     const std::filesystem::path names = HostPathOf(kRoadNamePath);
     const std::filesystem::path plain = device.Base() / "plain.bin";
     const std::vector<char> buffer(1 << 20, 'x');
     RoadNetworkStats stats;
-    stats = GenerateRoadNetwork(spec, data, names); // sizes the reference
+    stats = GenerateRoadNetwork(desc, data, names); // sizes the reference
     RunRatio(
         state, [&] { WriteBytes(plain, buffer, stats.dataBytes + stats.nameBytes); },
-        [&] { stats = GenerateRoadNetwork(spec, data, names); });
+        [&] { stats = GenerateRoadNetwork(desc, data, names); });
     state.counters["links"] = static_cast<double>(stats.links);
     state.counters["meshes"] = static_cast<double>(stats.meshes);
     state.counters["MB"] = static_cast<double>(stats.dataBytes + stats.nameBytes) / 1e6;

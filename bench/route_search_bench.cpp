@@ -16,8 +16,8 @@ namespace {
 
 void BM_RouteSearch(benchmark::State& state) {
     const CTempDevice device;
-    const RoadNetworkSpec spec = RoadNetworkSpecForLinks(state.range(0));
-    GenerateRoadNetwork(spec, device);
+    const RoadNetworkDesc desc = RoadNetworkDescForLinks(state.range(0));
+    GenerateRoadNetwork(desc, device);
     CNaviCommon common;
     CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
     CRouteEngine engine(&common);
@@ -27,12 +27,12 @@ void BM_RouteSearch(benchmark::State& state) {
     }
     // On the national roads of the west and the east end of the middle row, which the highway joins: far
     // from both ends the network holds only the highway.
-    const RoadMeshCell corner = RoadMeshCellOf(spec.southWestMesh);
-    const std::int32_t middleRow = corner.row + spec.meshRows / 2;
+    const RoadMeshCell corner = RoadMeshCellOf(desc.southWestMesh);
+    const std::int32_t middleRow = corner.row + desc.meshRows / 2;
     MapPoint start{};
     MapPoint goal{};
     common.MeshToPoint(RoadMeshCodeAt({corner.column, middleRow}), 5000, 2600, &start);
-    common.MeshToPoint(RoadMeshCodeAt({corner.column + spec.meshColumns - 1, middleRow}), 5000, 7400, &goal);
+    common.MeshToPoint(RoadMeshCodeAt({corner.column + desc.meshColumns - 1, middleRow}), 5000, 7400, &goal);
     const SearchCondition condition{2, 2, 1, 1, 0, 0};
     SearchNetwork network;
     network.roadNetwork = &road;

@@ -248,7 +248,7 @@ private:
     void SetBatteryImages(const CString& name);
     // Lays out the pop-up's button of a slot (0 left, 1 centre, 2 right) in the pop-up at (x, y) of
     // width x height; hidden without a callback.
-    void PlacePopupButton(int slot, const SkinPopupButton& spec, int x, int y, int width, int height);
+    void PlacePopupButton(int slot, const SkinPopupButton& desc, int x, int y, int width, int height);
     // The keyboard's view of its field: the text with the pending character, empty without a field.
     CString KeyboardText() const;
     // Cuts the text from the end until the character fits in the limit with it.

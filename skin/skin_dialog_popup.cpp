@@ -108,14 +108,14 @@ void CSkinDialogBase::ShowConfirmPopupAt(int x, int y, int width, int height, co
     m_Canvas->SetInputBarrier(m_SkinImgPopupBack);
 }
 
-void CSkinDialogBase::PlacePopupButton(int slot, const SkinPopupButton& spec, int x, int y, int width,
+void CSkinDialogBase::PlacePopupButton(int slot, const SkinPopupButton& desc, int x, int y, int width,
                                        int height) {
     CSkinButton* button = m_SkinBtnPopup[slot];
-    if (!spec.callback) {
+    if (!desc.callback) {
         button->SetVisible(false);
         return;
     }
-    button->SetImages(spec.image, spec.mask, spec.pressedImage, spec.mask);
+    button->SetImages(desc.image, desc.mask, desc.pressedImage, desc.mask);
     const int buttonWidth = button->GetWidth();
     // The side distance grows with the pop-up's width: 11 pixels more at 400 pixels.
     const double side = width * 0.0025 * 11.0;
@@ -132,7 +132,7 @@ void CSkinDialogBase::PlacePopupButton(int slot, const SkinPopupButton& spec, in
     }
     button->SetY(y + height - kButtonBottom - button->GetHeight());
     button->SetVisible(true);
-    button->SetClickCallback(spec.callback, -1);
+    button->SetClickCallback(desc.callback, -1);
 }
 
 void CSkinDialogBase::HideConfirmPopup() {

@@ -12,7 +12,7 @@ const char16_t kClick[] = u"\\Storage Card\\SYSTEM\\VOICE\\click.wav";
 
 // 100 ms of 16-bit mono at 8000 Hz, every sample the given value.
 std::string Click(std::int16_t value, std::optional<std::uint32_t> dataSize = std::nullopt) {
-    WaveFileSpec layout;
+    WaveFileDesc layout;
     layout.samplesPerSec = 8000;
     layout.samples = Pcm16(std::vector<std::int16_t>(800, value));
     layout.dataSize = dataSize;

@@ -47,14 +47,14 @@ protected:
 
     fs::path Host() const { return device.Root() / "TMP" / "CONFIG.DAT"; }
     fs::path HostTemporary() const { return device.Root() / "TMP" / "CONFIG.DAT_tmp"; }
-    void Put(const ConfigFileSpec& layout) const { device.WriteFile(kPath, WriteConfigFile(layout)); }
+    void Put(const ConfigFileDesc& layout) const { device.WriteFile(kPath, WriteConfigFile(layout)); }
     std::string OnDisk() const { return CTempDevice::ReadHostFile(Host()); }
 
     CTempDevice device;
     FixedCalendar calendar;
 };
 
-ConfigFileSpec Sample() {
+ConfigFileDesc Sample() {
     return {.entries = {{u"NAME", u"東京駅"},
                         {u"#note", u"dropped"},
                         {u"COUNT", u"-5"},
@@ -96,7 +96,7 @@ TEST_F(ConfigFileTest, ReadsAndWritesEveryValueType) {
         EXPECT_EQ(store.Save(), 1);
         EXPECT_FALSE(store.IsDirty());
     }
-    ConfigFileSpec expected = Sample();
+    ConfigFileDesc expected = Sample();
     expected.entries[0].value = u"大阪";
     expected.entries[1].value.clear(); // a comment is written without value
     expected.entries[5].value = u"changed";
@@ -140,7 +140,7 @@ TEST_F(ConfigFileTest, TextsEndAtTheirFirstNul) {
         EXPECT_EQ(store.HasValue(2), 0);
         store.SetInt(u"COUNT", 1);
     }
-    const ConfigFileSpec expected{
+    const ConfigFileDesc expected{
         .entries = {{u"NAME", u"Tokyo"}, {u"", u"x"}, {u"#note", u""}, {u"COUNT", u"1"}},
         .date = FixedCalendar::Date(),
         .yearMonth = FixedCalendar::YearMonth()};
@@ -186,7 +186,7 @@ TEST_F(ConfigFileTest, IndexedAccessAndRemovalStayInRange) {
 }
 
 TEST_F(ConfigFileTest, TheDestructorSavesOnlyUnsavedChanges) {
-    ConfigFileSpec old = Sample();
+    ConfigFileDesc old = Sample();
     old.date = 10101;
     Put(old);
     { CConfigFile untouched(kPath); }
@@ -230,7 +230,7 @@ TEST_F(ConfigFileTest, DamagedFilesKeepTheEntriesReadWhole) {
     const std::size_t firstTwo = 80 + (2 + 8 + 6) + (2 + 10 + 14); // NAME=東京駅, #note=dropped
     const struct {
         const char* legend;
-        ConfigFileSpec layout;
+        ConfigFileDesc layout;
         int count;
     } cases[] = {
         {"count far beyond the entries", {.entries = Sample().entries, .declaredCount = 0xFFFFFFFF}, 7},

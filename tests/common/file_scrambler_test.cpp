@@ -27,7 +27,7 @@ protected:
     CFileScrambler scrambler;
 };
 
-ConfigFileSpec Settings() {
+ConfigFileDesc Settings() {
     return {.entries = {{u"SETTING_VERSION", u"3"}, {u"LANG", u"ENGLISH"}, {u"#comment", u""}}};
 }
 

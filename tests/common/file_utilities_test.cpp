@@ -215,7 +215,7 @@ TEST(FileUtilitiesTest, LoadBitmapFileGivesADibSectionOrNull) {
     CNaviCommon common;
     device.WriteFile(u"\\pictures\\good.bmp",
                      WriteBmp(3, 2, 24, [](int x, int y) { return RGB(10 * x, 20 * y, 7); }));
-    BmpFileSpec topDown = MakeBmp(3, 2, 24, [](int, int) { return RGB(1, 2, 3); });
+    BmpFileDesc topDown = MakeBmp(3, 2, 24, [](int, int) { return RGB(1, 2, 3); });
     topDown.infoHeader.biHeight = -2;
     device.WriteFile(u"\\pictures\\bad.bmp", topDown.Bytes());
 

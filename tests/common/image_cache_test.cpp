@@ -163,9 +163,9 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
 // Two image folders on a temporary device: \IMG with two archives, \MAP with one.
 struct ImageFolders {
     ImageFolders() {
-        BmpFileSpec topDown = MakeBmp(4, 4, 24, [](int, int) { return kRed; });
+        BmpFileDesc topDown = MakeBmp(4, 4, 24, [](int, int) { return kRed; });
         topDown.infoHeader.biHeight = -4;
-        PackArchiveSpec first;
+        PackArchiveDesc first;
         first.members = {
             {u"marker.bmp", Bytes(SolidBmp(4, 4, kRed)), {}, {}},
             {u"photo.jpg",
@@ -177,7 +177,7 @@ struct ImageFolders {
             // The declared size leaves out the last pixel row.
             {u"short.bmp", Bytes(SolidBmp(4, 4, kRed)), {}, static_cast<std::int32_t>(54 + 3 * 12)}};
         device.WriteFile(u"\\IMG\\QXIMG.DAT", Text(WritePackArchive(first)));
-        PackArchiveSpec second;
+        PackArchiveDesc second;
         second.members = {{u"later.bmp", Bytes(SolidBmp(2, 2, kGreen)), {}, {}}};
         device.WriteFile(u"\\IMG\\QXIMG2.DAT", Text(WritePackArchive(second)));
         device.WriteFile(u"\\MAP\\QXIMG.DAT", Text(WritePackArchive(second)));
@@ -250,10 +250,10 @@ TEST(ImageCacheTest, ArchivesAreRegisteredOncePerPath) {
 // An entry may claim more bytes than the archive holds; the picture's headers are checked against what is
 // really there, so a tiny damaged archive cannot make the cache allocate what the headers claim.
 TEST(ImageCacheTest, AMemberIsCheckedAgainstTheBytesTheArchiveHolds) {
-    BmpFileSpec huge = MakeBmp(1, 1, 24, [](int, int) { return kRed; });
+    BmpFileDesc huge = MakeBmp(1, 1, 24, [](int, int) { return kRed; });
     huge.infoHeader.biWidth = 10000;
     huge.infoHeader.biHeight = 10000; // 300 MB of pixels, less than the entry claims
-    PackArchiveSpec archive;
+    PackArchiveDesc archive;
     archive.members = {{u"huge.bmp", Bytes(huge.Bytes()), {}, 400000000},
                        {u"overstated.bmp", Bytes(SolidBmp(2, 2, kGreen)), {}, 1 << 20}};
     CTempDevice device;

@@ -144,7 +144,7 @@ TEST(ImageObjectTest, BmpHeadersAreCheckedAgainstTheMemberSize) {
     EXPECT_FALSE(ThrowsUserException(pictures.Get(), offset, size));
     EXPECT_TRUE(ThrowsUserException(pictures.Get(), offset, size - 1));
 
-    BmpFileSpec topDown = MakeBmp(4, 4, 24, [](int, int) { return kGreen; });
+    BmpFileDesc topDown = MakeBmp(4, 4, 24, [](int, int) { return kGreen; });
     topDown.infoHeader.biHeight = -4;
     EXPECT_TRUE(ThrowsUserException(pictures.Get(), pictures.Add(topDown.Bytes())));
 }

@@ -17,7 +17,7 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
 
 class PackFileTest : public ::testing::Test {
 protected:
-    void Write(const PackArchiveSpec& layout) {
+    void Write(const PackArchiveDesc& layout) {
         const std::vector<std::uint8_t> bytes = WritePackArchive(layout);
         m_Device.WriteFile(kArchive, std::string(bytes.begin(), bytes.end()));
     }
@@ -133,7 +133,7 @@ TEST_F(PackFileTest, AnEmptyArchiveFindsNothing) {
 }
 
 TEST_F(PackFileTest, AnArchiveThatCannotBeReadWholeIsNotOpened) {
-    PackArchiveSpec overCounted{{{u"a.bmp", Bytes("1"), {}, {}}, {u"b.bmp", Bytes("2"), {}, {}}}, 3};
+    PackArchiveDesc overCounted{{{u"a.bmp", Bytes("1"), {}, {}}, {u"b.bmp", Bytes("2"), {}, {}}}, 3};
     const std::vector<std::uint8_t> good = WritePackArchive({{{u"a.bmp", Bytes("1"), {}, {}}}, {}});
     const struct {
         const char* legend;

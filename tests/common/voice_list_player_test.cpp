@@ -22,7 +22,7 @@ protected:
             for (std::size_t k = 0; k < ramp.size(); ++k) {
                 ramp[k] = static_cast<std::int16_t>(i * 5000 + static_cast<int>(k));
             }
-            WaveFileSpec layout = PromptSpec(0, 0);
+            WaveFileDesc layout = PromptDesc(0, 0);
             layout.samples = Pcm16(ramp);
             members.push_back(Member(u"J_ramp" + std::u16string(1, char16_t(u'0' + i)) + u".wav", layout));
         }

@@ -21,23 +21,23 @@ class VoiceShapeTest : public VoiceTest {
 protected:
     struct Shape {
         const char* legend;
-        WaveFileSpec layout;
+        WaveFileDesc layout;
     };
 
     static std::vector<Shape> Shapes() {
         std::vector<Shape> shapes;
-        WaveFileSpec mono8 = PromptSpec(0, 0);
+        WaveFileDesc mono8 = PromptDesc(0, 0);
         mono8.bitsPerSample = 8;
         mono8.samples = std::vector<std::uint8_t>(400, 0xC0);
         shapes.push_back({"8 bits mono", mono8});
-        WaveFileSpec stereo16 = PromptSpec(0, 0);
+        WaveFileDesc stereo16 = PromptDesc(0, 0);
         stereo16.channels = 2;
         stereo16.samples = Pcm16({100, -100, 200, -200, 300, -300});
         shapes.push_back({"16 bits stereo", stereo16});
-        WaveFileSpec fact = PromptSpec(1200, 300);
+        WaveFileDesc fact = PromptDesc(1200, 300);
         fact.chunksBeforeData = {{"fact", {0x2C, 1, 0, 0}, std::nullopt}};
         shapes.push_back({"fact chunk before the samples", fact});
-        WaveFileSpec extended = PromptSpec(1300, 300);
+        WaveFileDesc extended = PromptDesc(1300, 300);
         extended.writeCbSize = true;
         extended.formatExtension = {1, 2, 3, 4};
         extended.chunksBeforeFormat = {{"JUNK", std::vector<std::uint8_t>(7, 0), std::nullopt}};
@@ -171,15 +171,15 @@ TEST_F(VoicePlayerTest, WithTheSoundSwitchOffNothingPlaysOrStops) {
 
 // A prompt that cannot be played is silent, and its worker still reports its start and end.
 TEST_F(VoicePlayerTest, APromptThatCannotBePlayedIsSilentAndStillNotifies) {
-    WaveFileSpec overrun = PromptSpec(500, 400);
+    WaveFileDesc overrun = PromptDesc(500, 400);
     overrun.dataSize = 100000;
-    WaveFileSpec notWave = PromptSpec(500, 400);
+    WaveFileDesc notWave = PromptDesc(500, 400);
     notWave.waveTag = "AVI ";
-    WaveFileSpec compressed = PromptSpec(500, 400);
+    WaveFileDesc compressed = PromptDesc(500, 400);
     compressed.formatTag = 2;
-    PackMember pastTheArchive = Member(u"J_past.wav", PromptSpec(500, 400));
+    PackMember pastTheArchive = Member(u"J_past.wav", PromptDesc(500, 400));
     pastTheArchive.declaredSize = 1 << 20;
-    PackMember negative = Member(u"J_negative.wav", PromptSpec(500, 400));
+    PackMember negative = Member(u"J_negative.wav", PromptDesc(500, 400));
     negative.declaredOffset = -5;
     WriteArchive({Member(u"J_overrun.wav", overrun), Member(u"J_notwave.wav", notWave),
                   Member(u"J_compressed.wav", compressed), pastTheArchive, negative});
@@ -211,7 +211,7 @@ TEST_F(VoicePlayerTest, APromptThatCannotBePlayedIsSilentAndStillNotifies) {
 // An entry that claims far more bytes than the archive holds costs no memory for them: the member is checked
 // against the archive's length before anything is allocated for it.
 TEST_F(VoicePlayerTest, AnEntryThatClaimsMoreThanTheArchiveHoldsAllocatesNothingForIt) {
-    PackMember huge = Member(u"J_huge.wav", PromptSpec(500, 400));
+    PackMember huge = Member(u"J_huge.wav", PromptDesc(500, 400));
     huge.declaredSize = 0x7FFFFFF0;
     WriteArchive({huge});
     m_Services->SetVoiceArchive(LANG_JAPANESE, kVoiceArchive);

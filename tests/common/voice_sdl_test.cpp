@@ -10,8 +10,8 @@ TEST(VoiceSdlTest, APromptFromTheArchiveReachesTheSdlDevice) {
     const std::vector<std::uint8_t> archive =
         WritePackArchive({{Member(u"J_navi06.wav",
                                   [] {
-                                      WaveFileSpec layout =
-                                          PromptSpec(1500, 4800); // 100 ms at the device's own rate
+                                      WaveFileDesc layout =
+                                          PromptDesc(1500, 4800); // 100 ms at the device's own rate
                                       layout.samplesPerSec = 48000;
                                       return layout;
                                   }())},

@@ -23,14 +23,14 @@ inline const char16_t kVoiceArchive[] = u"\\Storage Card\\SYSTEM\\VOICE\\JP\\QXV
 
 // A prompt of 16-bit mono samples at 8000 Hz, all of one value, so that the mixed output shows which
 // prompt sounds.
-inline WaveFileSpec PromptSpec(std::int16_t value, std::size_t frames) {
-    WaveFileSpec layout;
+inline WaveFileDesc PromptDesc(std::int16_t value, std::size_t frames) {
+    WaveFileDesc layout;
     layout.samplesPerSec = 8000;
     layout.samples = Pcm16(std::vector<std::int16_t>(frames, value));
     return layout;
 }
 
-inline PackMember Member(const std::u16string& name, const WaveFileSpec& layout) {
+inline PackMember Member(const std::u16string& name, const WaveFileDesc& layout) {
     return {name, WriteWave(layout), {}, {}};
 }
 
@@ -113,8 +113,8 @@ protected:
     // Short prompts of 400 ms that are played to their end, long ones of 10 s that are cut off.
     virtual std::vector<PackMember> ArchiveMembers() {
         return {
-            Member(u"J_navi06.wav", PromptSpec(1000, 3200)), Member(u"J_navi07.wav", PromptSpec(2000, 3200)),
-            Member(u"J_long1.wav", PromptSpec(3000, 80000)), Member(u"J_long2.wav", PromptSpec(4000, 80000))};
+            Member(u"J_navi06.wav", PromptDesc(1000, 3200)), Member(u"J_navi07.wav", PromptDesc(2000, 3200)),
+            Member(u"J_long1.wav", PromptDesc(3000, 80000)), Member(u"J_long2.wav", PromptDesc(4000, 80000))};
     }
 
     void WriteArchive(const std::vector<PackMember>& members) {

@@ -13,7 +13,7 @@ constexpr const char16_t* NAME_PATH = u"\\Storage Card\\adr_data\\address.nam";
 constexpr const char16_t* INDEX_PATH = u"\\Storage Card\\adr_data\\addressnam.idx";
 
 // Map units are counted from the south-west corner of mesh 533946; the next mesh east starts at x 10000.
-AddressNamePointSpec Point(std::int32_t x, std::int32_t y, std::u16string town, std::int32_t number1 = -1,
+AddressNamePointDesc Point(std::int32_t x, std::int32_t y, std::u16string town, std::int32_t number1 = -1,
                            std::int32_t number2 = -1) {
     return {{x, y},
             {u"東京都", u"とうきょうと", u"千代田区", u"ちよだく", std::move(town), u""},
@@ -24,14 +24,14 @@ AddressNamePointSpec Point(std::int32_t x, std::int32_t y, std::u16string town, 
 // In the first 100 x 100-unit cell of mesh 533946: A near its south-west corner and B near its north
 // edge; C just across the cell's east edge; D and E in one cell, equally far from (500, 550); F in the
 // mesh east of it.
-const std::vector<AddressNamePointSpec> POINTS = {
+const std::vector<AddressNamePointDesc> POINTS = {
     Point(10, 10, u"Ａ", 1, 2),  Point(50, 90, u"Ｂ", 0, -1), Point(105, 10, u"Ｃ"),
     Point(500, 510, u"Ｄ", 123), Point(500, 590, u"Ｅ"),      Point(10050, 9950, u"Ｆ", 45, 6789),
 };
 
 class AddressNameTest : public testing::Test {
 protected:
-    std::unique_ptr<CAddressName> Open(const AddressNameSpec& layout) {
+    std::unique_ptr<CAddressName> Open(const AddressNameDesc& layout) {
         WriteAddressNameFiles(m_Device, NAME_PATH, INDEX_PATH, layout);
         return std::make_unique<CAddressName>(&m_Common, NAME_PATH, INDEX_PATH);
     }

@@ -14,24 +14,24 @@ constexpr const char16_t* ADDRESS_PATH = u"\\Storage Card\\adr_data\\address.dat
 
 // A small tree, written out of kana order so that the slots put it in order. 丸の内 has chomes 1 to 3
 // (1 with houses 1 to 3, 2 with house 5, 3 with none); 大手町 has chome 1 with two houses numbered 4.
-std::vector<AddressPrefectureSpec> SampleTree() {
-    AddressTownSpec marunouchi{1001, u"丸の内", u"まるのうち", {110, 210}, {}};
+std::vector<AddressPrefectureDesc> SampleTree() {
+    AddressTownDesc marunouchi{1001, u"丸の内", u"まるのうち", {110, 210}, {}};
     marunouchi.chomes = {{1, {111, 211}, {{1, {1, 1}}, {2, {2, 2}}, {3, {3, 3}}}},
                          {2, {112, 212}, {{5, {5, 5}}}},
                          {3, {113, 213}, {}}};
-    AddressTownSpec otemachi{1003, u"大手町", u"おおてまち", {130, 230}, {}};
+    AddressTownDesc otemachi{1003, u"大手町", u"おおてまち", {130, 230}, {}};
     otemachi.chomes = {{1, {131, 231}, {{4, {4, 4}}, {4, {44, 44}}}}};
-    const AddressTownSpec yurakucho{1002, u"有楽町", u"ゆうらくちょう", {120, 220}, {}};
+    const AddressTownDesc yurakucho{1002, u"有楽町", u"ゆうらくちょう", {120, 220}, {}};
 
-    AddressCitySpec chiyoda{101, u"千代田区", u"ちよだく", {100, 200}, {marunouchi, yurakucho, otemachi}};
-    const AddressCitySpec chuo{
+    AddressCityDesc chiyoda{101, u"千代田区", u"ちよだく", {100, 200}, {marunouchi, yurakucho, otemachi}};
+    const AddressCityDesc chuo{
         102, u"中央区", u"ちゅうおうく", {140, 240}, {{2001, u"築地", u"つきじ", {141, 241}, {}}}};
-    AddressCitySpec islands{103, u"島しょ", u"しましょ", {150, 250}, {}};
+    AddressCityDesc islands{103, u"島しょ", u"しましょ", {150, 250}, {}};
     islands.hidden = true;
-    const AddressCitySpec minato{104, u"港区", u"みなとく", {160, 260}, {}};
+    const AddressCityDesc minato{104, u"港区", u"みなとく", {160, 260}, {}};
 
-    AddressPrefectureSpec tokyo{13, u"東京都", u"とうきょうと", {10, 20}, {chiyoda, chuo, islands, minato}};
-    const AddressPrefectureSpec kanagawa{
+    AddressPrefectureDesc tokyo{13, u"東京都", u"とうきょうと", {10, 20}, {chiyoda, chuo, islands, minato}};
+    const AddressPrefectureDesc kanagawa{
         14, u"神奈川県", u"かながわけん", {30, 40}, {{201, u"横浜市", u"よこはまし", {31, 41}, {}}}};
     return {tokyo,
             kanagawa,

@@ -10,11 +10,11 @@ namespace {
 
 constexpr const char16_t* TEL_PATH = u"\\Storage Card\\tel_data\\tel.dat";
 
-const std::vector<TelSubscriberSpec> SUBSCRIBERS = SampleTelSubscribers();
+const std::vector<TelSubscriberDesc> SUBSCRIBERS = SampleTelSubscribers();
 
 class TelTest : public testing::Test {
 protected:
-    std::unique_ptr<CTel> Open(const TelFileSpec& layout) {
+    std::unique_ptr<CTel> Open(const TelFileDesc& layout) {
         WriteTelFile(m_Device, TEL_PATH, layout);
         return std::make_unique<CTel>(nullptr, TEL_PATH);
     }
@@ -24,7 +24,7 @@ protected:
 
 TEST_F(TelTest, EveryNumberOfTheIndexIsFoundWithItsRecord) {
     const auto reader = Open({SUBSCRIBERS});
-    for (const TelSubscriberSpec& subscriber : SUBSCRIBERS) {
+    for (const TelSubscriberDesc& subscriber : SUBSCRIBERS) {
         SCOPED_TRACE(subscriber.number);
         TelRecord record;
         ASSERT_EQ(reader->FindNumber(subscriber.number, &record), 1);

@@ -89,9 +89,9 @@ protected:
     }
 
     CTravelDataWriter m_Data;
-    TravelSightSpec m_Sight;
-    TravelLodgingSpec m_Lodging;
-    TravelHotSpringSpec m_Spring;
+    TravelSightDesc m_Sight;
+    TravelLodgingDesc m_Lodging;
+    TravelHotSpringDesc m_Spring;
 };
 
 } // namespace

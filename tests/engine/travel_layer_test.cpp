@@ -69,7 +69,7 @@ TEST_F(TravelLayerTest, ReadsEveryFieldOfAnItemRecord) {
     spa.code = "H0012345";
     spa.reading = u"ユノヤド";
     spa.photo = u"yunoyado.jpg";
-    spa.detail = TravelHotSpringSpec{};
+    spa.detail = TravelHotSpringDesc{};
     TravelItem shortCode = Item(InMesh(kMesh, 1, 2), u"滝");
     shortCode.code = "S12";
     data.Add(spa);

@@ -17,18 +17,18 @@ constexpr INT_PTR kFollowed = 2;
 // A small tree, in slot order where the walk follows it: a prefecture whose hidden city comes before the
 // one with towns, towns with chome and house-number lists (two houses of one number) and one without, and a
 // prefecture without cities.
-std::vector<AddressPrefectureSpec> SampleTree() {
-    AddressTownSpec marunouchi{1001, u"丸の内", u"まるのうち", {110, 210}, {}};
+std::vector<AddressPrefectureDesc> SampleTree() {
+    AddressTownDesc marunouchi{1001, u"丸の内", u"まるのうち", {110, 210}, {}};
     marunouchi.chomes = {{1, {111, 211}, {{1, {1, 1}}, {2, {2, 2}}}}, {3, {113, 213}, {}}};
-    AddressTownSpec otemachi{1003, u"大手町", u"おおてまち", {130, 230}, {}};
+    AddressTownDesc otemachi{1003, u"大手町", u"おおてまち", {130, 230}, {}};
     otemachi.chomes = {{1, {131, 231}, {{4, {4, 4}}, {4, {44, 44}}}}};
-    const AddressCitySpec chiyoda{
+    const AddressCityDesc chiyoda{
         101,
         u"千代田区",
         u"ちよだく",
         {100, 200},
         {marunouchi, otemachi, {1002, u"有楽町", u"ゆうらくちょう", {120, 220}, {}}}};
-    AddressCitySpec islands{103, u"島しょ", u"しましょ", {150, 250}, {}};
+    AddressCityDesc islands{103, u"島しょ", u"しましょ", {150, 250}, {}};
     islands.hidden = true;
     return {{13, u"東京都", u"とうきょうと", {10, 20}, {chiyoda, islands}},
             {29, u"奈良県", u"ならけん", {90, 100}, {}}};

@@ -28,11 +28,11 @@ CNaviCommon& Common() {
 }
 
 // Map units from the south-west corner of mesh 533946; the next mesh east starts at x 10000.
-AddressNamePointSpec Point(std::int32_t x, std::int32_t y, std::u16string town, std::int32_t number = -1) {
+AddressNamePointDesc Point(std::int32_t x, std::int32_t y, std::u16string town, std::int32_t number = -1) {
     return {{x, y}, {u"東京都", u"とうきょうと", u"千代田区", u"ちよだく", std::move(town), u""}, number, 7};
 }
 
-const std::vector<AddressNamePointSpec> kPoints = {Point(10, 10, u"Ａ", 1), Point(50, 90, u"Ｂ"),
+const std::vector<AddressNamePointDesc> kPoints = {Point(10, 10, u"Ａ", 1), Point(50, 90, u"Ｂ"),
                                                    Point(105, 10, u"Ｃ", 3), Point(10050, 50, u"Ｄ", 45)};
 
 const MapPoint kAsked[] = {{0, 0}, {60, 60}, {150, 50}, {10099, 99}, {300, 300}, {-50, 10}, {20050, 50}};

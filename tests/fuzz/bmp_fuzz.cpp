@@ -23,10 +23,10 @@ std::vector<std::string> FuzzSeeds() {
         seeds.push_back(WriteBmp(
             5, 3, bits, [bits](int x, int y) { return Pattern(x, y, bits); }, table));
     }
-    BmpFileSpec topDown = MakeBmp(4, 2, 24, [](int x, int y) { return Pattern(x, y, 24); });
+    BmpFileDesc topDown = MakeBmp(4, 2, 24, [](int x, int y) { return Pattern(x, y, 24); });
     topDown.infoHeader.biHeight = -2;
     seeds.push_back(topDown.Bytes());
-    BmpFileSpec longHeader = MakeBmp(
+    BmpFileDesc longHeader = MakeBmp(
         3, 3, 8, [](int x, int y) { return Pattern(x, y, 8); }, table);
     longHeader.infoExtra = std::string(84, '\0');
     longHeader.infoHeader.biSize = 124;

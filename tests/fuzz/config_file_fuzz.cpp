@@ -25,15 +25,15 @@ bool SameEntries(const CConfigStore& a, const CConfigStore& b) {
 } // namespace
 
 std::vector<std::string> FuzzSeeds() {
-    const ConfigFileSpec sample{.entries = {{u"NAME", u"東京駅"},
+    const ConfigFileDesc sample{.entries = {{u"NAME", u"東京駅"},
                                             {u"#note", u"dropped"},
                                             {u"COUNT", u"-5"},
                                             {u"RATIO", u"1.5"},
                                             {u"EMPTY", u""},
                                             {u"NAME", u"second"}}};
-    ConfigFileSpec overCounted = sample;
+    ConfigFileDesc overCounted = sample;
     overCounted.declaredCount = 40;
-    ConfigFileSpec cut = sample;
+    ConfigFileDesc cut = sample;
     cut.cutAfter = 100;
     return {WriteConfigFile(sample), WriteConfigFile(overCounted), WriteConfigFile(cut),
             WriteConfigFile({.entries = {{std::u16string(127, u'k'), std::u16string(127, u'v')}}})};

@@ -15,17 +15,17 @@ std::uint32_t MeshOf(const char* letter) {
 }
 
 // Corridors of every sample mesh for the pair at each key size.
-CorridorFileSpec SampleCorridors() {
+CorridorFileDesc SampleCorridors() {
     std::vector<std::int16_t> all;
     for (std::int32_t d = 0; d < SampleRoad().GetMeshCount(); ++d) {
         all.push_back(static_cast<std::int16_t>(d));
     }
     const std::uint32_t s = MeshOf("L");
     const std::uint32_t g = MeshOf("W");
-    return CorridorFileSpec{{},
-                            {CorridorEntrySpec{s, g, all, {}, {}},
-                             CorridorEntrySpec{CorridorQuarterKey(s), CorridorQuarterKey(g), {0}, {}, {}},
-                             CorridorEntrySpec{s / 100, g / 100, {-1, 1, 300}, {}, {}}},
+    return CorridorFileDesc{{},
+                            {CorridorEntryDesc{s, g, all, {}, {}},
+                             CorridorEntryDesc{CorridorQuarterKey(s), CorridorQuarterKey(g), {0}, {}, {}},
+                             CorridorEntryDesc{s / 100, g / 100, {-1, 1, 300}, {}, {}}},
                             {},
                             {}};
 }
@@ -33,17 +33,17 @@ CorridorFileSpec SampleCorridors() {
 } // namespace
 
 std::vector<std::string> FuzzSeeds() {
-    const CorridorFileSpec good = SampleCorridors();
-    CorridorFileSpec quarterOnly = good;
+    const CorridorFileDesc good = SampleCorridors();
+    CorridorFileDesc quarterOnly = good;
     quarterOnly.entries.erase(quarterOnly.entries.begin());
-    CorridorFileSpec otherVersion = good;
+    CorridorFileDesc otherVersion = good;
     otherVersion.version.byte = 9;
-    CorridorFileSpec longCount = good;
+    CorridorFileDesc longCount = good;
     longCount.declaredCount = 40;
-    CorridorFileSpec badRecord = good;
+    CorridorFileDesc badRecord = good;
     badRecord.entries[0].declaredOffset = 4000;
     badRecord.entries[1].declaredCount = -2;
-    CorridorFileSpec cut = good;
+    CorridorFileDesc cut = good;
     cut.cutAfter = CorridorFileBytes(good).size() - 3;
     return {AsSeed(CorridorFileBytes(good)),         AsSeed(CorridorFileBytes(quarterOnly)),
             AsSeed(CorridorFileBytes(otherVersion)), AsSeed(CorridorFileBytes(longCount)),

@@ -24,11 +24,11 @@ std::vector<std::string> FuzzSeeds() {
         Bytes(WriteBmp(2, 2, 24, [](int x, int) { return RGB(x * 200, 0, 9); }));
     const std::vector<std::uint8_t> jpeg =
         Bytes(WriteJpeg(8, 8, [](int x, int y) { return RGB(x * 30, y * 30, 0); }));
-    PackArchiveSpec archive{
+    PackArchiveDesc archive{
         {{u"icon.bmp", bmp8, {}, {}}, {u"mark.bmp", bmp24, {}, {}}, {u"photo.jpg", jpeg, {}, {}}}, {}};
-    PackArchiveSpec longerMember = archive;
+    PackArchiveDesc longerMember = archive;
     longerMember.members[1].declaredSize = 4000;
-    PackArchiveSpec overCounted = archive;
+    PackArchiveDesc overCounted = archive;
     overCounted.declaredCount = 9;
     return {AsSeed(WritePackArchive(archive)), AsSeed(WritePackArchive(longerMember)),
             AsSeed(WritePackArchive(overCounted)),

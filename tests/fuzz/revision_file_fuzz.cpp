@@ -9,12 +9,12 @@
 namespace {
 
 // A revision of every record kind in two meshes.
-RevisionFileSpec SampleRevision() {
+RevisionFileDesc SampleRevision() {
     const CRoadSketch& sample = SampleSketch();
     const RoadNodeRef n = sample.Node("N");
     const RoadNodeRef l = sample.Node("L");
     const RoadLinkRef ln = sample.Link("LN");
-    RevisionMeshSpec centre{n.meshCode, 2, 2, {}, {}, {}};
+    RevisionMeshDesc centre{n.meshCode, 2, 2, {}, {}, {}};
     centre.records = {CopyNodeRecord(0, n.node),
                       CopyNodeRecord(1, l.node),
                       AddLinkRecord(0, ln.link, Own(n.node), Added(1)),
@@ -25,22 +25,22 @@ RevisionFileSpec SampleRevision() {
                       NodeAttributeRecord(Added(1), 0x01, REVISION_SET),
                       LeBytes{0x42}};
     const RoadLinkRef jh = sample.Link("JH");
-    RevisionMeshSpec north{jh.meshCode, 0, 0, {LinkAttributeRecord(Own(jh.link), 0x0100, REVISION_SET)},
+    RevisionMeshDesc north{jh.meshCode, 0, 0, {LinkAttributeRecord(Own(jh.link), 0x0100, REVISION_SET)},
                            {},          {}};
-    return RevisionFileSpec{{}, {centre, north}, {}, {}};
+    return RevisionFileDesc{{}, {centre, north}, {}, {}};
 }
 
 } // namespace
 
 std::vector<std::string> FuzzSeeds() {
-    const RevisionFileSpec good = SampleRevision();
-    RevisionFileSpec otherVersion = good;
+    const RevisionFileDesc good = SampleRevision();
+    RevisionFileDesc otherVersion = good;
     otherVersion.version.byte = 9;
-    RevisionFileSpec cut = good;
+    RevisionFileDesc cut = good;
     cut.cutAfter = RevisionFileBytes(good).size() - 5;
-    RevisionFileSpec longCount = good;
+    RevisionFileDesc longCount = good;
     longCount.declaredCount = 3;
-    RevisionFileSpec badRecord = good;
+    RevisionFileDesc badRecord = good;
     badRecord.meshes[0].records.push_back(CopyNodeRecord(7, 0));
     return {AsSeed(RevisionFileBytes(good)), AsSeed(RevisionFileBytes(otherVersion)),
             AsSeed(RevisionFileBytes(cut)), AsSeed(RevisionFileBytes(longCount)),

@@ -109,7 +109,7 @@ std::vector<std::string> FuzzSeeds() {
     });
     RoadDataFiles cut = sample;
     cut.data.resize(cut.data.size() - 40);
-    RoadNetworkSpec grid;
+    RoadNetworkDesc grid;
     grid.meshColumns = 2;
     grid.meshRows = 1;
     grid.minDensity = 1;

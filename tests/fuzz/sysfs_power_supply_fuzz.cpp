@@ -16,10 +16,10 @@ bool Writable(const std::string& name) {
 } // namespace
 
 std::vector<std::string> FuzzSeeds() {
-    PowerSupplySpec energy = BatterySupply("BAT1", 0, "Discharging");
+    PowerSupplyDesc energy = BatterySupply("BAT1", 0, "Discharging");
     energy.attributes.emplace_back("energy_now", "31000000");
     energy.attributes.emplace_back("energy_full", "62000000");
-    PowerSupplySpec mouse = BatterySupply("hidpp_battery_0", 10, "Discharging");
+    PowerSupplyDesc mouse = BatterySupply("hidpp_battery_0", 10, "Discharging");
     mouse.attributes.emplace_back("scope", "Device");
     return {
         PowerSupplyClassText({MainsSupply("AC", true), BatterySupply("BAT0", 80, "Charging")}),
@@ -33,9 +33,9 @@ std::vector<std::string> FuzzSeeds() {
 void FuzzOne(std::string_view bytes) {
     const std::filesystem::path folder = FuzzDevice().Base() / "power_supply";
     std::filesystem::remove_all(folder);
-    std::vector<PowerSupplySpec> supplies = PowerSupplyClassFromText(std::string(bytes));
-    std::erase_if(supplies, [](const PowerSupplySpec& supply) { return !Writable(supply.name); });
-    for (PowerSupplySpec& supply : supplies)
+    std::vector<PowerSupplyDesc> supplies = PowerSupplyClassFromText(std::string(bytes));
+    std::erase_if(supplies, [](const PowerSupplyDesc& supply) { return !Writable(supply.name); });
+    for (PowerSupplyDesc& supply : supplies)
         std::erase_if(supply.attributes, [](const auto& attribute) { return !Writable(attribute.first); });
     WritePowerSupplyClass(folder, supplies);
     CSysfsPowerSupply(folder).ReadPowerStatus();

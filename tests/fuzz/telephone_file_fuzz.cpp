@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char16_t* kPath = u"\\Storage Card\\tel_data\\tel.dat";
 
-const std::vector<TelSubscriberSpec> kSubscribers = SampleTelSubscribers();
+const std::vector<TelSubscriberDesc> kSubscribers = SampleTelSubscribers();
 
 } // namespace
 
@@ -27,7 +27,7 @@ void FuzzOne(std::string_view bytes) {
     try {
         CTel tel(nullptr, CString(kPath));
         TelRecord record;
-        for (const TelSubscriberSpec& subscriber : kSubscribers) {
+        for (const TelSubscriberDesc& subscriber : kSubscribers) {
             tel.FindNumber(subscriber.number, &record);
         }
         for (const std::uint64_t number : {std::uint64_t{0}, std::uint64_t{312345679}, ~std::uint64_t{0}}) {

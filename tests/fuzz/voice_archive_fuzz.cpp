@@ -15,7 +15,7 @@ namespace {
 constexpr const char16_t* kArchive = u"\\Storage Card\\SYSTEM\\VOICE\\JP\\QXVOICE.DAT";
 
 PackMember Prompt(const std::u16string& name, std::int16_t value, std::size_t frames) {
-    WaveFileSpec layout;
+    WaveFileDesc layout;
     layout.samplesPerSec = 8000;
     layout.samples = Pcm16(std::vector<std::int16_t>(frames, value));
     return {name, WriteWave(layout), {}, {}};
@@ -31,8 +31,8 @@ void UseFastSound() {
 } // namespace
 
 std::vector<std::string> FuzzSeeds() {
-    PackArchiveSpec archive{{Prompt(u"J_navi06.wav", 1000, 80), Prompt(u"J_navi07.wav", -2000, 40)}, {}};
-    PackArchiveSpec overlong = archive;
+    PackArchiveDesc archive{{Prompt(u"J_navi06.wav", 1000, 80), Prompt(u"J_navi07.wav", -2000, 40)}, {}};
+    PackArchiveDesc overlong = archive;
     overlong.members[0].declaredSize = 100000;
     return {AsSeed(WritePackArchive(archive)), AsSeed(WritePackArchive(overlong))};
 }

@@ -11,19 +11,19 @@ constexpr const char16_t* kPath = u"\\Storage Card\\SYSTEM\\click.wav";
 }
 
 std::vector<std::string> FuzzSeeds() {
-    WaveFileSpec mono16;
+    WaveFileDesc mono16;
     mono16.samples = Pcm16({1000, -1000, 2000, -2000});
-    WaveFileSpec stereo8;
+    WaveFileDesc stereo8;
     stereo8.channels = 2;
     stereo8.bitsPerSample = 8;
     stereo8.samples = std::vector<std::uint8_t>(16, 0xC0);
-    WaveFileSpec chunky = mono16;
+    WaveFileDesc chunky = mono16;
     chunky.writeCbSize = true;
     chunky.formatExtension = {1, 2, 3, 4};
     chunky.chunksBeforeFormat = {{"JUNK", std::vector<std::uint8_t>(7, 0), std::nullopt}};
     chunky.chunksBeforeData = {{"fact", {0x2C, 1, 0, 0}, std::nullopt}};
     chunky.chunksAfterData = {{"cue ", std::vector<std::uint8_t>(12, 0), std::nullopt}};
-    WaveFileSpec overlong = mono16;
+    WaveFileDesc overlong = mono16;
     overlong.dataSize = 4000;
     overlong.riffSize = 9;
     return {AsSeed(WriteWave(mono16)), AsSeed(WriteWave(stereo8)), AsSeed(WriteWave(chunky)),

@@ -18,11 +18,11 @@ CNaviCommon& Common() {
 } // namespace
 
 std::vector<std::string> FuzzSeeds() {
-    const BmpFileSpec good = SyntheticYamaBitmap(MapPoint{0, 0}, 16, 16);
-    BmpFileSpec odd = SyntheticYamaBitmap(MapPoint{0, 0}, 13, 7);
-    BmpFileSpec cut = good;
+    const BmpFileDesc good = SyntheticYamaBitmap(MapPoint{0, 0}, 16, 16);
+    BmpFileDesc odd = SyntheticYamaBitmap(MapPoint{0, 0}, 13, 7);
+    BmpFileDesc cut = good;
     cut.pixels.resize(good.pixels.size() / 2);
-    BmpFileSpec deep = good;
+    BmpFileDesc deep = good;
     deep.infoHeader.biBitCount = 24;
     return {good.Bytes(), odd.Bytes(), cut.Bytes(), deep.Bytes()};
 }

@@ -43,7 +43,7 @@ std::vector<XY> Points(const StepShape& shape) {
 
 TEST(StepCodedRecordsTest, BuildingShapeStartsBeforeItsFirstStep) {
     VectorMesh block = StepMesh();
-    BuildingShapeSpec layout{{{100, 100}, {110, 100}, {110, 95}}, 0x8000, ShortXY{100, 100}, std::nullopt};
+    BuildingShapeDesc layout{{{100, 100}, {110, 100}, {110, 95}}, 0x8000, ShortXY{100, 100}, std::nullopt};
     AddMeshRecord(block, 3, 'L', BuildingShapeRecord(layout));
     AddMeshRecord(block, 3, 'L', BuildingShapeRecord({{0, 0}, {5, 5}}));
     CLoadedBlock loaded(StepBlockBytes(block));
@@ -132,7 +132,7 @@ TEST(StepCodedRecordsTest, RecordsBeyondTheDataEndTheWalk) {
         int readable;
     };
     const ByteVector building = BuildingShapeRecord(HalfRect(0, 0, 10, 10));
-    BuildingShapeSpec negative{HalfRect(0, 0, 10, 10), 0, std::nullopt, std::int16_t{-1}};
+    BuildingShapeDesc negative{HalfRect(0, 0, 10, 10), 0, std::nullopt, std::int16_t{-1}};
     const Case cases[] = {
         {"count larger than the records", building, 3, 1},
         {"negative point count", BuildingShapeRecord(negative), 1, 0},

@@ -57,7 +57,7 @@ class BmpDepthTest : public testing::TestWithParam<DepthCase> {};
 
 TEST_P(BmpDepthTest, LoadsEveryPixelWithRowsPaddedToFourBytes) {
     const DepthCase c = GetParam();
-    BmpFileSpec layout = MakeBmp(c.width, c.height, c.bits, Pattern(c.bits), kTable);
+    BmpFileDesc layout = MakeBmp(c.width, c.height, c.bits, Pattern(c.bits), kTable);
     layout.infoHeader.biSizeImage = 7; // the stored size is not trusted
     HBITMAP bitmap = Load(layout.Bytes());
     ASSERT_NE(bitmap, nullptr);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, BmpDepthTest,
 
 TEST(BmpFileTest, ReadsAShortColourTableAndSkipsALongerInfoHeader) {
     // Two colours declared for eight bits: the table holds two entries and the pixels follow them.
-    BmpFileSpec shortTable = MakeBmp(
+    BmpFileDesc shortTable = MakeBmp(
         4, 2, 8, [](int x, int y) { return (x + y) % 2; }, kTable);
     shortTable.colourTable.resize(2);
     shortTable.infoHeader.biClrUsed = 2;
@@ -92,7 +92,7 @@ TEST(BmpFileTest, ReadsAShortColourTableAndSkipsALongerInfoHeader) {
     DeleteObject(bitmap);
 
     // A 124-byte header as drawing programs write it: the table starts behind the whole header.
-    BmpFileSpec longHeader = MakeBmp(3, 2, 4, Pattern(4), kTable);
+    BmpFileDesc longHeader = MakeBmp(3, 2, 4, Pattern(4), kTable);
     longHeader.infoHeader.biSize = 124;
     longHeader.infoExtra.assign(124 - 40, '\x55');
     longHeader.fileHeader.bfOffBits += 124 - 40;
@@ -104,13 +104,13 @@ TEST(BmpFileTest, ReadsAShortColourTableAndSkipsALongerInfoHeader) {
 
 struct DamageCase {
     const char* name;
-    std::function<void(BmpFileSpec&)> damage;
+    std::function<void(BmpFileDesc&)> damage;
 };
 
 class BmpDamageTest : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(BmpDamageTest, FailsToLoadInsteadOfReadingPastThePixels) {
-    BmpFileSpec layout = MakeBmp(8, 4, 24, Pattern(24));
+    BmpFileDesc layout = MakeBmp(8, 4, 24, Pattern(24));
     GetParam().damage(layout);
     EXPECT_EQ(Load(layout.Bytes()), nullptr);
 }
@@ -118,40 +118,40 @@ TEST_P(BmpDamageTest, FailsToLoadInsteadOfReadingPastThePixels) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, BmpDamageTest,
     testing::Values(
-        DamageCase{"TopDown", [](BmpFileSpec& s) { s.infoHeader.biHeight = -4; }},
-        DamageCase{"ZeroWidth", [](BmpFileSpec& s) { s.infoHeader.biWidth = 0; }},
-        DamageCase{"NegativeWidth", [](BmpFileSpec& s) { s.infoHeader.biWidth = -8; }},
-        DamageCase{"HugeWidth", [](BmpFileSpec& s) { s.infoHeader.biWidth = 0x7FFFFFFF; }},
-        DamageCase{"HugeHeight", [](BmpFileSpec& s) { s.infoHeader.biHeight = 0x40000000; }},
+        DamageCase{"TopDown", [](BmpFileDesc& s) { s.infoHeader.biHeight = -4; }},
+        DamageCase{"ZeroWidth", [](BmpFileDesc& s) { s.infoHeader.biWidth = 0; }},
+        DamageCase{"NegativeWidth", [](BmpFileDesc& s) { s.infoHeader.biWidth = -8; }},
+        DamageCase{"HugeWidth", [](BmpFileDesc& s) { s.infoHeader.biWidth = 0x7FFFFFFF; }},
+        DamageCase{"HugeHeight", [](BmpFileDesc& s) { s.infoHeader.biHeight = 0x40000000; }},
         // The stride of the widest 32-bit row times the greatest height exceeds any 64-bit size.
         DamageCase{"HugeWidthAndHeight",
-                   [](BmpFileSpec& s) {
+                   [](BmpFileDesc& s) {
                        s.infoHeader.biBitCount = 32;
                        s.infoHeader.biWidth = 0x7FFFFFFF;
                        s.infoHeader.biHeight = 0x7FFFFFFF;
                    }},
-        DamageCase{"TallerThanTheFile", [](BmpFileSpec& s) { s.infoHeader.biHeight = 5; }},
-        DamageCase{"BitDepth2", [](BmpFileSpec& s) { s.infoHeader.biBitCount = 2; }},
-        DamageCase{"BitDepth0", [](BmpFileSpec& s) { s.infoHeader.biBitCount = 0; }},
-        DamageCase{"RunLengthCompressed", [](BmpFileSpec& s) { s.infoHeader.biCompression = 1; }},
-        DamageCase{"BitFields", [](BmpFileSpec& s) { s.infoHeader.biCompression = 3; }},
-        DamageCase{"TwoPlanes", [](BmpFileSpec& s) { s.infoHeader.biPlanes = 2; }},
-        DamageCase{"CoreHeader", [](BmpFileSpec& s) { s.infoHeader.biSize = 12; }},
-        DamageCase{"HeaderSizeBeyondTheFile", [](BmpFileSpec& s) { s.infoHeader.biSize = 0x10000; }},
-        DamageCase{"PixelsOutsideTheFile", [](BmpFileSpec& s) { s.fileHeader.bfOffBits = 1000; }},
-        DamageCase{"PixelsInsideTheHeader", [](BmpFileSpec& s) { s.fileHeader.bfOffBits = 20; }},
-        DamageCase{"PixelOffsetNearTheLimit", [](BmpFileSpec& s) { s.fileHeader.bfOffBits = 0xFFFFFFF0; }},
-        DamageCase{"PixelsCutShort", [](BmpFileSpec& s) { s.pixels.resize(s.pixels.size() - 1); }},
-        DamageCase{"NotABitmap", [](BmpFileSpec& s) { s.fileHeader.bfType = 0x4D43; }},
+        DamageCase{"TallerThanTheFile", [](BmpFileDesc& s) { s.infoHeader.biHeight = 5; }},
+        DamageCase{"BitDepth2", [](BmpFileDesc& s) { s.infoHeader.biBitCount = 2; }},
+        DamageCase{"BitDepth0", [](BmpFileDesc& s) { s.infoHeader.biBitCount = 0; }},
+        DamageCase{"RunLengthCompressed", [](BmpFileDesc& s) { s.infoHeader.biCompression = 1; }},
+        DamageCase{"BitFields", [](BmpFileDesc& s) { s.infoHeader.biCompression = 3; }},
+        DamageCase{"TwoPlanes", [](BmpFileDesc& s) { s.infoHeader.biPlanes = 2; }},
+        DamageCase{"CoreHeader", [](BmpFileDesc& s) { s.infoHeader.biSize = 12; }},
+        DamageCase{"HeaderSizeBeyondTheFile", [](BmpFileDesc& s) { s.infoHeader.biSize = 0x10000; }},
+        DamageCase{"PixelsOutsideTheFile", [](BmpFileDesc& s) { s.fileHeader.bfOffBits = 1000; }},
+        DamageCase{"PixelsInsideTheHeader", [](BmpFileDesc& s) { s.fileHeader.bfOffBits = 20; }},
+        DamageCase{"PixelOffsetNearTheLimit", [](BmpFileDesc& s) { s.fileHeader.bfOffBits = 0xFFFFFFF0; }},
+        DamageCase{"PixelsCutShort", [](BmpFileDesc& s) { s.pixels.resize(s.pixels.size() - 1); }},
+        DamageCase{"NotABitmap", [](BmpFileDesc& s) { s.fileHeader.bfType = 0x4D43; }},
         DamageCase{"TableBeyondThePixelOffset",
-                   [](BmpFileSpec& s) {
+                   [](BmpFileDesc& s) {
                        s.infoHeader.biBitCount = 8;
                        s.infoHeader.biWidth = 24;
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpFileTest, HeadersAreCheckedAgainstTheBytesAvailable) {
-    const BmpFileSpec layout = MakeBmp(8, 4, 24, Pattern(24));
+    const BmpFileDesc layout = MakeBmp(8, 4, 24, Pattern(24));
     const std::int64_t size = static_cast<std::int64_t>(layout.Bytes().size());
     BITMAPINFOHEADER info = layout.infoHeader;
     int entries = -1;

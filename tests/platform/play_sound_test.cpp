@@ -11,7 +11,7 @@ using PlaySoundTest = AudioTest;
 // A WAVE image of `frames` 16-bit mono frames at 8000 Hz, all of one value, with a fact chunk before the
 // samples as click files often have.
 std::vector<std::uint8_t> Click(std::size_t frames, std::int16_t value) {
-    WaveFileSpec layout;
+    WaveFileDesc layout;
     layout.samplesPerSec = 8000;
     layout.samples = Pcm16(std::vector<std::int16_t>(frames, value));
     layout.chunksBeforeData = {{"fact", {0, 0, 0, 0}, std::nullopt}};
@@ -88,16 +88,16 @@ TEST_F(PlaySoundTest, RefusesWhatItCannotPlay) {
     EXPECT_FALSE(PlaySound(Image(click), nullptr, SND_ASYNC)); // a name or file, not memory
     EXPECT_FALSE(PlaySound(Image(click), nullptr, SND_ASYNC | SND_MEMORY | 0x8 /* loop */));
 
-    WaveFileSpec floatSound;
+    WaveFileDesc floatSound;
     floatSound.formatTag = 3;
     floatSound.bitsPerSample = 32;
     floatSound.samples.assign(16, 0);
-    WaveFileSpec overrun;
+    WaveFileDesc overrun;
     overrun.samples.assign(16, 0);
     overrun.dataSize = 1000;
-    WaveFileSpec notWave;
+    WaveFileDesc notWave;
     notWave.waveTag = "AVI ";
-    for (const WaveFileSpec& layout : {floatSound, overrun, notWave}) {
+    for (const WaveFileDesc& layout : {floatSound, overrun, notWave}) {
         const auto image = WriteWave(layout);
         EXPECT_FALSE(PlaySound(Image(image), nullptr, kClickFlags));
     }

@@ -15,13 +15,13 @@ namespace {
 
 struct SysfsCase {
     const char* legend;
-    std::vector<PowerSupplySpec> supplies;
+    std::vector<PowerSupplyDesc> supplies;
     BYTE acLine;
     BYTE flag;
     BYTE percent;
 };
 
-PowerSupplySpec With(PowerSupplySpec supply, const std::string& attribute, const std::string& value) {
+PowerSupplyDesc With(PowerSupplyDesc supply, const std::string& attribute, const std::string& value) {
     for (auto& [name, text] : supply.attributes) {
         if (name == attribute) {
             text = value;
@@ -32,12 +32,12 @@ PowerSupplySpec With(PowerSupplySpec supply, const std::string& attribute, const
     return supply;
 }
 
-PowerSupplySpec Without(PowerSupplySpec supply, const std::string& attribute) {
+PowerSupplyDesc Without(PowerSupplyDesc supply, const std::string& attribute) {
     std::erase_if(supply.attributes, [&](const auto& entry) { return entry.first == attribute; });
     return supply;
 }
 
-const PowerSupplySpec kMouse = With(BatterySupply("hidpp_battery_0", 10, "Discharging"), "scope", "Device");
+const PowerSupplyDesc kMouse = With(BatterySupply("hidpp_battery_0", 10, "Discharging"), "scope", "Device");
 
 class SysfsPowerSupplyTest : public testing::TestWithParam<SysfsCase> {
 protected:

@@ -11,12 +11,12 @@ WaveChunk Chunk(const std::string& id, std::size_t size) {
 
 struct ParseCase {
     const char* name;
-    WaveFileSpec layout;
+    WaveFileDesc layout;
 };
 
-WaveFileSpec Spec(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
+WaveFileDesc Desc(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
                   std::vector<std::uint8_t> samples) {
-    WaveFileSpec layout;
+    WaveFileDesc layout;
     layout.channels = channels;
     layout.bitsPerSample = bits;
     layout.samplesPerSec = rate;
@@ -30,32 +30,32 @@ WaveFileSpec Spec(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate
 TEST(WaveFormatTest, FindsFormatAndSamplesPastAnyChunks) {
     const std::vector<std::uint8_t> samples = {1, 2, 3, 4, 5, 6, 7, 8};
     std::vector<ParseCase> cases = {
-        {"8-bit mono", Spec(1, 8, 8000, samples)},
-        {"16-bit stereo", Spec(2, 16, 44100, samples)},
+        {"8-bit mono", Desc(1, 8, 8000, samples)},
+        {"16-bit stereo", Desc(2, 16, 44100, samples)},
     };
     auto add = [&](const char* name, auto change) {
-        WaveFileSpec layout = Spec(1, 16, 22050, samples);
+        WaveFileDesc layout = Desc(1, 16, 22050, samples);
         change(layout);
         cases.push_back({name, layout});
     };
-    add("cbSize 0", [](WaveFileSpec& s) { s.writeCbSize = true; });
-    add("format extension", [](WaveFileSpec& s) {
+    add("cbSize 0", [](WaveFileDesc& s) { s.writeCbSize = true; });
+    add("format extension", [](WaveFileDesc& s) {
         s.writeCbSize = true;
         s.formatExtension = {9, 9, 9, 9, 9, 9};
     });
-    add("fact chunk", [](WaveFileSpec& s) { s.chunksBeforeData = {Chunk("fact", 4)}; });
-    add("two chunks before data", [](WaveFileSpec& s) {
+    add("fact chunk", [](WaveFileDesc& s) { s.chunksBeforeData = {Chunk("fact", 4)}; });
+    add("two chunks before data", [](WaveFileDesc& s) {
         s.chunksBeforeData = {Chunk("LIST", 26), Chunk("fact", 4)};
     });
-    add("odd chunk padded", [](WaveFileSpec& s) { s.chunksBeforeData = {Chunk("junk", 3)}; });
-    add("chunk before format", [](WaveFileSpec& s) { s.chunksBeforeFormat = {Chunk("JUNK", 28)}; });
-    add("chunks after data", [](WaveFileSpec& s) { s.chunksAfterData = {Chunk("LIST", 10)}; });
-    add("extension, fact and list", [](WaveFileSpec& s) {
+    add("odd chunk padded", [](WaveFileDesc& s) { s.chunksBeforeData = {Chunk("junk", 3)}; });
+    add("chunk before format", [](WaveFileDesc& s) { s.chunksBeforeFormat = {Chunk("JUNK", 28)}; });
+    add("chunks after data", [](WaveFileDesc& s) { s.chunksAfterData = {Chunk("LIST", 10)}; });
+    add("extension, fact and list", [](WaveFileDesc& s) {
         s.writeCbSize = true;
         s.formatExtension = {1, 2};
         s.chunksBeforeData = {Chunk("fact", 4), Chunk("LIST", 7)};
     });
-    add("RIFF size too large", [](WaveFileSpec& s) { s.riffSize = 0x7FFFFFFF; });
+    add("RIFF size too large", [](WaveFileDesc& s) { s.riffSize = 0x7FFFFFFF; });
 
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,30 +75,30 @@ TEST(WaveFormatTest, FindsFormatAndSamplesPastAnyChunks) {
 TEST(WaveFormatTest, RefusesDamagedOrNonPcmFiles) {
     std::vector<ParseCase> cases;
     auto add = [&](const char* name, auto change) {
-        WaveFileSpec layout = Spec(1, 16, 22050, std::vector<std::uint8_t>(100, 1));
+        WaveFileDesc layout = Desc(1, 16, 22050, std::vector<std::uint8_t>(100, 1));
         change(layout);
         cases.push_back({name, layout});
     };
-    add("not RIFF", [](WaveFileSpec& s) { s.riffTag = "RIFX"; });
-    add("not WAVE", [](WaveFileSpec& s) { s.waveTag = "AVI "; });
-    add("float samples", [](WaveFileSpec& s) {
+    add("not RIFF", [](WaveFileDesc& s) { s.riffTag = "RIFX"; });
+    add("not WAVE", [](WaveFileDesc& s) { s.waveTag = "AVI "; });
+    add("float samples", [](WaveFileDesc& s) {
         s.formatTag = 3;
         s.bitsPerSample = 32;
     });
-    add("extensible format", [](WaveFileSpec& s) { s.formatTag = 0xFFFE; });
-    add("24 bits", [](WaveFileSpec& s) { s.bitsPerSample = 24; });
-    add("three channels", [](WaveFileSpec& s) { s.channels = 3; });
-    add("block size not matching", [](WaveFileSpec& s) { s.blockAlign = 4; });
-    add("rate 0", [](WaveFileSpec& s) { s.samplesPerSec = 0; });
-    add("data overruns the file", [](WaveFileSpec& s) { s.dataSize = 101; });
-    add("chunk before data overruns the file", [](WaveFileSpec& s) {
+    add("extensible format", [](WaveFileDesc& s) { s.formatTag = 0xFFFE; });
+    add("24 bits", [](WaveFileDesc& s) { s.bitsPerSample = 24; });
+    add("three channels", [](WaveFileDesc& s) { s.channels = 3; });
+    add("block size not matching", [](WaveFileDesc& s) { s.blockAlign = 4; });
+    add("rate 0", [](WaveFileDesc& s) { s.samplesPerSec = 0; });
+    add("data overruns the file", [](WaveFileDesc& s) { s.dataSize = 101; });
+    add("chunk before data overruns the file", [](WaveFileDesc& s) {
         s.chunksBeforeData = {{"fact", {0, 0, 0, 0}, 0x10000}};
     });
-    add("huge chunk size", [](WaveFileSpec& s) {
+    add("huge chunk size", [](WaveFileDesc& s) {
         s.chunksBeforeData = {{"fact", {0, 0, 0, 0}, 0xFFFFFFF8}};
     });
-    add("RIFF size ends before the data", [](WaveFileSpec& s) { s.riffSize = 40; });
-    add("RIFF size 0", [](WaveFileSpec& s) { s.riffSize = 0; });
+    add("RIFF size ends before the data", [](WaveFileDesc& s) { s.riffSize = 40; });
+    add("RIFF size 0", [](WaveFileDesc& s) { s.riffSize = 0; });
 
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +109,7 @@ TEST(WaveFormatTest, RefusesDamagedOrNonPcmFiles) {
 }
 
 TEST(WaveFormatTest, RefusesMissingChunksAndTruncatedImages) {
-    const std::vector<std::uint8_t> file = WriteWave(Spec(1, 16, 22050, {1, 2, 3, 4}));
+    const std::vector<std::uint8_t> file = WriteWave(Desc(1, 16, 22050, {1, 2, 3, 4}));
     WaveFileView view;
     // Every cut before the end of the samples loses a chunk or makes one overrun.
     for (std::size_t size = 0; size < file.size(); ++size) {
@@ -127,7 +127,7 @@ TEST(WaveFormatTest, RefusesMissingChunksAndTruncatedImages) {
 }
 
 TEST(WaveFormatTest, ImageSizeComesFromTheRiffHeader) {
-    const std::vector<std::uint8_t> file = WriteWave(Spec(2, 8, 11025, {1, 2}));
+    const std::vector<std::uint8_t> file = WriteWave(Desc(2, 8, 11025, {1, 2}));
     EXPECT_EQ(WaveImageSize(file.data()), file.size());
     std::vector<std::uint8_t> other = file;
     other[8] = 'X';

@@ -259,10 +259,10 @@ TEST_F(NearestLinkTest, LinksOfTheNeighbouringMeshes) {
 TEST_F(NearestLinkTest, NationalRoadsOfAGeneratedGrid) {
     // Every mesh of the generator has its national roads (class 2) on the lines 5000 east and north of its
     // corner, crossing in the middle, among streets of every other class.
-    RoadNetworkSpec spec;
-    spec.meshColumns = 2;
-    spec.meshRows = 2;
-    GenerateRoadNetwork(spec, m_device);
+    RoadNetworkDesc desc;
+    desc.meshColumns = 2;
+    desc.meshRows = 2;
+    GenerateRoadNetwork(desc, m_device);
     const auto network = OpenRoadNetwork(&m_common);
     const MapPoint corner = RoadMeshCorner(533957);
     const MapPoint nearCrossing = Offset(corner, 4000, 5025);

@@ -10,17 +10,17 @@
 
 namespace {
 
-RoadNetworkSpec SmallGrid() {
-    RoadNetworkSpec spec;
-    spec.seed = 7;
-    spec.meshColumns = 3;
-    spec.meshRows = 3;
-    spec.minDensity = 1;
-    spec.maxDensity = 3;
-    spec.oneWayShare = 0.5;
-    spec.turnBanShare = 0.5;
-    spec.timeRegulationShare = 0.2;
-    return spec;
+RoadNetworkDesc SmallGrid() {
+    RoadNetworkDesc desc;
+    desc.seed = 7;
+    desc.meshColumns = 3;
+    desc.meshRows = 3;
+    desc.minDensity = 1;
+    desc.maxDensity = 3;
+    desc.oneWayShare = 0.5;
+    desc.turnBanShare = 0.5;
+    desc.timeRegulationShare = 0.2;
+    return desc;
 }
 
 // All tables of every mesh at level 5, kept for the checks.
@@ -151,16 +151,16 @@ TEST_F(RoadNetworkGeneratorTest, MeshesJoinAtTheirBordersAndRegulationsNameRealL
 }
 
 TEST_F(RoadNetworkGeneratorTest, TheSeedDecidesTheNetwork) {
-    const RoadNetworkSpec spec = SmallGrid();
-    RoadNetworkSpec other = spec;
+    const RoadNetworkDesc desc = SmallGrid();
+    RoadNetworkDesc other = desc;
     other.seed = 8;
-    EXPECT_EQ(GenerateRoadData(spec).data, GenerateRoadData(spec).data);
-    EXPECT_NE(GenerateRoadData(spec).data, GenerateRoadData(other).data);
+    EXPECT_EQ(GenerateRoadData(desc).data, GenerateRoadData(desc).data);
+    EXPECT_NE(GenerateRoadData(desc).data, GenerateRoadData(other).data);
 }
 
 TEST_F(RoadNetworkGeneratorTest, WritesHostFilesOfAboutTheLinksAskedFor) {
-    const RoadNetworkSpec spec = RoadNetworkSpecForLinks(20000, 3);
-    const RoadNetworkStats stats = GenerateRoadNetwork(spec, m_device);
+    const RoadNetworkDesc desc = RoadNetworkDescForLinks(20000, 3);
+    const RoadNetworkStats stats = GenerateRoadNetwork(desc, m_device);
     EXPECT_GT(stats.links, 15000);
     EXPECT_LT(stats.links, 25000);
     EXPECT_EQ(std::filesystem::file_size(HostPathOf(kRoadDataPath)), stats.dataBytes);

@@ -99,14 +99,14 @@ TEST(GeneratedSearchTest, RoutesObeyEveryRestrictionAndCostNoLessThanTheExactSea
     double gapMax = 0.0;
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
         CTempDevice device;
-        RoadNetworkSpec spec;
-        spec.seed = seed;
-        spec.meshColumns = 3;
-        spec.meshRows = 2;
-        spec.minDensity = 2;
-        spec.maxDensity = 3;
-        spec.turnBanShare = 0.5;
-        GenerateRoadNetwork(spec, device);
+        RoadNetworkDesc desc;
+        desc.seed = seed;
+        desc.meshColumns = 3;
+        desc.meshRows = 2;
+        desc.minDensity = 2;
+        desc.maxDensity = 3;
+        desc.turnBanShare = 0.5;
+        GenerateRoadNetwork(desc, device);
         CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
         MeshCodeList meshes;
         for (std::int32_t d = 0; d < road.GetMeshCount(); ++d) {

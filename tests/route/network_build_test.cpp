@@ -88,18 +88,18 @@ protected:
 };
 
 TEST_F(NetworkBuildTest, LevelsFollowTheDistancesFromTheEndpoints) {
-    RoadNetworkSpec spec;
-    spec.meshColumns = 5;
-    spec.meshRows = 1;
-    spec.minDensity = 1;
-    spec.maxDensity = 1;
+    RoadNetworkDesc desc;
+    desc.meshColumns = 5;
+    desc.meshRows = 1;
+    desc.minDensity = 1;
+    desc.maxDensity = 1;
     CTempDevice device;
-    GenerateRoadNetwork(spec, device);
+    GenerateRoadNetwork(desc, device);
     CNaviCommon common;
     CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
     CTestRouteEngine engine(&common);
     MapPoint start{};
-    common.MeshToPoint(spec.southWestMesh, 2000, 5000, &start);
+    common.MeshToPoint(desc.southWestMesh, 2000, 5000, &start);
 
     // Distances from the start of the five meshes: 0, 8000, 18000, 28000 and 38000.
     const struct {
@@ -124,8 +124,8 @@ TEST_F(NetworkBuildTest, LevelsFollowTheDistancesFromTheEndpoints) {
         network.roadNetwork = &road;
         network.start.requestedPoint = start;
         network.goal.requestedPoint = start;
-        network.start.meshCode = spec.southWestMesh;
-        network.goal.meshCode = spec.southWestMesh;
+        network.start.meshCode = desc.southWestMesh;
+        network.goal.meshCode = desc.southWestMesh;
         MeshCodeList area;
         for (std::int32_t d = road.GetMeshCount() - 1; d >= 0; --d) {
             area.push_back(road.GetMeshCode(d)); // in any order, and one twice
@@ -153,7 +153,7 @@ TEST_F(NetworkBuildTest, LevelsFollowTheDistancesFromTheEndpoints) {
 
     // The link-count radius grows in steps while no link of level 3 lies within it.
     MapPoint far{};
-    common.MeshToPoint(spec.southWestMesh, -500000, 5000, &far);
+    common.MeshToPoint(desc.southWestMesh, -500000, 5000, &far);
     EXPECT_EQ(engine.LinkCountRadius(far, 500, 1000, &road), 10500);
     EXPECT_EQ(engine.LinkCountRadius(far, 500, 2000, &road), 20500);
     EXPECT_EQ(engine.LinkCountRadius(start, 500, 1000, &road), 500);

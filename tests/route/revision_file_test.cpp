@@ -1,7 +1,7 @@
 // The road revision file: its index read when the engine gets its path, the counts it reserves per mesh,
 // and its records applied by the network build; damaged files and damaged revisions change nothing.
-#include "tools/writers/revision_file_writer.h"
 #include "tests/route/route_test_support.h"
+#include "tools/writers/revision_file_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ CRoadSketch Block() {
 
 // Writes the file, gives the engine its path and builds the network over the block with the start and goal
 // on it, so that every street is read.
-std::int32_t BuildWith(CSketchedSearch& search, const RevisionFileSpec& spec) {
-    WriteRevisionFile(search.device, spec);
+std::int32_t BuildWith(CSketchedSearch& search, const RevisionFileDesc& desc) {
+    WriteRevisionFile(search.device, desc);
     search.engine.OpenRevisionFile(CString(kRevisionPath));
     search.network.start.requestedPoint = search.sketch.Point("A");
     search.network.goal.requestedPoint = search.sketch.Point("E");
@@ -41,7 +41,7 @@ protected:
     std::int32_t OwnNode(std::string_view letter) const { return s.sketch.Node(letter).node; }
     std::int32_t OwnLink(std::string_view ends) const { return s.sketch.Link(ends).link; }
 
-    std::int32_t BuildWith(const RevisionFileSpec& spec) { return ::BuildWith(s, spec); }
+    std::int32_t BuildWith(const RevisionFileDesc& desc) { return ::BuildWith(s, desc); }
 
     const NetworkMesh& Mesh() const { return s.network.meshes.at(0); }
 
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(RevisionFileTest, ARevisionAddsNodesAndLinksAndChangesAttributes) {
-    RevisionMeshSpec mesh{kMesh, 2, 2, {}, {}, {}};
+    RevisionMeshDesc mesh{kMesh, 2, 2, {}, {}, {}};
     mesh.records = {
         CopyNodeRecord(0, OwnNode("B")),
         CopyNodeRecord(1, OwnNode("E")),
@@ -62,7 +62,7 @@ TEST_F(RevisionFileTest, ARevisionAddsNodesAndLinksAndChangesAttributes) {
         LinkAttributeRecord(Own(OwnLink("AD")), 0x0300, 3),
         LinkAttributeRecord(Added(0), 0x0100, REVISION_OR),
     };
-    ASSERT_EQ(BuildWith(RevisionFileSpec{{}, {mesh}, {}, {}}), 0);
+    ASSERT_EQ(BuildWith(RevisionFileDesc{{}, {mesh}, {}, {}}), 0);
     const NetworkMesh& m = Mesh();
     EXPECT_EQ(m.addedNodes, 2);
     EXPECT_EQ(m.addedLinks, 2);
@@ -115,7 +115,7 @@ TEST_F(RevisionFileTest, ARevisionAddsNodesAndLinksAndChangesAttributes) {
 }
 
 TEST_F(RevisionFileTest, ReservedRoomThatNoRecordFillsStaysEmpty) {
-    ASSERT_EQ(BuildWith(RevisionFileSpec{{}, {RevisionMeshSpec{kMesh, 2, 3, {}, {}, {}}}, {}, {}}), 0);
+    ASSERT_EQ(BuildWith(RevisionFileDesc{{}, {RevisionMeshDesc{kMesh, 2, 3, {}, {}, {}}}, {}, {}}), 0);
     const NetworkMesh& m = Mesh();
     EXPECT_EQ(m.addedNodes, 2);
     EXPECT_EQ(m.addedLinks, 3);
@@ -132,7 +132,7 @@ TEST_F(RevisionFileTest, ReservedRoomThatNoRecordFillsStaysEmpty) {
 TEST_F(RevisionFileTest, ADamagedRevisionIsSkippedWhole) {
     struct Case {
         const char* name;
-        RevisionMeshSpec mesh;
+        RevisionMeshDesc mesh;
     };
     const LeBytes closeBC = LinkAttributeRecord(Own(OwnLink("BC")), 0x0300, REVISION_OR);
     const LeBytes copyB = CopyNodeRecord(0, OwnNode("B"));
@@ -160,7 +160,7 @@ TEST_F(RevisionFileTest, ADamagedRevisionIsSkippedWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSketchedSearch fresh{Block()};
-        ASSERT_EQ(::BuildWith(fresh, RevisionFileSpec{{}, {c.mesh}, {}, {}}), 0);
+        ASSERT_EQ(::BuildWith(fresh, RevisionFileDesc{{}, {c.mesh}, {}, {}}), 0);
         ASSERT_NE(fresh.engine.m_pRevisionFile, nullptr);
         EXPECT_EQ(RoadOneWayOf(fresh.LinkAt(fresh.Link("BC")).attribute), 0);
         const NetworkMesh& m = fresh.network.meshes.at(0);
@@ -169,26 +169,26 @@ TEST_F(RevisionFileTest, ADamagedRevisionIsSkippedWhole) {
         }
     }
     // The same records, intact, apply.
-    ASSERT_EQ(BuildWith(RevisionFileSpec{{}, {{kMesh, 1, 0, {closeBC, copyB}, {}, {}}}, {}, {}}), 0);
+    ASSERT_EQ(BuildWith(RevisionFileDesc{{}, {{kMesh, 1, 0, {closeBC, copyB}, {}, {}}}, {}, {}}), 0);
     EXPECT_EQ(RoadOneWayOf(s.LinkAt(s.Link("BC")).attribute), ROAD_ONE_WAY_CLOSED);
     EXPECT_EQ(s.NodeAt(Mesh().FirstAddedNode()).nodeInfoOffset, s.NodeAt(s.Node("B")).nodeInfoOffset);
 }
 
 TEST_F(RevisionFileTest, RevisionsOfOtherRoadDataFailEveryBuild) {
-    RevisionFileSpec spec;
-    spec.version.byte = 2;
-    spec.meshes = {RevisionMeshSpec{999999, 1, 1, {}, {}, {}}}; // the block's mesh is not even listed
-    EXPECT_EQ(BuildWith(spec), ROUTE_ERR_REVISION_VERSION);
-    spec.version = RoadDataVersion{};
+    RevisionFileDesc desc;
+    desc.version.byte = 2;
+    desc.meshes = {RevisionMeshDesc{999999, 1, 1, {}, {}, {}}}; // the block's mesh is not even listed
+    EXPECT_EQ(BuildWith(desc), ROUTE_ERR_REVISION_VERSION);
+    desc.version = RoadDataVersion{};
     CSketchedSearch fresh{Block()};
-    EXPECT_EQ(::BuildWith(fresh, spec), 0);
+    EXPECT_EQ(::BuildWith(fresh, desc), 0);
 }
 
 TEST_F(RevisionFileTest, CountsByMesh) {
-    RevisionFileSpec spec;
-    spec.meshes = {RevisionMeshSpec{533947, 3, -2, {}, {}, {}}, RevisionMeshSpec{kMesh, 4, 5, {}, {}, {}},
-                   RevisionMeshSpec{533900, 1, 1, {}, {}, {}}};
-    WriteRevisionFile(s.device, spec);
+    RevisionFileDesc desc;
+    desc.meshes = {RevisionMeshDesc{533947, 3, -2, {}, {}, {}}, RevisionMeshDesc{kMesh, 4, 5, {}, {}, {}},
+                   RevisionMeshDesc{533900, 1, 1, {}, {}, {}}};
+    WriteRevisionFile(s.device, desc);
     s.engine.OpenRevisionFile(CString(kRevisionPath));
     EXPECT_EQ(s.engine.m_RevisionPath, CString(kRevisionPath));
     EXPECT_EQ(s.engine.m_nRevisionCount, 3);
@@ -214,8 +214,8 @@ TEST_F(RevisionFileTest, CountsByMesh) {
 }
 
 TEST_F(RevisionFileTest, AnIndexThatDoesNotLieInTheFileIsNoFile) {
-    RevisionFileSpec good;
-    good.meshes = {RevisionMeshSpec{kMesh, 1, 1, {CopyNodeRecord(0, 0)}, {}, {}}};
+    RevisionFileDesc good;
+    good.meshes = {RevisionMeshDesc{kMesh, 1, 1, {CopyNodeRecord(0, 0)}, {}, {}}};
     const struct {
         const char* name;
         std::optional<std::uint32_t> declaredCount;
@@ -228,10 +228,10 @@ TEST_F(RevisionFileTest, AnIndexThatDoesNotLieInTheFileIsNoFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RevisionFileSpec spec = good;
-        spec.declaredCount = c.declaredCount;
-        spec.cutAfter = c.cutAfter;
-        WriteRevisionFile(s.device, spec);
+        RevisionFileDesc desc = good;
+        desc.declaredCount = c.declaredCount;
+        desc.cutAfter = c.cutAfter;
+        WriteRevisionFile(s.device, desc);
         s.engine.OpenRevisionFile(CString(kRevisionPath));
         EXPECT_EQ(s.engine.m_pRevisionFile, nullptr);
         EXPECT_EQ(s.engine.m_nRevisionCount, 0);

@@ -109,12 +109,12 @@ protected:
 
 TEST_F(RoadRoutePicturesTest, RoadsAndARouteOverTheSampleTownAtThreeScalesFlatAndBirdsEye) {
     SampleBaseMap(533946, 3, 3).Write(m_Device, kBasePath);
-    RoadNetworkSpec spec;
-    spec.meshColumns = 3;
-    spec.meshRows = 3;
-    spec.minDensity = 3;
-    spec.maxDensity = 5;
-    GenerateRoadNetwork(spec, m_Device);
+    RoadNetworkDesc desc;
+    desc.meshColumns = 3;
+    desc.meshRows = 3;
+    desc.minDensity = 3;
+    desc.maxDensity = 5;
+    GenerateRoadNetwork(desc, m_Device);
     LoadSheet(RoadStyleSheet());
     CMeshLayer::BuildVehicleMarks();
     CBaseMap base(&m_Common, CString(kBasePath));
@@ -122,9 +122,9 @@ TEST_F(RoadRoutePicturesTest, RoadsAndARouteOverTheSampleTownAtThreeScalesFlatAn
 
     // A route from the south-west of the middle mesh across it to the north-east, by the shortest way.
     std::vector<RoadMeshModel> meshes;
-    for (int row = 0; row < spec.meshRows; ++row) {
-        for (int column = 0; column < spec.meshColumns; ++column) {
-            meshes.push_back(GeneratedRoadMesh(spec, column, row));
+    for (int row = 0; row < desc.meshRows; ++row) {
+        for (int column = 0; column < desc.meshColumns; ++column) {
+            meshes.push_back(GeneratedRoadMesh(desc, column, row));
         }
     }
     const std::vector<RoadLinkRef> links =

@@ -31,8 +31,8 @@ protected:
     SearchAreaTest() : s(ThreeMeshRoad()) { s.engine.SetCorridorFile(CString(kCorridorPath)); }
 
     std::int16_t Index(std::uint32_t code) const { return static_cast<std::int16_t>(s.road->FindMesh(code)); }
-    CorridorEntrySpec Entry(std::uint32_t startKey, std::uint32_t goalKey) const {
-        return CorridorEntrySpec{startKey, goalKey, {Index(kWest), Index(kMiddle), Index(kEast)}, {}, {}};
+    CorridorEntryDesc Entry(std::uint32_t startKey, std::uint32_t goalKey) const {
+        return CorridorEntryDesc{startKey, goalKey, {Index(kWest), Index(kMiddle), Index(kEast)}, {}, {}};
     }
     std::int32_t Read(MeshCodeList* list) {
         const MapPoint a = s.sketch.Point("A");
@@ -47,7 +47,7 @@ TEST_F(SearchAreaTest, TheCorridorFileIsLookedUpByMeshQuarterAndFirstLevelPair) 
     const MeshCodeList whole{kWest, kMiddle, kEast};
     struct Case {
         const char* legend;
-        std::vector<CorridorEntrySpec> entries;
+        std::vector<CorridorEntryDesc> entries;
         std::int32_t result;
         MeshCodeList list;
     };
@@ -68,7 +68,7 @@ TEST_F(SearchAreaTest, TheCorridorFileIsLookedUpByMeshQuarterAndFirstLevelPair) 
         {"an empty index", {}, CORRIDOR_NO_ENTRY, {}},
     };
     for (const Case& c : cases) {
-        WriteCorridorFile(s.device, CorridorFileSpec{{}, c.entries, {}, {}});
+        WriteCorridorFile(s.device, CorridorFileDesc{{}, c.entries, {}, {}});
         MeshCodeList list{1};
         EXPECT_EQ(Read(&list), c.result) << c.legend;
         EXPECT_EQ(list, c.list) << c.legend;
@@ -79,7 +79,7 @@ TEST_F(SearchAreaTest, RingsJoinTheStartAndGoalMeshesToTheCorridor) {
     // The corridor holds only the middle mesh: ring 0 adds the start mesh, ring 1 meets the corridor and is
     // completed; likewise around the goal.
     WriteCorridorFile(
-        s.device, CorridorFileSpec{{}, {CorridorEntrySpec{kWest, kEast, {Index(kMiddle)}, {}, {}}}, {}, {}});
+        s.device, CorridorFileDesc{{}, {CorridorEntryDesc{kWest, kEast, {Index(kMiddle)}, {}, {}}}, {}, {}});
     MeshCodeList list;
     ASSERT_EQ(Read(&list), CORRIDOR_FOUND);
     EXPECT_EQ(list.front(), kMiddle);
@@ -96,7 +96,7 @@ TEST_F(SearchAreaTest, RingsJoinTheStartAndGoalMeshesToTheCorridor) {
     EXPECT_EQ(std::set<std::uint32_t>(list.begin(), list.end()).size(), list.size());
 
     // A corridor without any mesh: ten rings around the start (19 x 19 meshes); the goal mesh lies inside.
-    WriteCorridorFile(s.device, CorridorFileSpec{{}, {CorridorEntrySpec{kWest, kEast, {}, {}, {}}}, {}, {}});
+    WriteCorridorFile(s.device, CorridorFileDesc{{}, {CorridorEntryDesc{kWest, kEast, {}, {}, {}}}, {}, {}});
     ASSERT_EQ(Read(&list), CORRIDOR_FOUND);
     EXPECT_EQ(list.size(), 19U * 19U);
 }
@@ -104,21 +104,21 @@ TEST_F(SearchAreaTest, RingsJoinTheStartAndGoalMeshesToTheCorridor) {
 TEST_F(SearchAreaTest, DamagedCorridorFilesFallBackAndOtherRoadDataStops) {
     struct Case {
         const char* legend;
-        CorridorFileSpec spec;
+        CorridorFileDesc desc;
         std::int32_t result;
     };
-    CorridorFileSpec good{{}, {Entry(kWest, kEast)}, {}, {}};
-    CorridorFileSpec otherVersion = good;
+    CorridorFileDesc good{{}, {Entry(kWest, kEast)}, {}, {}};
+    CorridorFileDesc otherVersion = good;
     otherVersion.version.half = 9;
-    CorridorFileSpec hugeCount = good;
+    CorridorFileDesc hugeCount = good;
     hugeCount.declaredCount = 0x10000000;
-    CorridorFileSpec farOffset = good;
+    CorridorFileDesc farOffset = good;
     farOffset.entries[0].declaredOffset = 0x40000000;
-    CorridorFileSpec longRecord = good;
+    CorridorFileDesc longRecord = good;
     longRecord.entries[0].declaredCount = 5000;
-    CorridorFileSpec cutIndex = good;
+    CorridorFileDesc cutIndex = good;
     cutIndex.cutAfter = 90;
-    CorridorFileSpec cutHeader = good;
+    CorridorFileDesc cutHeader = good;
     cutHeader.cutAfter = 40;
     const Case cases[] = {
         {"another data version", otherVersion, CORRIDOR_OTHER_VERSION},
@@ -129,14 +129,14 @@ TEST_F(SearchAreaTest, DamagedCorridorFilesFallBackAndOtherRoadDataStops) {
         {"the header cut short", cutHeader, CORRIDOR_NO_ENTRY},
     };
     for (const Case& c : cases) {
-        WriteCorridorFile(s.device, c.spec);
+        WriteCorridorFile(s.device, c.desc);
         MeshCodeList list;
         EXPECT_EQ(Read(&list), c.result) << c.legend;
     }
 
     // Mesh indexes outside the directory name no mesh.
-    CorridorFileSpec strayIndexes{
-        {}, {CorridorEntrySpec{kWest, kEast, {-1, 999, Index(kMiddle)}, {}, {}}}, {}, {}};
+    CorridorFileDesc strayIndexes{
+        {}, {CorridorEntryDesc{kWest, kEast, {-1, 999, Index(kMiddle)}, {}, {}}}, {}, {}};
     WriteCorridorFile(s.device, strayIndexes);
     MeshCodeList list;
     ASSERT_EQ(Read(&list), CORRIDOR_FOUND);
@@ -182,7 +182,7 @@ TEST_F(SearchAreaTest, TheAreaOfASearch) {
     const MapPoint c = s.sketch.Point("C");
 
     // Over the corridor of the file: the recorded area mode stays as it was.
-    WriteCorridorFile(s.device, CorridorFileSpec{{}, {Entry(kWest, kEast)}, {}, {}});
+    WriteCorridorFile(s.device, CorridorFileDesc{{}, {Entry(kWest, kEast)}, {}, {}});
     ASSERT_EQ(s.engine.SearchOne(&a, 0, &c, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
     EXPECT_EQ(s.network.areaModeUsed, -1);
     EXPECT_EQ(s.network.meshes.size(), 3U);
@@ -199,7 +199,7 @@ TEST_F(SearchAreaTest, TheAreaOfASearch) {
     // Another data version stops the search before any network is built. The retry's two-stage search does
     // not read the file at all: it fails on its own, matching coarse roads (none here) and then widening only
     // the start's side, which failed first.
-    WriteCorridorFile(s.device, CorridorFileSpec{RoadDataVersion{1, 1, 1}, {Entry(kWest, kEast)}, {}, {}});
+    WriteCorridorFile(s.device, CorridorFileDesc{RoadDataVersion{1, 1, 1}, {Entry(kWest, kEast)}, {}, {}});
     SearchNetwork other;
     other.roadNetwork = s.road.get();
     other.conditions = s.network.conditions;
@@ -227,12 +227,12 @@ TEST_F(SearchAreaTest, TheAreaOfASearch) {
 // roads, so the search area comes from coarse routes first.
 TEST(SearchAreaTwoStageTest, ALongRouteOverAGeneratedNetwork) {
     CTempDevice device;
-    RoadNetworkSpec spec;
-    spec.meshColumns = 12;
-    spec.meshRows = 1;
-    spec.minDensity = 1;
-    spec.maxDensity = 1;
-    GenerateRoadNetwork(spec, device);
+    RoadNetworkDesc desc;
+    desc.meshColumns = 12;
+    desc.meshRows = 1;
+    desc.minDensity = 1;
+    desc.maxDensity = 1;
+    GenerateRoadNetwork(desc, device);
     CNaviCommon common;
     CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
     ASSERT_EQ(road.GetMeshCount(), 12);

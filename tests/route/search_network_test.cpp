@@ -18,12 +18,12 @@ protected:
     // A generated grid of meshes with border joins, laid out at level 4, and a revision adding nodes and
     // links to some meshes.
     void SetUp() override {
-        RoadNetworkSpec spec;
-        spec.meshColumns = 3;
-        spec.meshRows = 2;
-        spec.minDensity = 1;
-        spec.maxDensity = 2;
-        GenerateRoadNetwork(spec, m_device);
+        RoadNetworkDesc desc;
+        desc.meshColumns = 3;
+        desc.meshRows = 2;
+        desc.minDensity = 1;
+        desc.maxDensity = 2;
+        GenerateRoadNetwork(desc, m_device);
         m_road = std::make_unique<CRoadNetwork>(&m_common, CString(kRoadDataPath), CString(kRoadNamePath));
         m_network.meshes =
             NetworkMeshesOf(*m_road, 4, [](std::uint32_t code, std::int32_t* nodes, std::int32_t* links) {

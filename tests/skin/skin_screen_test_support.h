@@ -99,7 +99,7 @@ inline std::vector<std::pair<std::u16string, std::string>> ScreenSkin() {
 class ScreenWorld {
 public:
     ScreenWorld() {
-        PackArchiveSpec archive;
+        PackArchiveDesc archive;
         for (const auto& [name, bytes] : ScreenSkin())
             archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});
         const std::vector<std::uint8_t> bytes = WritePackArchive(archive);
@@ -107,7 +107,7 @@ public:
                          std::string(bytes.begin(), bytes.end()));
         common.m_ImageCache.AddArchive(u"\\Storage Card\\SYSTEM\\BITMAP\\QXIMG.DAT");
 
-        WaveFileSpec click;
+        WaveFileDesc click;
         click.samplesPerSec = 8000;
         click.samples = Pcm16(std::vector<std::int16_t>(400, 900));
         const std::vector<std::uint8_t> wave = WriteWave(click);

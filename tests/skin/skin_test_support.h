@@ -93,7 +93,7 @@ class SkinArtwork {
 public:
     explicit SkinArtwork(
         const std::vector<std::pair<std::u16string, std::string>>& bitmaps = StandardSkin()) {
-        PackArchiveSpec archive;
+        PackArchiveDesc archive;
         for (const auto& [name, bytes] : bitmaps)
             archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});
         const std::vector<std::uint8_t> bytes = WritePackArchive(archive);

@@ -37,7 +37,7 @@ protected:
     explicit YamaScene(int width = 200, int height = 160) : TerrainScene(width, height) {}
 
     void WriteTiles(const CYamaTileFileWriter& writer) const { writer.Write(m_Device, kTileFolder); }
-    void WriteBitmap(const BmpFileSpec& bitmap, MapPoint inside) const {
+    void WriteBitmap(const BmpFileDesc& bitmap, MapPoint inside) const {
         m_Device.WriteFile(std::u16string(kTileFolder) + YamaBitmapRelativePath(inside), bitmap.Bytes());
     }
     // The host file of a tile file below the tile folder.

@@ -103,7 +103,7 @@ TEST_F(YamaTileDecodeTest, BrownFollowsTheShadingAndTheSecondSwitch) {
 TEST_F(YamaTileDecodeTest, BitmapTilesDecodeReducedByTheFactor) {
     // Index of source pixel (x, y), y = 0 the top row as the BMP writer counts.
     const auto index = [](int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 13) % 16); };
-    const BmpFileSpec bitmap = YamaBitmap(101, 51, index);
+    const BmpFileDesc bitmap = YamaBitmap(101, 51, index);
     const std::vector<RGBQUAD> palette = YamaBitmapPalette();
     for (const int factor : {1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << "factor " << factor);
@@ -202,12 +202,12 @@ TEST_F(YamaTileDecodeTest, DamagedAndCutCompressedFilesAreRefused) {
 }
 
 TEST_F(YamaTileDecodeTest, DamagedAndCutBitmapFilesAreRefused) {
-    const BmpFileSpec good =
+    const BmpFileDesc good =
         YamaBitmap(12, 8, [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 6); });
-    const auto damaged = [&good](const std::function<void(BmpFileSpec&)>& damage) {
-        BmpFileSpec spec = good;
-        damage(spec);
-        return spec.Bytes();
+    const auto damaged = [&good](const std::function<void(BmpFileDesc&)>& damage) {
+        BmpFileDesc desc = good;
+        damage(desc);
+        return desc.Bytes();
     };
     const struct {
         const char* legend;

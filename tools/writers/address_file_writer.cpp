@@ -41,8 +41,8 @@ std::int32_t EmptyChild(bool hidden) {
 
 // Appends a slot table and the entries of its slots, each a head written by appendHead followed by the
 // name and the reading; answers each entry's offset, in the order given.
-template <class Spec, class AppendHead>
-std::vector<std::size_t> AppendSlotTable(LeBytes& out, const std::vector<Spec>& entries,
+template <class Desc, class AppendHead>
+std::vector<std::size_t> AppendSlotTable(LeBytes& out, const std::vector<Desc>& entries,
                                          AppendHead appendHead) {
     const std::size_t table = out.size();
     out.resize(table + SLOT_COUNT * SLOT_SIZE);
@@ -76,9 +76,9 @@ void AppendTexts(LeBytes& out, const std::u16string& name, const std::u16string&
 }
 
 // The chome list of a town and the house-number lists of its chomes; answers the list's offset.
-std::size_t AppendChomes(LeBytes& out, const std::vector<AddressChomeSpec>& chomes) {
+std::size_t AppendChomes(LeBytes& out, const std::vector<AddressChomeDesc>& chomes) {
     const std::size_t list = out.size();
-    for (const AddressChomeSpec& chome : chomes) {
+    for (const AddressChomeDesc& chome : chomes) {
         AppendLe(out, chome.number);
         AppendPoint(out, chome.position);
         AppendLe(out, NO_CHILD);
@@ -90,7 +90,7 @@ std::size_t AppendChomes(LeBytes& out, const std::vector<AddressChomeSpec>& chom
             continue;
         }
         PatchLe(out, list + i * CHOME_SIZE + CHOME_HOUSES_AT, OffsetField(out.size()));
-        for (const AddressHouseSpec& house : chomes[i].houses) {
+        for (const AddressHouseDesc& house : chomes[i].houses) {
             AppendLe(out, house.number);
             AppendPoint(out, house.position);
         }
@@ -101,8 +101,8 @@ std::size_t AppendChomes(LeBytes& out, const std::vector<AddressChomeSpec>& chom
 // Appends a slot table and its entries, then the lower level of each entry that has one (appendChildren
 // answers its offset, or nothing), patched into the entry's child field at childAt. Answers the table's
 // offset.
-template <class Spec, class AppendHead, class AppendChildren>
-std::size_t AppendLevel(LeBytes& out, const std::vector<Spec>& entries, std::size_t childAt,
+template <class Desc, class AppendHead, class AppendChildren>
+std::size_t AppendLevel(LeBytes& out, const std::vector<Desc>& entries, std::size_t childAt,
                         AppendHead appendHead, AppendChildren appendChildren) {
     const std::size_t table = out.size();
     const std::vector<std::size_t> offsets = AppendSlotTable(out, entries, appendHead);
@@ -114,55 +114,55 @@ std::size_t AppendLevel(LeBytes& out, const std::vector<Spec>& entries, std::siz
     return table;
 }
 
-std::size_t AppendTowns(LeBytes& out, const std::vector<AddressTownSpec>& towns) {
+std::size_t AppendTowns(LeBytes& out, const std::vector<AddressTownDesc>& towns) {
     return AppendLevel(
         out, towns, TOWN_CHILD_AT,
-        [](LeBytes& o, const AddressTownSpec& t) {
+        [](LeBytes& o, const AddressTownDesc& t) {
             AppendLe(o, t.code);
             AppendPoint(o, t.position);
             AppendLe(o, EmptyChild(t.hidden));
             AppendLe(o, static_cast<std::int16_t>(t.chomes.size()));
             AppendTexts(o, t.name, t.reading);
         },
-        [](LeBytes& o, const AddressTownSpec& t) {
+        [](LeBytes& o, const AddressTownDesc& t) {
             return t.chomes.empty() ? std::nullopt : std::optional(AppendChomes(o, t.chomes));
         });
 }
 
-std::size_t AppendCities(LeBytes& out, const std::vector<AddressCitySpec>& cities) {
+std::size_t AppendCities(LeBytes& out, const std::vector<AddressCityDesc>& cities) {
     return AppendLevel(
         out, cities, CITY_CHILD_AT,
-        [](LeBytes& o, const AddressCitySpec& c) {
+        [](LeBytes& o, const AddressCityDesc& c) {
             AppendLe(o, c.code);
             AppendPoint(o, c.position);
             AppendLe(o, EmptyChild(c.hidden));
             AppendTexts(o, c.name, c.reading);
         },
-        [](LeBytes& o, const AddressCitySpec& c) {
+        [](LeBytes& o, const AddressCityDesc& c) {
             return c.towns.empty() ? std::nullopt : std::optional(AppendTowns(o, c.towns));
         });
 }
 
 } // namespace
 
-LeBytes AddressFileBytes(const std::vector<AddressPrefectureSpec>& prefectures) {
+LeBytes AddressFileBytes(const std::vector<AddressPrefectureDesc>& prefectures) {
     LeBytes out(HEADER_SIZE);
     AppendLevel(
         out, prefectures, PREFECTURE_CHILD_AT,
-        [](LeBytes& o, const AddressPrefectureSpec& p) {
+        [](LeBytes& o, const AddressPrefectureDesc& p) {
             AppendLe(o, p.code);
             AppendPoint(o, p.position);
             AppendLe(o, NO_CHILD);
             AppendTexts(o, p.name, p.reading);
         },
-        [](LeBytes& o, const AddressPrefectureSpec& p) {
+        [](LeBytes& o, const AddressPrefectureDesc& p) {
             return p.cities.empty() ? std::nullopt : std::optional(AppendCities(o, p.cities));
         });
     return out;
 }
 
 void WriteAddressFile(const CDeviceFiles& device, std::u16string_view devicePath,
-                      const std::vector<AddressPrefectureSpec>& prefectures) {
+                      const std::vector<AddressPrefectureDesc>& prefectures) {
     const LeBytes bytes = AddressFileBytes(prefectures);
     device.WriteFile(devicePath, std::string(bytes.begin(), bytes.end()));
 }

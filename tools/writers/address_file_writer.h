@@ -22,47 +22,47 @@
 inline constexpr std::u16string_view ADDRESS_SLOT_INITIALS =
     u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん";
 
-struct AddressHouseSpec {
+struct AddressHouseDesc {
     std::uint32_t number = 0;
     MapPoint position = {0, 0};
 };
 
-struct AddressChomeSpec {
+struct AddressChomeDesc {
     std::uint32_t number = 0;
     MapPoint position = {0, 0};
-    std::vector<AddressHouseSpec> houses;
+    std::vector<AddressHouseDesc> houses;
 };
 
 // A town, city or prefecture; hidden writes the child field -2 in place of -1 when it has nothing below.
-struct AddressTownSpec {
+struct AddressTownDesc {
     std::uint32_t code = 0;
     std::u16string name;
     std::u16string reading;
     MapPoint position = {0, 0};
-    std::vector<AddressChomeSpec> chomes;
+    std::vector<AddressChomeDesc> chomes;
     bool hidden = false;
 };
 
-struct AddressCitySpec {
+struct AddressCityDesc {
     std::int16_t code = 0;
     std::u16string name;
     std::u16string reading;
     MapPoint position = {0, 0};
-    std::vector<AddressTownSpec> towns;
+    std::vector<AddressTownDesc> towns;
     bool hidden = false;
 };
 
-struct AddressPrefectureSpec {
+struct AddressPrefectureDesc {
     std::int8_t code = 0;
     std::u16string name;
     std::u16string reading;
     MapPoint position = {0, 0};
-    std::vector<AddressCitySpec> cities;
+    std::vector<AddressCityDesc> cities;
 };
 
 // Throws std::invalid_argument for a reading that starts with no slot's initial, std::length_error for a
 // text longer than a byte length holds.
-LeBytes AddressFileBytes(const std::vector<AddressPrefectureSpec>& prefectures);
+LeBytes AddressFileBytes(const std::vector<AddressPrefectureDesc>& prefectures);
 
 void WriteAddressFile(const CDeviceFiles& device, std::u16string_view devicePath,
-                      const std::vector<AddressPrefectureSpec>& prefectures);
+                      const std::vector<AddressPrefectureDesc>& prefectures);

@@ -29,10 +29,10 @@ PointPlace PlaceOf(const MapPoint& point) {
     return {static_cast<std::uint32_t>(yy * 10000 + xx * 100 + y * 10 + x), row * CELLS_PER_SIDE + column};
 }
 
-LeBytes NameFileBytes(const std::vector<AddressNamePointSpec>& points) {
+LeBytes NameFileBytes(const std::vector<AddressNamePointDesc>& points) {
     LeBytes out(points.size() * NAME_RECORD_SIZE);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const AddressNamePointSpec& point = points[i];
+        const AddressNamePointDesc& point = points[i];
         const std::size_t record = i * NAME_RECORD_SIZE;
         for (std::size_t pair = 0; pair < 3; ++pair) {
             PatchLe(out, record + pair * 4, static_cast<std::int32_t>(out.size()));
@@ -51,7 +51,7 @@ LeBytes NameFileBytes(const std::vector<AddressNamePointSpec>& points) {
 
 } // namespace
 
-AddressNameFiles AddressNameFileBytes(const AddressNameSpec& layout) {
+AddressNameFiles AddressNameFileBytes(const AddressNameDesc& layout) {
     // Points by mesh and cell; indexes into the point list, whose position is also its name record's.
     std::map<std::uint32_t, std::map<std::int32_t, std::vector<std::size_t>>> meshes;
     for (std::size_t i = 0; i < layout.points.size(); ++i) {
@@ -88,7 +88,7 @@ AddressNameFiles AddressNameFileBytes(const AddressNameSpec& layout) {
 }
 
 void WriteAddressNameFiles(const CDeviceFiles& device, std::u16string_view namePath,
-                           std::u16string_view indexPath, const AddressNameSpec& layout) {
+                           std::u16string_view indexPath, const AddressNameDesc& layout) {
     const AddressNameFiles files = AddressNameFileBytes(layout);
     device.WriteFile(indexPath, std::string(files.index.begin(), files.index.end()));
     device.WriteFile(namePath, std::string(files.names.begin(), files.names.end()));

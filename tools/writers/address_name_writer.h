@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-struct AddressNamePointSpec {
+struct AddressNamePointDesc {
     MapPoint position = {0, 0};
     // Text a and text b of pairs 1, 2 and 3.
     std::array<std::u16string, 6> texts;
@@ -28,8 +28,8 @@ struct AddressNamePointSpec {
     std::int32_t number2 = -1;
 };
 
-struct AddressNameSpec {
-    std::vector<AddressNamePointSpec> points;
+struct AddressNameDesc {
+    std::vector<AddressNamePointDesc> points;
     std::optional<std::uint32_t> declaredMeshCount = std::nullopt; // written in place of M
     std::optional<std::size_t> cutIndexAfter = std::nullopt;       // keeps only this many bytes of the index
 };
@@ -39,7 +39,7 @@ struct AddressNameFiles {
     LeBytes names;
 };
 
-AddressNameFiles AddressNameFileBytes(const AddressNameSpec& layout);
+AddressNameFiles AddressNameFileBytes(const AddressNameDesc& layout);
 
 void WriteAddressNameFiles(const CDeviceFiles& device, std::u16string_view namePath,
-                           std::u16string_view indexPath, const AddressNameSpec& layout);
+                           std::u16string_view indexPath, const AddressNameDesc& layout);

@@ -63,7 +63,7 @@ RGBQUAD Quad(COLORREF colour) {
     return RGBQUAD{GetBValue(colour), GetGValue(colour), GetRValue(colour), 0};
 }
 
-std::string BmpFileSpec::Bytes() const {
+std::string BmpFileDesc::Bytes() const {
     std::string out;
     Append(out, fileHeader);
     Append(out, infoHeader);
@@ -75,10 +75,10 @@ std::string BmpFileSpec::Bytes() const {
     return out;
 }
 
-BmpFileSpec MakeBmp(int width, int height, int bitsPerPixel,
+BmpFileDesc MakeBmp(int width, int height, int bitsPerPixel,
                     const std::function<std::uint32_t(int x, int y)>& pixel,
                     const std::vector<RGBQUAD>& colourTable) {
-    BmpFileSpec layout;
+    BmpFileDesc layout;
     if (bitsPerPixel <= 8) {
         layout.colourTable = colourTable;
         layout.colourTable.resize(std::size_t{1} << bitsPerPixel, RGBQUAD{0, 0, 0, 0});

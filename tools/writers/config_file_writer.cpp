@@ -16,7 +16,7 @@ void PutUtf16Le(std::string& out, std::u16string_view text) {
 
 } // namespace
 
-std::string WriteConfigFile(const ConfigFileSpec& layout) {
+std::string WriteConfigFile(const ConfigFileDesc& layout) {
     std::string bytes;
     PutLittleEndian(bytes, layout.date, 4);
     PutLittleEndian(bytes, layout.yearMonth, 2);

@@ -8,19 +8,19 @@ std::uint32_t CorridorQuarterKey(std::uint32_t meshCode) {
     return (meshCode / 100) * 10 + ((meshCode % 100) / 40) * 2 + (meshCode % 10) / 4;
 }
 
-LeBytes CorridorFileBytes(const CorridorFileSpec& spec) {
-    std::vector<CorridorEntrySpec> entries = spec.entries;
+LeBytes CorridorFileBytes(const CorridorFileDesc& desc) {
+    std::vector<CorridorEntryDesc> entries = desc.entries;
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const CorridorEntrySpec& a, const CorridorEntrySpec& b) {
+                     [](const CorridorEntryDesc& a, const CorridorEntryDesc& b) {
                          return std::tie(a.startKey, a.goalKey) < std::tie(b.startKey, b.goalKey);
                      });
-    const ByteVector header = RoadFileHeader(spec.version);
+    const ByteVector header = RoadFileHeader(desc.version);
     LeBytes bytes(header.begin(), header.end());
-    AppendLe(bytes, spec.declaredCount.value_or(static_cast<std::uint32_t>(entries.size())));
+    AppendLe(bytes, desc.declaredCount.value_or(static_cast<std::uint32_t>(entries.size())));
     const std::size_t indexAt = bytes.size();
     bytes.resize(indexAt + 12 * entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const CorridorEntrySpec& entry = entries[i];
+        const CorridorEntryDesc& entry = entries[i];
         const auto offset = static_cast<std::uint32_t>(bytes.size());
         PatchLe(bytes, indexAt + 12 * i, entry.startKey);
         PatchLe(bytes, indexAt + 12 * i + 4, entry.goalKey);
@@ -31,14 +31,14 @@ LeBytes CorridorFileBytes(const CorridorFileSpec& spec) {
             AppendLe(bytes, index);
         }
     }
-    if (spec.cutAfter && *spec.cutAfter < bytes.size()) {
-        bytes.resize(*spec.cutAfter);
+    if (desc.cutAfter && *desc.cutAfter < bytes.size()) {
+        bytes.resize(*desc.cutAfter);
     }
     return bytes;
 }
 
-void WriteCorridorFile(const CDeviceFiles& device, const CorridorFileSpec& spec,
+void WriteCorridorFile(const CDeviceFiles& device, const CorridorFileDesc& desc,
                        std::u16string_view devicePath) {
-    const LeBytes bytes = CorridorFileBytes(spec);
+    const LeBytes bytes = CorridorFileBytes(desc);
     device.WriteFile(devicePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

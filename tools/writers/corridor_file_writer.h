@@ -17,7 +17,7 @@
 // Where the program looks for the file on the card.
 inline constexpr const char16_t* kCorridorPath = u"\\Storage Card\\ROAD\\ROADROUTE.DAT";
 
-struct CorridorEntrySpec {
+struct CorridorEntryDesc {
     std::uint32_t startKey = 0;
     std::uint32_t goalKey = 0;
     std::vector<std::int16_t> directoryIndexes;  // the corridor's meshes in the road data's directory
@@ -25,9 +25,9 @@ struct CorridorEntrySpec {
     std::optional<std::int16_t> declaredCount;   // written in place of the record's count
 };
 
-struct CorridorFileSpec {
+struct CorridorFileDesc {
     RoadDataVersion version;
-    std::vector<CorridorEntrySpec> entries;     // the index is sorted by the keys
+    std::vector<CorridorEntryDesc> entries;     // the index is sorted by the keys
     std::optional<std::uint32_t> declaredCount; // written in place of the number of index entries
     std::optional<std::size_t> cutAfter;        // keeps only this many bytes of the file
 };
@@ -36,7 +36,7 @@ struct CorridorFileSpec {
 // 2 north-west, 3 north-east.
 std::uint32_t CorridorQuarterKey(std::uint32_t meshCode);
 
-LeBytes CorridorFileBytes(const CorridorFileSpec& spec);
+LeBytes CorridorFileBytes(const CorridorFileDesc& desc);
 
-void WriteCorridorFile(const CDeviceFiles& device, const CorridorFileSpec& spec,
+void WriteCorridorFile(const CDeviceFiles& device, const CorridorFileDesc& desc,
                        std::u16string_view devicePath = kCorridorPath);

@@ -35,7 +35,7 @@ void PutInt32(std::vector<std::uint8_t>& out, std::size_t at, std::int32_t value
 
 } // namespace
 
-std::vector<std::uint8_t> WritePackArchive(const PackArchiveSpec& layout) {
+std::vector<std::uint8_t> WritePackArchive(const PackArchiveDesc& layout) {
     struct Entry {
         NameField name;
         const PackMember* member;
@@ -69,7 +69,7 @@ std::vector<std::uint8_t> WritePackArchive(const PackArchiveSpec& layout) {
     return out;
 }
 
-bool WritePackArchiveFile(const std::string& path, const PackArchiveSpec& layout) {
+bool WritePackArchiveFile(const std::string& path, const PackArchiveDesc& layout) {
     const std::vector<std::uint8_t> bytes = WritePackArchive(layout);
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -11,7 +11,7 @@ constexpr std::size_t HEADER_SIZE = 80;
 } // namespace
 
 ByteVector PoiReadingIndexBytes(const PoiReadingLists& lists, PoiListOrder order) {
-    std::vector<IndexTableSpec> tables(3);
+    std::vector<IndexTableDesc> tables(3);
     for (std::size_t n = 0; n < 3; ++n) {
         tables[n].descriptorAt = HEADER_SIZE + 8 * n;
     }
@@ -21,7 +21,7 @@ ByteVector PoiReadingIndexBytes(const PoiReadingLists& lists, PoiListOrder order
         }
         tables[key.size() - 1].entries.push_back(IndexKeyedList{TextKeyBytes(key), &offsets});
     }
-    for (IndexTableSpec& table : tables) {
+    for (IndexTableDesc& table : tables) {
         SortByKeyBytes(table.entries); // little-endian bytes: the low byte of each character first
     }
     return IndexFileBytes(HEADER_SIZE + 24, tables, order);
@@ -40,7 +40,7 @@ PoiReadingLists PoiReadingListsOf(const CPoiDataWriter& data,
 }
 
 ByteVector PoiGenreIndexBytes(const PoiGenreLists& lists, PoiListOrder order) {
-    IndexTableSpec table; // sorted as signed bytes, as the map holds them
+    IndexTableDesc table; // sorted as signed bytes, as the map holds them
     for (const auto& [genre, offsets] : lists) {
         table.entries.push_back(IndexKeyedList{ByteVector{static_cast<std::uint8_t>(genre)}, &offsets});
     }
@@ -64,13 +64,13 @@ PoiGenreLists PoiGenreListsOf(const CPoiDataWriter& data) {
 }
 
 ByteVector PoiAreaIndexBytes(const PoiAreaLists& lists, PoiListOrder order) {
-    IndexTableSpec prefectures{HEADER_SIZE, {}};
+    IndexTableDesc prefectures{HEADER_SIZE, {}};
     for (const auto& [prefecture, offsets] : lists.prefectures) {
         prefectures.entries.push_back(
             IndexKeyedList{ByteVector{static_cast<std::uint8_t>(prefecture)}, &offsets});
     }
     // The map's order of (prefecture, city) is that of prefecture x 65536 + city.
-    IndexTableSpec cities{HEADER_SIZE + 8, {}};
+    IndexTableDesc cities{HEADER_SIZE + 8, {}};
     for (const auto& [key, offsets] : lists.cities) {
         ByteVector bytes{static_cast<std::uint8_t>(key.first)};
         AppendInt16(bytes, key.second);
@@ -98,7 +98,7 @@ PoiAreaLists PoiAreaListsOf(const CPoiDataWriter& data) {
 }
 
 ByteVector PoiDetailedGenreIndexBytes(const PoiDetailedGenreLists& lists, PoiListOrder order) {
-    std::vector<IndexTableSpec> tables(3);
+    std::vector<IndexTableDesc> tables(3);
     for (std::size_t n = 0; n < 3; ++n) {
         tables[n].descriptorAt = HEADER_SIZE + 8 + 8 * n;
     }
@@ -108,7 +108,7 @@ ByteVector PoiDetailedGenreIndexBytes(const PoiDetailedGenreLists& lists, PoiLis
         }
         tables[key.size() - 1].entries.push_back(IndexKeyedList{key, &offsets});
     }
-    for (IndexTableSpec& table : tables) {
+    for (IndexTableDesc& table : tables) {
         SortByKeyBytes(table.entries);
     }
     return IndexFileBytes(HEADER_SIZE + 32, tables, order);

@@ -51,11 +51,11 @@ std::uint32_t WriteCatalogueList(ByteVector& bytes, const std::vector<CatalogueN
 
 } // namespace
 
-ByteVector IndexFileBytes(std::size_t headEnd, const std::vector<IndexTableSpec>& tables,
+ByteVector IndexFileBytes(std::size_t headEnd, const std::vector<IndexTableDesc>& tables,
                           IndexListOrder order) {
     ByteVector bytes(headEnd, 0);
     std::vector<std::pair<std::size_t, const IndexOffsets*>> listPlaces;
-    for (const IndexTableSpec& table : tables) {
+    for (const IndexTableDesc& table : tables) {
         if (table.descriptorAt) {
             PutUInt32(bytes, *table.descriptorAt, Here(bytes));
             PutUInt32(bytes, *table.descriptorAt + 4, static_cast<std::uint32_t>(table.entries.size()));

@@ -24,7 +24,7 @@ struct IndexKeyedList {
     const IndexOffsets* offsets;
 };
 
-struct IndexTableSpec {
+struct IndexTableDesc {
     std::optional<std::size_t>
         descriptorAt;                    // where {u32 offset, u32 count} go; none for a table found otherwise
     std::vector<IndexKeyedList> entries; // in the order the readers search them
@@ -32,7 +32,7 @@ struct IndexTableSpec {
 
 // The header and descriptors up to headEnd (zero bytes where no descriptor goes), the tables, then every
 // list.
-ByteVector IndexFileBytes(std::size_t headEnd, const std::vector<IndexTableSpec>& tables,
+ByteVector IndexFileBytes(std::size_t headEnd, const std::vector<IndexTableDesc>& tables,
                           IndexListOrder order);
 
 // Adds an offset to a list once.

@@ -5,11 +5,11 @@
 
 namespace fs = std::filesystem;
 
-PowerSupplySpec MainsSupply(const std::string& name, bool online) {
+PowerSupplyDesc MainsSupply(const std::string& name, bool online) {
     return {name, {{"type", "Mains"}, {"online", online ? "1" : "0"}}};
 }
 
-PowerSupplySpec BatterySupply(const std::string& name, int capacity, const std::string& status) {
+PowerSupplyDesc BatterySupply(const std::string& name, int capacity, const std::string& status) {
     return {name,
             {{"type", "Battery"},
              {"present", "1"},
@@ -18,9 +18,9 @@ PowerSupplySpec BatterySupply(const std::string& name, int capacity, const std::
              {"status", status}}};
 }
 
-void WritePowerSupplyClass(const fs::path& folder, const std::vector<PowerSupplySpec>& supplies) {
+void WritePowerSupplyClass(const fs::path& folder, const std::vector<PowerSupplyDesc>& supplies) {
     fs::create_directories(folder);
-    for (const PowerSupplySpec& supply : supplies) {
+    for (const PowerSupplyDesc& supply : supplies) {
         const fs::path supplyFolder = folder / supply.name;
         fs::create_directories(supplyFolder);
         for (const auto& [attribute, value] : supply.attributes)
@@ -28,16 +28,16 @@ void WritePowerSupplyClass(const fs::path& folder, const std::vector<PowerSupply
     }
 }
 
-std::string PowerSupplyClassText(const std::vector<PowerSupplySpec>& supplies) {
+std::string PowerSupplyClassText(const std::vector<PowerSupplyDesc>& supplies) {
     std::string text;
-    for (const PowerSupplySpec& supply : supplies)
+    for (const PowerSupplyDesc& supply : supplies)
         for (const auto& [attribute, value] : supply.attributes)
             text += supply.name + "/" + attribute + "=" + value + "\n";
     return text;
 }
 
-std::vector<PowerSupplySpec> PowerSupplyClassFromText(const std::string& text) {
-    std::vector<PowerSupplySpec> supplies;
+std::vector<PowerSupplyDesc> PowerSupplyClassFromText(const std::string& text) {
+    std::vector<PowerSupplyDesc> supplies;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = std::min(text.find('\n', at), text.size());

@@ -25,8 +25,8 @@ std::uint64_t Mix(std::uint64_t x) {
 // What a drawn number decides.
 enum Purpose : std::uint64_t { kDensity = 1, kOneWayLine, kKink, kTurnBan, kTimeRegulation };
 
-std::uint64_t Draw(const RoadNetworkSpec& spec, int column, int row, Purpose purpose, std::uint64_t item) {
-    std::uint64_t h = Mix(spec.seed);
+std::uint64_t Draw(const RoadNetworkDesc& desc, int column, int row, Purpose purpose, std::uint64_t item) {
+    std::uint64_t h = Mix(desc.seed);
     for (const std::uint64_t part : {static_cast<std::uint64_t>(column), static_cast<std::uint64_t>(row),
                                      static_cast<std::uint64_t>(purpose), item}) {
         h = Mix(h ^ part);
@@ -34,9 +34,9 @@ std::uint64_t Draw(const RoadNetworkSpec& spec, int column, int row, Purpose pur
     return h;
 }
 
-bool Chance(const RoadNetworkSpec& spec, int column, int row, Purpose purpose, std::uint64_t item,
+bool Chance(const RoadNetworkDesc& desc, int column, int row, Purpose purpose, std::uint64_t item,
             double share) {
-    return static_cast<double>(Draw(spec, column, row, purpose, item) >> 11) * 0x1.0p-53 < share;
+    return static_cast<double>(Draw(desc, column, row, purpose, item) >> 11) * 0x1.0p-53 < share;
 }
 
 // ---- One mesh
@@ -82,17 +82,17 @@ struct EdgeNodes {
 
 class CMeshBuilder {
 public:
-    CMeshBuilder(const RoadNetworkSpec& spec, int column, int row, CRoadNameTable* names)
-        : m_spec(spec), m_column(column), m_row(row), m_names(names) {}
+    CMeshBuilder(const RoadNetworkDesc& desc, int column, int row, CRoadNameTable* names)
+        : m_desc(desc), m_column(column), m_row(row), m_names(names) {}
 
     // Builds the mesh into `mesh` (cleared first) and its edge nodes into `edges`.
     void Build(RoadMeshModel& mesh, EdgeNodes& edges);
 
 private:
     int Density() const {
-        const int span = std::max(m_spec.maxDensity - m_spec.minDensity + 1, 1);
-        return m_spec.minDensity +
-               static_cast<int>(Draw(m_spec, m_column, m_row, kDensity, 0) % static_cast<unsigned>(span));
+        const int span = std::max(m_desc.maxDensity - m_desc.minDensity + 1, 1);
+        return m_desc.minDensity +
+               static_cast<int>(Draw(m_desc, m_column, m_row, kDensity, 0) % static_cast<unsigned>(span));
     }
     std::int32_t Place(int i) const {
         return static_cast<std::int32_t>((static_cast<std::int64_t>(kMeshSide) * i + m_k / 2) / m_k);
@@ -122,7 +122,7 @@ private:
     void SortByLevel(EdgeNodes& edges);
     void AddRegulations();
 
-    const RoadNetworkSpec& m_spec;
+    const RoadNetworkDesc& m_desc;
     int m_column;
     int m_row;
     CRoadNameTable* m_names;
@@ -169,8 +169,8 @@ void CMeshBuilder::AddStreets(bool vertical) {
         const int roadClass = LineClass(i);
         const bool main = IsMainLine(i);
         int oneWay = ROAD_ONE_WAY_NONE;
-        if (roadClass == 8 && Chance(m_spec, m_column, m_row, kOneWayLine,
-                                     static_cast<std::uint64_t>(i * 2 + vertical), m_spec.oneWayShare)) {
+        if (roadClass == 8 && Chance(m_desc, m_column, m_row, kOneWayLine,
+                                     static_cast<std::uint64_t>(i * 2 + vertical), m_desc.oneWayShare)) {
             oneWay = i % 4 == 1 ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD;
         }
         std::int32_t nameOffset = -1;
@@ -190,7 +190,7 @@ void CMeshBuilder::AddStreets(bool vertical) {
                 const RoadLocalPoint b = m_mesh->nodes[static_cast<std::size_t>(to)].position;
                 const std::int32_t room = std::max<std::int32_t>((Place(1) - Place(0)) / 8, 1);
                 const auto kink = static_cast<std::int32_t>(
-                                      Draw(m_spec, m_column, m_row, kKink,
+                                      Draw(m_desc, m_column, m_row, kKink,
                                            static_cast<std::uint64_t>((i * (m_k + 1) + j) * 2 + vertical)) %
                                       static_cast<std::uint64_t>(2 * room + 1)) -
                                   room;
@@ -260,8 +260,8 @@ void CMeshBuilder::AddRegulations() {
     // No left turn from the main road coming up from the south into the main road leading west.
     for (int i = m_m; i < m_k; i += m_m) {
         for (int j = m_m; j < m_k; j += m_m) {
-            if (!Chance(m_spec, m_column, m_row, kTurnBan, static_cast<std::uint64_t>(i * (m_k + 1) + j),
-                        m_spec.turnBanShare)) {
+            if (!Chance(m_desc, m_column, m_row, kTurnBan, static_cast<std::uint64_t>(i * (m_k + 1) + j),
+                        m_desc.turnBanShare)) {
                 continue;
             }
             const std::int32_t fromSouth = m_northLinks[static_cast<std::size_t>(i * (m_k + 1) + j - 1)];
@@ -275,8 +275,8 @@ void CMeshBuilder::AddRegulations() {
     // Class-8 links closed on school mornings.
     for (std::int32_t l = 0; l < static_cast<std::int32_t>(m_mesh->links.size()); ++l) {
         if (RoadClassOf(m_mesh->links[static_cast<std::size_t>(l)].attribute) == 8 &&
-            Chance(m_spec, m_column, m_row, kTimeRegulation, static_cast<std::uint64_t>(l),
-                   m_spec.timeRegulationShare)) {
+            Chance(m_desc, m_column, m_row, kTimeRegulation, static_cast<std::uint64_t>(l),
+                   m_desc.timeRegulationShare)) {
             RoadModelRegulation closing;
             closing.kind = 3;
             closing.timeFrom = 700;
@@ -289,7 +289,7 @@ void CMeshBuilder::AddRegulations() {
 }
 
 void CMeshBuilder::Build(RoadMeshModel& mesh, EdgeNodes& edges) {
-    const RoadMeshCell origin = RoadMeshCellOf(m_spec.southWestMesh);
+    const RoadMeshCell origin = RoadMeshCellOf(m_desc.southWestMesh);
     mesh.meshCode = RoadMeshCodeAt(RoadMeshCell{origin.column + m_column, origin.row + m_row});
     mesh.nodes.clear();
     mesh.links.clear();
@@ -334,7 +334,7 @@ void CMeshBuilder::Build(RoadMeshModel& mesh, EdgeNodes& edges) {
     }
     AddStreets(true);
     AddStreets(false);
-    if (m_spec.highway && m_row == m_spec.meshRows / 2) {
+    if (m_desc.highway && m_row == m_desc.meshRows / 2) {
         const auto first = static_cast<std::int32_t>(m_mesh->nodes.size());
         AddHighway();
         edges.edges[kWest].emplace_back(kHighwayY, first);
@@ -351,12 +351,12 @@ struct GridMesh {
     int row;
 };
 
-std::vector<GridMesh> GridMeshes(const RoadNetworkSpec& spec) {
-    const RoadMeshCell origin = RoadMeshCellOf(spec.southWestMesh);
+std::vector<GridMesh> GridMeshes(const RoadNetworkDesc& desc) {
+    const RoadMeshCell origin = RoadMeshCellOf(desc.southWestMesh);
     std::vector<GridMesh> meshes;
-    meshes.reserve(static_cast<std::size_t>(spec.meshColumns) * static_cast<std::size_t>(spec.meshRows));
-    for (int row = 0; row < spec.meshRows; ++row) {
-        for (int column = 0; column < spec.meshColumns; ++column) {
+    meshes.reserve(static_cast<std::size_t>(desc.meshColumns) * static_cast<std::size_t>(desc.meshRows));
+    for (int row = 0; row < desc.meshRows; ++row) {
+        for (int column = 0; column < desc.meshColumns; ++column) {
             meshes.push_back(GridMesh{RoadMeshCodeAt(RoadMeshCell{origin.column + column, origin.row + row}),
                                       column, row});
         }
@@ -367,9 +367,9 @@ std::vector<GridMesh> GridMeshes(const RoadNetworkSpec& spec) {
 }
 
 // The border joins of a mesh to the same nodes on the facing edges of its neighbours in the grid.
-void AddBorders(const RoadNetworkSpec& spec, int column, int row, const EdgeNodes& own,
+void AddBorders(const RoadNetworkDesc& desc, int column, int row, const EdgeNodes& own,
                 const std::vector<EdgeNodes>& all, RoadMeshModel& mesh) {
-    const RoadMeshCell origin = RoadMeshCellOf(spec.southWestMesh);
+    const RoadMeshCell origin = RoadMeshCellOf(desc.southWestMesh);
     const struct {
         Edge edge;
         Edge facing;
@@ -380,10 +380,10 @@ void AddBorders(const RoadNetworkSpec& spec, int column, int row, const EdgeNode
     for (const auto& side : sides) {
         const int c = column + side.columns;
         const int r = row + side.rows;
-        if (c < 0 || r < 0 || c >= spec.meshColumns || r >= spec.meshRows) {
+        if (c < 0 || r < 0 || c >= desc.meshColumns || r >= desc.meshRows) {
             continue;
         }
-        const EdgeNodes& neighbour = all[static_cast<std::size_t>(r * spec.meshColumns + c)];
+        const EdgeNodes& neighbour = all[static_cast<std::size_t>(r * desc.meshColumns + c)];
         const std::uint32_t code = RoadMeshCodeAt(RoadMeshCell{origin.column + c, origin.row + r});
         for (const auto& [place, node] : own.edges[side.edge]) {
             const std::int32_t other = neighbour.Find(side.facing, place);
@@ -395,31 +395,31 @@ void AddBorders(const RoadNetworkSpec& spec, int column, int row, const EdgeNode
 }
 
 // The edge nodes of every mesh of the grid, by row and column.
-std::vector<EdgeNodes> AllEdgeNodes(const RoadNetworkSpec& spec) {
-    std::vector<EdgeNodes> all(static_cast<std::size_t>(spec.meshColumns) *
-                               static_cast<std::size_t>(spec.meshRows));
+std::vector<EdgeNodes> AllEdgeNodes(const RoadNetworkDesc& desc) {
+    std::vector<EdgeNodes> all(static_cast<std::size_t>(desc.meshColumns) *
+                               static_cast<std::size_t>(desc.meshRows));
     RoadMeshModel scratch;
-    for (int row = 0; row < spec.meshRows; ++row) {
-        for (int column = 0; column < spec.meshColumns; ++column) {
-            CMeshBuilder(spec, column, row, nullptr)
-                .Build(scratch, all[static_cast<std::size_t>(row * spec.meshColumns + column)]);
+    for (int row = 0; row < desc.meshRows; ++row) {
+        for (int column = 0; column < desc.meshColumns; ++column) {
+            CMeshBuilder(desc, column, row, nullptr)
+                .Build(scratch, all[static_cast<std::size_t>(row * desc.meshColumns + column)]);
         }
     }
     return all;
 }
 
-RoadNetworkStats Generate(const RoadNetworkSpec& spec, CByteSink& data, CByteSink& names,
+RoadNetworkStats Generate(const RoadNetworkDesc& desc, CByteSink& data, CByteSink& names,
                           std::vector<RoadMeshEntry>* directory = nullptr) {
-    const std::vector<EdgeNodes> edges = AllEdgeNodes(spec);
-    const std::vector<GridMesh> meshes = GridMeshes(spec);
-    CRoadNameTable nameTable(names, spec.version);
-    CRoadDataWriter writer(data, meshes.size(), spec.version);
+    const std::vector<EdgeNodes> edges = AllEdgeNodes(desc);
+    const std::vector<GridMesh> meshes = GridMeshes(desc);
+    CRoadNameTable nameTable(names, desc.version);
+    CRoadDataWriter writer(data, meshes.size(), desc.version);
     RoadNetworkStats stats;
     RoadMeshModel mesh;
     EdgeNodes own;
     for (const GridMesh& grid : meshes) {
-        CMeshBuilder(spec, grid.column, grid.row, &nameTable).Build(mesh, own);
-        AddBorders(spec, grid.column, grid.row, own, edges, mesh);
+        CMeshBuilder(desc, grid.column, grid.row, &nameTable).Build(mesh, own);
+        AddBorders(desc, grid.column, grid.row, own, edges, mesh);
         writer.AddMesh(mesh);
         ++stats.meshes;
         stats.nodes += static_cast<std::int64_t>(mesh.nodes.size());
@@ -438,52 +438,52 @@ RoadNetworkStats Generate(const RoadNetworkSpec& spec, CByteSink& data, CByteSin
 
 } // namespace
 
-RoadNetworkSpec RoadNetworkSpecForLinks(std::int64_t links, std::uint64_t seed) {
-    RoadNetworkSpec spec;
-    spec.seed = seed;
+RoadNetworkDesc RoadNetworkDescForLinks(std::int64_t links, std::uint64_t seed) {
+    RoadNetworkDesc desc;
+    desc.seed = seed;
     // The mean of 2 (4m - 1)(4m - 2) over the densities drawn, plus the edge links of the main roads.
     double perMesh = 0.0;
-    for (int m = spec.minDensity; m <= spec.maxDensity; ++m) {
+    for (int m = desc.minDensity; m <= desc.maxDensity; ++m) {
         perMesh += 2.0 * (4 * m - 1) * (4 * m - 2) + 12;
     }
-    perMesh /= spec.maxDensity - spec.minDensity + 1;
+    perMesh /= desc.maxDensity - desc.minDensity + 1;
     const double meshes = std::max(1.0, static_cast<double>(links) / perMesh);
-    spec.meshColumns = std::max(1, static_cast<int>(std::lround(std::sqrt(meshes))));
-    spec.meshRows = std::max(1, static_cast<int>(std::lround(meshes / spec.meshColumns)));
-    return spec;
+    desc.meshColumns = std::max(1, static_cast<int>(std::lround(std::sqrt(meshes))));
+    desc.meshRows = std::max(1, static_cast<int>(std::lround(meshes / desc.meshColumns)));
+    return desc;
 }
 
-RoadNetworkStats GenerateRoadNetwork(const RoadNetworkSpec& spec, const std::filesystem::path& dataFile,
+RoadNetworkStats GenerateRoadNetwork(const RoadNetworkDesc& desc, const std::filesystem::path& dataFile,
                                      const std::filesystem::path& nameFile) {
     CByteSink data(dataFile);
     CByteSink names(nameFile);
-    const RoadNetworkStats stats = Generate(spec, data, names);
+    const RoadNetworkStats stats = Generate(desc, data, names);
     data.Close();
     names.Close();
     return stats;
 }
 
-RoadNetworkStats GenerateRoadNetwork(const RoadNetworkSpec& spec, const CDeviceFiles& device) {
+RoadNetworkStats GenerateRoadNetwork(const RoadNetworkDesc& desc, const CDeviceFiles& device) {
     (void)device; // the device's folders are the ones HostPathOf resolves while it lives
-    return GenerateRoadNetwork(spec, HostPathOf(kRoadDataPath), HostPathOf(kRoadNamePath));
+    return GenerateRoadNetwork(desc, HostPathOf(kRoadDataPath), HostPathOf(kRoadNamePath));
 }
 
-RoadDataFiles GenerateRoadData(const RoadNetworkSpec& spec, RoadNetworkStats* stats) {
+RoadDataFiles GenerateRoadData(const RoadNetworkDesc& desc, RoadNetworkStats* stats) {
     RoadDataFiles files;
     CByteSink data(files.data);
     CByteSink names(files.names);
-    const RoadNetworkStats made = Generate(spec, data, names, &files.directory);
+    const RoadNetworkStats made = Generate(desc, data, names, &files.directory);
     if (stats != nullptr) {
         *stats = made;
     }
     return files;
 }
 
-RoadMeshModel GeneratedRoadMesh(const RoadNetworkSpec& spec, int column, int row) {
-    const std::vector<EdgeNodes> edges = AllEdgeNodes(spec);
+RoadMeshModel GeneratedRoadMesh(const RoadNetworkDesc& desc, int column, int row) {
+    const std::vector<EdgeNodes> edges = AllEdgeNodes(desc);
     RoadMeshModel mesh;
     EdgeNodes own;
-    CMeshBuilder(spec, column, row, nullptr).Build(mesh, own);
-    AddBorders(spec, column, row, own, edges, mesh);
+    CMeshBuilder(desc, column, row, nullptr).Build(mesh, own);
+    AddBorders(desc, column, row, own, edges, mesh);
     return mesh;
 }

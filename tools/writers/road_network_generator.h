@@ -2,8 +2,8 @@
 // written mesh by mesh so that memory stays small whatever the size.
 //
 // A grid of second-level meshes; each mesh is a street grid of its own density (4m - 1 streets each way,
-// m drawn per mesh between the spec's bounds), in which the streets at 2500, 5000 and 7500 map units are main
-// roads that run on into the neighbouring meshes:
+// m drawn per mesh between the description's bounds), in which the streets at 2500, 5000 and 7500 map units
+// are main roads that run on into the neighbouring meshes:
 // - the middle ones are national roads (class 2, level 2), the others prefectural roads (class 4, level 3),
 //   named, with signal penalties where two of them cross;
 // - the other streets are class 6 (level 4) and class 8 (level 5), each with a kink, a share of the class-8
@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 
-struct RoadNetworkSpec {
+struct RoadNetworkDesc {
     std::uint64_t seed = 1;
     std::uint32_t southWestMesh = 533946;
     int meshColumns = 2;
@@ -35,7 +35,7 @@ struct RoadNetworkSpec {
 };
 
 // A grid of about `links` links at the default densities, as square as the count allows.
-RoadNetworkSpec RoadNetworkSpecForLinks(std::int64_t links, std::uint64_t seed = 1);
+RoadNetworkDesc RoadNetworkDescForLinks(std::int64_t links, std::uint64_t seed = 1);
 
 struct RoadNetworkStats {
     std::int64_t meshes = 0;
@@ -48,13 +48,13 @@ struct RoadNetworkStats {
 };
 
 // Writes the two files to host paths (their folders are made).
-RoadNetworkStats GenerateRoadNetwork(const RoadNetworkSpec& spec, const std::filesystem::path& dataFile,
+RoadNetworkStats GenerateRoadNetwork(const RoadNetworkDesc& desc, const std::filesystem::path& dataFile,
                                      const std::filesystem::path& nameFile);
 // Writes them where the program looks for them on the device.
-RoadNetworkStats GenerateRoadNetwork(const RoadNetworkSpec& spec, const CDeviceFiles& device);
+RoadNetworkStats GenerateRoadNetwork(const RoadNetworkDesc& desc, const CDeviceFiles& device);
 // Both files in memory, for small networks.
-RoadDataFiles GenerateRoadData(const RoadNetworkSpec& spec, RoadNetworkStats* stats = nullptr);
+RoadDataFiles GenerateRoadData(const RoadNetworkDesc& desc, RoadNetworkStats* stats = nullptr);
 
 // The mesh at a column and row of the grid as the generator writes it, border joins included but without
 // road names (their offsets stay -1).
-RoadMeshModel GeneratedRoadMesh(const RoadNetworkSpec& spec, int column, int row);
+RoadMeshModel GeneratedRoadMesh(const RoadNetworkDesc& desc, int column, int row);

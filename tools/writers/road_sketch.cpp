@@ -99,7 +99,7 @@ std::pair<std::int16_t, std::int16_t> Range(const std::string& text, const std::
             static_cast<std::int16_t>(Number(text.substr(dash + 1), line))};
 }
 
-struct LinkSpec {
+struct LinkDesc {
     std::string line;
     RoadLinkAttribute attribute{6};
     int level = 0; // 0: from the class
@@ -115,99 +115,99 @@ struct LinkSpec {
     int Level() const { return level > 0 ? level : RoadLevelOfClass(attribute.roadClass); }
 };
 
-LinkSpec ParseLinkSpec(const std::vector<std::string>& words, const std::string& line) {
-    LinkSpec spec;
-    spec.line = line;
+LinkDesc ParseLinkDesc(const std::vector<std::string>& words, const std::string& line) {
+    LinkDesc desc;
+    desc.line = line;
     for (std::size_t w = 1; w < words.size(); ++w) {
         const std::string& word = words[w];
         const auto [key, value, hasValue] = SplitWord(word);
         if (key == "class") {
-            spec.attribute.roadClass = Number(value, line);
+            desc.attribute.roadClass = Number(value, line);
         } else if (key == "level") {
-            spec.level = Number(value, line);
+            desc.level = Number(value, line);
         } else if (key == "oneway") {
-            spec.attribute.oneWay = value.empty()     ? ROAD_ONE_WAY_FORWARD
+            desc.attribute.oneWay = value.empty()     ? ROAD_ONE_WAY_FORWARD
                                     : value == "back" ? ROAD_ONE_WAY_BACKWARD
                                                       : Number(value, line);
         } else if (key == "closed") {
-            spec.attribute.oneWay = ROAD_ONE_WAY_CLOSED;
+            desc.attribute.oneWay = ROAD_ONE_WAY_CLOSED;
         } else if (key == "a") {
-            spec.attribute.fieldA = Number(value, line);
+            desc.attribute.fieldA = Number(value, line);
         } else if (key == "b") {
-            spec.attribute.fieldB = Number(value, line);
+            desc.attribute.fieldB = Number(value, line);
         } else if (key == "facility") {
-            spec.attribute.facility = Number(value, line);
+            desc.attribute.facility = Number(value, line);
         } else if (key == "surcharge") {
-            spec.attribute.surcharge = true;
+            desc.attribute.surcharge = true;
         } else if (key == "weighted") {
-            spec.attribute.weighted = true;
+            desc.attribute.weighted = true;
         } else if (key == "name") {
-            spec.name = Utf16(value);
+            desc.name = Utf16(value);
         } else if (key == "code") {
-            spec.code = static_cast<std::uint16_t>(Number(value, line));
+            desc.code = static_cast<std::uint16_t>(Number(value, line));
         } else if (key == "junction") {
-            spec.junctionAhead = Utf16(value);
+            desc.junctionAhead = Utf16(value);
         } else if (key == "junction_back") {
-            spec.junctionBack = Utf16(value);
+            desc.junctionBack = Utf16(value);
         } else if (key == "length") {
-            spec.length = static_cast<std::uint16_t>(Number(value, line));
+            desc.length = static_cast<std::uint16_t>(Number(value, line));
         } else if (key == "section") {
             const std::size_t first = value.find(':');
             const std::size_t second = value.find(':', first + 1);
             if (first == std::string::npos || second == std::string::npos) {
                 Fail("a section is KIND:FIRST:LAST in \"" + line + "\"");
             }
-            spec.sections.push_back(LinkSection{
+            desc.sections.push_back(LinkSection{
                 static_cast<std::int8_t>(Number(value.substr(0, first), line)),
                 static_cast<std::int8_t>(Number(value.substr(first + 1, second - first - 1), line)),
                 static_cast<std::int8_t>(Number(value.substr(second + 1), line))});
         } else if (key == "noturns") {
-            spec.turnAngles = false;
+            desc.turnAngles = false;
         } else if (hasValue) {
-            spec.tags[key] = value;
+            desc.tags[key] = value;
         } else {
             Fail("unknown word " + word + " in \"" + line + "\"");
         }
     }
-    return spec;
+    return desc;
 }
 
-struct NodeSpec {
+struct NodeDesc {
     std::u16string name;
     std::uint8_t attribute = 0;
 };
 
-NodeSpec ParseNodeSpec(const std::vector<std::string>& words, const std::string& line) {
-    NodeSpec spec;
+NodeDesc ParseNodeDesc(const std::vector<std::string>& words, const std::string& line) {
+    NodeDesc desc;
     for (std::size_t w = 1; w < words.size(); ++w) {
         const std::string& word = words[w];
         const auto [key, value, hasValue] = SplitWord(word);
         if (key == "name") {
-            spec.name = Utf16(value);
+            desc.name = Utf16(value);
         } else if (key == "kind") {
-            spec.attribute = static_cast<std::uint8_t>(spec.attribute | (Number(value, line) & 0x07) << 2);
+            desc.attribute = static_cast<std::uint8_t>(desc.attribute | (Number(value, line) & 0x07) << 2);
         } else if (key == "penalty") {
-            spec.attribute |= ROAD_NODE_PENALTY;
+            desc.attribute |= ROAD_NODE_PENALTY;
         } else if (key == "carpenalty") {
-            spec.attribute |= ROAD_NODE_CAR_PENALTY;
+            desc.attribute |= ROAD_NODE_CAR_PENALTY;
         } else if (key == "attr") {
-            spec.attribute = static_cast<std::uint8_t>(Number(value, line));
+            desc.attribute = static_cast<std::uint8_t>(Number(value, line));
         } else {
             Fail("unknown word " + word + " in \"" + line + "\"");
         }
     }
-    return spec;
+    return desc;
 }
 
-struct BanSpec {
+struct BanDesc {
     std::string line;
     std::string nodes;
     bool both = false;
     RoadModelRegulation record;
 };
 
-BanSpec ParseBan(const std::vector<std::string>& words, const std::string& line) {
-    BanSpec ban;
+BanDesc ParseBan(const std::vector<std::string>& words, const std::string& line) {
+    BanDesc ban;
     ban.line = line;
     for (std::size_t w = 1; w < words.size(); ++w) {
         const std::string& word = words[w];
@@ -236,7 +236,7 @@ BanSpec ParseBan(const std::vector<std::string>& words, const std::string& line)
 struct GlobalNode {
     MapPoint point;
     char letter; // 0 for a node made on a mesh edge
-    NodeSpec spec;
+    NodeDesc desc;
 };
 
 struct GlobalPiece {
@@ -244,7 +244,7 @@ struct GlobalPiece {
     std::size_t to;
     std::vector<MapPoint> via;
     std::uint32_t meshCode;
-    const LinkSpec* spec;
+    const LinkDesc* desc;
 };
 
 // The mesh that holds a point given in doubles (a point on an edge belongs to the mesh east or north of it).
@@ -345,15 +345,15 @@ CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const
     }
 
     // ---- The table.
-    std::vector<std::unique_ptr<LinkSpec>> specs;
+    std::vector<std::unique_ptr<LinkDesc>> descs;
     struct LinkPath {
         std::size_t from;
         std::size_t to;
         std::vector<MapPoint> points;
-        const LinkSpec* spec;
+        const LinkDesc* desc;
     };
     std::vector<LinkPath> paths;
-    std::vector<BanSpec> bans;
+    std::vector<BanDesc> bans;
     const auto letterPoint = [&](char ch, const std::string& line) {
         const auto found = m_letters.find(ch);
         if (found == m_letters.end()) {
@@ -372,19 +372,19 @@ CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const
             bans.push_back(ParseBan(words, line));
         } else if (head.size() == 1 && IsNodeLetter(head[0])) {
             letterPoint(head[0], line);
-            nodes[nodeOfLetter[head[0]]].spec = ParseNodeSpec(words, line);
+            nodes[nodeOfLetter[head[0]]].desc = ParseNodeDesc(words, line);
         } else {
             if (head.size() < 2 || !IsNodeLetter(head.front()) || !IsNodeLetter(head.back())) {
                 Fail("a link starts and ends with a node: \"" + line + "\"");
             }
-            specs.push_back(std::make_unique<LinkSpec>(ParseLinkSpec(words, line)));
+            descs.push_back(std::make_unique<LinkDesc>(ParseLinkDesc(words, line)));
             std::size_t start = 0;
             for (std::size_t i = 1; i < head.size(); ++i) {
                 if (!IsNodeLetter(head[i]) && !IsShapeLetter(head[i])) {
                     Fail("not a letter of the drawing in " + head);
                 }
                 if (IsNodeLetter(head[i])) {
-                    LinkPath path{nodeOfLetter[head[start]], 0, {}, specs.back().get()};
+                    LinkPath path{nodeOfLetter[head[start]], 0, {}, descs.back().get()};
                     for (std::size_t k = start; k <= i; ++k) {
                         path.points.push_back(letterPoint(head[k], line));
                     }
@@ -396,7 +396,7 @@ CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const
                         }
                     }
                     m_links.push_back(SketchLink{name, {}});
-                    m_tags[name] = specs.back()->tags;
+                    m_tags[name] = descs.back()->tags;
                     paths.push_back(std::move(path));
                     start = i;
                 }
@@ -435,7 +435,7 @@ CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const
                 last ? paths[l].to : nodeOfPoint(points[i]),
                 std::vector<MapPoint>(points.begin() + static_cast<std::ptrdiff_t>(pieceStart) + 1,
                                       points.begin() + static_cast<std::ptrdiff_t>(i)),
-                mesh, paths[l].spec};
+                mesh, paths[l].desc};
             m_links[l].pieces.push_back(pieces.size());
             pieces.push_back(std::move(piece));
             pieceStart = i;
@@ -451,7 +451,7 @@ CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         MeshBuild& build = builds[pieces[p].meshCode];
         build.links.push_back(p);
-        const int level = pieces[p].spec->Level();
+        const int level = pieces[p].desc->Level();
         for (std::size_t node : {pieces[p].from, pieces[p].to}) {
             auto copy = std::find_if(build.nodes.begin(), build.nodes.end(),
                                      [&](const auto& n) { return n.first == node; });
@@ -471,7 +471,7 @@ CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const
         std::stable_sort(build.nodes.begin(), build.nodes.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; });
         std::stable_sort(build.links.begin(), build.links.end(), [&](std::size_t a, std::size_t b) {
-            return pieces[a].spec->Level() < pieces[b].spec->Level();
+            return pieces[a].desc->Level() < pieces[b].desc->Level();
         });
         RoadMeshModel& mesh = m_meshes[code];
         mesh.meshCode = code;
@@ -480,31 +480,31 @@ CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const
             if (nodes[node].letter != 0) {
                 m_nodeIndexes[nodes[node].letter][code] = static_cast<std::int32_t>(mesh.nodes.size());
             }
-            mesh.nodes.push_back(RoadModelNode{LocalOf(nodes[node].point, code), nodes[node].spec.attribute,
-                                               level, nodes[node].spec.name});
+            mesh.nodes.push_back(RoadModelNode{LocalOf(nodes[node].point, code), nodes[node].desc.attribute,
+                                               level, nodes[node].desc.name});
         }
         for (std::size_t p : build.links) {
             const GlobalPiece& piece = pieces[p];
-            const LinkSpec& spec = *piece.spec;
+            const LinkDesc& desc = *piece.desc;
             RoadModelLink link;
             link.from = copyIndex[{piece.from, code}];
             link.to = copyIndex[{piece.to, code}];
-            link.attribute = spec.attribute.Word();
-            link.level = spec.Level();
+            link.attribute = desc.attribute.Word();
+            link.level = desc.Level();
             for (MapPoint point : piece.via) {
                 link.via.push_back(LocalOf(point, code));
             }
-            link.length = spec.length;
-            if (!spec.name.empty()) {
+            link.length = desc.length;
+            if (!desc.name.empty()) {
                 const std::uint16_t nameCode =
-                    spec.code ? *spec.code : static_cast<std::uint16_t>(spec.attribute.roadClass);
-                link.nameOffset = names.Add(nameCode, spec.name);
-                m_nameOffsets[{nameCode, spec.name}] = link.nameOffset;
+                    desc.code ? *desc.code : static_cast<std::uint16_t>(desc.attribute.roadClass);
+                link.nameOffset = names.Add(nameCode, desc.name);
+                m_nameOffsets[{nameCode, desc.name}] = link.nameOffset;
             }
-            link.junctionAhead = spec.junctionAhead;
-            link.junctionBack = spec.junctionBack;
-            link.sections = spec.sections;
-            link.turnAngles = spec.turnAngles;
+            link.junctionAhead = desc.junctionAhead;
+            link.junctionBack = desc.junctionBack;
+            link.sections = desc.sections;
+            link.turnAngles = desc.turnAngles;
             m_pieces[p] = Piece{code, static_cast<std::int32_t>(mesh.links.size())};
             mesh.links.push_back(std::move(link));
         }
@@ -520,7 +520,7 @@ CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const
     }
 
     // ---- Regulations on the first piece of the path's last link.
-    for (const BanSpec& ban : bans) {
+    for (const BanDesc& ban : bans) {
         std::vector<std::pair<std::size_t, int>> travelled; // piece, direction
         for (std::size_t i = 1; i < ban.nodes.size(); ++i) {
             bool reversed = false;

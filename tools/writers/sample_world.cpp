@@ -206,14 +206,14 @@ void WriteMaps(const CDeviceFiles& device) {
 }
 
 void WriteRoads(const CDeviceFiles& device) {
-    RoadNetworkSpec spec;
-    spec.seed = 39;
-    spec.southWestMesh = SAMPLE_WORLD_SOUTH_WEST;
-    spec.meshColumns = SAMPLE_WORLD_COLUMNS;
-    spec.meshRows = SAMPLE_WORLD_ROWS;
-    spec.minDensity = 2;
-    spec.maxDensity = 5;
-    GenerateRoadNetwork(spec, device.HostPath(u"\\Storage Card\\road_data\\base.drm"),
+    RoadNetworkDesc desc;
+    desc.seed = 39;
+    desc.southWestMesh = SAMPLE_WORLD_SOUTH_WEST;
+    desc.meshColumns = SAMPLE_WORLD_COLUMNS;
+    desc.meshRows = SAMPLE_WORLD_ROWS;
+    desc.minDensity = 2;
+    desc.maxDensity = 5;
+    GenerateRoadNetwork(desc, device.HostPath(u"\\Storage Card\\road_data\\base.drm"),
                         device.HostPath(u"\\Storage Card\\road_data\\road.nam"));
 }
 
@@ -237,7 +237,7 @@ void WritePoints(const CDeviceFiles& device, const CNaviCommon& common) {
     }
     write(u"\\Storage Card\\travel_data\\travel.dat", travel.Bytes());
 
-    WriteTelFile(device, u"\\Storage Card\\tel_data\\tel.dat", TelFileSpec{SampleTelSubscribers()});
+    WriteTelFile(device, u"\\Storage Card\\tel_data\\tel.dat", TelFileDesc{SampleTelSubscribers()});
 }
 
 MapPoint CityPoint(std::int32_t dx, std::int32_t dy) {
@@ -246,24 +246,24 @@ MapPoint CityPoint(std::int32_t dx, std::int32_t dy) {
 }
 
 void WriteAddresses(const CDeviceFiles& device) {
-    AddressTownSpec centre{101, u"中央", u"ちゅうおう", CityPoint(0, 0), {}};
+    AddressTownDesc centre{101, u"中央", u"ちゅうおう", CityPoint(0, 0), {}};
     for (std::uint32_t chome = 1; chome <= 3; ++chome) {
-        AddressChomeSpec block{chome, CityPoint(static_cast<std::int32_t>(chome) * 300, 0), {}};
+        AddressChomeDesc block{chome, CityPoint(static_cast<std::int32_t>(chome) * 300, 0), {}};
         for (std::uint32_t house = 1; house <= 5; ++house) {
             block.houses.push_back(
-                AddressHouseSpec{house, CityPoint(static_cast<std::int32_t>(chome * 300 + house * 20), 40)});
+                AddressHouseDesc{house, CityPoint(static_cast<std::int32_t>(chome * 300 + house * 20), 40)});
         }
         centre.chomes.push_back(block);
     }
-    const AddressTownSpec harbour{102, u"港町", u"みなとまち", CityPoint(-2500, -3000), {}};
-    const AddressTownSpec hills{103, u"桜ヶ丘", u"さくらがおか", CityPoint(2000, 3500), {}};
-    AddressCitySpec city{1, u"青葉市", u"あおばし", CityPoint(0, 0), {centre, harbour, hills}};
-    AddressCitySpec town{2, u"川辺町", u"かわべまち", MapPoint{60000, 12000}, {}};
-    town.towns.push_back(AddressTownSpec{201, u"本町", u"ほんまち", MapPoint{60000, 12000}, {}});
-    const AddressPrefectureSpec prefecture{13, u"東都", u"とうと", CityPoint(0, 0), {city, town}};
+    const AddressTownDesc harbour{102, u"港町", u"みなとまち", CityPoint(-2500, -3000), {}};
+    const AddressTownDesc hills{103, u"桜ヶ丘", u"さくらがおか", CityPoint(2000, 3500), {}};
+    AddressCityDesc city{1, u"青葉市", u"あおばし", CityPoint(0, 0), {centre, harbour, hills}};
+    AddressCityDesc town{2, u"川辺町", u"かわべまち", MapPoint{60000, 12000}, {}};
+    town.towns.push_back(AddressTownDesc{201, u"本町", u"ほんまち", MapPoint{60000, 12000}, {}});
+    const AddressPrefectureDesc prefecture{13, u"東都", u"とうと", CityPoint(0, 0), {city, town}};
     WriteAddressFile(device, u"\\Storage Card\\adr_data\\address.dat", {prefecture});
 
-    AddressNameSpec names;
+    AddressNameDesc names;
     const std::array<std::pair<MapPoint, std::u16string>, 4> places = {{
         {CityPoint(0, 0), u"中央"},
         {CityPoint(-2500, -3000), u"港町"},
@@ -271,7 +271,7 @@ void WriteAddresses(const CDeviceFiles& device) {
         {MapPoint{60000, 12000}, u"本町"},
     }};
     for (const auto& [position, name] : places) {
-        AddressNamePointSpec point;
+        AddressNamePointDesc point;
         point.position = position;
         point.texts = {u"東都", u"とうと", u"青葉市", u"あおばし", name, u""};
         names.points.push_back(point);

@@ -34,7 +34,7 @@ ShortXY StartOf(const std::vector<ShortXY>& points, std::optional<ShortXY> start
 
 } // namespace
 
-ByteVector BuildingShapeRecord(const BuildingShapeSpec& layout) {
+ByteVector BuildingShapeRecord(const BuildingShapeDesc& layout) {
     const ShortXY start = StartOf(layout.points, layout.start);
     ByteVector out;
     AppendInt16(out, start.x);
@@ -48,7 +48,7 @@ ByteVector BuildingShapeRecord(const BuildingShapeSpec& layout) {
 }
 
 ByteVector BuildingShapeRecord(const std::vector<ShortXY>& points, std::uint16_t flags) {
-    return BuildingShapeRecord(BuildingShapeSpec{points, flags, std::nullopt, std::nullopt});
+    return BuildingShapeRecord(BuildingShapeDesc{points, flags, std::nullopt, std::nullopt});
 }
 
 ByteVector DeliveryShapeRecord(const std::vector<ShortXY>& points, std::optional<ShortXY> start) {

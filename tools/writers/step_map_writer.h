@@ -15,13 +15,13 @@ constexpr int STEP_MESH_KIND_COUNT = 100;
 
 // Building shape: the points are stored as steps from the start (the first point unless given); every step
 // must fit in a signed byte.
-struct BuildingShapeSpec {
+struct BuildingShapeDesc {
     std::vector<ShortXY> points;
     std::uint16_t flags = 0;
     std::optional<ShortXY> start;
     std::optional<std::int16_t> declaredCount;
 };
-ByteVector BuildingShapeRecord(const BuildingShapeSpec& layout);
+ByteVector BuildingShapeRecord(const BuildingShapeDesc& layout);
 ByteVector BuildingShapeRecord(const std::vector<ShortXY>& points, std::uint16_t flags = 0);
 
 // Delivery shape: the same without flags; the count is unsigned.

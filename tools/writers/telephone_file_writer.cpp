@@ -10,8 +10,8 @@ constexpr std::size_t INDEX_ENTRY_SIZE = 12;
 
 } // namespace
 
-LeBytes TelFileBytes(const TelFileSpec& layout) {
-    const std::vector<TelSubscriberSpec>& subscribers = layout.subscribers;
+LeBytes TelFileBytes(const TelFileDesc& layout) {
+    const std::vector<TelSubscriberDesc>& subscribers = layout.subscribers;
     LeBytes out(HEADER_SIZE);
     PatchLe(out, COUNT_AT, layout.declaredCount.value_or(static_cast<std::uint32_t>(subscribers.size())));
 
@@ -27,7 +27,7 @@ LeBytes TelFileBytes(const TelFileSpec& layout) {
     out.resize(index + subscribers.size() * INDEX_ENTRY_SIZE);
     std::vector<std::size_t> recordAt(subscribers.size());
     for (std::size_t i = 0; i < subscribers.size(); ++i) {
-        const TelSubscriberSpec& s = subscribers[i];
+        const TelSubscriberDesc& s = subscribers[i];
         recordAt[i] = out.size();
         AppendLe(out, s.position.x);
         AppendLe(out, s.position.y);
@@ -49,12 +49,12 @@ LeBytes TelFileBytes(const TelFileSpec& layout) {
     return out;
 }
 
-void WriteTelFile(const CDeviceFiles& device, std::u16string_view devicePath, const TelFileSpec& layout) {
+void WriteTelFile(const CDeviceFiles& device, std::u16string_view devicePath, const TelFileDesc& layout) {
     const LeBytes bytes = TelFileBytes(layout);
     device.WriteFile(devicePath, std::string(bytes.begin(), bytes.end()));
 }
 
-std::vector<TelSubscriberSpec> SampleTelSubscribers() {
+std::vector<TelSubscriberDesc> SampleTelSubscribers() {
     return {
         {9012345678, {500, 600}, u"港区役所", u"東京都港区芝公園１－５－２５", 3, 0x1234},
         {312345678, {100, 200}, u"東京駅", u"東京都千代田区丸の内１", 1, 7},

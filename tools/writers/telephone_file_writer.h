@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-struct TelSubscriberSpec {
+struct TelSubscriberDesc {
     std::uint64_t number = 0;
     MapPoint position = {0, 0};
     std::u16string name;
@@ -24,16 +24,16 @@ struct TelSubscriberSpec {
     std::uint16_t attrWord = 0;
 };
 
-struct TelFileSpec {
-    std::vector<TelSubscriberSpec> subscribers;
+struct TelFileDesc {
+    std::vector<TelSubscriberDesc> subscribers;
     std::optional<std::uint32_t> declaredCount = std::nullopt; // written in place of the number of entries
     std::optional<std::size_t> cutAfter = std::nullopt;        // keeps only this many bytes of the file
 };
 
-LeBytes TelFileBytes(const TelFileSpec& layout);
+LeBytes TelFileBytes(const TelFileDesc& layout);
 
 // A few subscribers out of number order. Numbers are kept as the digits read as one integer, so 03-1234-5678
 // is 312345678; two of them differ only in their high 32-bit half, and one has no name, another no address.
-std::vector<TelSubscriberSpec> SampleTelSubscribers();
+std::vector<TelSubscriberDesc> SampleTelSubscribers();
 
-void WriteTelFile(const CDeviceFiles& device, std::u16string_view devicePath, const TelFileSpec& layout);
+void WriteTelFile(const CDeviceFiles& device, std::u16string_view devicePath, const TelFileDesc& layout);

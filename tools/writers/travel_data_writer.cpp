@@ -39,58 +39,58 @@ void AppendTextsAndValues(ByteVector& bytes, const std::u16string* texts, std::s
     }
 }
 
-ByteVector SightBytes(const TravelSightSpec& spec) {
+ByteVector SightBytes(const TravelSightDesc& desc) {
     ByteVector bytes;
-    AppendLengths(bytes, spec.texts.data(), 11);
-    bytes.push_back(spec.parking);
-    AppendLengths(bytes, spec.texts.data() + 11, 3);
-    AppendTextsAndValues(bytes, spec.texts.data(), spec.texts.size(), {});
+    AppendLengths(bytes, desc.texts.data(), 11);
+    bytes.push_back(desc.parking);
+    AppendLengths(bytes, desc.texts.data() + 11, 3);
+    AppendTextsAndValues(bytes, desc.texts.data(), desc.texts.size(), {});
     return bytes;
 }
 
-ByteVector LodgingBytes(const TravelLodgingSpec& spec) {
-    if (spec.values.size() > 255) {
+ByteVector LodgingBytes(const TravelLodgingDesc& desc) {
+    if (desc.values.size() > 255) {
         throw std::invalid_argument("a lodging of more than 255 trailing values");
     }
     ByteVector bytes;
-    AppendLengths(bytes, spec.texts.data(), 4);
-    bytes.push_back(spec.parking);
-    AppendInt16(bytes, spec.parkingCapacity);
-    AppendLengths(bytes, spec.texts.data() + 4, 6);
-    bytes.push_back(spec.floors);
-    for (const std::uint16_t rooms : spec.rooms) {
+    AppendLengths(bytes, desc.texts.data(), 4);
+    bytes.push_back(desc.parking);
+    AppendInt16(bytes, desc.parkingCapacity);
+    AppendLengths(bytes, desc.texts.data() + 4, 6);
+    bytes.push_back(desc.floors);
+    for (const std::uint16_t rooms : desc.rooms) {
         AppendInt16(bytes, rooms);
     }
-    AppendLengths(bytes, spec.texts.data() + 10, 1);
-    AppendInt16(bytes, spec.cottages);
-    AppendLengths(bytes, spec.texts.data() + 11, 8);
-    bytes.push_back(spec.silverStar);
-    bytes.push_back(static_cast<std::uint8_t>(spec.values.size()));
-    AppendTextsAndValues(bytes, spec.texts.data(), spec.texts.size(), spec.values);
+    AppendLengths(bytes, desc.texts.data() + 10, 1);
+    AppendInt16(bytes, desc.cottages);
+    AppendLengths(bytes, desc.texts.data() + 11, 8);
+    bytes.push_back(desc.silverStar);
+    bytes.push_back(static_cast<std::uint8_t>(desc.values.size()));
+    AppendTextsAndValues(bytes, desc.texts.data(), desc.texts.size(), desc.values);
     return bytes;
 }
 
-ByteVector HotSpringBytes(const TravelHotSpringSpec& spec) {
-    if (spec.values.size() > 0xFFFF) {
+ByteVector HotSpringBytes(const TravelHotSpringDesc& desc) {
+    if (desc.values.size() > 0xFFFF) {
         throw std::invalid_argument("a hot spring of more than 65535 trailing values");
     }
     ByteVector bytes;
-    AppendLengths(bytes, spec.texts.data(), spec.texts.size());
-    AppendInt16(bytes, static_cast<std::int32_t>(spec.values.size()));
-    AppendTextsAndValues(bytes, spec.texts.data(), spec.texts.size(), spec.values);
+    AppendLengths(bytes, desc.texts.data(), desc.texts.size());
+    AppendInt16(bytes, static_cast<std::int32_t>(desc.values.size()));
+    AppendTextsAndValues(bytes, desc.texts.data(), desc.texts.size(), desc.values);
     return bytes;
 }
 
 } // namespace
 
-ByteVector TravelDetailBytes(const TravelDetailSpec& detail) {
-    if (const auto* sight = std::get_if<TravelSightSpec>(&detail)) {
+ByteVector TravelDetailBytes(const TravelDetailDesc& detail) {
+    if (const auto* sight = std::get_if<TravelSightDesc>(&detail)) {
         return SightBytes(*sight);
     }
-    if (const auto* lodging = std::get_if<TravelLodgingSpec>(&detail)) {
+    if (const auto* lodging = std::get_if<TravelLodgingDesc>(&detail)) {
         return LodgingBytes(*lodging);
     }
-    if (const auto* hotSpring = std::get_if<TravelHotSpringSpec>(&detail)) {
+    if (const auto* hotSpring = std::get_if<TravelHotSpringDesc>(&detail)) {
         return HotSpringBytes(*hotSpring);
     }
     return {};

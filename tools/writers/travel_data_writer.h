@@ -19,12 +19,12 @@
 #include <vector>
 
 // ---- Detail records, their texts in file order.
-struct TravelSightSpec {
+struct TravelSightDesc {
     std::array<std::u16string, 14> texts;
     std::uint8_t parking = 1;
 };
 
-struct TravelLodgingSpec {
+struct TravelLodgingDesc {
     std::array<std::u16string, 19> texts;
     std::uint8_t parking = 1;
     std::uint16_t parkingCapacity = 0xFFFF;
@@ -35,15 +35,15 @@ struct TravelLodgingSpec {
     std::vector<std::uint32_t> values;
 };
 
-struct TravelHotSpringSpec {
+struct TravelHotSpringDesc {
     std::array<std::u16string, 20> texts;
     std::vector<std::uint32_t> values;
 };
 
-using TravelDetailSpec =
-    std::variant<std::monostate, TravelSightSpec, TravelLodgingSpec, TravelHotSpringSpec>;
+using TravelDetailDesc =
+    std::variant<std::monostate, TravelSightDesc, TravelLodgingDesc, TravelHotSpringDesc>;
 
-ByteVector TravelDetailBytes(const TravelDetailSpec& detail);
+ByteVector TravelDetailBytes(const TravelDetailDesc& detail);
 
 // One item of the guide. The region and guide code are not in the data file: the index writers
 // (tools/writers/travel_index_writer.h) file the item under them.
@@ -59,7 +59,7 @@ struct TravelItem {
     std::u16string name;
     std::u16string reading;
     std::u16string photo;
-    TravelDetailSpec detail;                  // none: the record's detail offset is 0
+    TravelDetailDesc detail;                  // none: the record's detail offset is 0
     std::int8_t prefecture = 0;               // 0: in no region
     std::optional<std::int16_t> city;         // the city inside the prefecture
     std::int32_t guideCode = 0;               // a third-, second- or first-level code; 0: none

@@ -86,7 +86,7 @@ TravelGuideCodeLists TravelGuideCodeListsOf(const CTravelDataWriter& data) {
 }
 
 ByteVector TravelGuideCodeIndexBytes(const TravelGuideCodeLists& lists) {
-    std::vector<IndexTableSpec> tables(3);
+    std::vector<IndexTableDesc> tables(3);
     for (std::size_t level = 0; level < 3; ++level) {
         tables[level].descriptorAt = HEADER_SIZE + 8 + 8 * level;
     }
@@ -118,7 +118,7 @@ TravelGuideFiles(const CTravelDataWriter& data, const std::function<std::string(
     files[u"GUIDEBOOK.IDX"] = TravelReadingIndexBytes(data);
     files[u"CATEGORY.IDX"] = TravelCategoryIndexBytes(data);
     files[u"REGION.IDX"] = TravelRegionIndexBytes(data);
-    std::map<std::u16string, PackArchiveSpec> archives;
+    std::map<std::u16string, PackArchiveDesc> archives;
     for (const TravelItem& item : data.Items()) {
         if (item.photo.empty()) {
             continue;

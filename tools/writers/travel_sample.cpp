@@ -26,15 +26,15 @@ std::array<std::u16string, N> DetailTexts(const std::u16string& name) {
     return texts;
 }
 
-TravelDetailSpec Detail(std::uint8_t category, const std::u16string& name, std::mt19937& random) {
+TravelDetailDesc Detail(std::uint8_t category, const std::u16string& name, std::mt19937& random) {
     if (category == 0) {
-        TravelSightSpec sight;
+        TravelSightDesc sight;
         sight.texts = DetailTexts<14>(name);
         sight.parking = static_cast<std::uint8_t>(Between(random, 0, 2));
         return sight;
     }
     if (category == 1) {
-        TravelLodgingSpec lodging;
+        TravelLodgingDesc lodging;
         lodging.texts = DetailTexts<19>(name);
         lodging.parkingCapacity =
             static_cast<std::uint16_t>(Between(random, 0, 1) == 0 ? 0xFFFF : Between(random, 1, 40));
@@ -47,7 +47,7 @@ TravelDetailSpec Detail(std::uint8_t category, const std::u16string& name, std::
         lodging.values = {static_cast<std::uint32_t>(Between(random, 0, 1000))};
         return lodging;
     }
-    TravelHotSpringSpec spring;
+    TravelHotSpringDesc spring;
     spring.texts = DetailTexts<20>(name);
     spring.values = {1, 2};
     return spring;

@@ -37,7 +37,7 @@ void PutChunks(std::vector<std::uint8_t>& out, const std::vector<WaveChunk>& chu
     }
 }
 
-std::vector<std::uint8_t> FormatBody(const WaveFileSpec& layout) {
+std::vector<std::uint8_t> FormatBody(const WaveFileDesc& layout) {
     const auto blockAlign =
         layout.blockAlign.value_or(static_cast<std::uint16_t>(layout.channels * layout.bitsPerSample / 8));
     std::vector<std::uint8_t> body;
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> FormatBody(const WaveFileSpec& layout) {
 
 } // namespace
 
-std::vector<std::uint8_t> WriteWave(const WaveFileSpec& layout) {
+std::vector<std::uint8_t> WriteWave(const WaveFileDesc& layout) {
     std::vector<std::uint8_t> out;
     PutTag(out, layout.riffTag);
     PutDword(out, 0); // filled in below
@@ -73,7 +73,7 @@ std::vector<std::uint8_t> WriteWave(const WaveFileSpec& layout) {
     return out;
 }
 
-bool WriteWaveFile(const std::string& path, const WaveFileSpec& layout) {
+bool WriteWaveFile(const std::string& path, const WaveFileDesc& layout) {
     const std::vector<std::uint8_t> bytes = WriteWave(layout);
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -25,12 +25,12 @@ std::vector<RGBQUAD> YamaBitmapPalette() {
     return table;
 }
 
-BmpFileSpec YamaBitmap(int width, int height, const std::function<std::uint8_t(int x, int y)>& index) {
+BmpFileDesc YamaBitmap(int width, int height, const std::function<std::uint8_t(int x, int y)>& index) {
     return MakeBmp(
         width, height, 8, [&](int x, int y) { return std::uint32_t{index(x, y)}; }, YamaBitmapPalette());
 }
 
-BmpFileSpec SyntheticYamaBitmap(MapPoint inside, int width, int height) {
+BmpFileDesc SyntheticYamaBitmap(MapPoint inside, int width, int height) {
     const MapPoint sw = MeshSouthWest(inside);
     const double pixelWidth = static_cast<double>(MAP_UNITS_PER_MESH1) / width;
     const double pixelHeight = static_cast<double>(MAP_UNITS_PER_MESH1) / height;

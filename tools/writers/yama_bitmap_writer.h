@@ -15,10 +15,10 @@
 std::vector<RGBQUAD> YamaBitmapPalette();
 
 // A bitmap tile of the palette whose pixel (x, y), y = 0 the top row, has the palette index given.
-BmpFileSpec YamaBitmap(int width, int height, const std::function<std::uint8_t(int x, int y)>& index);
+BmpFileDesc YamaBitmap(int width, int height, const std::function<std::uint8_t(int x, int y)>& index);
 
 // The first-level mesh that holds the map point, drawn from the synthetic map on width x height pixels.
-BmpFileSpec SyntheticYamaBitmap(MapPoint inside, int width, int height);
+BmpFileDesc SyntheticYamaBitmap(MapPoint inside, int width, int height);
 
 // The path of that mesh's bitmap tile below the tile folder, as "5339\5339.GM4".
 std::u16string YamaBitmapRelativePath(MapPoint inside);
