@@ -181,24 +181,31 @@ void CNaviEngine::SetMountainMapFolder(CString folder) {
 
 void CNaviEngine::SetLanePath(CString path) {
     m_strLanePath = std::move(path);
+    m_pLane.reset();
 }
 void CNaviEngine::SetRoadAttrPath(CString path) {
     m_strTurnCodePath = std::move(path);
+    m_pTurnCode.reset();
 }
 void CNaviEngine::SetDirectionPath(CString path) {
     m_strDirectionPath = std::move(path);
+    m_pDirection.reset();
 }
 void CNaviEngine::SetHighwayEntrancePath(CString path) {
     m_strHighwayEnterPath = std::move(path);
+    m_pHighwayEnter.reset();
 }
 void CNaviEngine::SetBranchPath(CString path) {
     m_strBranchPath = std::move(path);
+    m_pBranch.reset();
 }
 void CNaviEngine::SetGradePath(CString path) {
     m_strGradePath = std::move(path);
+    m_pGrade.reset();
 }
 void CNaviEngine::SetSpeedCameraPath(CString path) {
     m_strOrbisPath = std::move(path);
+    m_pOrbis.reset();
 }
 
 void CNaviEngine::SetMapCodePath(CString path) {

@@ -22,7 +22,12 @@
 #include "platform/cstring.h"
 #include "platform/geometry_types.h"
 #include "platform/wintypes.h"
+#include "road/direction_names.h"
+#include "road/junction_images.h"
+#include "road/lane_info.h"
 #include "road/road_network.h"
+#include "road/speed_cameras.h"
+#include "road/turn_codes.h"
 #include "route/route_records.h"
 #include "route/route_shape.h"
 #include "terrain/elevation_grid.h"
@@ -333,13 +338,20 @@ private:
     std::unique_ptr<CYamaMap> m_pMountainMap;
     CString m_strMountainMapFolder;
     // The road attribute files (lane, turn code, direction, highway entrance, branch, grade, speed camera);
-    // their objects are built by the road services.
+    // their objects are built on first use by the road services and go with ReleaseAll.
+    std::unique_ptr<CLane> m_pLane;
     CString m_strLanePath;
+    std::unique_ptr<CTurnCode> m_pTurnCode;
     CString m_strTurnCodePath;
+    std::unique_ptr<CDirection> m_pDirection;
     CString m_strDirectionPath;
+    std::unique_ptr<CHighWayEnter> m_pHighwayEnter;
     CString m_strHighwayEnterPath;
+    std::unique_ptr<CBranch> m_pBranch;
     CString m_strBranchPath;
+    std::unique_ptr<CGrade> m_pGrade;
     CString m_strGradePath;
+    std::unique_ptr<COrbis> m_pOrbis;
     CString m_strOrbisPath;
     std::unique_ptr<CMapCode> m_pMapCode;
     CString m_strMapCodePath;

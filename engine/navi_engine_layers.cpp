@@ -196,6 +196,13 @@ void CNaviEngine::ReleaseAll() {
         m_pRoadNetwork->ClearCache(token);
         m_pRoadNetwork->Unlock(token);
     }
+    m_pLane.reset();
+    m_pTurnCode.reset();
+    m_pDirection.reset();
+    m_pHighwayEnter.reset();
+    m_pBranch.reset();
+    m_pGrade.reset();
+    m_pOrbis.reset();
     m_pCommon->m_ImageCache.FreeMemory();
     m_pCommon->m_FontCache.Compact();
 }
