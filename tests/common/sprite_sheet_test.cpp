@@ -7,6 +7,7 @@
 #include "platform/gdi_png.h"
 #include "platform/gdi_text.h"
 #include "tests/common/picture_file.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tests/platform/gdi_test_canvas.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/jpeg_writer.h"
@@ -152,8 +153,8 @@ TEST(SpriteSheetTest, SpritesAndOutlinedTextsOverAMapPng) {
     for (auto& pin : pins)
         pin.reset();
 
-    const std::filesystem::path path =
-        std::filesystem::path(testing::TempDir()) / "maplark_sprites_and_texts.png";
+    const CPictureFolder folder("maplark_sprites");
+    const std::filesystem::path path = folder / "sprites_and_texts.png";
     ASSERT_TRUE(WriteBitmapPng(canvas.bitmap, path.string()));
     std::cout << "sprites and outlined texts: " << path.string() << std::endl;
     RecordProperty("png", path.string());

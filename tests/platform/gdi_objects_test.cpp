@@ -2,6 +2,7 @@
 #include "platform/gdi_font.h"
 #include "platform/gdi_png.h"
 #include "platform/screen_surface.h"
+#include "tests/fixtures/picture_folder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -144,8 +145,7 @@ TEST(GdiObjectsTest, SurfaceDCDrawsAtItsOriginWithinItsClip) {
 }
 
 TEST(GdiObjectsTest, SurfacesAndBitmapsWriteToPng) {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "gdi_png_test";
-    std::filesystem::create_directories(folder);
+    const CPictureFolder folder("gdi_png_test");
     TestCanvas canvas(16, 8, RGB(255, 0, 0));
     const std::string bitmapPath = (folder / "bitmap.png").string();
     ASSERT_TRUE(WriteBitmapPng(canvas.bitmap, bitmapPath));
@@ -158,5 +158,4 @@ TEST(GdiObjectsTest, SurfacesAndBitmapsWriteToPng) {
     EXPECT_EQ(*pixel & 0xFFFFFF, 0xFF0000u);
     cairo_surface_destroy(back);
     EXPECT_FALSE(WriteBitmapPng(nullptr, bitmapPath));
-    std::filesystem::remove_all(folder);
 }
