@@ -71,6 +71,7 @@ void BM_RouteTrips(benchmark::State& state) {
     double exactTotal = 0.0;
     int failed = 0;
     int twoStage = 0;
+    int rebuiltUnlike = 0;
     for (auto _ : state) {
         for (const Trip& trip : trips) {
             CRoadNetwork road(&common, network.dataPath, network.namePath);
@@ -100,6 +101,7 @@ void BM_RouteTrips(benchmark::State& state) {
                 continue;
             }
             twoStage += m.areaMode == ROUTE_AREA_TWO_STAGE ? 1 : 0;
+            rebuiltUnlike += m.rebuiltAlike ? 0 : 1;
             area.push_back(m.areaMilliseconds);
             build.push_back(m.buildMilliseconds);
             search.push_back(m.searchMilliseconds);
@@ -117,6 +119,7 @@ void BM_RouteTrips(benchmark::State& state) {
     state.counters["trips"] = static_cast<double>(trips.size());
     state.counters["failed"] = failed;
     state.counters["two_stage"] = twoStage;
+    state.counters["rebuilt_unlike"] = rebuiltUnlike;
     SetPercentiles(state, "cold_ms", cold);
     SetPercentiles(state, "warm_ms", warm);
     state.counters["area_ms_p50"] = Percentile(area, 0.5);

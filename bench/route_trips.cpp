@@ -167,19 +167,17 @@ std::int32_t CMeasuringRouteEngine::SearchOne(const MapPoint* start, std::int32_
                                               const MapPoint* goal, std::int32_t goalRoadType, double heading,
                                               std::int32_t matchRadius, double matchMaxAngle,
                                               RouteRecord* oldRoute, SearchNetwork* network) {
-    const auto began = Clock::now();
     const std::int32_t result = CRouteEngine::SearchOne(start, startRoadType, goal, goalRoadType, heading,
                                                         matchRadius, matchMaxAngle, oldRoute, network);
-    const double milliseconds = MillisecondsSince(began);
     if (m_Measuring && result == 0 && network->rerouteJoin != 1) {
-        Measure(start, goal, heading, matchRadius, matchMaxAngle, network);
-        m_Last.searchOneMilliseconds = milliseconds;
+        Measure(start, startRoadType, goal, goalRoadType, heading, matchRadius, matchMaxAngle, network);
     }
     return result;
 }
 
-void CMeasuringRouteEngine::Measure(const MapPoint* start, const MapPoint* goal, double heading,
-                                    std::int32_t matchRadius, double matchMaxAngle, SearchNetwork* network) {
+void CMeasuringRouteEngine::Measure(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                                    std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
+                                    double matchMaxAngle, SearchNetwork* network) {
     SearchMeasure m;
     m.measured = true;
     m.areaMode = network->areaModeUsed;
@@ -197,7 +195,7 @@ void CMeasuringRouteEngine::Measure(const MapPoint* start, const MapPoint* goal,
         MeshCodeList area;
         const auto began = Clock::now();
         if (m.areaMode == ROUTE_AREA_TWO_STAGE) {
-            SearchTwoStage(start, ROUTE_ROAD_ANY, goal, ROUTE_ROAD_ANY, heading, matchRadius, matchMaxAngle,
+            SearchTwoStage(start, startRoadType, goal, goalRoadType, heading, matchRadius, matchMaxAngle,
                            &scratch, area);
         } else {
             CollectCorridorMeshes(start, goal, TruncateToInt32(m_pCommon->GetDistance(start, goal)) / 2,
@@ -213,8 +211,9 @@ void CMeasuringRouteEngine::Measure(const MapPoint* start, const MapPoint* goal,
         ResetSearchNetwork(&scratch);
         CopyRequest(*network, &scratch);
         SetupCosts(network->moveType, condition);
-        const auto mask = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ANY));
-        MatchEndpoints(start, mask, goal, mask, heading, matchRadius, matchMaxAngle, &scratch);
+        MatchEndpoints(start, static_cast<std::int16_t>(GetClassMask(network->moveType, startRoadType)), goal,
+                       static_cast<std::int16_t>(GetClassMask(network->moveType, goalRoadType)), heading,
+                       matchRadius, matchMaxAngle, &scratch);
         MeshCodeList area;
         for (const NetworkMesh& mesh : network->meshes) {
             area.push_back(mesh.meshCode);
@@ -222,6 +221,7 @@ void CMeasuringRouteEngine::Measure(const MapPoint* start, const MapPoint* goal,
         const auto began = Clock::now();
         BuildNetwork(area, NETWORK_BUILD_FULL, &scratch);
         m.buildMilliseconds = MillisecondsSince(began);
+        m.rebuiltAlike = scratch.linkCount == network->linkCount && scratch.nodeCount == network->nodeCount;
         ReleaseSearchNetwork(&scratch);
     }
     ResetNetworkMemo();

@@ -45,18 +45,18 @@ std::vector<Trip> DrawTrips(const RoadNetworkDesc& desc, double distance, int co
 // What one successful search of the measuring engine found out, apart from the search itself.
 struct SearchMeasure {
     bool measured = false;
-    std::int32_t areaMode = -1;         // 1 corridor, 4 two-stage
-    std::int64_t networkLinks = 0;      // links of the built network
-    std::int64_t cost = -1;             // of the route found
-    std::int64_t labelled = 0;          // links that got a label
-    std::int64_t settled = 0;           // links taken from the queue
-    std::int64_t exactCost = -1;        // of the exact search on the same network
-    std::int64_t exactSettled = 0;      // states the exact search took at their final cost
-    double areaMilliseconds = 0.0;      // choosing the search area (the coarse searches of the two-stage)
-    double buildMilliseconds = 0.0;     // the network build over that area
-    double searchMilliseconds = 0.0;    // the route search alone, on the built network
-    double exactMilliseconds = 0.0;     // the exact search on the same network
-    double searchOneMilliseconds = 0.0; // the whole search of one route kind, as the engine ran it
+    std::int32_t areaMode = -1;      // 1 corridor, 4 two-stage
+    std::int64_t networkLinks = 0;   // links of the built network
+    std::int64_t cost = -1;          // of the route found
+    std::int64_t labelled = 0;       // links that got a label
+    std::int64_t settled = 0;        // links taken from the queue
+    std::int64_t exactCost = -1;     // of the exact search on the same network
+    std::int64_t exactSettled = 0;   // states the exact search took at their final cost
+    double areaMilliseconds = 0.0;   // choosing the search area (the coarse searches of the two-stage)
+    double buildMilliseconds = 0.0;  // the network build over that area
+    bool rebuiltAlike = false;       // the timed build made as many nodes and links as the search's
+    double searchMilliseconds = 0.0; // the route search alone, on the built network
+    double exactMilliseconds = 0.0;  // the exact search on the same network
 };
 
 // A route engine whose searches, when measuring is on, are looked at after they ran: the labels and queue
@@ -75,8 +75,9 @@ public:
                            double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network) override;
 
 private:
-    void Measure(const MapPoint* start, const MapPoint* goal, double heading, std::int32_t matchRadius,
-                 double matchMaxAngle, SearchNetwork* network);
+    void Measure(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                 std::int32_t goalRoadType, double heading, std::int32_t matchRadius, double matchMaxAngle,
+                 SearchNetwork* network);
 };
 
 // ---- Figures
