@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,10 +38,12 @@ std::int32_t Search(CRouteEngine& engine, CRoadNetwork& road, const Trip& trip) 
                                nullptr, 0, -1.0, ROUTE_MOVE_CAR, {kRecommended}, 0);
 }
 
-void SetPercentiles(benchmark::State& state, const std::string& name, const std::vector<double>& values) {
-    state.counters[name + "_p50"] = Percentile(values, 0.50);
-    state.counters[name + "_p90"] = Percentile(values, 0.90);
-    state.counters[name + "_p99"] = Percentile(values, 0.99);
+// Counters <name>_p<n> for the percentiles asked for.
+void SetPercentiles(benchmark::State& state, const std::string& name, const std::vector<double>& values,
+                    std::initializer_list<int> percents = {50, 90, 99}) {
+    for (const int percent : percents) {
+        state.counters[name + "_p" + std::to_string(percent)] = Percentile(values, percent / 100.0);
+    }
 }
 
 void BM_TripNetwork(benchmark::State& state) {
@@ -122,23 +125,18 @@ void BM_RouteTrips(benchmark::State& state) {
     state.counters["rebuilt_unlike"] = rebuiltUnlike;
     SetPercentiles(state, "cold_ms", cold);
     SetPercentiles(state, "warm_ms", warm);
-    state.counters["area_ms_p50"] = Percentile(area, 0.5);
-    state.counters["build_ms_p50"] = Percentile(build, 0.5);
-    state.counters["build_ms_p99"] = Percentile(build, 0.99);
-    state.counters["search_ms_p50"] = Percentile(search, 0.5);
-    state.counters["search_ms_p99"] = Percentile(search, 0.99);
-    state.counters["exact_ms_p50"] = Percentile(exact, 0.5);
+    SetPercentiles(state, "area_ms", area, {50});
+    SetPercentiles(state, "build_ms", build, {50, 99});
+    SetPercentiles(state, "search_ms", search, {50, 99});
+    SetPercentiles(state, "exact_ms", exact, {50});
     state.counters["ratio"] = exactTotal > 0 ? searchTotal / exactTotal : 0.0;
-    state.counters["net_links_p50"] = Percentile(networkLinks, 0.5);
-    state.counters["settled_p50"] = Percentile(settled, 0.5);
-    state.counters["exact_settled_p50"] = Percentile(exactSettled, 0.5);
-    state.counters["settled_share_p50"] = Percentile(settledShare, 0.5);
-    state.counters["settled_share_p99"] = Percentile(settledShare, 0.99);
-    state.counters["gap_pct_p50"] = Percentile(gap, 0.5);
-    state.counters["gap_pct_p99"] = Percentile(gap, 0.99);
+    SetPercentiles(state, "net_links", networkLinks, {50});
+    SetPercentiles(state, "settled", settled, {50});
+    SetPercentiles(state, "exact_settled", exactSettled, {50});
+    SetPercentiles(state, "settled_share", settledShare, {50, 99});
+    SetPercentiles(state, "gap_pct", gap, {50, 99});
     if (!peak.empty()) {
-        state.counters["peak_MB_p50"] = Percentile(peak, 0.5);
-        state.counters["peak_MB_max"] = Percentile(peak, 1.0);
+        SetPercentiles(state, "peak_MB", peak, {50, 100});
     }
 }
 
