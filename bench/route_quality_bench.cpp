@@ -24,18 +24,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The recommended route: time costs, as the engine's first wanted route kind.
-const SearchCondition kRecommended{2, 2, 1, 1, 0, 0};
+// A route kind with time costs, the one the route search benchmark and the route tests search with.
+const SearchCondition kTimeCosts{2, 2, 1, 1, 0, 0};
 constexpr std::uint64_t kTripSeed = 32;
 constexpr double kPeakMemoryFromKilometres = 300;
 
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 std::int32_t Search(CRouteEngine& engine, CRoadNetwork& road, const Trip& trip) {
     return engine.SearchRoutes(&road, &trip.start, ROUTE_ROAD_ANY, &trip.goal, ROUTE_ROAD_ANY, nullptr,
-                               nullptr, 0, -1.0, ROUTE_MOVE_CAR, {kRecommended}, 0);
+                               nullptr, 0, -1.0, ROUTE_MOVE_CAR, {kTimeCosts}, 0);
 }
 
 // Counters <name>_p<n> for the percentiles asked for.

@@ -23,10 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 constexpr std::int64_t kSquareFrom = 1'000'000; // links from which the grid is square
 constexpr int kStripRows = 6;
 constexpr double kMeshSide = 10000.0;
@@ -243,6 +239,10 @@ void CMeasuringRouteEngine::Measure(const MapPoint* start, std::int32_t startRoa
     InitSearchLabels(network);
     RunDijkstra(network);
     m_Last = m;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 double Percentile(std::vector<double> values, double p) {

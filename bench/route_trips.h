@@ -6,6 +6,7 @@
 #include "route/route_engine.h"
 #include "tools/writers/road_network_generator.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ private:
 };
 
 // ---- Figures
+
+// Milliseconds from a moment until now.
+double MillisecondsSince(std::chrono::steady_clock::time_point start);
 
 // The value below which the share p (0 to 1) of the values lie (nearest rank); 0 for no values.
 double Percentile(std::vector<double> values, double p);
