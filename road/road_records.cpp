@@ -93,6 +93,20 @@ bool LinkRegulation::IsPermanent() const {
     return allYear && allDay && (dayCode == -1 || dayCode == 15);
 }
 
+bool LinkRegulation::ConcernsDirection(std::int32_t direction) const {
+    switch (kind) {
+    case 1:
+        return direction == 1;
+    case 2:
+        return direction == 0;
+    case 3:
+    case 4:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool GetLinkRegulation(const CRoadTable& regulations, std::int64_t offset, LinkRegulation* out) {
     const std::uint8_t* p = regulations.At(offset, ROAD_REGULATION_HEAD_SIZE);
     if (p == nullptr) {

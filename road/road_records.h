@@ -207,6 +207,9 @@ struct LinkRegulation {
     std::int32_t Size() const { return 11 + 8 * refCount; }
     // In force at all times: dates -1/-1 or 65/1231, times -1/-1 or 0/2400, day code -1 or 15.
     bool IsPermanent() const;
+    // Whether the record concerns travel on the link in a direction (0 from -> to, 1 to -> from): kind 1
+    // travel to -> from, kind 2 from -> to, kinds 3 and 4 either.
+    bool ConcernsDirection(std::int32_t direction) const;
 };
 constexpr int ROAD_REGULATION_HEAD_SIZE = 11;
 

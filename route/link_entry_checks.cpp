@@ -29,20 +29,6 @@ int FacilityOf(const SearchNetwork& network, std::int32_t link) {
     return network.GetLink(link, &record) ? RoadFacilityOf(record.attribute) : -1;
 }
 
-bool RegulationApplies(const LinkRegulation& record, std::int32_t direction) {
-    switch (record.kind) {
-    case 1:
-        return direction == 1;
-    case 2:
-        return direction == 0;
-    case 3:
-    case 4:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t nextDirection,
@@ -161,7 +147,7 @@ bool CRouteEngine::IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDire
                 network->meshes[static_cast<std::size_t>(FindNetworkMesh(head.meshCode, network))];
             end = first + mesh.regulationBytes;
         }
-        if (!RegulationApplies(record, nextDirection) ||
+        if (!record.ConcernsDirection(nextDirection) ||
             !MatchesRegulationHistory(record, currentLink, network)) {
             continue;
         }

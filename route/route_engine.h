@@ -21,7 +21,9 @@
 //   its junctions classified, and a re-routed part joined to the old route;
 // - search_driver.cpp: one search from a start to a goal under one wanted route kind;
 // - route_shapes.cpp and route_drawing.cpp: the display shapes of the routes and their drawing on the map;
-// - saved_route_file.cpp: saving the selected route to a file and loading it back.
+// - saved_route_file.cpp: saving the selected route to a file and loading it back;
+// - regulations_ahead.cpp: a regulation in force on the route ahead at the time the vehicle gets there;
+// - engine_parameters.cpp: the setters of search parameters from outside.
 //
 // Threads: a search runs on one worker thread at a time. While m_Running is 1 the worker owns the route
 // slots, the search network, the lookup memo and the cost parameters, and the user-interface thread may
@@ -298,6 +300,24 @@ public:
     double ProjectOnRoute(const MapPoint* pos, double heading, double angleWeight, std::int32_t first,
                           std::int32_t last, double maxDistance, double maxAngle, MapPoint* outPoint,
                           double* outBearing, RoutePosition* outPosition, double* outDistance) const;
+
+    // ---- Regulations ahead (regulations_ahead.cpp)
+    // The first node point from first to last whose link has a regulation of the road data that concerns
+    // the travel direction, names the route's earlier links, and is in force (as m_RegulationTimeMode
+    // says) at the time the vehicle passes there: now (seconds since 1970, UTC) plus the route time from
+    // the position. Its index; 0 when there is none (also for a regulation at point 0), without route or
+    // without road network. Holds the road network's cache lock for the whole scan.
+    std::int32_t FindRegulationAhead(const std::int64_t* now, RoutePosition position, std::int32_t first,
+                                     std::int32_t last, CRoadNetwork* road);
+
+    // ---- Search parameters set from outside (engine_parameters.cpp); never while a search runs
+    // The network build's area radii: detail radius, middle radius and far distance (map units).
+    void SetAreaParams(std::int32_t detailRadius, std::int32_t middleRadius, std::int32_t farDistance);
+    // Replaces the cost table of move type 1, 2 or 3 with the entries in order and the weight, for the
+    // next search; other move types change nothing.
+    void SetCostTable(std::int32_t moveType, const std::int32_t entries[COST_TABLE_ENTRIES], double weight);
+    // The factor on the cost of weighted links: 1 when 0.0 < w <= 1.5; else 0, nothing changed.
+    std::int32_t SetRoadWeight(double w);
 
     // ---- Next guidance (next_guidance.cpp)
     // Finds the next guide point ahead of a place on the selected route and describes it in the item:
