@@ -118,23 +118,24 @@ void CNaviController::UpdateDeadReckoning() {
 
 void CNaviController::AdvanceDeadReckoning() {
     RoutePosition& p = m_ProjectedPosition;
-    if (IsFlaggedPoint(p.index) || IsFlaggedPoint(p.index + 1)) {
+    const auto inStretch = [this](std::int32_t i) { return IsFlaggedPoint(i) || IsFlaggedPoint(i + 1); };
+    if (inStretch(p.index)) {
         const auto elapsedMs = static_cast<std::uint32_t>(DeadReckoningClock() - m_DeadReckoningStartTime);
         const double distance = m_DeadReckoningSpeed / 3.6 * (elapsedMs / 1000.0) * kDeadReckoningSpeedShare;
         RoutePosition target = m_DeadReckoningStartPosition;
         m_pEngine->MoveAlongRouteUntil(&target, distance, kNoTurnLimit);
-        // Along the flagged stretch only: the position stops on the first point after it.
-        bool stopped = false;
-        while (p.index < target.index) {
-            if (!IsFlaggedPoint(p.index) && !IsFlaggedPoint(p.index + 1)) {
+        // Along the flagged stretch only: the position stops on the first point after it, also when the
+        // distance reaches beyond.
+        while (p.index <= target.index) {
+            if (!inStretch(p.index)) {
                 p.offset = 0.0;
-                stopped = true;
+                break;
+            }
+            if (p.index == target.index) {
+                p.offset = target.offset;
                 break;
             }
             ++p.index;
-        }
-        if (!stopped && p.index == target.index) {
-            p.offset = target.offset;
         }
     }
     MatchedPosition& m = m_MatchedPosition;

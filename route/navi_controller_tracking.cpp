@@ -137,8 +137,10 @@ void CNaviController::RerouteWhenFarFromStart(const GpsFix* fix, double limit) {
         }
         return;
     }
+    // Without a position yet (a route continued before the first fix) there is nothing to measure.
     const MapPoint start = SearchStartForReroute();
-    if (start.x != MAP_POINT_MISSING_X && m_pCommon->GetDistance(&m_MatchedPosition.point, &start) >= limit) {
+    if (start.x != MAP_POINT_MISSING_X && m_MatchedPosition.point.x != MAP_POINT_MISSING_X &&
+        m_pCommon->GetDistance(&m_MatchedPosition.point, &start) >= limit) {
         m_nOffRouteCount = 0;
         OnRerouteStarting(*fix);
         RequestReroute();
