@@ -67,6 +67,8 @@ public:
     using CNaviController::m_nKind;
     using CNaviController::m_nOffRouteCount;
     using CNaviController::m_nRerouteWaitCount;
+    using CNaviController::m_nResumeFixCount;
+    using CNaviController::m_nRoadMatching;
     using CNaviController::m_nState;
     using CNaviController::m_nSubKind;
     using CNaviController::m_ProjectedPosition;

@@ -6,9 +6,9 @@
 #include "platform/alloc_hook.h"
 #include "platform/file_fault_injection.h"
 #include "platform/little_endian.h"
-#include "tools/writers/saved_route_writer.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/route/route_test_support.h"
+#include "tools/writers/saved_route_writer.h"
 
 #include <filesystem>
 #include <functional>
