@@ -4,6 +4,7 @@
 // onto the whole route, the query a tracker without the controller's window along the route would make
 // each fix. Run with map matching off (the default) and on (every fix also matched to the road network).
 #include "bench/bench_ratio.h"
+#include "bench/generated_route_ends.h"
 #include "common/navi_common.h"
 #include "platform/clock.h"
 #include "road/road_network.h"
@@ -42,12 +43,9 @@ void BM_NaviFix(benchmark::State& state) {
     CNaviCommon common;
     CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
     CRouteEngine engine(&common);
-    const RoadMeshCell corner = RoadMeshCellOf(desc.southWestMesh);
-    const std::int32_t middleRow = corner.row + desc.meshRows / 2;
     MapPoint start{};
     MapPoint goal{};
-    common.MeshToPoint(RoadMeshCodeAt({corner.column, middleRow}), 5000, 2600, &start);
-    common.MeshToPoint(RoadMeshCodeAt({corner.column + desc.meshColumns - 1, middleRow}), 5000, 7400, &goal);
+    GeneratedRouteEnds(common, desc, &start, &goal);
     const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
     if (engine.SearchRoutes(&road, &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR, conditions,
                             0) != 0) {

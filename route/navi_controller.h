@@ -263,6 +263,9 @@ protected:
     // How far from the fix the route is looked for: the error radius (or the minimum projection radius),
     // plus a margin that is smaller for a stable fix.
     double ProjectionErrorTerm() const;
+    // Projects the matched point onto the whole route without heading, within the error term: the
+    // distance (negative when not placed) with the foot point, its segment's heading and the route position.
+    double ProjectAnywhereOnRoute(MapPoint* point, double* heading, RoutePosition* position);
     // The matched heading, leant 30 degrees into a turn right ahead.
     double ProjectionHeading();
     // Shows a fix placed on the route in guide phase 0 or 1, which makes it phase 2.

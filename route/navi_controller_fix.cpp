@@ -163,13 +163,10 @@ std::int32_t CNaviController::OnFixWaitingForGps(const GpsFix* fix) {
         m_nKind = GUIDANCE_KIND_OFF;
         m_nState = NAVI_STATE_STOPPED;
         // Is the vehicle on the loaded route? The owner decides what to do with the answer.
-        const MatchedPosition& m = m_MatchedPosition;
         MapPoint point{};
         double heading = -1.0;
         RoutePosition position;
-        const double d =
-            m_pEngine->ProjectOnRoute(&m.point, -1.0, 1.0, 0, m_pEngine->GetRoutePointCount(),
-                                      ProjectionErrorTerm(), 360.0, &point, &heading, &position, nullptr);
+        const double d = ProjectAnywhereOnRoute(&point, &heading, &position);
         if (d >= 0.0) {
             m_DisplayedPosition = position;
             OnResumeCheck(1);

@@ -196,15 +196,19 @@ std::int32_t CNaviController::FollowAfterSearch(const GpsFix* fix) {
     return 1;
 }
 
+double CNaviController::ProjectAnywhereOnRoute(MapPoint* point, double* heading, RoutePosition* position) {
+    // No heading: the route was not searched from here, so any direction on it will do.
+    *point = m_MatchedPosition.point;
+    *heading = -1.0;
+    return m_pEngine->ProjectOnRoute(&m_MatchedPosition.point, -1.0, 1.0, 0, m_pEngine->GetRoutePointCount(),
+                                     ProjectionErrorTerm(), 360.0, point, heading, position, nullptr);
+}
+
 std::int32_t CNaviController::FollowWithoutSearch(const GpsFix* fix) {
-    const MatchedPosition& m = m_MatchedPosition;
-    MapPoint point = m.point;
+    MapPoint point{};
     double heading = -1.0;
     RoutePosition position;
-    // No heading: the route was not searched from here, so any direction on it will do.
-    const double d =
-        m_pEngine->ProjectOnRoute(&m.point, -1.0, 1.0, 0, m_pEngine->GetRoutePointCount(),
-                                  ProjectionErrorTerm(), 360.0, &point, &heading, &position, nullptr);
+    const double d = ProjectAnywhereOnRoute(&point, &heading, &position);
     if (d >= 0.0) {
         PlaceOnRoute(fix, point, heading, position);
         return 1;

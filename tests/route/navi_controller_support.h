@@ -156,6 +156,12 @@ public:
         const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
         controller->StartCarGuidance(&goal, 0, nullptr, nullptr, 0, &conditions, 0, 1);
     }
+    // Car guidance along the selected route, without a new search.
+    void ContinueSelectedRoute() {
+        const MapPoint none{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+        const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
+        controller->StartCarGuidance(&none, 0, nullptr, nullptr, 0, &conditions, 0, 1);
+    }
     // Plays fixes [from, to) of the track through the controller, each at its tick; after each fix the
     // check, when given, looks at the controller.
     void Play(const CFixTrack& track, std::size_t from = 0, std::size_t to = SIZE_MAX,

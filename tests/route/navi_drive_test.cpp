@@ -147,9 +147,7 @@ TEST(NaviDriveTest, InATunnelThePositionIsAdvancedAlongTheRouteUntilTheGpsIsBack
     }
     ASSERT_EQ(flagged, (std::vector<std::int32_t>{2, 3, 4})); // b, c, d: the stretch runs from B to e
     // Guidance on the route found, without a new search.
-    const MapPoint none{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
-    const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
-    navi.StartCarGuidance(&none, 0, nullptr, nullptr, 0, &conditions, 0, 1);
+    world.ContinueSelectedRoute();
 
     CFixTrack track(world.common);
     track.Drive(world.Path("AB"), 60.0).Drive({world.At("B"), world.At("b")}, 60.0);
@@ -189,9 +187,7 @@ TEST(NaviDriveTest, DeadReckoningStopsOnThePointAfterTheTunnel) {
     CNaviWorld world(Tunnel());
     CNaviSpy& navi = *world.controller;
     ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("D")), 0);
-    const MapPoint none{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
-    const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
-    navi.StartCarGuidance(&none, 0, nullptr, nullptr, 0, &conditions, 0, 1);
+    world.ContinueSelectedRoute();
 
     // The GPS stays lost long after the tunnel: the position waits at its end, e.
     CFixTrack track(world.common);
@@ -210,9 +206,7 @@ TEST(NaviDriveTest, TheGpsLostInTheOpenKeepsTheLastPlaceUntilItIsBack) {
     CNaviWorld world(Town());
     CNaviSpy& navi = *world.controller;
     ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("F")), 0);
-    const MapPoint none{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
-    const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
-    navi.StartCarGuidance(&none, 0, nullptr, nullptr, 0, &conditions, 0, 1);
+    world.ContinueSelectedRoute();
 
     const MapPoint middle{(world.At("A").x + world.At("B").x) / 2, world.At("A").y};
     CFixTrack track(world.common);

@@ -169,9 +169,7 @@ TEST_F(NaviFixTest, WithTheGpsCourseTheFixCourseIsTheHeading) {
 
 TEST_F(NaviFixTest, DeadReckoningWaitsWhileAReRouteRebuildsTheRoute) {
     ASSERT_EQ(m_world.SearchRoute(m_world.At("A"), m_world.At("C")), 0);
-    const MapPoint none{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
-    const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
-    m_navi.StartCarGuidance(&none, 0, nullptr, nullptr, 0, &conditions, 0, 1);
+    m_world.ContinueSelectedRoute();
     // Up to the tunnel at b, then lost.
     Drive(900, 60, 0);
     const GpsFix lost;
