@@ -73,7 +73,9 @@ void BM_NaviFix(benchmark::State& state) {
     const auto follow = [&] { navi.StartCarGuidance(&none, 0, nullptr, nullptr, 0, &conditions, 0, 1); };
     follow();
 
-    // Fix after fix along the route; at its end the drive starts again, later in time.
+    // Fix after fix along the route; at its end the drive starts again from the route's start, the fixes
+    // going on in time, and guidance starts again on the same route.
+    const std::int64_t lapSeconds = static_cast<std::int64_t>(track.Size()) / 2 + 1;
     std::size_t next = 0;
     std::int64_t lap = 0;
     GpsFix fix;
@@ -85,27 +87,31 @@ void BM_NaviFix(benchmark::State& state) {
         }
         const TrackFix& f = track.Fixes()[next++];
         fix = f.fix;
-        fix.time += lap * 100'000;
-        clock.Set(f.tick + static_cast<DWORD>(lap * 100'000'000));
+        fix.time += lap * lapSeconds;
+        clock.Set(f.tick + static_cast<DWORD>(lap * lapSeconds * 1000));
     };
+    take();
     const std::int32_t count = engine.GetPointCount();
     double sink = 0.0;
     RunRatio(
         state,
         [&] {
-            take();
             MapPoint foot{};
             double heading = -1.0;
             RoutePosition position;
             sink += engine.ProjectOnRoute(&fix.mapPoint, fix.course, 1.0, 0, count, 175.0, 360.0, &foot,
                                           &heading, &position, nullptr);
         },
-        [&] { navi.OnGpsFix(&fix); });
+        [&] {
+            navi.OnGpsFix(&fix);
+            take();
+        });
     benchmark::DoNotOptimize(sink);
     state.counters["links"] = static_cast<double>(stats.links);
     state.counters["route_points"] = count;
     state.counters["fixes_a_drive"] = static_cast<double>(track.Size());
     state.counters["placed_percent"] = 100.0 * navi.placed / static_cast<double>(state.iterations());
+    state.counters["laps"] = static_cast<double>(lap);
     state.counters["reroutes"] = navi.reroutes;
     state.counters["arrivals"] = navi.arrivals;
 }
