@@ -11,6 +11,7 @@
 #include "tests/fixtures/fix_track.h"
 #include "tests/fixtures/route_engine_services.h"
 #include "tests/route/route_test_support.h"
+#include "tools/writers/speed_camera_writer.h"
 
 #include <functional>
 #include <memory>
@@ -122,16 +123,26 @@ protected:
     void OnGuidanceEnded(std::int32_t, std::int32_t, MatchedPosition*) override {
         journal.push_back("ended");
     }
+    void OnSpeedCamera(OrbisEntry camera) override {
+        journal.push_back("camera " + std::to_string(camera.value1));
+    }
 };
 
 // A drawn road network with a real route engine behind the facade's services and a controller on it, on
 // the virtual clock.
 class CNaviWorld {
 public:
-    explicit CNaviWorld(const CRoadSketch& sketch) : m_sketch(sketch) {
+    // The sketch's roads, with the speed cameras given on them.
+    explicit CNaviWorld(const CRoadSketch& sketch, const std::vector<SpeedCameraLink>& cameraLinks = {})
+        : m_sketch(sketch) {
         sketch.Write(device);
         road = std::make_unique<CRoadNetwork>(&common, CString(kRoadDataPath), CString(kRoadNamePath));
-        services = std::make_unique<CProbeServices>(engine, *road);
+        if (!cameraLinks.empty()) {
+            const ByteVector bytes = SpeedCameraFileBytes(cameraLinks);
+            device.WriteFile(kSpeedCameraFilePath, std::string(bytes.begin(), bytes.end()));
+            cameras = std::make_unique<COrbis>(&common, CString(kSpeedCameraFilePath));
+        }
+        services = std::make_unique<CProbeServices>(engine, *road, cameras.get());
         controller = std::make_unique<CNaviSpy>(&common, services.get(), nullptr);
     }
     ~CNaviWorld() { engine.CancelSearch(); }
@@ -189,6 +200,7 @@ public:
     CNaviCommon common;
     CVirtualClock clock{0};
     std::unique_ptr<CRoadNetwork> road;
+    std::unique_ptr<COrbis> cameras;
     CTestRouteEngine engine{&common};
     std::unique_ptr<CProbeServices> services;
     std::unique_ptr<CNaviSpy> controller;

@@ -97,6 +97,29 @@ TEST(NaviDriveTest, OnTheRouteToArrival) {
     EXPECT_EQ(navi.shown.back().phase, GUIDE_PHASE_ARRIVED);
 }
 
+TEST(NaviDriveTest, ASpeedCameraPassedOnTheRouteIsAnnouncedOnceWithMapMatching) {
+    const std::uint32_t mesh = Town().MeshCodes().front();
+    const MapPoint b = Town().Point("B");
+    const auto node = [](const char* letter) { return Town().Node(letter).node; };
+    const std::vector<SpeedCameraLink> cameras{
+        {mesh, node("B"), node("C"), {{MapPoint{b.x + 500, b.y}, 7, 60, 0, 0}}},
+    };
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked ? "camera check on" : "camera check off");
+        CNaviWorld world(Town(), cameras);
+        CNaviSpy& navi = *world.controller;
+        navi.SetMatchPositionParams(1, 10, 1.0, 30.0, 30.0, 0.5, 5.0);
+        navi.SetCameraCheck(checked ? 1 : 0);
+        ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("F")), 0);
+        world.ContinueSelectedRoute();
+        CFixTrack track(world.common);
+        track.Drive(world.Path("ABCF"), 36.0, {.noise = 2.0});
+        world.Play(track);
+        EXPECT_EQ(navi.Count("camera 7"), checked ? 1 : 0);
+        EXPECT_EQ(navi.Count("ended"), 1);
+    }
+}
+
 TEST(NaviDriveTest, ADeviationIsReroutedAndTheNewRouteFollowed) {
     CNaviWorld world(Town());
     CNaviSpy& navi = *world.controller;
