@@ -113,29 +113,40 @@ void CNaviController::StoreRequest(const MapPoint* goal, std::int32_t goalRoadTy
     m_nRoadMatching = roadMatching;
 }
 
+bool CNaviController::BeginGuidance(std::int32_t subKind, const MapPoint* goal, std::int32_t goalRoadType,
+                                    const MapPoint* via, const std::int32_t* viaRoadTypes,
+                                    std::int32_t viaCount, const std::vector<SearchCondition>* conditions,
+                                    std::int32_t async, std::int32_t roadMatching) {
+    m_nStartRoadType = ROUTE_ROAD_ANY;
+    StoreRequest(goal, goalRoadType, via, viaRoadTypes, viaCount, conditions, async, roadMatching);
+    m_nKind = GUIDANCE_KIND_GUIDANCE;
+    m_nSubKind = subKind;
+    if (m_Goal.x != MAP_POINT_MISSING_X) {
+        WaitForGps();
+        return true;
+    }
+    // No goal: go on along the route already selected, to its last point (without route the goal stays
+    // unset).
+    m_nState = NAVI_STATE_FOLLOWING;
+    if (m_pEngine != nullptr) {
+        m_pEngine->GetRoutePoint(m_pEngine->GetRoutePointCount() - 1, &m_Goal);
+    }
+    return false;
+}
+
 std::int32_t CNaviController::StartCarGuidance(const MapPoint* goal, std::int32_t goalRoadType,
                                                const MapPoint* via, const std::int32_t* viaRoadTypes,
                                                std::int32_t viaCount,
                                                const std::vector<SearchCondition>* conditions,
                                                std::int32_t async, std::int32_t roadMatching) {
-    m_nStartRoadType = ROUTE_ROAD_ANY;
-    StoreRequest(goal, goalRoadType, via, viaRoadTypes, viaCount, conditions, async, roadMatching);
     m_RerouteDistThisGuidance = -1.0;
-    m_nKind = GUIDANCE_KIND_GUIDANCE;
-    m_nSubKind = GUIDANCE_SUB_CAR;
-    if (m_Goal.x != MAP_POINT_MISSING_X) {
-        WaitForGps();
-        return 1;
+    if (!BeginGuidance(GUIDANCE_SUB_CAR, goal, goalRoadType, via, viaRoadTypes, viaCount, conditions, async,
+                       roadMatching)) {
+        m_nGuidePhase = GUIDE_PHASE_WITHOUT_SEARCH;
+        m_ProjectedPosition = RoutePosition{-1, 0.0};
+        m_DisplayedPosition = RoutePosition{-1, 0.0};
+        m_NextGuide.pointIndex = NEXT_GUIDE_NOT_COMPUTED;
     }
-    // No goal: go on along the route already selected.
-    m_nState = NAVI_STATE_FOLLOWING;
-    m_nGuidePhase = GUIDE_PHASE_WITHOUT_SEARCH;
-    m_ProjectedPosition = RoutePosition{-1, 0.0};
-    m_DisplayedPosition = RoutePosition{-1, 0.0};
-    if (m_pEngine != nullptr) {
-        m_pEngine->GetRoutePoint(m_pEngine->GetRoutePointCount() - 1, &m_Goal);
-    }
-    m_NextGuide.pointIndex = NEXT_GUIDE_NOT_COMPUTED;
     return 1;
 }
 
@@ -144,18 +155,10 @@ std::int32_t CNaviController::StartWalkGuidance(const MapPoint* goal, std::int32
                                                 std::int32_t viaCount,
                                                 const std::vector<SearchCondition>* conditions,
                                                 std::int32_t async, std::int32_t roadMatching) {
-    m_nStartRoadType = ROUTE_ROAD_ANY;
-    StoreRequest(goal, goalRoadType, via, viaRoadTypes, viaCount, conditions, async, roadMatching);
-    m_nKind = GUIDANCE_KIND_GUIDANCE;
-    m_nSubKind = GUIDANCE_SUB_WALK;
-    if (m_Goal.x != MAP_POINT_MISSING_X) {
-        WaitForGps();
-        return 1;
-    }
-    m_nState = NAVI_STATE_FOLLOWING;
-    m_nGuidePhase = GUIDE_PHASE_FOLLOWING;
-    if (m_pEngine != nullptr) {
-        m_pEngine->GetRoutePoint(m_pEngine->GetRoutePointCount() - 1, &m_Goal);
+    // Without a goal the walker follows the route at once; the position and guide point stay.
+    if (!BeginGuidance(GUIDANCE_SUB_WALK, goal, goalRoadType, via, viaRoadTypes, viaCount, conditions, async,
+                       roadMatching)) {
+        m_nGuidePhase = GUIDE_PHASE_FOLLOWING;
     }
     return 1;
 }

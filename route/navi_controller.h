@@ -243,6 +243,12 @@ protected:
                       const std::int32_t* viaRoadTypes, std::int32_t viaCount,
                       const std::vector<SearchCondition>* conditions, std::int32_t async,
                       std::int32_t roadMatching);
+    // The common start of car and walking guidance: stores the request of the sub-kind; with a goal waits
+    // for a usable position (true), else follows the selected route with its last point as the goal (false).
+    bool BeginGuidance(std::int32_t subKind, const MapPoint* goal, std::int32_t goalRoadType,
+                       const MapPoint* via, const std::int32_t* viaRoadTypes, std::int32_t viaCount,
+                       const std::vector<SearchCondition>* conditions, std::int32_t async,
+                       std::int32_t roadMatching);
     // The work of OnSearchComplete on this controller.
     std::int32_t CompleteSearch(std::int32_t result);
 
