@@ -2,7 +2,7 @@
 // network with real searches: a drive on the route to arrival, a deviation and its re-route, a tunnel
 // stretch with dead reckoning, the GPS lost and regained in the open, and noisy fixes beside a parallel
 // road.
-#include "tests/route/navi_controller_support.h"
+#include "tests/route/navi_fix_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ const CRoadSketch& Parallel() {
 
 TEST(NaviDriveTest, OnTheRouteToArrival) {
     CNaviWorld world(Town());
-    CNaviSpy& navi = *world.controller;
+    CNaviFixSpy& navi = *world.controller;
     world.GuideTo(world.At("F"));
     EXPECT_EQ(navi.GetState(), NAVI_STATE_WAITING_FOR_GPS);
 
@@ -107,7 +107,7 @@ TEST(NaviDriveTest, ASpeedCameraPassedOnTheRouteIsAnnouncedOnceWithMapMatching) 
     for (const bool checked : {true, false}) {
         SCOPED_TRACE(checked ? "camera check on" : "camera check off");
         CNaviWorld world(Town(), cameras);
-        CNaviSpy& navi = *world.controller;
+        CNaviFixSpy& navi = *world.controller;
         navi.SetMatchPositionParams(1, 10, 1.0, 30.0, 30.0, 0.5, 5.0);
         navi.SetCameraCheck(checked ? 1 : 0);
         ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("F")), 0);
@@ -122,7 +122,7 @@ TEST(NaviDriveTest, ASpeedCameraPassedOnTheRouteIsAnnouncedOnceWithMapMatching) 
 
 TEST(NaviDriveTest, ADeviationIsReroutedAndTheNewRouteFollowed) {
     CNaviWorld world(Town());
-    CNaviSpy& navi = *world.controller;
+    CNaviFixSpy& navi = *world.controller;
     world.GuideTo(world.At("F"));
     CFixTrack track(world.common);
     // The driver turns off at B, goes round by H and E and comes back to the main street at C.
@@ -160,7 +160,7 @@ TEST(NaviDriveTest, ADeviationIsReroutedAndTheNewRouteFollowed) {
 
 TEST(NaviDriveTest, InATunnelThePositionIsAdvancedAlongTheRouteUntilTheGpsIsBack) {
     CNaviWorld world(Tunnel());
-    CNaviSpy& navi = *world.controller;
+    CNaviFixSpy& navi = *world.controller;
     ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("D")), 0);
     std::vector<std::int32_t> flagged;
     for (std::int32_t k = 0; k < world.RoutePoints(); ++k) {
@@ -208,7 +208,7 @@ TEST(NaviDriveTest, InATunnelThePositionIsAdvancedAlongTheRouteUntilTheGpsIsBack
 
 TEST(NaviDriveTest, DeadReckoningStopsOnThePointAfterTheTunnel) {
     CNaviWorld world(Tunnel());
-    CNaviSpy& navi = *world.controller;
+    CNaviFixSpy& navi = *world.controller;
     ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("D")), 0);
     world.ContinueSelectedRoute();
 
@@ -227,7 +227,7 @@ TEST(NaviDriveTest, DeadReckoningStopsOnThePointAfterTheTunnel) {
 
 TEST(NaviDriveTest, TheGpsLostInTheOpenKeepsTheLastPlaceUntilItIsBack) {
     CNaviWorld world(Town());
-    CNaviSpy& navi = *world.controller;
+    CNaviFixSpy& navi = *world.controller;
     ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("F")), 0);
     world.ContinueSelectedRoute();
 
@@ -264,7 +264,7 @@ TEST(NaviDriveTest, NoisyFixesBesideAParallelRoadStayOnTheRoadDriven) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.road) + (c.mapMatching ? " map matching" : " nearest road"));
         CNaviWorld world(Parallel());
-        CNaviSpy& navi = *world.controller;
+        CNaviFixSpy& navi = *world.controller;
         if (c.mapMatching) {
             navi.SetMatchPositionParams(1, 10, 1.0, 30.0, 30.0, 0.5, 5.0);
         }
@@ -275,7 +275,7 @@ TEST(NaviDriveTest, NoisyFixesBesideAParallelRoadStayOnTheRoadDriven) {
         ASSERT_EQ(navi.GetState(), NAVI_STATE_FOLLOWING);
         // Every position shown on a road lies on the road driven, never on the one beside it.
         int onRoad = 0;
-        for (const CNaviSpy::Shown& s : navi.shown) {
+        for (const CNaviFixSpy::Shown& s : navi.shown) {
             if (s.matched.offRoad == 0) {
                 ++onRoad;
                 EXPECT_NEAR(s.matched.point.y, world.At(std::string(1, c.road[0])).y, 1);

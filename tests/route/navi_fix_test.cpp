@@ -1,7 +1,7 @@
 // Per-fix processing by state: fixes while off or in a test run, waiting for a usable position, the resume
 // check of a saved route, the re-route wait, the stopped state, the GPS course as heading, and dead
 // reckoning held while a re-route runs.
-#include "tests/route/navi_controller_support.h"
+#include "tests/route/navi_fix_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
     }
 
     CNaviWorld m_world{Road()};
-    CNaviSpy& m_navi;
+    CNaviFixSpy& m_navi;
 };
 
 TEST_F(NaviFixTest, WhileOffOrInATestRunFixesOnlyFeedTheRouteEngine) {
@@ -79,7 +79,7 @@ TEST_F(NaviFixTest, WaitingForGpsStartsOnTheFirstUsablePosition) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CNaviWorld world(Road());
-        CNaviSpy& navi = *world.controller;
+        CNaviFixSpy& navi = *world.controller;
         world.services->SetGpsSignalLevel(c.signal);
         navi.gpsFixedAnswer = c.gpsFixedAnswer;
         if (c.subKind == GUIDANCE_SUB_TRACKING) {

@@ -1,7 +1,7 @@
 // Route tracking one fix at a time: the look-ahead on and off the route, the projection's limits by guide
 // phase and motion, the turn bias, counting fixes off the route, a regulation ahead, arrival, and the
 // re-route distance from the search start.
-#include "tests/route/navi_controller_support.h"
+#include "tests/route/navi_fix_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ protected:
     const CProbeServices::Projection& LastProjection() const { return m_world.services->projections.back(); }
 
     CNaviWorld m_world{Line()};
-    CNaviSpy& m_navi;
+    CNaviFixSpy& m_navi;
     GpsFix m_fix;
 };
 
@@ -322,7 +322,7 @@ TEST_F(NaviTrackingTest, AfterASearchAVehicleOffTheRouteIsReroutedOnceFarFromThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CNaviWorld world(Line());
-        CNaviSpy& navi = *world.controller;
+        CNaviFixSpy& navi = *world.controller;
         ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("C")), 0);
         navi.m_nKind = GUIDANCE_KIND_GUIDANCE;
         navi.m_nSubKind = GUIDANCE_SUB_CAR;

@@ -54,7 +54,7 @@ public:
 };
 
 // A controller whose hooks write what they were given into a journal, and whose members the tests see.
-class CNaviSpy : public CNaviController {
+class CNaviFixSpy : public CNaviController {
 public:
     using CNaviController::CNaviController;
     using CNaviController::m_DeadReckoningStartPosition;
@@ -143,7 +143,7 @@ public:
             cameras = std::make_unique<COrbis>(&common, CString(kSpeedCameraFilePath));
         }
         services = std::make_unique<CProbeServices>(engine, *road, cameras.get());
-        controller = std::make_unique<CNaviSpy>(&common, services.get(), nullptr);
+        controller = std::make_unique<CNaviFixSpy>(&common, services.get(), nullptr);
     }
     ~CNaviWorld() { engine.CancelSearch(); }
 
@@ -203,5 +203,5 @@ public:
     std::unique_ptr<COrbis> cameras;
     CTestRouteEngine engine{&common};
     std::unique_ptr<CProbeServices> services;
-    std::unique_ptr<CNaviSpy> controller;
+    std::unique_ptr<CNaviFixSpy> controller;
 };
