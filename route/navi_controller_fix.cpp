@@ -27,6 +27,9 @@ bool HasPosition(const GpsFix& fix) {
 
 std::int32_t CNaviController::OnGpsFix(const GpsFix* fix) {
     m_LastFix = *fix;
+    if (m_pEngine == nullptr) {
+        return 0; // not initialised
+    }
     if (m_nKind != GUIDANCE_KIND_GUIDANCE && m_nKind != GUIDANCE_KIND_RESUMED) {
         // Off or test run: the route engine keeps its history, nothing else happens.
         m_pEngine->FeedGpsFix(&m_LastFix, ROUTE_MOVE_CAR);
