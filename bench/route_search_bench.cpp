@@ -3,6 +3,7 @@
 // fixtures (a binary heap over link directions, labels improved) on the same network. The ratio is the
 // search's time over the exact search's; the counters give the cost gap between their routes.
 #include "bench/bench_ratio.h"
+#include "bench/generated_route_ends.h"
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
@@ -25,14 +26,10 @@ void BM_RouteSearch(benchmark::State& state) {
     for (std::int32_t d = 0; d < road.GetMeshCount(); ++d) {
         area.push_back(road.GetMeshCode(d));
     }
-    // On the national roads of the west and the east end of the middle row, which the highway joins: far
-    // from both ends the network holds only the highway.
-    const RoadMeshCell corner = RoadMeshCellOf(desc.southWestMesh);
-    const std::int32_t middleRow = corner.row + desc.meshRows / 2;
+    // Far from both ends the network holds only the highway.
     MapPoint start{};
     MapPoint goal{};
-    common.MeshToPoint(RoadMeshCodeAt({corner.column, middleRow}), 5000, 2600, &start);
-    common.MeshToPoint(RoadMeshCodeAt({corner.column + desc.meshColumns - 1, middleRow}), 5000, 7400, &goal);
+    GeneratedRouteEnds(common, desc, &start, &goal);
     const SearchCondition condition{2, 2, 1, 1, 0, 0};
     SearchNetwork network;
     network.roadNetwork = &road;

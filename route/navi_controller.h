@@ -51,6 +51,10 @@ constexpr std::int32_t GUIDE_PHASE_ARRIVED = 4;
 // The phase value of OnPositionUpdated when a fix could not be placed and the last good place is shown.
 constexpr std::int32_t GUIDE_PHASE_LAST_GOOD_SHOWN = 5;
 
+// The flag byte of a route point inside a road section of kind 2 and no other (tunnels): where the GPS is
+// lost there, the position is advanced along the route without it.
+constexpr std::int32_t ROUTE_POINT_DEAD_RECKONING = 2;
+
 // The route condition a new controller searches with: time costs, preferring neither road kind.
 constexpr SearchCondition NAVI_DEFAULT_CONDITION{
     .costMode = 2, .roadPreference = 2, .roadSpeedSet = 1, .turnSet = 1, .option = 0, .goalSide = 0};
@@ -247,6 +251,39 @@ protected:
                        std::int32_t roadMatching);
     // The work of OnSearchComplete on this controller.
     std::int32_t CompleteSearch(std::int32_t result);
+
+    // ---- Helpers of per-fix processing and route tracking (navi_controller_fix.cpp,
+    // navi_controller_tracking.cpp)
+    // One map-matching step of the matched position: it takes the best road candidate's point and
+    // direction, or the match state starts afresh.
+    void MatchToRoadNetwork();
+    // Whether a route point lies on a stretch where the position is advanced without GPS.
+    bool IsFlaggedPoint(std::int32_t index);
+    // Moves the projected position along the flagged stretch by the distance the last speed covers since
+    // dead reckoning started, and rebuilds the matched position there.
+    void AdvanceDeadReckoning();
+    // The dead-reckoning clock: the tick count in milliseconds.
+    static std::int64_t DeadReckoningClock();
+    // The look-ahead of a speed: speed x factor, held between minimum and maximum.
+    static double LookAheadDistance(double speed, double factor, double maximum, double minimum);
+    // How far from the fix the route is looked for: the error radius (or the minimum projection radius),
+    // plus a margin that is smaller for a stable fix.
+    double ProjectionErrorTerm() const;
+    // Projects the matched point onto the whole route without heading, within the error term: the
+    // distance (negative when not placed) with the foot point, its segment's heading and the route position.
+    double ProjectAnywhereOnRoute(MapPoint* point, double* heading, RoutePosition* position);
+    // The matched heading, leant 30 degrees into a turn right ahead.
+    double ProjectionHeading();
+    // Shows a fix placed on the route in guide phase 0 or 1, which makes it phase 2.
+    void PlaceOnRoute(const GpsFix* fix, const MapPoint& projectedPoint, double projectedHeading,
+                      const RoutePosition& projected);
+    // Phases 0 and 1 off the route: a re-route once the vehicle is the limit away from where the search
+    // started; without route points, every third fix.
+    void RerouteWhenFarFromStart(const GpsFix* fix, double limit);
+    // Where the search of the route started: the start of the last request, else the route's first point.
+    MapPoint SearchStartForReroute();
+    // The speed-camera check on the path travelled, when cameras are wanted.
+    void CheckCamerasOnPath();
 
     // ---- Members, in the order of the controller's record (the guidance progress holds the kind,
     // sub-kind, guide phase, move type, road matching, map matching and camera switches, the displayed and

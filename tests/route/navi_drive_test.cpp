@@ -1,0 +1,288 @@
+// The navigation controller driven by recorded fix sequences on the virtual clock, each over a drawn road
+// network with real searches: a drive on the route to arrival, a deviation and its re-route, a tunnel
+// stretch with dead reckoning, the GPS lost and regained in the open, and noisy fixes beside a parallel
+// road.
+#include "tests/route/navi_fix_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Main street west to east, then south to the goal; a side street leaves B southwards and comes back to
+// the main street at C through E, so a car that turns off at B can rejoin.
+const CRoadSketch& Town() {
+    static const CRoadSketch sketch(R"(
+        A-----------B-----------C-----------F
+                    |           |
+                    |           |
+                    |           |
+                    H-----------E
+    )",
+                                    R"(
+        ABCF class=2 name=Main
+        BH   class=6 name=Side
+        HE   class=6 name=Side
+        EC   class=6 name=Back
+    )");
+    return sketch;
+}
+
+// A road through a tunnel: the link B-C runs through it between its shape points b and e (section kind 2).
+const CRoadSketch& Tunnel() {
+    static const CRoadSketch sketch(R"(
+        A-----------B----b---c---d---e----C-----------D
+    )",
+                                    R"(
+        AB    class=2
+        BbcdeC class=2 section=2:1:4
+        CD    class=2
+    )");
+    return sketch;
+}
+
+// A road and a parallel one 60 units to the north, joined at their ends (unit 20).
+const CRoadSketch& Parallel() {
+    static const CRoadSketch sketch(R"(
+        P-----------------------------------------------------------Q
+        |                                                           |
+        |                                                           |
+        A-----------------------------------------------------------B
+    )",
+                                    R"(
+        AB class=2 name=Main
+        PQ class=2 name=Parallel
+        AP class=6
+        BQ class=6
+    )",
+                                    RoadSketchGrid{533946, {500, 500}, 20});
+    return sketch;
+}
+
+TEST(NaviDriveTest, OnTheRouteToArrival) {
+    CNaviWorld world(Town());
+    CNaviFixSpy& navi = *world.controller;
+    world.GuideTo(world.At("F"));
+    EXPECT_EQ(navi.GetState(), NAVI_STATE_WAITING_FOR_GPS);
+
+    CFixTrack track(world.common);
+    track.Drive(world.Path("ABCF"), 36.0, {.noise = 2.0}).Stand(3);
+    // The first usable fix starts the search from where the vehicle is; the owner takes the route found.
+    world.Play(track, 0, 2);
+    ASSERT_EQ(navi.GetState(), NAVI_STATE_ROUTE_FOUND) << ::testing::PrintToString(navi.journal);
+    EXPECT_EQ(navi.Count("gps fixed"), 1);
+    EXPECT_EQ(navi.Count("search finished 0"), 1);
+    navi.AdoptSelectedRoute();
+
+    double lastShown = -1.0;
+    std::int32_t phaseBefore = navi.GetGuidePhase();
+    world.Play(track, 2, SIZE_MAX, [&](const TrackFix& f) {
+        const bool following = phaseBefore == GUIDE_PHASE_FOLLOWING;
+        phaseBefore = navi.GetGuidePhase();
+        if (following && navi.GetGuidePhase() == GUIDE_PHASE_FOLLOWING) {
+            // The shown place goes on along the route (the scatter of the fixes aside), 30 units ahead of
+            // the vehicle at this speed.
+            const double along = world.Along(navi.GetRoutePosition());
+            EXPECT_GE(along, lastShown - 4.0);
+            lastShown = along;
+            EXPECT_NEAR(navi.GetMatchedPoint().x - f.truth.x, 30.0, 5.0);
+            EXPECT_EQ(navi.GetMatchedPoint().y, world.At("A").y);
+        }
+    });
+    EXPECT_EQ(navi.Count("ended"), 1);
+    EXPECT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_ARRIVED);
+    EXPECT_EQ(navi.Count("reroute"), 0);
+    EXPECT_EQ(navi.Count("position 5"), 0);
+    EXPECT_GE(navi.Count("next"), 1);
+    // After arrival the position is shown freely, in the arrived phase.
+    EXPECT_EQ(navi.shown.back().phase, GUIDE_PHASE_ARRIVED);
+}
+
+TEST(NaviDriveTest, ASpeedCameraPassedOnTheRouteIsAnnouncedOnceWithMapMatching) {
+    const std::uint32_t mesh = Town().MeshCodes().front();
+    const MapPoint b = Town().Point("B");
+    const auto node = [](const char* letter) { return Town().Node(letter).node; };
+    const std::vector<SpeedCameraLink> cameras{
+        {mesh, node("B"), node("C"), {{MapPoint{b.x + 500, b.y}, 7, 60, 0, 0}}},
+    };
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked ? "camera check on" : "camera check off");
+        CNaviWorld world(Town(), cameras);
+        CNaviFixSpy& navi = *world.controller;
+        navi.SetMatchPositionParams(1, 10, 1.0, 30.0, 30.0, 0.5, 5.0);
+        navi.SetCameraCheck(checked ? 1 : 0);
+        ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("F")), 0);
+        world.ContinueSelectedRoute();
+        CFixTrack track(world.common);
+        track.Drive(world.Path("ABCF"), 36.0, {.noise = 2.0});
+        world.Play(track);
+        EXPECT_EQ(navi.Count("camera 7"), checked ? 1 : 0);
+        EXPECT_EQ(navi.Count("ended"), 1);
+    }
+}
+
+TEST(NaviDriveTest, ADeviationIsReroutedAndTheNewRouteFollowed) {
+    CNaviWorld world(Town());
+    CNaviFixSpy& navi = *world.controller;
+    world.GuideTo(world.At("F"));
+    CFixTrack track(world.common);
+    // The driver turns off at B, goes round by H and E and comes back to the main street at C.
+    track.Drive(world.Path("AB"), 36.0).Drive(world.Path("BHECF"), 36.0).Stand(3);
+    world.Play(track, 0, 2);
+    navi.AdoptSelectedRoute();
+
+    // Three fixes off the route, then the re-route from where the vehicle is.
+    std::size_t i = 2;
+    for (; i < track.Size() && navi.GetState() != NAVI_STATE_REROUTING; ++i) {
+        world.Play(track, i, i + 1);
+    }
+    ASSERT_EQ(navi.GetState(), NAVI_STATE_REROUTING);
+    EXPECT_EQ(navi.Count("reroute"), 1);
+    EXPECT_EQ(world.services->RerouteCalls(), 1);
+    const MapPoint turned = track.Fixes()[i - 1].truth;
+    EXPECT_EQ(turned.x, world.At("B").x); // on the side street
+    EXPECT_LT(turned.y, world.At("B").y);
+
+    // While the re-route runs the screen hears of every third fix.
+    const std::size_t shownBefore = navi.shown.size();
+    world.Play(track, i, i + 6);
+    EXPECT_EQ(navi.shown.size(), shownBefore + 2);
+    std::int32_t handled = 0;
+    navi.HandleMessage(ROUTE_COMPLETE_MSG, 0, ROUTE_COMPLETE_TAG, &handled);
+    EXPECT_EQ(navi.GetState(), NAVI_STATE_FOLLOWING);
+    EXPECT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_AFTER_SEARCH);
+
+    // The new route runs on by H and E: the vehicle is on it again and arrives.
+    world.Play(track, i + 6);
+    EXPECT_EQ(navi.Count("reroute"), 1);
+    EXPECT_EQ(navi.Count("ended"), 1);
+    EXPECT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_ARRIVED);
+}
+
+TEST(NaviDriveTest, InATunnelThePositionIsAdvancedAlongTheRouteUntilTheGpsIsBack) {
+    CNaviWorld world(Tunnel());
+    CNaviFixSpy& navi = *world.controller;
+    ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("D")), 0);
+    std::vector<std::int32_t> flagged;
+    for (std::int32_t k = 0; k < world.RoutePoints(); ++k) {
+        if (world.engine.GetPointFlag(k) == ROUTE_POINT_DEAD_RECKONING) {
+            flagged.push_back(k);
+        }
+    }
+    ASSERT_EQ(flagged, (std::vector<std::int32_t>{2, 3, 4})); // b, c, d: the stretch runs from B to e
+    // Guidance on the route found, without a new search.
+    world.ContinueSelectedRoute();
+
+    CFixTrack track(world.common);
+    track.Drive(world.Path("AB"), 60.0).Drive({world.At("B"), world.At("b")}, 60.0);
+    const std::size_t enter = track.Size();
+    track.Drive(world.Path("bcde"), 60.0, {.signal = false});
+    const std::size_t leave = track.Size();
+    track.Drive(world.Path("eCD"), 60.0);
+    world.Play(track, 0, enter);
+    ASSERT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_FOLLOWING);
+    EXPECT_EQ(navi.m_nDeadReckoning, 0);
+
+    // In the tunnel: 60 km/h less a tenth is 15 units a second from where the vehicle was shown.
+    world.Play(track, enter, enter + 1);
+    ASSERT_EQ(navi.m_nDeadReckoning, 1);
+    const double from = world.Along(navi.m_DeadReckoningStartPosition);
+    const std::uint32_t startTick = track.Fixes()[enter - 1].tick;
+    world.Play(track, enter + 1, leave, [&](const TrackFix& f) {
+        const double expected = std::min(from + 15.0 * (f.tick - startTick) / 1000.0, world.Along({5, 0.0}));
+        EXPECT_NEAR(world.Along(navi.m_ProjectedPosition), expected, 2.0) << f.tick;
+        EXPECT_EQ(navi.GetMatchedPosition().deadReckoning, 1);
+        EXPECT_EQ(navi.GetMatchedPosition().speedClass, 2);
+    });
+    EXPECT_EQ(navi.Count("reroute"), 0);
+    EXPECT_EQ(navi.Count("position 5"), 0);
+
+    // The first fix with a position ends dead reckoning and is handled as any other.
+    world.Play(track, leave, leave + 1);
+    EXPECT_EQ(navi.m_nDeadReckoning, 0);
+    world.Play(track, leave + 1, leave + 2);
+    EXPECT_EQ(navi.GetMatchedPosition().deadReckoning, 0);
+    world.Play(track, leave + 2);
+    EXPECT_EQ(navi.Count("reroute"), 0);
+    EXPECT_EQ(navi.Count("ended"), 1);
+}
+
+TEST(NaviDriveTest, DeadReckoningStopsOnThePointAfterTheTunnel) {
+    CNaviWorld world(Tunnel());
+    CNaviFixSpy& navi = *world.controller;
+    ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("D")), 0);
+    world.ContinueSelectedRoute();
+
+    // The GPS stays lost long after the tunnel: the position waits at its end, e.
+    CFixTrack track(world.common);
+    track.Drive(world.Path("ABb"), 60.0);
+    const std::size_t enter = track.Size();
+    track.Drive(world.Path("bcdeCD"), 60.0, {.signal = false});
+    world.Play(track);
+    EXPECT_EQ(navi.m_nDeadReckoning, 1);
+    EXPECT_EQ(navi.m_ProjectedPosition.index, 5);
+    EXPECT_EQ(navi.m_ProjectedPosition.offset, 0.0);
+    EXPECT_EQ(world.RoutePoint(5).x, world.At("e").x);
+    EXPECT_GT(track.Size() - enter, 80U);
+}
+
+TEST(NaviDriveTest, TheGpsLostInTheOpenKeepsTheLastPlaceUntilItIsBack) {
+    CNaviWorld world(Town());
+    CNaviFixSpy& navi = *world.controller;
+    ASSERT_EQ(world.SearchRoute(world.At("A"), world.At("F")), 0);
+    world.ContinueSelectedRoute();
+
+    const MapPoint middle{(world.At("A").x + world.At("B").x) / 2, world.At("A").y};
+    CFixTrack track(world.common);
+    track.Drive({world.At("A"), middle}, 36.0);
+    const std::size_t lost = track.Size();
+    track.Drive({middle, world.At("B")}, 36.0, {.signal = false});
+    const std::size_t back = track.Size();
+    track.Drive(world.Path("BCF"), 36.0);
+    world.Play(track, 0, lost);
+    const RoutePosition before = navi.GetRoutePosition();
+    const std::int32_t fixesKept = world.engine.m_FixCount;
+    world.Play(track, lost, back, [&](const TrackFix&) {
+        // No dead reckoning in the open: the last place stays, the route engine ignores the empty fixes.
+        EXPECT_EQ(navi.m_nDeadReckoning, 0);
+        EXPECT_EQ(world.Along(navi.GetRoutePosition()), world.Along(before));
+        EXPECT_EQ(navi.GetState(), NAVI_STATE_FOLLOWING);
+    });
+    EXPECT_EQ(world.engine.m_FixCount, fixesKept);
+    // Back: the vehicle is found again ahead on the route within the fixes after.
+    world.Play(track, back, back + 3);
+    EXPECT_GT(world.Along(navi.GetRoutePosition()), world.Along(before) + 300.0);
+    world.Play(track, back + 3);
+    EXPECT_EQ(navi.Count("reroute"), 0);
+    EXPECT_EQ(navi.Count("ended"), 1);
+}
+
+TEST(NaviDriveTest, NoisyFixesBesideAParallelRoadStayOnTheRoadDriven) {
+    const struct {
+        const char* road; // driven
+        bool mapMatching;
+    } cases[] = {{"AB", false}, {"AB", true}, {"PQ", false}, {"PQ", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.road) + (c.mapMatching ? " map matching" : " nearest road"));
+        CNaviWorld world(Parallel());
+        CNaviFixSpy& navi = *world.controller;
+        if (c.mapMatching) {
+            navi.SetMatchPositionParams(1, 10, 1.0, 30.0, 30.0, 0.5, 5.0);
+        }
+        navi.StartPositionTracking(1);
+        CFixTrack track(world.common);
+        track.Drive(world.Path(c.road), 72.0, {.noise = 8.0});
+        world.Play(track);
+        ASSERT_EQ(navi.GetState(), NAVI_STATE_FOLLOWING);
+        // Every position shown on a road lies on the road driven, never on the one beside it.
+        int onRoad = 0;
+        for (const CNaviFixSpy::Shown& s : navi.shown) {
+            if (s.matched.offRoad == 0) {
+                ++onRoad;
+                EXPECT_NEAR(s.matched.point.y, world.At(std::string(1, c.road[0])).y, 1);
+            }
+        }
+        EXPECT_GT(onRoad, static_cast<int>(navi.shown.size()) / 2);
+    }
+}
+
+} // namespace
