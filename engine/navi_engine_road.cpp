@@ -26,6 +26,21 @@ std::int32_t WholeUnits(double value) {
     return static_cast<std::int32_t>(std::clamp(std::trunc(value), kLow, kHigh));
 }
 
+// Asks a junction layer about the selected route of the route engine, building the layer when absent: 0
+// without route engine or when the layer cannot be built.
+template <class Layer, class Make, class Ask>
+int AskJunctionLayer(const CRouteEngine* engine, std::unique_ptr<Layer>& owner, Make make, Ask ask) {
+    if (engine == nullptr) {
+        return 0;
+    }
+    Layer* layer = BuildOnFirstUse<CException>(owner, make);
+    if (layer == nullptr) {
+        return 0;
+    }
+    const CRouteEngineNodePoints route(*engine);
+    return ask(*layer, route);
+}
+
 } // namespace
 
 CRoadNetwork* CNaviEngine::RoadNetwork() {
@@ -120,16 +135,16 @@ std::int32_t CNaviEngine::AdvanceOnRoad(const MatchCandidate* candidate, double 
 }
 
 int CNaviEngine::FindLaneInfo(RoutePosition first, std::int32_t last, std::int32_t direction, LaneInfo* out) {
-    CLane* lane = BuildOrLeaveAbsent(m_pLane, [this] {
-        auto layer = std::make_unique<CLane>();
-        layer->Open(m_pCommon, m_strLanePath);
-        return layer;
-    });
-    if (lane == nullptr) {
-        return 0;
-    }
-    const CRouteEngineNodePoints route(*m_pRouteEngine);
-    return lane->GetLaneInfo(first, last, direction, &route, out);
+    return AskJunctionLayer(
+        m_pRouteEngine.get(), m_pLane,
+        [this] {
+            auto layer = std::make_unique<CLane>();
+            layer->Open(m_pCommon, m_strLanePath);
+            return layer;
+        },
+        [&](CLane& lane, const CRouteNodePoints& route) {
+            return lane.GetLaneInfo(first, last, direction, &route, out);
+        });
 }
 
 int CNaviEngine::FindTurnCodes(RoutePosition first, std::int32_t last, std::int32_t direction,
@@ -138,73 +153,55 @@ int CNaviEngine::FindTurnCodes(RoutePosition first, std::int32_t last, std::int3
     if (m_strTurnCodePath.IsEmpty()) {
         return 0;
     }
-    CTurnCode* codes = BuildOrLeaveAbsent(
-        m_pTurnCode, [this] { return std::make_unique<CTurnCode>(m_pCommon, m_strTurnCodePath); });
-    if (codes == nullptr) {
-        return 0;
-    }
-    const CRouteEngineNodePoints route(*m_pRouteEngine);
-    return codes->GetTurnCodes(first, last, direction, &route, out);
+    return AskJunctionLayer(
+        m_pRouteEngine.get(), m_pTurnCode,
+        [this] { return std::make_unique<CTurnCode>(m_pCommon, m_strTurnCodePath); },
+        [&](CTurnCode& codes, const CRouteNodePoints& route) {
+            return codes.GetTurnCodes(first, last, direction, &route, out);
+        });
 }
 
 int CNaviEngine::FindDirectionInfo(RoutePosition first, std::int32_t last, std::int32_t direction,
                                    DirectionInfo* out) {
-    if (!m_pRouteEngine) {
-        return 0;
-    }
-    CDirection* names = BuildOrLeaveAbsent(
-        m_pDirection, [this] { return std::make_unique<CDirection>(m_pCommon, m_strDirectionPath); });
-    if (names == nullptr) {
-        return 0;
-    }
-    const CRouteEngineNodePoints route(*m_pRouteEngine);
-    return names->GetDirectionInfo(first, last, direction, &route, out);
+    return AskJunctionLayer(
+        m_pRouteEngine.get(), m_pDirection,
+        [this] { return std::make_unique<CDirection>(m_pCommon, m_strDirectionPath); },
+        [&](CDirection& names, const CRouteNodePoints& route) {
+            return names.GetDirectionInfo(first, last, direction, &route, out);
+        });
 }
 
 int CNaviEngine::FindHighwayEntranceImage(RoutePosition first, std::int32_t last, std::int32_t direction,
                                           JunctionImageInfo* out) {
-    if (!m_pRouteEngine) {
-        return 0;
-    }
-    CHighWayEnter* images = BuildOrLeaveAbsent(m_pHighwayEnter, [this] {
-        return std::make_unique<CHighWayEnter>(m_pCommon, m_strHighwayEnterPath);
-    });
-    if (images == nullptr) {
-        return 0;
-    }
-    const CRouteEngineNodePoints route(*m_pRouteEngine);
-    return images->GetEnterImage(first, last, direction, &route, out);
+    return AskJunctionLayer(
+        m_pRouteEngine.get(), m_pHighwayEnter,
+        [this] { return std::make_unique<CHighWayEnter>(m_pCommon, m_strHighwayEnterPath); },
+        [&](CHighWayEnter& images, const CRouteNodePoints& route) {
+            return images.GetEnterImage(first, last, direction, &route, out);
+        });
 }
 
 int CNaviEngine::FindBranchImage(RoutePosition first, std::int32_t last, std::int32_t direction,
                                  JunctionImageInfo* out) {
-    if (!m_pRouteEngine) {
-        return 0;
-    }
-    CBranch* images = BuildOrLeaveAbsent(
-        m_pBranch, [this] { return std::make_unique<CBranch>(m_pCommon, m_strBranchPath); });
-    if (images == nullptr) {
-        return 0;
-    }
-    const CRouteEngineNodePoints route(*m_pRouteEngine);
-    return images->GetBranchImage(first, last, direction, &route, out);
+    return AskJunctionLayer(
+        m_pRouteEngine.get(), m_pBranch,
+        [this] { return std::make_unique<CBranch>(m_pCommon, m_strBranchPath); },
+        [&](CBranch& images, const CRouteNodePoints& route) {
+            return images.GetBranchImage(first, last, direction, &route, out);
+        });
 }
 
 int CNaviEngine::FindGradeImage(RoutePosition first, std::int32_t last, std::int32_t direction,
                                 JunctionImageInfo* out) {
-    if (!m_pRouteEngine) {
-        return 0;
-    }
-    CGrade* images =
-        BuildOrLeaveAbsent(m_pGrade, [this] { return std::make_unique<CGrade>(m_pCommon, m_strGradePath); });
-    if (images == nullptr) {
-        return 0;
-    }
-    const CRouteEngineNodePoints route(*m_pRouteEngine);
-    return images->GetGradeImage(first, last, direction, &route, out);
+    return AskJunctionLayer(
+        m_pRouteEngine.get(), m_pGrade,
+        [this] { return std::make_unique<CGrade>(m_pCommon, m_strGradePath); },
+        [&](CGrade& images, const CRouteNodePoints& route) {
+            return images.GetGradeImage(first, last, direction, &route, out);
+        });
 }
 
 COrbis* CNaviEngine::SpeedCameras() {
-    return BuildOrLeaveAbsent(m_pOrbis,
-                              [this] { return std::make_unique<COrbis>(m_pCommon, m_strOrbisPath); });
+    return BuildOnFirstUse<CException>(
+        m_pOrbis, [this] { return std::make_unique<COrbis>(m_pCommon, m_strOrbisPath); });
 }

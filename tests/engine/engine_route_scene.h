@@ -74,14 +74,7 @@ protected:
     }
     // The route point on a letter's place, -1 when the route does not pass it.
     std::int32_t PointOf(const char* letter) const {
-        const MapPoint p = EngineCrossing().Point(letter);
-        for (std::int32_t i = 0; i < m_Route.PointCount(); ++i) {
-            const MapPoint q = m_Route.points[static_cast<std::size_t>(i)].point;
-            if (q.x == p.x && q.y == p.y) {
-                return i;
-            }
-        }
-        return -1;
+        return RoutePointAt(m_Route, EngineCrossing().Point(letter));
     }
     std::int32_t DistanceOf(const char* letter) const {
         return m_Route.points[static_cast<std::size_t>(PointOf(letter))].distance;
