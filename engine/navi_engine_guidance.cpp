@@ -55,6 +55,10 @@ std::int32_t CNaviEngine::GetNextGuidance(RoutePosition position, GuideItem* out
     std::int32_t answer = 0;
     for (;;) {
         answer = m_pRouteEngine->GetNextGuidance(road, from, out);
+        if (answer < 0) {
+            // No route, or a position off it: the item stays as the route engine left it.
+            return answer;
+        }
         out->distance = WholeDistance(GetRouteDistance(position, RoutePosition{out->pointIndex, 0.0}));
         if (out->pointIndex == -1 || out->guideKind == kGuideKindPlain) {
             break;

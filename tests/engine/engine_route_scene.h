@@ -16,6 +16,7 @@
 #include "engine/navi_engine.h"
 #include "tests/fixtures/sketch_route.h"
 #include "tests/fixtures/temp_device.h"
+#include "tools/writers/direction_file_writer.h"
 #include "tools/writers/lane_file_writer.h"
 #include "tools/writers/saved_route_writer.h"
 #include "tools/writers/speed_camera_writer.h"

@@ -269,3 +269,62 @@ TEST(CameraHitOrder, TheGreaterDistanceComesFirst) {
 }
 
 } // namespace
+
+namespace {
+
+class RouteQueriesThroughEngineTest : public EngineRouteScene {};
+
+TEST_F(RouteQueriesThroughEngineTest, GuidePointsAndTheirLinksAreAnsweredOnlyAtNodePoints) {
+    Drive("ABCGHJ");
+    LoadRoute();
+    const std::int32_t c = PointOf("C");
+    EXPECT_EQ(m_Engine->GetGuidePointIndex(c), c);
+    EXPECT_EQ(m_Engine->GetLinkIndexAt(c), EngineCrossing().Link("CG").link);
+    // The shape points of B-C carry no guide record.
+    EXPECT_EQ(m_Engine->GetGuidePointIndex(PointOf("a")), -1);
+    EXPECT_EQ(m_Engine->GetLinkIndexAt(PointOf("a")), -1);
+    EXPECT_EQ(m_Engine->GetGuidePointIndex(99), -1);
+    EXPECT_EQ(m_Engine->GetLinkIndexAt(-1), -1);
+    EXPECT_EQ(m_Engine->GetRouteListValue(0), -1);
+
+    // Places along the route.
+    RoutePosition position{0, 0.0};
+    EXPECT_EQ(m_Engine->MoveAlongRoute(&position, DistanceOf("C") + 10.0), 1);
+    EXPECT_EQ(position.index, c);
+    EXPECT_DOUBLE_EQ(position.offset, 10.0);
+    EXPECT_EQ(m_Engine->GetRouteDistanceAt(c), DistanceOf("C"));
+    MapPoint point{};
+    ASSERT_EQ(m_Engine->GetPointOnRoute({c, 0.0}, &point), 1);
+    EXPECT_EQ(point.x, EngineCrossing().Point("C").x);
+    EXPECT_GT(m_Engine->GetRouteTime({0, 0.0}, {c, 0.0}), 0);
+    CTimeSpan left;
+    EXPECT_GT(m_Engine->GetRemainingTime(&left, {0, 0.0}).GetTotalSeconds(), 0);
+    EXPECT_EQ(m_Engine->MoveAlongRoute(&position, 0.0), 1);
+    RoutePosition invalid{-1, 0.0};
+    EXPECT_EQ(m_Engine->MoveAlongRoute(&invalid, 10.0), 0);
+    EXPECT_EQ(m_Engine->MoveAlongRouteUntil(&invalid, 10.0, 30.0), 0);
+}
+
+TEST_F(RouteQueriesThroughEngineTest, TheJunctionLayersAnswerWhenTheirFileIsThereAndAreTriedAgain) {
+    Drive("ABCGHJ");
+    LoadRoute();
+    DirectionInfo signs;
+    JunctionImageInfo image;
+    const std::int32_t last = m_Route.PointCount() - 1;
+    // The sample crossing has no such files: every layer answers 0 and stays unbuilt.
+    EXPECT_EQ(m_Engine->FindDirectionInfo({0, 0.0}, last, -1, &signs), 0);
+    EXPECT_EQ(m_Engine->FindHighwayEntranceImage({0, 0.0}, last, -1, &image), 0);
+    EXPECT_EQ(m_Engine->FindBranchImage({0, 0.0}, last, -1, &image), 0);
+    EXPECT_EQ(m_Engine->FindGradeImage({0, 0.0}, last, -1, &image), 0);
+    LaneInfo lanes;
+    EXPECT_EQ(m_Engine->FindLaneInfo({0, 0.0}, last, -1, &lanes), 0);
+    EXPECT_EQ(m_Engine->GetLane(), nullptr);
+
+    Write(u"\\Storage Card\\road_data\\road.dir",
+          DirectionFileBytes({DirectionJunction{
+              kCrossingMesh, NodeOf("B"), NodeOf("C"), {{Ref("G"), 0, 0, 1, {}, u"港町", u"", {}}}, {}}}));
+    ASSERT_EQ(m_Engine->FindDirectionInfo({0, 0.0}, last, -1, &signs), 1);
+    EXPECT_EQ(signs.signText[signs.routePath][0], u"港町");
+}
+
+} // namespace
