@@ -11,7 +11,7 @@
 #include "tools/writers/map_code_zone_writer.h"
 #include "tools/writers/poi_index_writer.h"
 #include "tools/writers/poi_sample.h"
-#include "tools/writers/road_network_generator.h"
+#include "tools/writers/sample_world_roads.h"
 #include "tools/writers/step_map_writer.h"
 #include "tools/writers/telephone_file_writer.h"
 #include "tools/writers/travel_index_writer.h"
@@ -205,18 +205,6 @@ void WriteMaps(const CDeviceFiles& device) {
     delivery.Write(device, u"\\Storage Card\\map_data\\deliverymap\\");
 }
 
-void WriteRoads(const CDeviceFiles& device) {
-    RoadNetworkDesc desc;
-    desc.seed = 39;
-    desc.southWestMesh = SAMPLE_WORLD_SOUTH_WEST;
-    desc.meshColumns = SAMPLE_WORLD_COLUMNS;
-    desc.meshRows = SAMPLE_WORLD_ROWS;
-    desc.minDensity = 2;
-    desc.maxDensity = 5;
-    GenerateRoadNetwork(desc, device.HostPath(u"\\Storage Card\\road_data\\base.drm"),
-                        device.HostPath(u"\\Storage Card\\road_data\\road.nam"));
-}
-
 void WritePoints(const CDeviceFiles& device, const CNaviCommon& common) {
     const CPoiDataWriter poi =
         SamplePoiData(SAMPLE_WORLD_SOUTH_WEST, SAMPLE_WORLD_COLUMNS, SAMPLE_WORLD_ROWS, 12);
@@ -332,7 +320,7 @@ font small 12 outlined face=ＭＳ ゴシック
 void WriteSampleWorld(const CDeviceFiles& device) {
     const CNaviCommon common;
     WriteMaps(device);
-    WriteRoads(device);
+    WriteSampleWorldRoads(device, common);
     WritePoints(device, common);
     WriteAddresses(device);
     WriteConversionTables(device, common);
