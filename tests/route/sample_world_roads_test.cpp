@@ -113,11 +113,12 @@ TEST_F(SampleWorldRoadsTest, TheExpresswayRunsOverAHundredKilometresFromTheCityT
     const SampleWorldTown& far = std::end(SAMPLE_WORLD_TOWNS)[-1];
     EXPECT_GT(far.x - city.x, 100000);
 
+    // Time costs that prefer the expressway.
     CTestRouteEngine engine(&m_common);
     const MapPoint start{city.x, city.y};
     const MapPoint goal{far.x, far.y};
     ASSERT_EQ(engine.SearchRoutes(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0,
-                                  ROUTE_MOVE_CAR, {SearchCondition{.costMode = 2}}, 0),
+                                  ROUTE_MOVE_CAR, {SearchCondition{.costMode = 2, .roadPreference = 2}}, 0),
               0);
     const RouteRecord* route = engine.m_SelectedRoute;
     ASSERT_NE(route, nullptr);

@@ -491,3 +491,17 @@ RoadMeshModel GeneratedRoadMesh(const RoadNetworkDesc& desc, int column, int row
     AddBorders(desc, column, row, own, edges, mesh);
     return mesh;
 }
+
+std::vector<RoadMeshModel> GeneratedRoadMeshes(const RoadNetworkDesc& desc) {
+    const std::vector<EdgeNodes> edges = AllEdgeNodes(desc);
+    std::vector<RoadMeshModel> meshes;
+    for (int row = 0; row < desc.meshRows; ++row) {
+        for (int column = 0; column < desc.meshColumns; ++column) {
+            RoadMeshModel& mesh = meshes.emplace_back();
+            EdgeNodes own;
+            CMeshBuilder(desc, column, row, nullptr).Build(mesh, own);
+            AddBorders(desc, column, row, own, edges, mesh);
+        }
+    }
+    return meshes;
+}

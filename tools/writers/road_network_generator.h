@@ -63,3 +63,5 @@ RoadDataFiles GenerateRoadData(const RoadNetworkDesc& desc, RoadNetworkStats* st
 // The mesh at a column and row of the grid as the generator writes it, border joins included but without
 // road names (their offsets stay -1).
 RoadMeshModel GeneratedRoadMesh(const RoadNetworkDesc& desc, int column, int row);
+// Every mesh of the grid so, row by row from the south, west to east.
+std::vector<RoadMeshModel> GeneratedRoadMeshes(const RoadNetworkDesc& desc);
