@@ -21,7 +21,6 @@
 #include <string>
 
 inline constexpr std::uint32_t kCrossingMesh = 533946;
-inline constexpr const char16_t* kTurnCodeFilePath = u"\\Storage Card\\road_data\\road.trn";
 
 inline const CRoadSketch& Crossing() {
     static const CRoadSketch sketch(R"(
