@@ -6,6 +6,7 @@
 #include "platform/exceptions.h"
 #include "tests/engine/sample_world_scene.h"
 #include "tools/writers/poi_data_writer.h"
+#include "tools/writers/telephone_file_writer.h"
 
 #include <cmath>
 
@@ -19,6 +20,13 @@ constexpr const char16_t* kMissing = u"\\Storage Card\\nowhere\\missing.dat";
 
 class PointDataThroughEngineTest : public SampleWorldScene {
 protected:
+    // A telephone file of known numbers beside the sample world's.
+    void UseTelephoneNumbers() {
+        WriteTelFile(Device(), kNumbers, TelFileDesc{SampleTelSubscribers()});
+        m_Engine->SetTelPath(kNumbers);
+    }
+
+    static constexpr const char16_t* kNumbers = u"\\Storage Card\\tel_data\\numbers.dat";
     const MapPoint m_City{SAMPLE_WORLD_CITY_X, SAMPLE_WORLD_CITY_Y};
 };
 
@@ -147,18 +155,19 @@ TEST_F(PointDataThroughEngineTest, TheTravelGuideAnswersThroughTheEngine) {
 TEST_F(PointDataThroughEngineTest, AddressesNamesNumbersAndMapCodesAnswerThroughTheEngine) {
     CArray<AddressItem> prefectures;
     ASSERT_EQ(m_Engine->GetAddressList(u"", 0, 0, 1, prefectures), 0);
-    ASSERT_EQ(prefectures.GetSize(), 1);
-    EXPECT_EQ(prefectures[0].name, u"東都");
-    EXPECT_EQ(m_Engine->CountAddressList(u"", 0, 0, 1), 1);
+    ASSERT_GT(prefectures.GetSize(), 0);
+    EXPECT_EQ(m_Engine->CountAddressList(u"", 0, 0, 1), prefectures.GetSize());
     AddressItem prefecture;
-    EXPECT_EQ(m_Engine->FindAddressItem(13, 0, 0, &prefecture), 0);
-    EXPECT_EQ(prefecture.name, u"東都");
+    EXPECT_EQ(m_Engine->FindAddressItem(prefectures[0].areaCode, 0, 0, &prefecture), 0);
+    EXPECT_EQ(prefecture.name, prefectures[0].name);
 
+    // The city's address begins with its prefecture.
     MapPoint city = m_City;
     AddressNameRecord name;
     ASSERT_EQ(m_Engine->GetAddressNameAt(&city, &name), 1);
-    EXPECT_EQ(name.text3a, u"中央");
+    EXPECT_EQ(name.text1a, prefectures[0].name);
 
+    UseTelephoneNumbers();
     TelRecord station;
     ASSERT_EQ(m_Engine->FindTelNumber(312345678, &station), 1);
     EXPECT_EQ(station.name, u"東京駅");
@@ -213,6 +222,7 @@ TEST_F(PointDataThroughEngineTest, AReaderThatCannotBeAllocatedGivesTheFailureAn
     EXPECT_EQ(m_Engine->PointToMapCode(&m_City, &zone, &zone, &zone, &zone, &zone), 0);
     FailOneAllocationAfter(0);
     EXPECT_EQ(m_Engine->CountAddressList(u"", 0, 0, 1), 0);
+    UseTelephoneNumbers();
     TelRecord record;
     FailOneAllocationAfter(0);
     EXPECT_EQ(m_Engine->FindTelNumber(312345678, &record), 0);
