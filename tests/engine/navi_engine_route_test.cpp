@@ -1,6 +1,8 @@
 // Routes through the engine on the sample world: searched (on this thread and on the worker) after memory
 // is given back, followed by projecting positions and fixes onto it with the next guide point ahead,
-// re-routed from a road off the route, saved and loaded; and what the engine answers without road data.
+// re-routed from a road off the route, saved and loaded; what the engine answers without road data; and the
+// city's main street, whose crossings with lanes keep their straight-on guidance with turn codes, also after
+// a re-route, and whose speed camera is found ahead of matched fixes and along the route.
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 #include "tests/engine/sample_world_scene.h"
@@ -194,6 +196,110 @@ TEST_F(RouteThroughEngineTest, TheSavedRouteComesBackAndIsDrawnFromItsStart) {
     EXPECT_EQ(engine->KeepOnlyRoute(0), 0);
     EXPECT_EQ(engine->KeepOnlyRoute(3), 1);
     EXPECT_EQ(engine->SelectRoute(3), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The city's main street along y = 5000, with lanes, turn codes and direction signs at its crossings
+// (x = 2500, 5000, 7500) and a speed camera at (5250, 5000) on the link east of (5000, 5000).
+class CityStreetThroughEngineTest : public RouteThroughEngineTest {
+protected:
+    CityStreetThroughEngineTest() { m_Engine->SetRoadAttrPath(u"\\Storage Card\\road_data\\road.trn"); }
+
+    std::int32_t SearchStreet() {
+        const MapPoint west{1000, 5000};
+        const MapPoint east{9000, 5000};
+        return m_Engine->SearchRoute(&west, 0, &east, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR,
+                                     m_Conditions, 0, nullptr);
+    }
+    // The guide points from the position on, each with its place.
+    std::vector<std::pair<MapPoint, GuideItem>> GuidePoints(RoutePosition from) {
+        std::vector<std::pair<MapPoint, GuideItem>> points;
+        for (;;) {
+            GuideItem item;
+            EXPECT_GE(m_Engine->GetNextGuidance(from, &item), 0);
+            if (item.pointIndex < 0) {
+                return points;
+            }
+            EXPECT_EQ(item.distance,
+                      static_cast<std::int32_t>(m_Engine->GetRouteDistance(from, {item.pointIndex, 0.0})));
+            points.emplace_back(RoutePoint(item.pointIndex), item);
+            from = RoutePosition{item.pointIndex + 1, 0.0};
+        }
+    }
+    RoutePosition At(MapPoint place) {
+        RoutePosition position;
+        EXPECT_GE(Project(place, &position), 0.0);
+        return position;
+    }
+};
+
+TEST_F(CityStreetThroughEngineTest, TheCrossingsWithLanesAreAnnouncedStraightOnWithTheirTurnCodes) {
+    ASSERT_EQ(SearchStreet(), 0);
+    const auto points = GuidePoints(At({1500, 5000}));
+    ASSERT_EQ(points.size(), 3u);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto& [place, item] = points[i];
+        EXPECT_EQ(place.x, 2500 * static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(place.y, 5000);
+        // Only the middle lane goes straight on: the crossing is announced, straight on ("F").
+        EXPECT_EQ(item.directionCode, u"S1");
+        EXPECT_EQ(item.thirdText, u"F");
+    }
+    // Without lane data nothing says that the straight-on points are turns.
+    m_Engine->SetLanePath(u"\\Storage Card\\road_data\\none.lan");
+    EXPECT_TRUE(GuidePoints(At({1500, 5000})).empty());
+}
+
+TEST_F(CityStreetThroughEngineTest, ARerouteFromASideStreetTurnsOntoTheStreetAndKeepsItsCrossings) {
+    ASSERT_EQ(SearchStreet(), 0);
+    // On the side street south of the first crossing, heading north.
+    const MapPoint south{2500, 4700};
+    ASSERT_EQ(m_Engine->Reroute(&south, 0, nullptr, nullptr, 0, 0.0, 0, nullptr), 0);
+    EXPECT_TRUE(SamePosition(m_Engine->GetRoutePosition(), {0, 0.0}));
+    const auto points = GuidePoints({0, 0.0});
+    ASSERT_EQ(points.size(), 3u);
+    const MapPoint places[] = {{2500, 5000}, {5000, 5000}, {7500, 5000}};
+    const char16_t* codes[] = {u"R", u"S1", u"S1"};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].first.x, places[i].x) << i;
+        EXPECT_EQ(points[i].first.y, places[i].y) << i;
+        EXPECT_EQ(points[i].second.directionCode, codes[i]) << i;
+    }
+    // The crossings further on keep their lanes' straight-on guidance and turn codes.
+    EXPECT_EQ(points[1].second.thirdText, u"F");
+    EXPECT_EQ(points[2].second.thirdText, u"F");
+}
+
+TEST_F(CityStreetThroughEngineTest, TheSpeedCameraPassedIsFoundAheadAndAlongTheRoute) {
+    // Fixes eastwards past the camera, matched to the road one after the other.
+    MatchState previous;
+    m_Engine->ResetMatchState(&previous);
+    std::vector<std::int32_t> found;
+    for (const std::int32_t x : {5100, 5200, 5300, 5450}) {
+        MatchState next;
+        ASSERT_EQ(m_Engine->MatchPosition(x, 5000, 90.0, 1.0, 200.0, 45.0, 1.0, 0.0, &previous, 300.0, &next),
+                  1);
+        OrbisEntry camera;
+        const std::int32_t answer = m_Engine->FindCamerasAhead(next.path, next.pathCount, &camera);
+        ASSERT_GE(answer, 0);
+        found.push_back(answer == 1 ? camera.point.x : 0);
+        previous = next;
+    }
+    // Passed between the second and the third fix.
+    EXPECT_EQ(found, (std::vector<std::int32_t>{0, 0, 5250, 0}));
+
+    ASSERT_EQ(SearchStreet(), 0);
+    const RoutePosition before = At({5100, 5000});
+    const RoutePosition after = At({5400, 5000});
+    OrbisEntry camera;
+    ASSERT_EQ(m_Engine->FindCamerasOnRoute(&after, &before, &camera), 1);
+    EXPECT_EQ(camera.point.x, 5250);
+    EXPECT_EQ(camera.point.y, 5000);
+    const RoutePosition further = At({5450, 5000});
+    EXPECT_EQ(m_Engine->FindCamerasOnRoute(&further, &after, &camera), 0);
 }
 
 } // namespace
