@@ -89,7 +89,7 @@ constexpr int LAYER_CLOSE = 0;
 // Called when an asynchronous drawing has ended, on the drawing's worker thread.
 using DrawDoneCallback = void (*)(void* argument);
 
-// GpsReceiver modes of CreateGps: 1 creates the receiver, anything else deletes it.
+// The mode of CreateGps that creates the receiver; any other mode deletes it.
 constexpr int GPS_CREATE = 1;
 
 // One speed camera of a link placed along it, for the camera searches: its index in the link's OrbisList and
