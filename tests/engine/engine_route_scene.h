@@ -44,9 +44,9 @@ class EngineRouteScene : public testing::Test {
 protected:
     static constexpr const char16_t* kRoadData = u"\\Storage Card\\road_data\\base.drm";
     static constexpr const char16_t* kRoadNames = u"\\Storage Card\\road_data\\road.nam";
-    static constexpr const char16_t* kLanes = u"\\Storage Card\\road_data\\road.lan";
-    static constexpr const char16_t* kCameras = u"\\Storage Card\\road_data\\road.obs";
-    static constexpr const char16_t* kTurnCodes = u"\\Storage Card\\road_data\\road.trn";
+    static constexpr const char16_t* kLanes = kLaneFilePath;
+    static constexpr const char16_t* kCameras = kSpeedCameraFilePath;
+    static constexpr const char16_t* kTurnCodes = kTurnCodeFilePath;
     static constexpr const char16_t* kSavedRoute = u"\\Storage Card\\tmp\\LastRouteData.dat";
 
     EngineRouteScene() {

@@ -320,7 +320,7 @@ TEST_F(RouteQueriesThroughEngineTest, TheJunctionLayersAnswerWhenTheirFileIsTher
     EXPECT_EQ(m_Engine->FindLaneInfo({0, 0.0}, last, -1, &lanes), 0);
     EXPECT_EQ(m_Engine->GetLane(), nullptr);
 
-    Write(u"\\Storage Card\\road_data\\road.dir",
+    Write(kDirectionFilePath,
           DirectionFileBytes({DirectionJunction{
               kCrossingMesh, NodeOf("B"), NodeOf("C"), {{Ref("G"), 0, 0, 1, {}, u"港町", u"", {}}}, {}}}));
     ASSERT_EQ(m_Engine->FindDirectionInfo({0, 0.0}, last, -1, &signs), 1);

@@ -7,6 +7,7 @@
 #include "route/route_errors.h"
 #include "tests/engine/sample_world_scene.h"
 #include "tests/platform/window_test_support.h"
+#include "tools/writers/attribute_file_writer.h"
 
 #include <cmath>
 #include <optional>
@@ -206,7 +207,7 @@ namespace {
 // (x = 2500, 5000, 7500) and a speed camera at (5250, 5000) on the link east of (5000, 5000).
 class CityStreetThroughEngineTest : public RouteThroughEngineTest {
 protected:
-    CityStreetThroughEngineTest() { m_Engine->SetRoadAttrPath(u"\\Storage Card\\road_data\\road.trn"); }
+    CityStreetThroughEngineTest() { m_Engine->SetRoadAttrPath(kTurnCodeFilePath); }
 
     std::int32_t SearchStreet() {
         const MapPoint west{1000, 5000};
