@@ -14,8 +14,8 @@
 // - 3, memory feed: bytes given to FeedText, taken by the next poll.
 #pragma once
 
-#include "common/text_file.h"
 #include "common/gps_fix.h"
+#include "common/text_file.h"
 #include "platform/cstring.h"
 #include "platform/sync.h"
 #include "platform/window_messages.h"

@@ -4,15 +4,26 @@
 // - navi_engine_layers.cpp: the layer table (LoadLayer), ReleaseAll, the layer-set selection and the
 //   style-sheet forwarders;
 // - navi_engine_draw.cpp: DrawMap in its eight passes, the sky, the asynchronous drawing;
-// - navi_engine_view.cpp: the view, the scale table, screen/map conversions and drawing in map coordinates.
+// - navi_engine_view.cpp: the view, the scale table, screen/map conversions and drawing in map coordinates;
+// - navi_engine_road.cpp: the road network's position queries and the road attribute queries;
+// - navi_engine_route.cpp: the route engine's searches, route queries and route following;
+// - navi_engine_guidance.cpp: the next guide point completed with lanes and turn codes, and the speed
+//   cameras ahead and along the route;
+// - navi_engine_terrain.cpp: heights from the elevation grids and the raster mountain map;
+// - navi_engine_points.cpp: map codes, addresses, address names, telephone numbers, POI and travel guide;
+// - navi_engine_gps.cpp: the GPS receiver.
 //
 // Every layer and reader is built from its current path when first needed; a path setter deletes the object
 // built from the old path, so the next use builds it again. The engine is not thread-safe: everything runs
 // on the user-interface thread, except an asynchronous drawing, which the drawing guard keeps apart.
 #pragma once
 
+#include "common/gps_fix.h"
 #include "common/map_point.h"
+#include "engine/address.h"
+#include "engine/address_name.h"
 #include "engine/poi_layer.h"
+#include "engine/telephone_data.h"
 #include "engine/travel_layer.h"
 #include "map/build_map.h"
 #include "map/delivery_map.h"
@@ -20,6 +31,7 @@
 #include "platform/arrays.h"
 #include "platform/cdc.h"
 #include "platform/cstring.h"
+#include "platform/datetime.h"
 #include "platform/geometry_types.h"
 #include "platform/wintypes.h"
 #include "road/direction_names.h"
@@ -28,6 +40,8 @@
 #include "road/road_network.h"
 #include "road/speed_cameras.h"
 #include "road/turn_codes.h"
+#include "route/cost_table.h"
+#include "route/navi_services.h"
 #include "route/route_records.h"
 #include "route/route_shape.h"
 #include "terrain/elevation_grid.h"
@@ -76,10 +90,20 @@ constexpr int LAYER_CLOSE = 0;
 // Called when an asynchronous drawing has ended, on the drawing's worker thread.
 using DrawDoneCallback = void (*)(void* argument);
 
-class CNaviEngine {
+// The mode of CreateGps that creates the receiver; any other mode deletes it.
+constexpr int GPS_CREATE = 1;
+
+// One speed camera of a link placed along it, for the camera searches: its index in the link's OrbisList and
+// its distance from the link's entry node.
+struct CameraHit {
+    std::int32_t index;
+    std::int32_t distance;
+};
+
+class CNaviEngine : public CNaviServices {
 public:
     explicit CNaviEngine(CNaviCommon* common);
-    ~CNaviEngine();
+    ~CNaviEngine() override;
     CNaviEngine(const CNaviEngine&) = delete;
     CNaviEngine& operator=(const CNaviEngine&) = delete;
 
@@ -217,6 +241,255 @@ public:
     // (warped in bird's-eye view, truncated toward zero in flat view) into out. 1.
     int TransformShapeF(const MapPoint* anchor, double angle, float* xs, float* ys, POINT* out, int count);
 
+    // ---- The road network (navi_engine_road.cpp). Each opens the road network when it is not open and
+    // answers its failure value (0) when it stays absent; every road class is looked at; doubles that the
+    // road network takes as integers are truncated toward zero.
+    // The matched point, its distance and the link direction.
+    std::int32_t FindNearestLink(const MapPoint* point, double heading, double weight, double radius,
+                                 double maxAngle, MapPoint* outPoint, double* outDistance,
+                                 double* outDirection) override;
+    // The road network's own search with its nine outputs.
+    int FindNearestLinkXY(std::int32_t x, std::int32_t y, double heading, double weight, std::int32_t radius,
+                          double maxAngle, std::int16_t classMask, std::int32_t* meshCode,
+                          std::int32_t* linkIndex, MapPoint* point, double* direction, double* distance,
+                          double* segmentBearing, std::int32_t* segmentIndex, std::int32_t* offset,
+                          std::int32_t* roadClass);
+    // The search with all twelve fields of the candidate.
+    int FindNearestLinkEx(const MapPoint* point, double heading, double weight, double radius,
+                          double maxAngle, std::int32_t* meshCode, std::int32_t* linkIndex,
+                          MapPoint* outPoint, double* direction, double* distance, double* segmentBearing,
+                          std::int32_t* segmentIndex, std::int32_t* offset, std::int32_t* roadClass,
+                          std::int32_t* entryNode, std::int32_t* exitNode, std::int32_t* entryOffset);
+    int FindNearestLinkExXY(std::int32_t x, std::int32_t y, double heading, double weight,
+                            std::int32_t radius, double maxAngle, std::int16_t classMask,
+                            std::int32_t* meshCode, std::int32_t* linkIndex, MapPoint* point,
+                            double* direction, double* distance, double* segmentBearing,
+                            std::int32_t* segmentIndex, std::int32_t* offset, std::int32_t* roadClass,
+                            std::int32_t* entryNode, std::int32_t* exitNode, std::int32_t* entryOffset);
+    std::int32_t MatchPosition(std::int32_t x, std::int32_t y, double heading, double weight, double radius,
+                               double maxAngle, double continuationFactor, double continuationOffset,
+                               const MatchState* previous, double travelAllowance, MatchState* out) override;
+    void ResetMatchState(MatchState* state) override;
+    void ResetMatchCandidate(MatchCandidate* candidate);
+    std::int32_t AdvanceOnRoad(const MatchCandidate* candidate, double distance, MapPoint* outPoint,
+                               double* outHeading) override;
+
+    // ---- Road attribute queries (navi_engine_road.cpp). Each builds its layer from its path when absent
+    // (a layer that cannot be built answers 0 and is tried again next time) and asks it about the selected
+    // route: the last junction with records between the previous guide point (first) and the route point
+    // last, walking back (direction -1) or forward (1). 1 found, else 0.
+    int FindLaneInfo(RoutePosition first, std::int32_t last, std::int32_t direction, LaneInfo* out);
+    // 0 also without a turn-code path (nothing is built then).
+    int FindTurnCodes(RoutePosition first, std::int32_t last, std::int32_t direction, TurnCodeInfo* out);
+    int FindDirectionInfo(RoutePosition first, std::int32_t last, std::int32_t direction, DirectionInfo* out);
+    int FindHighwayEntranceImage(RoutePosition first, std::int32_t last, std::int32_t direction,
+                                 JunctionImageInfo* out);
+    // A forward walk of the branch layer starts after the first position's point unless its offset is
+    // exactly 0.
+    int FindBranchImage(RoutePosition first, std::int32_t last, std::int32_t direction,
+                        JunctionImageInfo* out);
+    int FindGradeImage(RoutePosition first, std::int32_t last, std::int32_t direction,
+                       JunctionImageInfo* out);
+
+    // ---- Route engine (navi_engine_route.cpp)
+    // Searches one route per condition after giving memory back (ReleaseAll) with the road network open:
+    // threaded with a window (0 started, ROUTE_ERR_BUSY while a search runs), else on this thread (0 or a
+    // ROUTE_ERR_* code). On 0 the route is drawn again from its start.
+    std::int32_t SearchRoute(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                             std::int32_t goalRoadType, const MapPoint* via, const std::int32_t* viaRoadTypes,
+                             std::int32_t viaCount, double heading, std::int32_t moveType,
+                             const std::vector<SearchCondition>& conditions, std::int64_t time,
+                             HWND window) override;
+    // The same for a re-route from the current position back onto the selected route.
+    std::int32_t Reroute(const MapPoint* current, std::int32_t startRoadType, const MapPoint* via,
+                         const std::int32_t* viaRoadTypes, std::int32_t viaCount, double heading,
+                         std::int64_t time, HWND window) override;
+    std::int32_t CancelSearch();
+    std::int32_t GetRouteCount();
+    // The route engine's shapes for the scale: 0, or 1 when memory ran out.
+    std::int32_t MakeRouteShapes(double scale, std::vector<RouteShape>& shapes);
+    // 0 selected, 1 bad index.
+    std::int32_t SelectRoute(std::int32_t index);
+    std::int32_t GetSelectedRoute() override;
+    // 0, or 1 on a bad index (nothing changed).
+    std::int32_t KeepOnlyRoute(std::int32_t index) override;
+    std::int32_t GetRoutePointCount() override;
+    std::int32_t GetRoutePoint(std::int32_t index, MapPoint* out) override;
+    double GetRouteDistanceAt(std::int32_t index);
+    std::int32_t GetRoadClassAt(std::int32_t index) override;
+    std::int32_t GetFacilityKindAt(std::int32_t index) override;
+    std::int32_t GetRoutePointTag(std::int32_t index) override;
+    // The link of the guide record at exactly that point; -1 when it has none.
+    std::int32_t GetLinkIndexAt(std::int32_t index);
+    // The index itself when that point carries a guide record, else -1.
+    std::int32_t GetGuidePointIndex(std::int32_t index);
+    std::int32_t GetRouteListValue(std::int32_t index);
+    // The road name of the guide record at or before the point (GetRoadNameAt), or of the first one at or
+    // after it that is no ramp, junction or rest area (GetNextRoadName): 1, or 0 (also when the road network
+    // cannot be opened).
+    std::int32_t GetRoadNameAt(std::int32_t index, std::uint16_t* code, CString* name,
+                               std::int32_t* roadClass);
+    std::int32_t GetNextRoadName(std::int32_t index, std::uint16_t* code, CString* name,
+                                 std::int32_t* roadClass);
+    std::int32_t HasRoute() override;
+    // The travel time to the route end, also written to out; zero when invalid.
+    CTimeSpan GetRemainingTime(CTimeSpan* out, RoutePosition position);
+    double GetRemainingDistance(RoutePosition position) override;
+    double GetRouteDistance(RoutePosition a, RoutePosition b) override;
+    std::int32_t GetRouteTime(RoutePosition a, RoutePosition b);
+    // The route engine's projection; a distance of 0.0 or more also moves the place from which the map draws
+    // the selected route to the projected position.
+    double ProjectOnRoute(const MapPoint* point, double heading, double weight, std::int32_t first,
+                          std::int32_t last, double maxDistance, double maxAngle, MapPoint* outPoint,
+                          double* outHeading, RoutePosition* outPosition, double* outDistance) override;
+    // 1 moved, 0 invalid.
+    std::int32_t MoveAlongRoute(RoutePosition* position, double distance) override;
+    std::int32_t MoveAlongRouteUntil(RoutePosition* position, double distance, double angle) override;
+    std::int32_t GetPointOnRoute(RoutePosition position, MapPoint* out) override;
+    double GetRouteHeadingAt(std::int32_t index) override;
+    void FeedGpsFix(const GpsFix* fix, std::int32_t mode) override;
+    // 1 when the route engine had the entry, else 0 with the empty record.
+    std::int32_t GetMatchedPosition(MatchedPosition* out, std::int32_t entry) override;
+    void SetMatchedHeading(double heading) override;
+    void SetUseGpsCourse(std::int32_t flag) override;
+    // The first route point between first and last where a time-dependent regulation is in force when the
+    // vehicle gets there; 0 when none (also when the road network cannot be opened).
+    std::int32_t FindRegulationAhead(std::int64_t* time, RoutePosition position, std::int32_t first,
+                                     std::int32_t last) override;
+    // The route search's cost table of move type 1, 2 or 3 (14 entries and a weight), for the next search.
+    void SetCostTable(std::int32_t moveType, const std::int32_t entries[COST_TABLE_ENTRIES], double weight);
+    // The factor on the cost of weighted links: 1 taken (0.0 < weight <= 1.5), else 0.
+    std::int32_t SetRoadWeight(double weight);
+    // 1 written; 0 without route or when the file cannot be written.
+    std::int32_t SaveRoute(const CString& path);
+    // 1 loaded (the route is drawn again from its start), else 0.
+    std::int32_t LoadRoute(const CString& path);
+    // Accepted and ignored: the main map reads these settings and passes what the route engine needs.
+    void SetCarSpeeds(std::int32_t walk, std::int32_t upTo3, std::int32_t from3To5, std::int32_t from5To13,
+                      std::int32_t over13, std::int32_t highway);
+    void SetSearchParams(std::int32_t baseMap, std::int32_t indexLimit1, std::int32_t indexLimit2,
+                         std::int32_t indexLimit3, std::int32_t priority, std::int32_t reroute,
+                         std::int32_t rerouteAngle, std::int32_t roadType1, std::int32_t roadType2,
+                         std::int32_t disasterRoads, std::int32_t windows);
+
+    // ---- Guidance and speed cameras (navi_engine_guidance.cpp)
+    // The next guide point ahead of the position, its distance counted from the position, straight-on
+    // points that the lanes show to be no turn skipped, the lanes' turn written as its direction code and
+    // the junction's turn code as the third text. The route engine's answer (0 a guide point, 1 the last
+    // one, -1 no route or an invalid position); -2 when the road network cannot be opened.
+    std::int32_t GetNextGuidance(RoutePosition position, GuideItem* out) override;
+    // A speed camera on the road ahead, candidate by candidate from the vehicle's link (the first) to the
+    // last: 1 with the camera; 0 none; -1 without road network or speed-camera layer.
+    std::int32_t FindCamerasAhead(const MatchCandidate* candidates, std::int32_t count,
+                                  OrbisEntry* out) override;
+    // A speed camera on the selected route walking back from a's point to b's: 1 with the camera; 0 none;
+    // -1 without road network or speed-camera layer.
+    std::int32_t FindCamerasOnRoute(const RoutePosition* a, const RoutePosition* b, OrbisEntry* out) override;
+    // The order of a link's cameras: the greater distance first.
+    static bool CompareCameraHits(const CameraHit& a, const CameraHit& b);
+
+    // ---- Terrain (navi_engine_terrain.cpp)
+    // The height of the point from the 5-unit grid, else from the 50-unit grid, each built from its path on
+    // first use (a grid file that cannot be read throws); -9999.0 when neither knows it.
+    double GetElevation(const MapPoint* point);
+    // The raster mountain map, built from its folder on first use.
+    void SetMountainShading(bool on);
+    void SetMountainFlag2(bool on);
+    void SetMountainLightAzimuth(std::int16_t degrees);
+    void SetMountainLightAltitude(std::int16_t degrees);
+    int MountainTileExistsAtLatLon(double latitude, double longitude, int mode);
+    int MountainTileExists(std::int32_t x, std::int32_t y, int mode);
+    // Modes 102 to 105: the mountain map of the view (shaded by the 50-unit grid for 102 to 104) with the
+    // vector map drawn over it, answering DrawMap's result. 0 for another mode or when drawing failed.
+    int DrawMountainMap(CDC* dc, int flags, int mode, int factor);
+    // Empties the mountain map's tile cache when it exists.
+    void ResetMountainCache();
+
+    // ---- Map codes, addresses, address names and telephone numbers (navi_engine_points.cpp). Each reader
+    // is built from its path(s) on first use; a file that cannot be read throws CUserException to the
+    // caller, memory that runs out answers the failure value.
+    // 1 and the point of a valid code, else 0.
+    int MapCodeToPoint(int zone, int part1, int part2, int digit1, int digit2, MapPoint* out);
+    // 1 and the code of the point, else 0.
+    int PointToMapCode(const MapPoint* point, int* zone, int* part1, int* part2, int* digit1, int* digit2);
+    // The code as text ("7 012 345"); empty when the converter cannot be had.
+    CString& FormatMapCode(CString& text, int zone, int part1, int part2);
+    CString& FormatMapCodeWithDigits(CString& text, int zone, int part1, int part2, int digit1, int digit2);
+    // The address reader's answers; 0 when the reader cannot be allocated.
+    int GetAddressList(CString filter, int level, int parent, int mode, CArray<AddressItem>& items);
+    int CountAddressList(CString filter, int level, int parent, int mode);
+    int FindAddressItem(int code, int level, int parent, AddressItem* item);
+    int GetAddressNameAt(MapPoint* point, AddressNameRecord* record);
+    int FindTelNumber(std::uint64_t number, TelRecord* record);
+
+    // ---- Points of interest and the travel guide (navi_engine_points.cpp). Each opens its layer when it
+    // is not open (only when its file existed when the path was set) and answers the failure value when it
+    // stays absent: -1 for the searches that count, 0 for the others.
+    int SearchPoiByCriteria(std::uint8_t genre, CString genreIndexPath, std::int32_t area,
+                            CString areaIndexPath, std::int32_t detailedGenre, CString detailedGenreIndexPath,
+                            CString keyword, CString readingIndexPath, int prefixOnly, int maxCount,
+                            CArray<PoiRecord>& out);
+    // Every genre; the second text is not used.
+    int SearchPoiByKeyword(CString keyword, CString unused, CString readingIndexPath, int limit,
+                           CArray<PoiRecord>& out);
+    int SearchPoiByKeywordInGenre(CString keyword, std::uint8_t genre, CString unused,
+                                  CString readingIndexPath, CString genreIndexPath, int limit,
+                                  CArray<PoiRecord>& out);
+    int SearchPoiByKeywordGenreArea(CString keyword, CString readingIndexPath, std::uint8_t genre,
+                                    CString genreIndexPath, std::int32_t area, CString areaIndexPath,
+                                    int limit, CArray<PoiRecord>& out);
+    int CountPoiByDetailedGenreArea(std::int32_t detailedGenre, CString detailedGenreIndexPath,
+                                    std::int32_t area, CString areaIndexPath, int limit);
+    int SearchPoiByDetailedGenreArea(std::int32_t detailedGenre, CString detailedGenreIndexPath,
+                                     std::int32_t area, CString areaIndexPath, int limit,
+                                     CArray<PoiRecord>& out);
+    int GetPoiGenreTree(std::int32_t detailedGenre, CString cataloguePath, CArray<PoiGenreEntry>& out);
+    int ReadPoiEntryList(std::int32_t offset, CString path, CArray<PoiListEntry>& out);
+    int SearchPoiNearby(MapPoint centre, std::int32_t radius, std::int8_t genre, int limit,
+                        CArray<PoiRecord>& out);
+    int SearchPoiNearbyByClass(MapPoint centre, std::int32_t radius, std::int16_t classCode,
+                               std::uint16_t subClass, CArray<PoiRecord>& out);
+    // The nearest POI of class 8001 within the radius (-1: 500 map units) with its position in out: its
+    // distance; -1.0 none; -2.0 when the layer cannot be opened or the search fails.
+    double FindNearestPoiOfClass(const MapPoint* point, MapPoint* out, std::int32_t radius);
+    int SearchTravelNearby(MapPoint centre, std::int32_t radius, std::int8_t category, int limit,
+                           CArray<TravelResult>& out);
+    int SearchTravel(std::uint8_t category, CString categoryIndexPath, std::uint8_t prefecture,
+                     std::int16_t city, CString regionIndexPath, std::int32_t guideCode,
+                     CString guideCodeIndexPath, CString keyword, CString readingIndexPath, int maxCount,
+                     CArray<TravelResult>& out);
+    int ReadTravelResult(std::int32_t offset, TravelResult& out);
+    int GetTravelDetail(std::int8_t category, std::int32_t detailOffset, TravelDetail& out);
+    int GetTravelCodeTree(std::int32_t guideCode, CString cataloguePath, CArray<TravelCodeEntry>& out);
+
+    // ---- The GPS receiver (navi_engine_gps.cpp). Without a receiver the getters answer their no-data
+    // values: 999.0 for the position, -1.0 for the dilutions of precision, 0 otherwise.
+    // GPS_CREATE builds the receiver when absent, any other mode deletes it (closing it): 0 when it cannot be
+    // built, else 1.
+    int CreateGps(int mode);
+    // Opens the receiver on a port name or the mode word "replay" or "memory" with 8 data bits, no parity and
+    // one stop bit, whatever the receiver answers: 1; 0 without receiver.
+    int OpenGps(const CString& portOrMode, const CString& path, GpsFixCallback callback, void* argument,
+                DWORD baudRate);
+    int CloseGps();
+    int IsGpsRunning();
+    int HasNewGpsData();
+    void FeedGpsText(const char* bytes, int length);
+    double GetGpsLatitude();
+    double GetGpsLongitude();
+    int GetGpsSatellitesUsed();
+    int GetGpsSatellitesInView();
+    int GetGpsTime(std::int64_t* time);
+    double GetGpsSpeed();
+    double GetGpsAltitude();
+    double GetGpsPdop();
+    double GetGpsHdop();
+    double GetGpsVdop();
+    int GetGpsSatellites(GpsSatellite* out, int index);
+    std::int32_t GetGpsSignalLevel() override;
+    void EnableGpsPolling(int on);
+    void SendGpsCommand(const CString& text);
+
     // ---- Owned objects, for the services built on them (null while absent)
     CNaviCommon* GetCommon() const { return m_pCommon; }
     CLayerInfo* GetLayerInfo() const { return m_pLayerInfo.get(); }
@@ -235,6 +508,15 @@ public:
     CSeaLevel5* GetSeaLevel5() const { return m_pSeaLevel5.get(); }
     CPoi* GetPoi() const { return m_pPoi.get(); }
     CTravel* GetTravel() const { return m_pTravel.get(); }
+    CYamaMap* GetMountainMap() const { return m_pMountainMap.get(); }
+    CGpsReceiver* GetGps() const { return m_pGps.get(); }
+    CMapCode* GetMapCode() const { return m_pMapCode.get(); }
+    CAddress* GetAddress() const { return m_pAddress.get(); }
+    CAddressName* GetAddressName() const { return m_pAddressName.get(); }
+    CTel* GetTel() const { return m_pTel.get(); }
+    CLane* GetLane() const { return m_pLane.get(); }
+    CTurnCode* GetTurnCode() const { return m_pTurnCode.get(); }
+    COrbis* GetSpeedCameras() const { return m_pOrbis.get(); }
     // Whether a layer id's object exists.
     bool IsLayerOpen(int layerId) const;
     const CDWordArray& GetSavedStyleState() const { return m_LayerInfoState; }
@@ -287,6 +569,30 @@ private:
     // The screen ends of a-b clipped to the view, warped in bird's-eye view.
     void ClippedScreenLine(const MapPoint* a, const MapPoint* b, POINT screen[2]) const;
     void CheckScaleIndex();
+    // The road network, opened when absent; null when it cannot be.
+    CRoadNetwork* RoadNetwork();
+    // The map-code converter and the address, address-name and telephone readers, built when absent: null
+    // when memory ran out; a file that cannot be read throws.
+    CMapCode* MapCode();
+    CAddress* Address();
+    CAddressName* AddressName();
+    CTel* Tel();
+    // The mountain map, built when absent; null when memory ran out.
+    CYamaMap* MountainMap();
+    // The layers of the points of interest and the travel guide, opened when absent; null when they cannot
+    // be.
+    CPoi* Poi();
+    CTravel* Travel();
+    // The speed-camera layer, built when absent; null when it cannot be (tried again next time).
+    COrbis* SpeedCameras();
+    // A speed camera of the link: the cameras' hits sorted by CompareCameraHits, and their list.
+    bool LinkCameras(std::uint32_t meshCode, std::int32_t fromNode, std::int32_t toNode, OrbisList* list,
+                     std::vector<CameraHit>* hits);
+    // The guidance item's completion with lanes and turn codes (GetNextGuidance's steps after the route
+    // engine's answer).
+    bool SkipStraightOn(std::int32_t answer, const RoutePosition& reference, GuideItem* item);
+    void ClearLaneDirection(std::int32_t answer, const RoutePosition& reference, GuideItem* item);
+    void AddTurnCode(const RoutePosition& reference, GuideItem* item);
 
     CNaviCommon* m_pCommon;
     std::uint32_t m_dwDrawStartTick = 0;

@@ -2,8 +2,8 @@
 
 #include "common/navi_common.h"
 #include "map/heap_block.h"
-#include "map/mesh_area.h"
 #include "map/map_viewport.h"
+#include "map/mesh_area.h"
 #include "platform/exceptions.h"
 #include "platform/little_endian.h"
 

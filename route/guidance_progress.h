@@ -22,14 +22,15 @@ class CNaviCommon;
 class CGuidanceRouteServices {
 public:
     virtual ~CGuidanceRouteServices() = default;
-    // The next guide point ahead of the position (point index -1 when none follows).
-    virtual void GetNextGuidance(RoutePosition position, GuideItem* out) = 0;
+    // The next guide point ahead of the position (point index -1 when none follows): 0 a guide point, 1 the
+    // last one, -1 without route or for an invalid position, -2 when the road network cannot be opened.
+    virtual std::int32_t GetNextGuidance(RoutePosition position, GuideItem* out) = 0;
     // The road class of the route node at or before a point; -1 for an invalid index.
     virtual std::int32_t GetRoadClassAt(std::int32_t index) = 0;
     // The facility kind of the route node at or before a point; -999 none.
     virtual std::int32_t GetFacilityKindAt(std::int32_t index) = 0;
-    // Moves a position along the route, stopping at either end.
-    virtual void MoveAlongRoute(RoutePosition* position, double distance) = 0;
+    // Moves a position along the route, stopping at either end: 1, or 0 for an invalid position.
+    virtual std::int32_t MoveAlongRoute(RoutePosition* position, double distance) = 0;
     // The point at a position: 1, or 0 with out not written.
     virtual std::int32_t GetPointOnRoute(RoutePosition position, MapPoint* out) = 0;
     // The route's direction at a point; -1.0 for an invalid index.

@@ -44,8 +44,8 @@ public:
                                  std::int64_t time, HWND window) = 0;
     // The index of the selected route slot.
     virtual std::int32_t GetSelectedRoute() = 0;
-    // Frees every route slot but the given one.
-    virtual void KeepOnlyRoute(std::int32_t index) = 0;
+    // Frees every route slot but the given one: 0, or 1 for an index outside the slots.
+    virtual std::int32_t KeepOnlyRoute(std::int32_t index) = 0;
 
     // ---- Route queries (the selected route; GetRoutePointCount, GetRoadClassAt, GetFacilityKindAt,
     // MoveAlongRoute, GetPointOnRoute and GetRouteHeadingAt come with the guidance-progress services)
@@ -63,8 +63,8 @@ public:
                                   std::int32_t last, double maxDistance, double maxAngle, MapPoint* outPoint,
                                   double* outHeading, RoutePosition* outPosition, double* outDistance) = 0;
     // Moves a position forward, stopping on the first route node passed whose absolute turn value exceeds
-    // the angle.
-    virtual void MoveAlongRouteUntil(RoutePosition* position, double distance, double angle) = 0;
+    // the angle: 1, or 0 for an invalid position.
+    virtual std::int32_t MoveAlongRouteUntil(RoutePosition* position, double distance, double angle) = 0;
     // The distance to the last route point; -1.0 without route.
     virtual double GetRemainingDistance(RoutePosition position) = 0;
     // The route distance from a to b; -1.0 invalid.

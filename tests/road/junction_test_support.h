@@ -21,7 +21,6 @@
 #include <string>
 
 inline constexpr std::uint32_t kCrossingMesh = 533946;
-inline constexpr const char16_t* kTurnCodeFilePath = u"\\Storage Card\\road_data\\road.trn";
 
 inline const CRoadSketch& Crossing() {
     static const CRoadSketch sketch(R"(
@@ -45,16 +44,7 @@ protected:
     static std::int32_t NodeOf(const char* letter) { return Ref(letter).node; }
 
     // The route point that carries a letter's node, -1 when the route does not pass it.
-    std::int32_t PointOf(const char* letter) const {
-        const MapPoint p = Crossing().Point(letter);
-        for (std::int32_t i = 0; i < m_route.PointCount(); ++i) {
-            const MapPoint q = m_route.points[static_cast<std::size_t>(i)].point;
-            if (q.x == p.x && q.y == p.y) {
-                return i;
-            }
-        }
-        return -1;
-    }
+    std::int32_t PointOf(const char* letter) const { return RoutePointAt(m_route, Crossing().Point(letter)); }
     std::int32_t LastPoint() const { return m_route.PointCount() - 1; }
 
     void Drive(const char* nodes) { m_route = SketchRoute(Crossing(), nodes); }

@@ -25,7 +25,7 @@ public:
     int NextGuidanceCalls() const { return m_nextGuidanceCalls; }
 
     // The first node point at (offset 0.0) or after the position whose node has a guide kind.
-    void GetNextGuidance(RoutePosition position, GuideItem* out) override {
+    std::int32_t GetNextGuidance(RoutePosition position, GuideItem* out) override {
         ++m_nextGuidanceCalls;
         *out = GuideItem{};
         for (std::int32_t j = position.offset == 0.0 ? position.index : position.index + 1; j < Count();
@@ -36,9 +36,10 @@ public:
                 out->point = m_route.points[static_cast<std::size_t>(j)].point;
                 out->guideKind = node->guideKind;
                 out->distance = static_cast<std::int32_t>(Along(j) - Along(position.index) - position.offset);
-                return;
+                return 0;
             }
         }
+        return 0;
     }
     std::int32_t GetRoadClassAt(std::int32_t index) override {
         if (index < 0 || index >= Count()) {
@@ -51,9 +52,12 @@ public:
         const RouteNode* node = index >= 0 && index < Count() ? NodeAtOrBefore(index) : nullptr;
         return node != nullptr ? RoadFacilityOf(node->attribute) : -999;
     }
-    void MoveAlongRoute(RoutePosition* p, double distance) override {
-        if (p->index < 0 || p->index >= Count() - 1) {
-            return;
+    std::int32_t MoveAlongRoute(RoutePosition* p, double distance) override {
+        if (p->index < 0 || p->index >= Count()) {
+            return 0;
+        }
+        if (p->index == Count() - 1) {
+            return 1;
         }
         double offset = p->offset + distance;
         while (offset >= Along(p->index + 1) - Along(p->index)) {
@@ -64,6 +68,7 @@ public:
             }
         }
         p->offset = offset;
+        return 1;
     }
     std::int32_t GetPointOnRoute(RoutePosition p, MapPoint* out) override {
         if (p.index < 0 || p.index >= Count()) {

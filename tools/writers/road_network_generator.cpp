@@ -208,7 +208,7 @@ void CMeshBuilder::AddHighway() {
     const std::int32_t west = AddNode({0, kHighwayY});
     const std::int32_t ramp = AddNode({5600, kHighwayY}, static_cast<std::uint8_t>(3 << 2));
     const std::int32_t east = AddNode({kMeshSide, kHighwayY});
-    const std::int32_t highwayName = NameOffset(1, u"Maplark Expressway");
+    const std::int32_t highwayName = NameOffset(1, m_desc.highwayName);
     // A gentle wave through shape points every 1400 units.
     const auto wave = [](std::int32_t from, std::int32_t to) {
         std::vector<RoadLocalPoint> via;
@@ -220,8 +220,11 @@ void CMeshBuilder::AddHighway() {
     const std::int32_t westLink = AddLink(west, ramp, 0, ROAD_ONE_WAY_NONE, highwayName, wave(0, 5600));
     const std::int32_t eastLink =
         AddLink(ramp, east, 0, ROAD_ONE_WAY_NONE, highwayName, wave(5600, kMeshSide));
+    const auto column = static_cast<std::size_t>(m_column);
+    const bool named = column < m_desc.interchangeNames.size();
     const std::u16string interchange =
-        u"IC " + std::u16string(1, static_cast<char16_t>(u'A' + m_column % 26));
+        named ? m_desc.interchangeNames[column]
+              : u"IC " + std::u16string(1, static_cast<char16_t>(u'A' + m_column % 26));
     m_mesh->links[static_cast<std::size_t>(westLink)].junctionAhead = interchange;
     m_mesh->links[static_cast<std::size_t>(westLink)].sections.push_back(LinkSection{1, 1, 2}); // a tunnel
     m_mesh->links[static_cast<std::size_t>(eastLink)].junctionBack = interchange;
@@ -229,7 +232,8 @@ void CMeshBuilder::AddHighway() {
     const std::int32_t crossing = NodeAt(2 * m_m, 2 * m_m);
     const std::int32_t exit = AddLink(ramp, crossing, 0, ROAD_ONE_WAY_FORWARD, -1, {{5400, 5040}});
     AddLink(crossing, ramp, 0, ROAD_ONE_WAY_FORWARD, -1, {{5300, 5020}});
-    m_mesh->links[static_cast<std::size_t>(exit)].junctionAhead = u"Exit " + interchange;
+    m_mesh->links[static_cast<std::size_t>(exit)].junctionAhead =
+        named ? interchange + u"出口" : u"Exit " + interchange;
 }
 
 void CMeshBuilder::SortByLevel(EdgeNodes& edges) {
@@ -486,4 +490,18 @@ RoadMeshModel GeneratedRoadMesh(const RoadNetworkDesc& desc, int column, int row
     CMeshBuilder(desc, column, row, nullptr).Build(mesh, own);
     AddBorders(desc, column, row, own, edges, mesh);
     return mesh;
+}
+
+std::vector<RoadMeshModel> GeneratedRoadMeshes(const RoadNetworkDesc& desc) {
+    const std::vector<EdgeNodes> edges = AllEdgeNodes(desc);
+    std::vector<RoadMeshModel> meshes;
+    for (int row = 0; row < desc.meshRows; ++row) {
+        for (int column = 0; column < desc.meshColumns; ++column) {
+            RoadMeshModel& mesh = meshes.emplace_back();
+            EdgeNodes own;
+            CMeshBuilder(desc, column, row, nullptr).Build(mesh, own);
+            AddBorders(desc, column, row, own, edges, mesh);
+        }
+    }
+    return meshes;
 }

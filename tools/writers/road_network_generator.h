@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 struct RoadNetworkDesc {
     std::uint64_t seed = 1;
@@ -31,6 +33,9 @@ struct RoadNetworkDesc {
     double oneWayShare = 0.25;         // of the class-8 streets
     double turnBanShare = 0.1;         // of the main-road crossings
     double timeRegulationShare = 0.05; // of the class-8 links
+    std::u16string highwayName = u"Maplark Expressway";
+    // The interchange of each grid column ("IC A", "IC B" ... when there is none), its exit named after it.
+    std::vector<std::u16string> interchangeNames;
     RoadDataVersion version;
 };
 
@@ -58,3 +63,5 @@ RoadDataFiles GenerateRoadData(const RoadNetworkDesc& desc, RoadNetworkStats* st
 // The mesh at a column and row of the grid as the generator writes it, border joins included but without
 // road names (their offsets stay -1).
 RoadMeshModel GeneratedRoadMesh(const RoadNetworkDesc& desc, int column, int row);
+// Every mesh of the grid so, row by row from the south, west to east.
+std::vector<RoadMeshModel> GeneratedRoadMeshes(const RoadNetworkDesc& desc);

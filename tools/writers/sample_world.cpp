@@ -2,20 +2,16 @@
 
 #include "common/navi_common.h"
 #include "terrain/elevation_grid.h"
-#include "tools/writers/address_file_writer.h"
-#include "tools/writers/address_name_writer.h"
 #include "tools/writers/build_map_writer.h"
 #include "tools/writers/datum_table_writer.h"
 #include "tools/writers/delivery_map_writer.h"
 #include "tools/writers/elevation_writer.h"
 #include "tools/writers/map_code_zone_writer.h"
-#include "tools/writers/poi_index_writer.h"
 #include "tools/writers/poi_sample.h"
-#include "tools/writers/road_network_generator.h"
+#include "tools/writers/sample_world_map.h"
+#include "tools/writers/sample_world_points.h"
+#include "tools/writers/sample_world_roads.h"
 #include "tools/writers/step_map_writer.h"
-#include "tools/writers/telephone_file_writer.h"
-#include "tools/writers/travel_index_writer.h"
-#include "tools/writers/travel_sample.h"
 #include "tools/writers/vector_map_sample.h"
 
 #include <array>
@@ -23,18 +19,15 @@
 
 namespace {
 
-// The level-4 meshes of the city: columns and rows 1 to 6 of the eight of its second-level mesh.
-constexpr int kCityFirst = 1;
-constexpr int kCityLast = 6;
-
 // One palette per row of the style sheet.
 struct Palette {
-    std::string_view ground, water, park, block, shade, road, roadCase, cityGround, roof, land, sea, forest;
+    std::string_view ground, water, park, block, shade, road, roadCase, cityGround, roof, land, sea, forest,
+        street;
 };
-constexpr Palette kDay{"#f2efe6", "#aad3f0", "#b8e0a0", "#e0d6c8", "#b0a8a0", "#f8d070",
-                       "#806040", "#ece8e0", "#d08040", "#f2efe6", "#aad3f0", "#b8e0a0"};
-constexpr Palette kNight{"#2a2d38", "#1c3050", "#24402c", "#3c3e48", "#202028", "#b09040",
-                         "#504030", "#30323c", "#705038", "#2a2d38", "#1c3050", "#24402c"};
+constexpr Palette kDay{"#f2efe6", "#aad3f0", "#b8e0a0", "#e0d6c8", "#b0a8a0", "#f8d070", "#806040",
+                       "#ece8e0", "#d08040", "#f2efe6", "#aad3f0", "#b8e0a0", "#ffffff"};
+constexpr Palette kNight{"#2a2d38", "#1c3050", "#24402c", "#3c3e48", "#202028", "#b09040", "#504030",
+                         "#30323c", "#705038", "#2a2d38", "#1c3050", "#24402c", "#5a5c66"};
 
 // What a column shows, by its scale.
 enum class Detail { Street, Near, Town, Middle, Top };
@@ -70,6 +63,7 @@ void AppendTables(std::string& out, std::string_view suffix, const Palette& p) {
     out += "pen road" + s + " " + std::string(p.road) + " width=3\n";
     out += "pen roadcase" + s + " " + std::string(p.roadCase) + " width=5\n";
     out += "pen thinroad" + s + " " + std::string(p.road) + " width=1\n";
+    out += "pen street" + s + " " + std::string(p.street) + " width=2\n";
 }
 
 void AppendRecord(std::string& out, int row, int column, Detail detail, std::string_view suffix) {
@@ -85,7 +79,10 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         out += "item 2 P brush=park" + s + "\n";
         out += "item 3 P pen=edge brush=block" + s + " brush2=shade" + s + "\n";
         out += "item 4 L pen=riverpen\n";
+        out += "item 11 L pen=coast\n";
+        out += "item 10 L pen=street" + s + "\n";
         out += "item 5 L pen=road" + s + " pen2=roadcase" + s + "\n";
+        out += "item 9 L pen=express pen2=expresscase\n";
         out += "item 6 L pen=rail\n";
         if (detail == Detail::Street) {
             out += "item 7 l pen=lane\n";
@@ -93,7 +90,6 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         }
         out += "item 8 C font=town text=#202020 outline=#ffffff grid=0 place=33\n";
         out += "layer 1\n";
-        out += "item 0 P brush=cityground" + s + "\n";
         out += "item 1 P pen=edge brush=block" + s + " brush2=shade" + s + "\n";
         out += "item 2 l pen=alley\n";
         out += "item 3 c font=small text=#303030 outline=#ffffff grid=1 place=33\n";
@@ -114,11 +110,21 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         break;
     case Detail::Town:
         out += "record " + at + " cells=0:80\n";
+        // The country around the region from the middle map, under the base map.
+        out += "layer 3\n";
+        out += "item 0 P pen=coast brush=land" + s + " brush2=sea" + s + "\n";
+        out += "item 1 P pen=forestedge brush=forest" + s + "\n";
+        out += "item 2 P brush=water" + s + "\n";
         out += "layer 2\n";
         out += "item 0 P brush=ground" + s + "\n";
         out += "item 1 P brush=water" + s + "\n";
+        out += "item 2 P brush=park" + s + "\n";
+        out += "item 3 P brush=block" + s + "\n";
         out += "item 4 L pen=riverpen\n";
+        out += "item 11 L pen=coast\n";
         out += "item 5 L pen=thinroad" + s + "\n";
+        out += "item 9 L pen=express pen2=expresscase\n";
+        out += "item 6 L pen=rail\n";
         out += "item 8 C font=small text=#202020 outline=#ffffff grid=0 place=33\n";
         break;
     case Detail::Middle:
@@ -143,46 +149,13 @@ std::string PoiTables() {
     return style.substr(0, style.find("record"));
 }
 
-void WriteMaps(const CDeviceFiles& device) {
+void WriteMaps(const CDeviceFiles& device, const CNaviCommon& common) {
     WriteStyleSheet(device, u"\\Storage Card\\layer\\layer.dat", SampleWorldStyleSheet(), SamplePoiSymbols());
-    SampleBaseMap(SAMPLE_WORLD_SOUTH_WEST, SAMPLE_WORLD_COLUMNS, SAMPLE_WORLD_ROWS)
-        .Write(device, u"\\Storage Card\\map_data\\japanall.map");
-    SampleCityMap(SAMPLE_WORLD_CITY_MESH, kCityFirst, kCityLast, kCityFirst, kCityLast)
-        .Write(device, u"\\Storage Card\\map_data\\city.map");
-    // The first-level meshes 5238 to 5541 around the region, the middle one of the south row left out: the
-    // sea fills it.
-    SampleMiddleMap(5238, 4, 3, {5239}).Write(device, u"\\Storage Card\\map_data\\japanall.mw1");
-    SampleTopMap().Write(device, u"\\Storage Card\\map_data\\japanall.mw2");
-
-    // Nine houses on every block of the city: its level-4 meshes (1250 map units) hold 3 x 3 blocks of 275
-    // units, 400 apart from 112.5 units in; the building map files them by level-3 mesh (1000 units) in half
-    // units. A house that would cross a level-3 mesh edge is left out.
-    CBuildMapWriter buildings(SAMPLE_WORLD_CITY_MESH / 100);
-    for (int cityRow = kCityFirst; cityRow <= kCityLast; ++cityRow) {
-        for (int cityColumn = kCityFirst; cityColumn <= kCityLast; ++cityColumn) {
-            for (int block = 0; block < 9; ++block) {
-                const int blockX2 = cityColumn * 2500 + 225 + (block % 3) * 800; // half units
-                const int blockY2 = cityRow * 2500 + 225 + (block / 3) * 800;
-                for (int house = 0; house < 9; ++house) {
-                    const int x = blockX2 + 40 + (house % 3) * 170;
-                    const int y = blockY2 + 40 + (house / 3) * 170;
-                    // The records step in signed bytes: a side stays below 128 half units.
-                    const int side = 100 + (block * 7 + house * 13) % 21;
-                    if (x / 2000 != (x + side) / 2000 || y / 2000 != (y + side) / 2000) {
-                        continue;
-                    }
-                    const auto mesh =
-                        SAMPLE_WORLD_CITY_MESH * 100 + static_cast<std::uint32_t>((y / 2000) * 10 + x / 2000);
-                    const auto left = static_cast<std::int16_t>(x % 2000);
-                    const auto bottom = static_cast<std::int16_t>(y % 2000);
-                    buildings.Area(mesh, (block + house) % 3 == 0 ? 2 : 0,
-                                   ShortRect(left, bottom, static_cast<std::int16_t>(left + side),
-                                             static_cast<std::int16_t>(bottom + side)));
-                }
-            }
-        }
-    }
-    buildings.Write(device, u"\\Storage Card\\map_data\\buildmap\\");
+    SampleWorldBaseMap(common).Write(device, u"\\Storage Card\\map_data\\japanall.map");
+    SampleWorldCityMap(common).Write(device, u"\\Storage Card\\map_data\\city.map");
+    SampleWorldMiddleMap(common).Write(device, u"\\Storage Card\\map_data\\japanall.mw1");
+    SampleWorldTopMap().Write(device, u"\\Storage Card\\map_data\\japanall.mw2");
+    SampleWorldBuildings().Write(device, u"\\Storage Card\\map_data\\buildmap\\");
 
     // Delivery maps of the four level-3 meshes in the middle of the city: pocket parks, a footpath and the
     // names of the districts with their readings, in half units.
@@ -203,81 +176,6 @@ void WriteMaps(const CDeviceFiles& device) {
         delivery.Text(mesh, 2, 1000, 1100, kDistricts[i].name, kDistricts[i].reading);
     }
     delivery.Write(device, u"\\Storage Card\\map_data\\deliverymap\\");
-}
-
-void WriteRoads(const CDeviceFiles& device) {
-    RoadNetworkDesc desc;
-    desc.seed = 39;
-    desc.southWestMesh = SAMPLE_WORLD_SOUTH_WEST;
-    desc.meshColumns = SAMPLE_WORLD_COLUMNS;
-    desc.meshRows = SAMPLE_WORLD_ROWS;
-    desc.minDensity = 2;
-    desc.maxDensity = 5;
-    GenerateRoadNetwork(desc, device.HostPath(u"\\Storage Card\\road_data\\base.drm"),
-                        device.HostPath(u"\\Storage Card\\road_data\\road.nam"));
-}
-
-void WritePoints(const CDeviceFiles& device, const CNaviCommon& common) {
-    const CPoiDataWriter poi =
-        SamplePoiData(SAMPLE_WORLD_SOUTH_WEST, SAMPLE_WORLD_COLUMNS, SAMPLE_WORLD_ROWS, 12);
-    const auto write = [&device](std::u16string_view path, const ByteVector& bytes) {
-        device.WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    };
-    write(u"\\Storage Card\\poi_data\\poi.dat", poi.Bytes());
-    write(u"\\Storage Card\\poi_data\\QXPOI.IDX", PoiReadingIndexBytes(PoiReadingListsOf(poi)));
-    write(u"\\Storage Card\\poi_data\\POICATE.IDX", PoiGenreIndexBytes(PoiGenreListsOf(poi)));
-    write(u"\\Storage Card\\poi_data\\POIADDR.IDX", PoiAreaIndexBytes(PoiAreaListsOf(poi)));
-    write(u"\\Storage Card\\poi_data\\POIGENRE.IDX",
-          PoiDetailedGenreIndexBytes(PoiDetailedGenreListsOf(poi)));
-
-    const CTravelDataWriter travel =
-        SampleTravelGuide(common, SAMPLE_WORLD_SOUTH_WEST, SAMPLE_WORLD_COLUMNS, SAMPLE_WORLD_ROWS, 4);
-    for (const auto& [name, bytes] : TravelGuideFiles(travel, SampleTravelPhoto)) {
-        write(u"\\Storage Card\\travel_data\\" + name, bytes);
-    }
-    write(u"\\Storage Card\\travel_data\\travel.dat", travel.Bytes());
-
-    WriteTelFile(device, u"\\Storage Card\\tel_data\\tel.dat", TelFileDesc{SampleTelSubscribers()});
-}
-
-MapPoint CityPoint(std::int32_t dx, std::int32_t dy) {
-    // Mesh 533946's south-west corner is the map origin.
-    return MapPoint{SAMPLE_WORLD_CITY_X + dx, SAMPLE_WORLD_CITY_Y + dy};
-}
-
-void WriteAddresses(const CDeviceFiles& device) {
-    AddressTownDesc centre{101, u"中央", u"ちゅうおう", CityPoint(0, 0), {}};
-    for (std::uint32_t chome = 1; chome <= 3; ++chome) {
-        AddressChomeDesc block{chome, CityPoint(static_cast<std::int32_t>(chome) * 300, 0), {}};
-        for (std::uint32_t house = 1; house <= 5; ++house) {
-            block.houses.push_back(
-                AddressHouseDesc{house, CityPoint(static_cast<std::int32_t>(chome * 300 + house * 20), 40)});
-        }
-        centre.chomes.push_back(block);
-    }
-    const AddressTownDesc harbour{102, u"港町", u"みなとまち", CityPoint(-2500, -3000), {}};
-    const AddressTownDesc hills{103, u"桜ヶ丘", u"さくらがおか", CityPoint(2000, 3500), {}};
-    AddressCityDesc city{1, u"青葉市", u"あおばし", CityPoint(0, 0), {centre, harbour, hills}};
-    AddressCityDesc town{2, u"川辺町", u"かわべまち", MapPoint{60000, 12000}, {}};
-    town.towns.push_back(AddressTownDesc{201, u"本町", u"ほんまち", MapPoint{60000, 12000}, {}});
-    const AddressPrefectureDesc prefecture{13, u"東都", u"とうと", CityPoint(0, 0), {city, town}};
-    WriteAddressFile(device, u"\\Storage Card\\adr_data\\address.dat", {prefecture});
-
-    AddressNameDesc names;
-    const std::array<std::pair<MapPoint, std::u16string>, 4> places = {{
-        {CityPoint(0, 0), u"中央"},
-        {CityPoint(-2500, -3000), u"港町"},
-        {CityPoint(2000, 3500), u"桜ヶ丘"},
-        {MapPoint{60000, 12000}, u"本町"},
-    }};
-    for (const auto& [position, name] : places) {
-        AddressNamePointDesc point;
-        point.position = position;
-        point.texts = {u"東都", u"とうと", u"青葉市", u"あおばし", name, u""};
-        names.points.push_back(point);
-    }
-    WriteAddressNameFiles(device, u"\\Storage Card\\adr_data\\address.nam",
-                          u"\\Storage Card\\adr_data\\addressnam.idx", names);
 }
 
 void WriteConversionTables(const CDeviceFiles& device, const CNaviCommon& common) {
@@ -331,9 +229,8 @@ font small 12 outlined face=ＭＳ ゴシック
 
 void WriteSampleWorld(const CDeviceFiles& device) {
     const CNaviCommon common;
-    WriteMaps(device);
-    WriteRoads(device);
-    WritePoints(device, common);
-    WriteAddresses(device);
+    WriteMaps(device, common);
+    WriteSampleWorldRoads(device, common);
+    WriteSampleWorldPoints(device, common);
     WriteConversionTables(device, common);
 }

@@ -2,10 +2,12 @@
 // the engine facade reads by default, so that the program, its tests and its benchmarks have a complete map
 // database without a download. Everything is drawn from fixed seeds: the same bytes on every run.
 //
-// Second-level meshes 12 columns east by 3 rows north from 533936 (about 137 x 28 km): a town in every mesh
-// with water, parks, blocks, a river, roads and a railway; a city with dense streets, buildings and delivery maps in mesh
-// 533946; a road network with an east-west highway through the middle row and an interchange in every mesh;
-// around it a made-up country for the wide scales. Names are Japanese.
+// Second-level meshes 12 columns east by 3 rows north from 533936 (about 120 x 30 km) and the shore west of
+// them: the west coast with a bay, the river 緑川 from the eastern hills to the sea north of the city, a
+// lake, forests, the city 青葉市 with dense streets, buildings and delivery maps in mesh 533946, four towns
+// to the east, the expressway 青葉東浜自動車道 with an interchange in every mesh and the railway from the
+// city to the far town; around it a made-up country for the wide scales (tools/writers/sample_world_places.h,
+// sample_world_geography.h, sample_world_map.h, sample_world_roads.h).
 #pragma once
 
 #include "tools/writers/device_files.h"
@@ -20,7 +22,7 @@ inline constexpr int SAMPLE_WORLD_ROWS = 3;
 // The mesh of the city and a place in its middle (on a house of a block), in map units.
 inline constexpr std::uint32_t SAMPLE_WORLD_CITY_MESH = 533946;
 inline constexpr std::int32_t SAMPLE_WORLD_CITY_X = 5250;
-inline constexpr std::int32_t SAMPLE_WORLD_CITY_Y = 5250;
+inline constexpr std::int32_t SAMPLE_WORLD_CITY_Y = 5750;
 
 // The scales of the style sheet's columns, screen pixels per map unit, as the main map fills its table.
 inline constexpr double SAMPLE_WORLD_SCALES[] = {5.0,  2.0,  1.0,   0.5,   0.2,   0.1, 0.05,

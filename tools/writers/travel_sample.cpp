@@ -58,36 +58,54 @@ TravelDetailDesc Detail(std::uint8_t category, const std::u16string& name, std::
 CTravelDataWriter SampleTravelGuide(const CNaviCommon& common, std::uint32_t southWest, int columns, int rows,
                                     int itemsPerMesh, std::uint32_t seed) {
     std::mt19937 random(seed);
-    CTravelDataWriter data;
-    int number = 0;
+    std::vector<TravelSpot> spots;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const std::uint32_t mesh = common.MoveMeshCode(southWest, column, row, 2);
-            for (int i = 0; i < itemsPerMesh; ++i, ++number) {
-                TravelItem item;
-                item.mesh = mesh;
-                item.category = static_cast<std::uint8_t>(Between(random, 0, 2));
-                common.MeshToPoint(mesh, Between(random, 0, 9999), Between(random, 0, 9999), &item.position);
+            for (int i = 0; i < itemsPerMesh; ++i) {
+                TravelSpot spot;
+                spot.category = static_cast<std::uint8_t>(Between(random, 0, 2));
+                common.MeshToPoint(mesh, Between(random, 0, 9999), Between(random, 0, 9999), &spot.position);
                 std::u16string stem;
                 for (int c = Between(random, 2, 3); c > 0; --c) {
                     stem += kSyllables[Between(random, 0, 9)];
                 }
-                item.name = stem + kKinds[item.category];
-                item.reading = stem + kKindReadings[item.category];
-                item.code = "G" + std::to_string(100000 + number);
-                const std::string photo = kPhotoPrefixes[item.category] + std::to_string(number) + ".jpg";
-                item.photo = std::u16string(photo.begin(), photo.end());
-                item.attrWord = static_cast<std::uint16_t>(number);
-                item.prefecture = static_cast<std::int8_t>(Between(random, 1, 2));
-                if (Between(random, 0, 3) != 0) {
-                    item.city = static_cast<std::int16_t>(100 + Between(random, 1, 3));
-                }
-                item.guideCode =
-                    Between(random, 1, 2) * 1000000 + Between(random, 1, 3) * 1000 + Between(random, 1, 2);
-                item.detail = Detail(item.category, item.name, random);
-                data.Add(item);
+                spot.name = stem + kKinds[spot.category];
+                spot.reading = stem + kKindReadings[spot.category];
+                spots.push_back(std::move(spot));
             }
         }
+    }
+    return SampleTravelGuideOf(common, spots, seed);
+}
+
+CTravelDataWriter SampleTravelGuideOf(const CNaviCommon& common, const std::vector<TravelSpot>& spots,
+                                      std::uint32_t seed) {
+    std::mt19937 random(seed);
+    CTravelDataWriter data;
+    int number = 0;
+    for (const TravelSpot& spot : spots) {
+        TravelItem item;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        common.GetMeshCodeOfPoint(&spot.position, 2, &item.mesh, &x, &y);
+        item.category = spot.category;
+        item.position = spot.position;
+        item.name = spot.name;
+        item.reading = spot.reading;
+        item.code = "G" + std::to_string(100000 + number);
+        const std::string photo = kPhotoPrefixes[item.category] + std::to_string(number) + ".jpg";
+        item.photo = std::u16string(photo.begin(), photo.end());
+        item.attrWord = static_cast<std::uint16_t>(number);
+        item.prefecture = static_cast<std::int8_t>(Between(random, 1, 2));
+        if (Between(random, 0, 3) != 0) {
+            item.city = static_cast<std::int16_t>(100 + Between(random, 1, 3));
+        }
+        item.guideCode =
+            Between(random, 1, 2) * 1000000 + Between(random, 1, 3) * 1000 + Between(random, 1, 2);
+        item.detail = Detail(item.category, item.name, random);
+        data.Add(item);
+        ++number;
     }
     return data;
 }

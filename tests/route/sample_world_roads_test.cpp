@@ -1,0 +1,131 @@
+// The sample world's roads read back: every road attribute record names nodes that links of the road
+// network join, the speed cameras are found on their links, the expressway runs over 100 km and a route
+// leads from the city to the far town.
+#include "road/speed_cameras.h"
+#include "route/route_engine.h"
+#include "tests/road/road_test_support.h"
+#include "tests/route/route_test_support.h"
+#include "tools/writers/sample_world.h"
+#include "tools/writers/sample_world_places.h"
+#include "tools/writers/sample_world_roads.h"
+
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+class SampleWorldRoadsTest : public testing::Test {
+protected:
+    SampleWorldRoadsTest() {
+        WriteSampleWorldRoads(m_device, m_common);
+        m_road = std::make_unique<CRoadNetwork>(&m_common, CString(SAMPLE_WORLD_ROAD_DATA_PATH),
+                                                CString(SAMPLE_WORLD_ROAD_NAME_PATH));
+        for (std::int32_t d = 0; d < m_road->GetMeshCount(); ++d) {
+            const std::uint32_t code = m_road->GetMeshCode(d);
+            CLockedMesh locked(*m_road, code);
+            EXPECT_EQ(locked.Load(ROAD_TABLE_ALL, 5), MESH_LOADED);
+            RoadLink link{};
+            for (std::int32_t l = 0; GetRoadLink(locked.Data().Links(), l, &link); ++l) {
+                m_joined.insert({code, link.fromNode, link.toNode});
+                m_joined.insert({code, link.toNode, link.fromNode});
+                if (RoadClassOf(link.attribute) == 0 && RoadOneWayOf(link.attribute) == ROAD_ONE_WAY_NONE) {
+                    m_expressway += link.length;
+                }
+            }
+        }
+    }
+
+    // Whether a link of the mesh joins the two nodes.
+    bool Joined(std::uint32_t mesh, std::int32_t a, NodeRef b) const {
+        return static_cast<std::uint32_t>(b.meshCode) == mesh && m_joined.contains({mesh, a, b.node});
+    }
+
+    CTempDevice m_device;
+    CNaviCommon m_common;
+    std::unique_ptr<CRoadNetwork> m_road;
+    std::set<std::tuple<std::uint32_t, std::int32_t, std::int32_t>> m_joined;
+    std::int64_t m_expressway = 0;
+};
+
+TEST_F(SampleWorldRoadsTest, EveryAttributeRecordNamesNodesThatLinksJoin) {
+    const SampleWorldRoadAttributes attributes = SampleWorldRoadAttributesOf(m_common);
+    ASSERT_FALSE(attributes.lanes.empty());
+    for (const LaneJunction& junction : attributes.lanes) {
+        EXPECT_TRUE(Joined(junction.meshCode, junction.key2,
+                           {junction.key1, static_cast<std::int32_t>(junction.meshCode)}));
+        for (const LaneWayOut& way : junction.records) {
+            EXPECT_TRUE(Joined(junction.meshCode, junction.key2, way.exit)) << junction.key2;
+        }
+    }
+    ASSERT_EQ(attributes.turnCodes.size(), attributes.lanes.size());
+    ASSERT_EQ(attributes.directions.size(), attributes.lanes.size());
+    for (std::size_t i = 0; i < attributes.lanes.size(); ++i) {
+        EXPECT_EQ(attributes.turnCodes[i].key1, attributes.lanes[i].key1);
+        EXPECT_EQ(attributes.directions[i].key2, attributes.lanes[i].key2);
+        for (const DirectionSign& sign : attributes.directions[i].records) {
+            EXPECT_TRUE(Joined(attributes.directions[i].meshCode, attributes.directions[i].key2, sign.exit));
+            EXPECT_FALSE(sign.sign.empty());
+        }
+    }
+    // An entrance runs from its entry node through the junction and its items to its exit.
+    ASSERT_EQ(attributes.entrances.size(), static_cast<std::size_t>(SAMPLE_WORLD_COLUMNS));
+    for (const EnterImageJunction& junction : attributes.entrances) {
+        const std::uint32_t mesh = junction.meshCode;
+        for (const EnterImageRecord& record : junction.records) {
+            EXPECT_TRUE(Joined(mesh, junction.key1, {record.entryNode, static_cast<std::int32_t>(mesh)}));
+            ASSERT_EQ(record.items.size(), 2u);
+            EXPECT_EQ(record.items[0].node, junction.key1);
+            EXPECT_TRUE(Joined(mesh, junction.key1, record.items[1]));
+            EXPECT_TRUE(Joined(mesh, record.items[1].node, record.exit));
+        }
+    }
+    for (const BranchImageJunction& junction : attributes.branches) {
+        for (const BranchImageRecord& record : junction.records) {
+            EXPECT_TRUE(Joined(junction.meshCode, junction.key1, record.items.at(0)));
+        }
+    }
+    for (const GradeImageJunction& junction : attributes.grades) {
+        ASSERT_FALSE(junction.records.empty());
+        for (const GradeImageRecord& record : junction.records) {
+            EXPECT_TRUE(Joined(junction.meshCode, junction.key1, record.entry));
+            EXPECT_TRUE(Joined(junction.meshCode, junction.key1, record.items.at(0)));
+        }
+    }
+    // The camera file answers each camera on its link, in the direction recorded.
+    COrbis orbis(&m_common, CString(kSpeedCameraFilePath));
+    ASSERT_FALSE(attributes.cameras.empty());
+    for (const SpeedCameraLink& link : attributes.cameras) {
+        EXPECT_TRUE(Joined(link.meshCode, link.enterNode,
+                           {link.leaveNode, static_cast<std::int32_t>(link.meshCode)}));
+        OrbisList list;
+        ASSERT_EQ(orbis.GetOrbis(link.meshCode, link.enterNode, link.leaveNode, &list), 1);
+        ASSERT_EQ(list.count, 1);
+        EXPECT_EQ(list.entries[0].point.x, link.cameras[0].point.x);
+        EXPECT_EQ(list.entries[0].point.y, link.cameras[0].point.y);
+    }
+}
+
+TEST_F(SampleWorldRoadsTest, TheExpresswayRunsOverAHundredKilometresFromTheCityToTheFarTown) {
+    // Map units are metres.
+    EXPECT_GT(m_expressway, 100000);
+    const SampleWorldTown& city = SAMPLE_WORLD_TOWNS[0];
+    const SampleWorldTown& far = std::end(SAMPLE_WORLD_TOWNS)[-1];
+    EXPECT_GT(far.x - city.x, 100000);
+
+    // Time costs that prefer the expressway.
+    CTestRouteEngine engine(&m_common);
+    const MapPoint start{city.x, city.y};
+    const MapPoint goal{far.x, far.y};
+    ASSERT_EQ(engine.SearchRoutes(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0,
+                                  ROUTE_MOVE_CAR, {SearchCondition{.costMode = 2, .roadPreference = 2}}, 0),
+              0);
+    const RouteRecord* route = engine.m_SelectedRoute;
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(route->usesHighway);
+    MapPoint last{};
+    ASSERT_EQ(engine.GetPoint(engine.GetPointCount() - 1, &last), 1);
+    EXPECT_LT(std::abs(last.x - goal.x) + std::abs(last.y - goal.y), 1000);
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+// The lie of the sample world's land, in map units from the south-west corner of the city's mesh: the
+// west coast with its bay, the river that crosses the region from the eastern hills to the sea north of the
+// city, the lake, the forests and the railway. Every map layer draws them from here, clipped to its meshes.
+#pragma once
+
+#include "tools/writers/vector_map_writer.h"
+
+#include <cstdint>
+#include <vector>
+
+struct MapBox {
+    std::int32_t left;
+    std::int32_t bottom;
+    std::int32_t right;
+    std::int32_t top;
+};
+
+// The x of the coastline at a y: the sea lies west of it.
+std::int32_t SampleCoastX(std::int32_t y);
+// The coastline from south to north in steps, and the land (a ring) or the sea (a ring) it bounds, both
+// reaching far beyond the region.
+std::vector<LongXY> SampleCoastLine(std::int32_t south, std::int32_t north, std::int32_t step);
+std::vector<LongXY> SampleLandRing(std::int32_t step);
+std::vector<LongXY> SampleSeaRing(std::int32_t step);
+// The river from its source in the hills to its mouth, and the water it covers (a ring of the given half
+// width around it).
+std::vector<LongXY> SampleRiverLine();
+std::vector<LongXY> SampleRiverBand(std::int32_t halfWidth);
+// The railway from the city to the far town.
+std::vector<LongXY> SampleRailLine();
+// The lake near the eastern towns and the forests of the hills, as rings.
+std::vector<LongXY> SampleLakeRing();
+std::vector<std::vector<LongXY>> SampleForestRings();
+
+// The part of a ring inside a box (empty when none), and for each of its edges whether it is a true edge
+// of the ring (1) rather than one along the box's side (0).
+std::vector<LongXY> ClipRing(const std::vector<LongXY>& ring, const MapBox& box);
+ByteVector RingEdgeFlags(const std::vector<LongXY>& clipped, const MapBox& box);
+// The pieces of a line inside a box.
+std::vector<std::vector<LongXY>> ClipLine(const std::vector<LongXY>& line, const MapBox& box);

@@ -1,0 +1,25 @@
+// The sample world's map layers drawn from its geography and its road network: the base map with the coast,
+// the river, the lake, forests, the blocks of the city and the towns between their streets, every road of
+// the network and the railway; the city map and the buildings in the city's street blocks; the middle and
+// top maps of the same coast, river and expressway in a made-up country around it.
+#pragma once
+
+#include "tools/writers/build_map_writer.h"
+#include "tools/writers/vector_map_writer.h"
+
+class CNaviCommon;
+
+// Base-map item kinds beyond the sample town's (vector_map_sample.h).
+constexpr int SAMPLE_WORLD_EXPRESSWAY = 9;
+constexpr int SAMPLE_WORLD_STREET = 10;
+constexpr int SAMPLE_WORLD_COAST = 11;
+
+// The city map's level-4 meshes: columns and rows 1 to 6 of the eight of the city's second-level mesh.
+constexpr int SAMPLE_WORLD_CITY_FIRST = 1;
+constexpr int SAMPLE_WORLD_CITY_LAST = 6;
+
+CVectorMapWriter SampleWorldBaseMap(const CNaviCommon& common);
+CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common);
+CBuildMapWriter SampleWorldBuildings();
+CVectorMapWriter SampleWorldMiddleMap(const CNaviCommon& common);
+CVectorMapWriter SampleWorldTopMap();

@@ -1,0 +1,32 @@
+// The places of the sample world: the city on the west coast, the towns along the expressway and the
+// interchange of every column of second-level meshes, with their Japanese names. The map layers, the road
+// network, the road attribute files, the points of interest and the addresses all name them from here.
+#pragma once
+
+#include <cstdint>
+
+// The expressway across the region, west to east, and the name of its interchange in each column.
+inline constexpr const char16_t* SAMPLE_WORLD_HIGHWAY_NAME = u"青葉東浜自動車道";
+inline constexpr const char16_t* SAMPLE_WORLD_INTERCHANGES[] = {
+    u"青葉IC", u"青葉東IC", u"若葉台IC", u"松原IC", u"松原東IC", u"緑川IC",
+    u"川辺IC", u"本郷IC",   u"大森IC",   u"桜井IC", u"桜井東IC", u"東浜IC"};
+
+// A city or town: its name, its reading, the stem its places are named with and the stem's katakana
+// reading, the column of second-level meshes it lies in and its middle in map units.
+struct SampleWorldTown {
+    const char16_t* name;
+    const char16_t* reading;
+    const char16_t* stem;
+    const char16_t* stemReading;
+    int column;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// The city first, then the towns from west to east: the far one lies about 110 km from the city.
+inline constexpr SampleWorldTown SAMPLE_WORLD_TOWNS[] = {
+    {u"青葉市", u"あおばし", u"青葉", u"アオバ", 0, 5250, 5750},
+    {u"松原町", u"まつばらまち", u"松原", u"マツバラ", 3, 35000, 4000},
+    {u"川辺町", u"かわべまち", u"川辺", u"カワベ", 6, 65000, 4000},
+    {u"桜井町", u"さくらいまち", u"桜井", u"サクライ", 9, 95000, 4000},
+    {u"東浜町", u"ひがしはままち", u"東浜", u"ヒガシハマ", 11, 115000, 4000}};

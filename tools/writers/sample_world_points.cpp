@@ -1,0 +1,233 @@
+#include "tools/writers/sample_world_points.h"
+
+#include "common/navi_common.h"
+#include "engine/poi_record.h"
+#include "tools/writers/address_file_writer.h"
+#include "tools/writers/address_name_writer.h"
+#include "tools/writers/poi_index_writer.h"
+#include "tools/writers/poi_sample.h"
+#include "tools/writers/sample_world_geography.h"
+#include "tools/writers/sample_world_places.h"
+#include "tools/writers/telephone_file_writer.h"
+#include "tools/writers/travel_index_writer.h"
+#include "tools/writers/travel_sample.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// What a town has, named with its stem, and where from its middle.
+struct PlaceKind {
+    int kind;
+    std::uint8_t genre;
+    const char16_t* suffix;
+    const char16_t* suffixReading;
+    std::int32_t dx;
+    std::int32_t dy;
+};
+
+constexpr PlaceKind kTownPlaces[] = {
+    {SAMPLE_POI_SHOP, POI_GENRE_SHOPPING, u"商店", u"ショウテン", -800, 300},
+    {SAMPLE_POI_SHOP, POI_GENRE_SHOPPING, u"デパート", u"デパート", 600, -700},
+    {SAMPLE_POI_SHOP, POI_GENRE_SHOPPING, u"書店", u"ショテン", 1200, 900},
+    {SAMPLE_POI_RESTAURANT, POI_GENRE_RESTAURANT, u"食堂", u"ショクドウ", -400, -900},
+    {SAMPLE_POI_RESTAURANT, POI_GENRE_RESTAURANT, u"そば", u"ソバ", 900, 200},
+    {SAMPLE_POI_RESTAURANT, POI_GENRE_RESTAURANT, u"珈琲店", u"コーヒーテン", -1300, -200},
+    {SAMPLE_POI_HOSPITAL, POI_GENRE_HOSPITAL, u"病院", u"ビョウイン", 300, 1300},
+};
+
+// The city's districts, whose names its further places carry.
+struct District {
+    const char16_t* name;
+    const char16_t* reading;
+    const char16_t* katakana;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+constexpr District kDistricts[] = {
+    {u"中央", u"ちゅうおう", u"チュウオウ", 5250, 5750},
+    {u"港町", u"みなとまち", u"ミナトマチ", 800, 3500},
+    {u"桜ヶ丘", u"さくらがおか", u"サクラガオカ", 3000, 7600},
+    {u"駅前", u"えきまえ", u"エキマエ", 4750, 2750},
+    {u"錦町", u"にしきちょう", u"ニシキチョウ", 7750, 6750},
+    {u"若葉町", u"わかばちょう", u"ワカバチョウ", 7250, 2250},
+};
+
+constexpr std::int8_t kPrefecture = 13;
+
+std::int16_t CityCode(std::size_t town) {
+    return static_cast<std::int16_t>(101 + town);
+}
+
+// The station of a town: the point of the railway nearest its middle.
+MapPoint StationOf(const SampleWorldTown& town) {
+    static const std::vector<LongXY> rail = SampleRailLine();
+    LongXY best = rail.front();
+    for (const LongXY& p : rail) {
+        if (std::abs(p.x - town.x) < std::abs(best.x - town.x)) {
+            best = p;
+        }
+    }
+    return MapPoint{best.x, best.y};
+}
+
+CPoiDataWriter PoiData(const CNaviCommon& common) {
+    CPoiDataWriter data(SAMPLE_POI_KINDS);
+    const auto add = [&](int kind, std::uint8_t genre, std::u16string name, std::u16string reading,
+                         MapPoint at, std::size_t town, int variant) {
+        PoiPoint point;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        common.GetMeshCodeOfPoint(&at, 2, &point.mesh, &x, &y);
+        point.kind = kind;
+        point.genre = genre;
+        point.classCode = static_cast<std::uint16_t>(8000 + kind);
+        point.position = at;
+        point.name = std::move(name);
+        point.reading = std::move(reading);
+        point.label = kind == SAMPLE_POI_STATION ? point.name : u"";
+        point.shortText = point.name.substr(0, 13);
+        point.area = kPrefecture | (CityCode(town) << 16);
+        point.detailedGenre =
+            static_cast<std::uint32_t>(1 + kind) | (static_cast<std::uint32_t>(1 + variant % 4) << 8);
+        data.Add(point);
+    };
+    for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
+        const SampleWorldTown& town = SAMPLE_WORLD_TOWNS[t];
+        add(SAMPLE_POI_STATION, POI_GENRE_TRANSPORT, std::u16string(town.stem) + u"駅",
+            std::u16string(town.stemReading) + u"エキ", StationOf(town), t, 0);
+        int variant = 0;
+        for (const PlaceKind& place : kTownPlaces) {
+            add(place.kind, place.genre, std::u16string(town.stem) + place.suffix,
+                std::u16string(town.stemReading) + place.suffixReading,
+                MapPoint{town.x + place.dx, town.y + place.dy}, t, variant++);
+        }
+    }
+    // The city's districts each have a shop and a restaurant of their own.
+    int variant = 0;
+    for (const District& district : kDistricts) {
+        add(SAMPLE_POI_SHOP, POI_GENRE_SHOPPING, std::u16string(district.name) + u"マート",
+            std::u16string(district.katakana) + u"マート", MapPoint{district.x + 150, district.y - 150}, 0,
+            variant++);
+        add(SAMPLE_POI_RESTAURANT, POI_GENRE_RESTAURANT, std::u16string(district.name) + u"食堂",
+            std::u16string(district.katakana) + u"ショクドウ", MapPoint{district.x - 150, district.y + 150},
+            0, variant++);
+    }
+    return data;
+}
+
+std::vector<TravelSpot> TravelSpots() {
+    return {
+        {0, {-4000, -5500}, u"青葉湾", u"アオバワン"},
+        {0, {-300, 3000}, u"青葉海浜公園", u"アオバカイヒンコウエン"},
+        {0, {3250, 6750}, u"青葉公園", u"アオバコウエン"},
+        {0, {103000, 19500}, u"緑川の滝", u"ミドリカワノタキ"},
+        {0, {92000, 13500}, u"桜井湖", u"サクライコ"},
+        {0, {58000, 18500}, u"北山展望台", u"キタヤマテンボウダイ"},
+        {1, {5750, 4250}, u"青葉ホテル", u"アオバホテル"},
+        {1, {65500, 8000}, u"川辺温泉旅館", u"カワベオンセンリョカン"},
+        {1, {115500, 3500}, u"東浜旅館", u"ヒガシハマリョカン"},
+        {2, {60000, 17500}, u"北山温泉", u"キタヤマオンセン"},
+        {2, {93500, 12000}, u"桜井の湯", u"サクライノユ"},
+    };
+}
+
+std::u16string Digits(int value) {
+    std::u16string out;
+    for (const char c : std::to_string(value)) {
+        out += static_cast<char16_t>(u'０' + (c - '0'));
+    }
+    return out;
+}
+
+std::vector<TelSubscriberDesc> TelSubscribers() {
+    std::vector<TelSubscriberDesc> subscribers;
+    for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
+        const SampleWorldTown& town = SAMPLE_WORLD_TOWNS[t];
+        const std::uint64_t area = 461000000ULL + t * 10000000ULL; // 046-1xx-xxxx, 047-1xx-xxxx ...
+        const std::u16string address = std::u16string(u"東都") + town.name;
+        subscribers.push_back({area + 1111,
+                               {town.x, town.y},
+                               std::u16string(town.stem) + (t == 0 ? u"市役所" : u"町役場"),
+                               address + u"本町１－１",
+                               1,
+                               1});
+        const MapPoint station = StationOf(town);
+        subscribers.push_back(
+            {area + 2222, station, std::u16string(town.stem) + u"駅", address + u"駅前" + Digits(2), 1, 2});
+        subscribers.push_back({area + 3333,
+                               {town.x + 300, town.y + 1300},
+                               std::u16string(town.stem) + u"病院",
+                               address + u"本町" + Digits(3) + u"－" + Digits(5),
+                               1,
+                               3});
+    }
+    return subscribers;
+}
+
+void WriteAddresses(const CDeviceFiles& device) {
+    AddressPrefectureDesc prefecture{
+        kPrefecture, u"東都", u"とうと", {SAMPLE_WORLD_TOWNS[0].x, SAMPLE_WORLD_TOWNS[0].y}, {}};
+    AddressNameDesc names;
+    for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
+        const SampleWorldTown& town = SAMPLE_WORLD_TOWNS[t];
+        const MapPoint middle{town.x, town.y};
+        AddressCityDesc city{CityCode(t), town.name, town.reading, middle, {}};
+        std::vector<District> districts;
+        if (t == 0) {
+            districts.assign(std::begin(kDistricts), std::end(kDistricts));
+        } else {
+            districts = {{u"本町", u"ほんまち", u"", town.x, town.y},
+                         {u"駅前", u"えきまえ", u"", StationOf(town).x, StationOf(town).y}};
+        }
+        std::uint32_t code = static_cast<std::uint32_t>(CityCode(t)) * 100;
+        for (const District& district : districts) {
+            AddressTownDesc place{++code, district.name, district.reading, {district.x, district.y}, {}};
+            // Three chome east of the district's middle, five houses on each.
+            for (std::uint32_t chome = 1; chome <= 3; ++chome) {
+                const std::int32_t x = district.x + static_cast<std::int32_t>(chome) * 300;
+                AddressChomeDesc block{chome, {x, district.y}, {}};
+                for (std::uint32_t house = 1; house <= 5; ++house) {
+                    block.houses.push_back(
+                        {house, {x + static_cast<std::int32_t>(house) * 20, district.y + 40}});
+                }
+                place.chomes.push_back(std::move(block));
+            }
+            city.towns.push_back(std::move(place));
+            AddressNamePointDesc point;
+            point.position = {district.x, district.y};
+            point.texts = {u"東都", u"とうと", town.name, town.reading, district.name, u""};
+            names.points.push_back(point);
+        }
+        prefecture.cities.push_back(std::move(city));
+    }
+    WriteAddressFile(device, u"\\Storage Card\\adr_data\\address.dat", {prefecture});
+    WriteAddressNameFiles(device, u"\\Storage Card\\adr_data\\address.nam",
+                          u"\\Storage Card\\adr_data\\addressnam.idx", names);
+}
+
+} // namespace
+
+void WriteSampleWorldPoints(const CDeviceFiles& device, const CNaviCommon& common) {
+    const auto write = [&device](std::u16string_view path, const ByteVector& bytes) {
+        device.WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    };
+    const CPoiDataWriter poi = PoiData(common);
+    write(u"\\Storage Card\\poi_data\\poi.dat", poi.Bytes());
+    write(u"\\Storage Card\\poi_data\\QXPOI.IDX", PoiReadingIndexBytes(PoiReadingListsOf(poi)));
+    write(u"\\Storage Card\\poi_data\\POICATE.IDX", PoiGenreIndexBytes(PoiGenreListsOf(poi)));
+    write(u"\\Storage Card\\poi_data\\POIADDR.IDX", PoiAreaIndexBytes(PoiAreaListsOf(poi)));
+    write(u"\\Storage Card\\poi_data\\POIGENRE.IDX",
+          PoiDetailedGenreIndexBytes(PoiDetailedGenreListsOf(poi)));
+
+    const CTravelDataWriter travel = SampleTravelGuideOf(common, TravelSpots());
+    for (const auto& [name, bytes] : TravelGuideFiles(travel, SampleTravelPhoto)) {
+        write(u"\\Storage Card\\travel_data\\" + name, bytes);
+    }
+    write(u"\\Storage Card\\travel_data\\travel.dat", travel.Bytes());
+
+    WriteTelFile(device, u"\\Storage Card\\tel_data\\tel.dat", TelFileDesc{TelSubscribers()});
+    WriteAddresses(device);
+}

@@ -1,0 +1,434 @@
+#include "tools/writers/sample_world_roads.h"
+
+#include "common/navi_common.h"
+#include "road/junction_ways.h"
+#include "road/road_records.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/pack_archive_writer.h"
+#include "tools/writers/sample_world.h"
+#include "tools/writers/sample_world_places.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
+
+namespace {
+
+// The interchange of every mesh of the expressway's row: the ramp node on the expressway, the
+// national-road crossing its ramps lead to, and the expressway's ends on the mesh's west and east edges.
+constexpr RoadLocalPoint kRamp{5600, 5060};
+constexpr RoadLocalPoint kCrossing{5000, 5000};
+constexpr RoadLocalPoint kWestEnd{0, 5060};
+constexpr RoadLocalPoint kEastEnd{10000, 5060};
+constexpr int kHighwayRow = SAMPLE_WORLD_ROWS / 2;
+
+// A way from a node along one of its links, and whether it may be driven out of the node and into it.
+struct Way {
+    std::int32_t link;
+    std::int32_t node;
+    bool out;
+    bool in;
+};
+
+// One generated mesh with the ways of every node.
+class CMeshJunctions {
+public:
+    explicit CMeshJunctions(RoadMeshModel mesh) : m_mesh(std::move(mesh)), m_ways(m_mesh.nodes.size()) {
+        for (std::int32_t l = 0; l < static_cast<std::int32_t>(m_mesh.links.size()); ++l) {
+            const RoadModelLink& link = m_mesh.links[static_cast<std::size_t>(l)];
+            const int oneWay = RoadOneWayOf(link.attribute);
+            const bool forward = oneWay == ROAD_ONE_WAY_NONE || oneWay == ROAD_ONE_WAY_FORWARD;
+            const bool backward = oneWay == ROAD_ONE_WAY_NONE || oneWay == ROAD_ONE_WAY_BACKWARD;
+            m_ways[static_cast<std::size_t>(link.from)].push_back(Way{l, link.to, forward, backward});
+            m_ways[static_cast<std::size_t>(link.to)].push_back(Way{l, link.from, backward, forward});
+        }
+    }
+
+    std::uint32_t Code() const { return m_mesh.meshCode; }
+    const std::vector<Way>& Ways(std::int32_t node) const { return m_ways[static_cast<std::size_t>(node)]; }
+    const RoadModelNode& Node(std::int32_t node) const {
+        return m_mesh.nodes[static_cast<std::size_t>(node)];
+    }
+    const RoadModelLink& Link(std::int32_t link) const {
+        return m_mesh.links[static_cast<std::size_t>(link)];
+    }
+    std::int32_t NodeCount() const { return static_cast<std::int32_t>(m_mesh.nodes.size()); }
+    NodeRef Ref(std::int32_t node) const { return NodeRef{node, static_cast<std::int32_t>(m_mesh.meshCode)}; }
+
+    std::int32_t NodeAt(RoadLocalPoint point) const {
+        for (std::int32_t n = 0; n < NodeCount(); ++n) {
+            if (Node(n).position == point) {
+                return n;
+            }
+        }
+        return -1;
+    }
+    // The way from one node to another, if a link joins them.
+    const Way* WayTo(std::int32_t from, std::int32_t to) const {
+        for (const Way& way : Ways(from)) {
+            if (way.node == to) {
+                return &way;
+            }
+        }
+        return nullptr;
+    }
+    // The shape point next to a node along one of its links.
+    RoadLocalPoint NextShapePoint(std::int32_t link, std::int32_t node) const {
+        const RoadModelLink& l = Link(link);
+        if (l.via.empty()) {
+            return Node(l.from == node ? l.to : l.from).position;
+        }
+        return l.from == node ? l.via.front() : l.via.back();
+    }
+
+private:
+    RoadMeshModel m_mesh;
+    std::vector<std::vector<Way>> m_ways;
+};
+
+// The turn from one heading into another, counter-clockwise (to the left) positive, in degrees.
+double TurnDegrees(RoadLocalPoint from, RoadLocalPoint at, RoadLocalPoint to) {
+    const double ax = at.x - from.x;
+    const double ay = at.y - from.y;
+    const double bx = to.x - at.x;
+    const double by = to.y - at.y;
+    return std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / std::numbers::pi;
+}
+
+// The lane arrow and the turn code of a turn.
+struct Turn {
+    std::int8_t arrow;
+    std::int8_t turnCode;
+};
+
+Turn TurnOf(double degrees) {
+    const double size = std::abs(degrees);
+    if (size <= 30.0) {
+        return {1, 1};
+    }
+    if (degrees > 0.0) {
+        return size <= 60.0 ? Turn{8, 12} : size <= 135.0 ? Turn{7, 11} : Turn{6, 9};
+    }
+    return size <= 60.0 ? Turn{2, 3} : size <= 135.0 ? Turn{3, 5} : Turn{4, 6};
+}
+
+// Where a way out of a junction leads, named as the signs name it: the next town in its direction along
+// the expressway's east-west line, or the hills and the coast north and south.
+std::u16string SignToward(std::int32_t globalX, RoadLocalPoint at, RoadLocalPoint next) {
+    const std::int32_t dx = next.x - at.x;
+    const std::int32_t dy = next.y - at.y;
+    if (std::abs(dy) > std::abs(dx)) {
+        return dy > 0 ? u"北山" : u"南浜";
+    }
+    if (dx > 0) {
+        for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
+            if (town.x > globalX + 2000) {
+                return town.name;
+            }
+        }
+        return u"東浜港";
+    }
+    const SampleWorldTown* west = nullptr;
+    for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
+        if (town.x < globalX - 2000) {
+            west = &town;
+        }
+    }
+    return west != nullptr ? west->name : u"青葉港";
+}
+
+class CAttributeBuilder {
+public:
+    CAttributeBuilder(const CNaviCommon& common, SampleWorldRoadAttributes& out)
+        : m_common(common), m_out(out) {}
+
+    // Lanes, turn codes and direction signs of every approach to a junction.
+    void AddJunction(const CMeshJunctions& mesh, std::int32_t junction);
+    void AddInterchange(const CMeshJunctions& mesh, int column);
+    void AddCameras(const CMeshJunctions& mesh, std::int32_t from, std::int32_t to, std::int32_t limit);
+
+private:
+    MapPoint Global(const CMeshJunctions& mesh, RoadLocalPoint point) const {
+        MapPoint global{};
+        m_common.MeshToPoint(mesh.Code(), point.x, point.y, &global);
+        return global;
+    }
+    // The ways out of a junction entered along a way from it.
+    void AddApproach(const CMeshJunctions& mesh, const Way& in, std::int32_t junction);
+
+    const CNaviCommon& m_common;
+    SampleWorldRoadAttributes& m_out;
+};
+
+void CAttributeBuilder::AddJunction(const CMeshJunctions& mesh, std::int32_t junction) {
+    for (const Way& way : mesh.Ways(junction)) {
+        if (way.in) {
+            AddApproach(mesh, way, junction);
+        }
+    }
+}
+
+void CAttributeBuilder::AddApproach(const CMeshJunctions& mesh, const Way& in, std::int32_t junction) {
+    const std::int32_t approach = in.node;
+    const RoadLocalPoint at = mesh.Node(junction).position;
+    const RoadLocalPoint before = mesh.NextShapePoint(in.link, junction);
+    struct WayOut {
+        const Way* way;
+        double degrees;
+    };
+    std::vector<WayOut> ways;
+    for (const Way& way : mesh.Ways(junction)) {
+        if (way.out && way.node != approach) {
+            ways.push_back(WayOut{&way, TurnDegrees(before, at, mesh.NextShapePoint(way.link, junction))});
+        }
+    }
+    if (ways.empty()) {
+        return;
+    }
+    // Leftmost way first: the lanes count from the left kerb.
+    std::sort(ways.begin(), ways.end(),
+              [](const WayOut& a, const WayOut& b) { return a.degrees > b.degrees; });
+    const int roadClass = RoadClassOf(mesh.Link(in.link).attribute);
+    const int count = static_cast<int>(ways.size());
+    const int lanes = std::min(std::max(roadClass == 2 ? 3 : 2, count), JUNCTION_MAX_LANES);
+    const std::int32_t globalX = Global(mesh, at).x;
+
+    LaneJunction lane{mesh.Code(), approach, junction, {}, {}};
+    TurnCodeJunction turn{mesh.Code(), approach, junction, {}, {}};
+    DirectionJunction direction{mesh.Code(), approach, junction, {}, {}};
+    for (int w = 0; w < count; ++w) {
+        const Way& way = *ways[static_cast<std::size_t>(w)].way;
+        const Turn kind = TurnOf(ways[static_cast<std::size_t>(w)].degrees);
+        // Each lane serves the way at its share of the width, left to right.
+        std::string flags(static_cast<std::size_t>(lanes), '0');
+        for (int l = 0; l < lanes; ++l) {
+            const int served = count == 1 ? 0 : (l * (count - 1) * 2 + lanes - 1) / (2 * (lanes - 1));
+            if (served == w) {
+                flags[static_cast<std::size_t>(l)] = '1';
+            }
+        }
+        const NodeRef exit = mesh.Ref(way.node);
+        lane.records.push_back(
+            LaneWayOut{exit, kind.arrow, static_cast<std::int8_t>(lanes), 0, 0, flags, {}, {}});
+        turn.records.push_back(TurnCodeWayOut{exit, kind.turnCode, {}, {}});
+        const RoadModelLink& out = mesh.Link(way.link);
+        std::u16string sign = SignToward(globalX, at, mesh.NextShapePoint(way.link, junction));
+        std::u16string second;
+        if (RoadClassOf(out.attribute) == 0 && RoadOneWayOf(out.attribute) != ROAD_ONE_WAY_NONE) {
+            second = RoadClassOf(mesh.Link(in.link).attribute) == 0 ? u"出口" : u"入口";
+        }
+        direction.records.push_back(DirectionSign{
+            exit, 1, static_cast<std::uint16_t>(w + 1), 1, {}, std::move(sign), std::move(second), {}});
+    }
+    const MapPoint a = Global(mesh, mesh.Node(approach).position);
+    const MapPoint j = Global(mesh, at);
+    std::string line = "mesh " + std::to_string(mesh.Code()) + " approach node " + std::to_string(approach) +
+                       " (" + std::to_string(a.x) + ", " + std::to_string(a.y) + ") junction node " +
+                       std::to_string(junction) + " (" + std::to_string(j.x) + ", " + std::to_string(j.y) +
+                       ") ways out:";
+    for (const LaneWayOut& record : lane.records) {
+        const MapPoint e = Global(mesh, mesh.Node(record.exit.node).position);
+        line += " node " + std::to_string(record.exit.node) + " (" + std::to_string(e.x) + ", " +
+                std::to_string(e.y) + ") arrow " + std::to_string(record.arrow) + " lanes " + record.lanes +
+                ";";
+    }
+    m_out.listing.push_back(std::move(line));
+    m_out.lanes.push_back(std::move(lane));
+    m_out.turnCodes.push_back(std::move(turn));
+    m_out.directions.push_back(std::move(direction));
+}
+
+std::u16string PictureName(char16_t kind, int column, const char16_t* way) {
+    std::u16string name(1, kind);
+    name += static_cast<char16_t>(u'0' + column / 10);
+    name += static_cast<char16_t>(u'0' + column % 10);
+    return name + way + u".bmp";
+}
+
+void CAttributeBuilder::AddInterchange(const CMeshJunctions& mesh, int column) {
+    const std::int32_t ramp = mesh.NodeAt(kRamp);
+    const std::int32_t crossing = mesh.NodeAt(kCrossing);
+    const std::int32_t west = mesh.NodeAt(kWestEnd);
+    const std::int32_t east = mesh.NodeAt(kEastEnd);
+    AddJunction(mesh, ramp);
+    AddJunction(mesh, crossing);
+
+    // The entrance from every road into the crossing, on to the expressway east or west.
+    EnterImageJunction enter{mesh.Code(), crossing, 0, {}, {}};
+    GradeImageJunction grade{mesh.Code(), crossing, 0, {}, {}};
+    for (const Way& way : mesh.Ways(crossing)) {
+        if (!way.in || way.node == ramp) {
+            continue;
+        }
+        for (const auto& [end, side] : {std::pair{east, u"e"}, std::pair{west, u"w"}}) {
+            enter.records.push_back(EnterImageRecord{way.node,
+                                                     mesh.Ref(end),
+                                                     {mesh.Ref(crossing), mesh.Ref(ramp)},
+                                                     PictureName(u'e', column, side),
+                                                     {},
+                                                     {}});
+        }
+        // The national road runs on under the expressway, north or south.
+        const RoadLocalPoint from = mesh.Node(way.node).position;
+        const RoadLocalPoint at = mesh.Node(crossing).position;
+        if (from.x == at.x) {
+            for (const Way& on : mesh.Ways(crossing)) {
+                const RoadLocalPoint to = mesh.Node(on.node).position;
+                if (on.out && to.x == at.x && on.node != way.node) {
+                    grade.records.push_back(
+                        GradeImageRecord{mesh.Ref(way.node),
+                                         {mesh.Ref(on.node)},
+                                         PictureName(u'g', column, from.y < at.y ? u"n" : u"s"),
+                                         {}});
+                }
+            }
+        }
+    }
+    m_out.entrances.push_back(std::move(enter));
+    m_out.grades.push_back(std::move(grade));
+    // At the ramp the exit leaves the expressway, which runs on east or west.
+    m_out.branches.push_back(BranchImageJunction{mesh.Code(),
+                                                 ramp,
+                                                 0,
+                                                 {{{mesh.Ref(crossing)}, PictureName(u'b', column, u"x"), {}},
+                                                  {{mesh.Ref(east)}, PictureName(u'b', column, u"e"), {}},
+                                                  {{mesh.Ref(west)}, PictureName(u'b', column, u"w"), {}}},
+                                                 {}});
+}
+
+void CAttributeBuilder::AddCameras(const CMeshJunctions& mesh, std::int32_t from, std::int32_t to,
+                                   std::int32_t limit) {
+    const Way* way = mesh.WayTo(from, to);
+    const RoadModelLink& link = mesh.Link(way->link);
+    // On the middle shape point of the link, or half-way along a straight one.
+    const RoadLocalPoint a = mesh.Node(from).position;
+    const RoadLocalPoint b = mesh.Node(to).position;
+    const RoadLocalPoint at =
+        link.via.empty() ? RoadLocalPoint{(a.x + b.x) / 2, (a.y + b.y) / 2} : link.via[link.via.size() / 2];
+    const MapPoint camera = Global(mesh, at);
+    for (const auto& [enter, leave] : {std::pair{from, to}, std::pair{to, from}}) {
+        m_out.cameras.push_back(SpeedCameraLink{mesh.Code(), enter, leave, {{camera, limit, 1, 0, 0}}});
+        m_out.listing.push_back(
+            "camera mesh " + std::to_string(mesh.Code()) + " link " + std::to_string(way->link) +
+            " entered at node " + std::to_string(enter) + " left at node " + std::to_string(leave) + " at (" +
+            std::to_string(camera.x) + ", " + std::to_string(camera.y) + ") limit " + std::to_string(limit));
+    }
+}
+
+CMeshJunctions GeneratedMesh(const RoadNetworkDesc& desc, int column, int row) {
+    return CMeshJunctions(GeneratedRoadMesh(desc, column, row));
+}
+
+// A junction picture: the road ahead in grey under the sky, the way to take in the sign's green.
+std::string JunctionPicture(const std::u16string& name) {
+    const bool left = name.find(u'w') != std::u16string::npos || name.find(u'x') != std::u16string::npos;
+    const std::vector<RGBQUAD> colours = {Quad(RGB(150, 190, 230)), Quad(RGB(120, 170, 90)),
+                                          Quad(RGB(110, 110, 110)), Quad(RGB(40, 150, 80))};
+    return WriteBmp(
+        80, 48, 8,
+        [left](int x, int y) -> std::uint32_t {
+            if (y < 16) {
+                return 0;
+            }
+            const int middle = 40 + (left ? -(y - 16) : (y - 16)) / 2;
+            if (std::abs(x - middle) < (y - 10) / 4) {
+                return 3;
+            }
+            return std::abs(x - 40) < (y - 10) ? 2 : 1;
+        },
+        colours);
+}
+
+template <class Junction>
+void WritePictures(const CDeviceFiles& device, std::u16string_view folder,
+                   const std::vector<Junction>& junctions) {
+    std::map<std::u16string, PackMember> members;
+    for (const Junction& junction : junctions) {
+        for (const auto& record : junction.records) {
+            if (!members.contains(record.name)) {
+                const std::string bmp = JunctionPicture(record.name);
+                members[record.name] = PackMember{record.name, {bmp.begin(), bmp.end()}, {}, {}};
+            }
+        }
+    }
+    PackArchiveDesc archive;
+    for (auto& [name, member] : members) {
+        archive.members.push_back(std::move(member));
+    }
+    const std::vector<std::uint8_t> bytes = WritePackArchive(archive);
+    device.WriteFile(std::u16string(u"\\Storage Card\\road_data\\") + std::u16string(folder) + u"\\QXIMG.DAT",
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void WriteBytes(const CDeviceFiles& device, std::u16string_view path, const ByteVector& bytes) {
+    device.WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+} // namespace
+
+RoadNetworkDesc SampleWorldRoadDesc() {
+    RoadNetworkDesc desc;
+    desc.seed = 39;
+    desc.southWestMesh = SAMPLE_WORLD_SOUTH_WEST;
+    desc.meshColumns = SAMPLE_WORLD_COLUMNS;
+    desc.meshRows = SAMPLE_WORLD_ROWS;
+    desc.minDensity = 2;
+    desc.maxDensity = 5;
+    desc.highwayName = SAMPLE_WORLD_HIGHWAY_NAME;
+    desc.interchangeNames.assign(std::begin(SAMPLE_WORLD_INTERCHANGES), std::end(SAMPLE_WORLD_INTERCHANGES));
+    return desc;
+}
+
+SampleWorldRoadAttributes SampleWorldRoadAttributesOf(const CNaviCommon& common) {
+    const RoadNetworkDesc desc = SampleWorldRoadDesc();
+    SampleWorldRoadAttributes out;
+    CAttributeBuilder builder(common, out);
+    // The city's main-road crossings, the national roads' first links east and north of its middle
+    // crossing.
+    const CMeshJunctions city = GeneratedMesh(desc, 0, kHighwayRow);
+    for (std::int32_t n = 0; n < city.NodeCount(); ++n) {
+        if ((city.Node(n).attribute & ROAD_NODE_PENALTY) != 0 && city.Node(n).position != kCrossing) {
+            builder.AddJunction(city, n);
+        }
+    }
+    const std::int32_t middle = city.NodeAt(kCrossing);
+    for (const Way& way : city.Ways(middle)) {
+        const RoadLocalPoint to = city.Node(way.node).position;
+        if (RoadClassOf(city.Link(way.link).attribute) == 2 && (to.x > kCrossing.x || to.y > kCrossing.y)) {
+            builder.AddCameras(city, middle, way.node, 60);
+        }
+    }
+    // Every interchange; cameras on the expressway every third mesh.
+    for (int column = 0; column < SAMPLE_WORLD_COLUMNS; ++column) {
+        const CMeshJunctions mesh = column == 0 ? city : GeneratedMesh(desc, column, kHighwayRow);
+        builder.AddInterchange(mesh, column);
+        if (column % 3 == 1) {
+            builder.AddCameras(mesh, mesh.NodeAt(kWestEnd), mesh.NodeAt(kRamp), 100);
+        }
+    }
+    return out;
+}
+
+void WriteSampleWorldRoads(const CDeviceFiles& device, const CNaviCommon& common) {
+    const RoadNetworkDesc desc = SampleWorldRoadDesc();
+    GenerateRoadNetwork(desc, device.HostPath(SAMPLE_WORLD_ROAD_DATA_PATH),
+                        device.HostPath(SAMPLE_WORLD_ROAD_NAME_PATH));
+    const SampleWorldRoadAttributes attributes = SampleWorldRoadAttributesOf(common);
+    WriteBytes(device, kLaneFilePath, LaneFileBytes(attributes.lanes));
+    WriteBytes(device, kTurnCodeFilePath, TurnCodeFileBytes(attributes.turnCodes));
+    WriteBytes(device, kDirectionFilePath, DirectionFileBytes(attributes.directions));
+    WriteBytes(device, kHighwayEnterFilePath, EnterImageFileBytes(attributes.entrances));
+    WriteBytes(device, kBranchFilePath, BranchImageFileBytes(attributes.branches));
+    WriteBytes(device, kGradeFilePath, GradeImageFileBytes(attributes.grades));
+    WriteBytes(device, kSpeedCameraFilePath, SpeedCameraFileBytes(attributes.cameras));
+    WritePictures(device, u"E", attributes.entrances);
+    WritePictures(device, u"B", attributes.branches);
+    WritePictures(device, u"G", attributes.grades);
+    std::string listing;
+    for (const std::string& line : attributes.listing) {
+        listing += line + "\n";
+    }
+    device.WriteFile(u"\\Storage Card\\road_data\\attributes.txt", listing);
+}
