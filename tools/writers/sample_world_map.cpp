@@ -381,24 +381,22 @@ WideFeatures Wide(std::int32_t coastStep) {
 CVectorMapWriter SampleWorldMiddleMap(const CNaviCommon& common) {
     const WideFeatures wide = Wide(1000);
     CVectorMapWriter map(MeshInfoForm::Common, SAMPLE_MIDDLE_KINDS);
-    // The first-level meshes 5238 to 5541 around the region; the ones all sea are left out.
+    // The first-level meshes 5238 to 5541 around the region.
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 4; ++column) {
             const std::uint32_t code = common.MoveMeshCode(5238, column, row, 1);
             const MapPoint corner = Corner(common, code * 100);
             const MapBox box{corner.x, corner.y, corner.x + 8 * kMeshSide, corner.y + 8 * kMeshSide};
-            const std::vector<LongXY> land = ClipRing(wide.land, box);
-            if (land.empty()) {
-                continue;
+            if (const std::vector<LongXY> land = ClipRing(wide.land, box); !land.empty()) {
+                map.Area32(code, SAMPLE_WIDE_LAND, Relative(land, corner), RingEdgeFlags(land, box));
             }
-            map.Area32(code, SAMPLE_WIDE_LAND, Relative(land, corner), RingEdgeFlags(land, box));
             for (const std::vector<LongXY>& forest : wide.forests) {
                 const std::vector<LongXY> part = ClipRing(forest, box);
                 if (!part.empty()) {
                     map.Area32(code, SAMPLE_WIDE_FOREST, Relative(part, corner), RingEdgeFlags(part, box));
                 }
             }
-            // The sea west of the coast is water as the lake is: only meshes left out are filled as sea.
+            // The sea west of the coast is water as the lake is, so that it covers the heights of the relief.
             for (const std::vector<LongXY>* water : {&wide.sea, &wide.lake}) {
                 if (const std::vector<LongXY> part = ClipRing(*water, box); !part.empty()) {
                     map.Area32(code, SAMPLE_WIDE_LAKE, Relative(part, corner));
