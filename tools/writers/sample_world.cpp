@@ -67,6 +67,9 @@ void AppendTables(std::string& out, std::string_view suffix, const Palette& p) {
     out += "pen roadcase" + s + " " + std::string(p.roadCase) + " width=5\n";
     out += "pen thinroad" + s + " " + std::string(p.road) + " width=1\n";
     out += "pen street" + s + " " + std::string(p.street) + " width=2\n";
+    out += "pen widestreet" + s + " " + std::string(p.street) + " width=6\n";
+    out += "pen wideroad" + s + " " + std::string(p.road) + " width=8\n";
+    out += "pen wideroadcase" + s + " " + std::string(p.roadCase) + " width=10\n";
 }
 
 void AppendRecord(std::string& out, int row, int column, Detail detail, std::string_view suffix) {
@@ -83,8 +86,13 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         out += "item 3 P pen=edge brush=block" + s + " brush2=shade" + s + "\n";
         out += "item 4 L pen=riverpen\n";
         out += "item 11 L pen=coast\n";
-        out += "item 10 L pen=street" + s + "\n";
-        out += "item 5 L pen=road" + s + " pen2=roadcase" + s + "\n";
+        if (detail == Detail::Street) {
+            out += "item 10 L pen=widestreet" + s + "\n";
+            out += "item 5 L pen=wideroad" + s + " pen2=wideroadcase" + s + "\n";
+        } else {
+            out += "item 10 L pen=street" + s + "\n";
+            out += "item 5 L pen=road" + s + " pen2=roadcase" + s + "\n";
+        }
         out += "item 9 L pen=express pen2=expresscase\n";
         out += "item 6 L pen=rail\n";
         if (detail == Detail::Street) {
@@ -93,8 +101,16 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         }
         out += "item 8 C font=town text=#202020 outline=#ffffff grid=0 place=33\n";
         out += "layer 1\n";
+        out += "item 0 P brush=cityground" + s + "\n";
+        out += "item 7 P brush=water" + s + "\n";
+        out += "item 8 P brush=park" + s + "\n";
         out += "item 1 P pen=edge brush=block" + s + " brush2=shade" + s + "\n";
         out += "item 2 l pen=alley\n";
+        out += std::string(detail == Detail::Street ? "item 5 L pen=widestreet" : "item 5 L pen=street") + s +
+               "\n";
+        out += std::string(detail == Detail::Street ? "item 4 L pen=wideroad" : "item 4 L pen=road") + s +
+               (detail == Detail::Street ? " pen2=wideroadcase" : " pen2=roadcase") + s + "\n";
+        out += "item 6 L pen=express pen2=expresscase\n";
         out += "item 3 c font=small text=#303030 outline=#ffffff grid=1 place=33\n";
         if (detail == Detail::Street) {
             out += "layer 101\n";
