@@ -72,6 +72,17 @@ void AppendTables(std::string& out, std::string_view suffix, const Palette& p) {
     out += "pen wideroadcase" + s + " " + std::string(p.roadCase) + " width=10\n";
 }
 
+// The lakes and the sea, the lines and the names of the middle and top maps.
+void AppendWideWaterAndLines(std::string& out, std::string_view suffix) {
+    const std::string s(suffix);
+    out += "item 2 P brush=water" + s + "\n";
+    out += "item 3 L pen=riverpen\n";
+    out += "item 6 L pen=rail\n";
+    out += "item 5 L pen=thinroad" + s + "\n";
+    out += "item 4 L pen=express pen2=expresscase\n";
+    out += "item 7 C font=town text=#202020 outline=#ffffff grid=0 place=33 place2=33\n";
+}
+
 void AppendRecord(std::string& out, int row, int column, Detail detail, std::string_view suffix) {
     const std::string s(suffix);
     const std::string at = std::to_string(row) + " " + std::to_string(column);
@@ -152,12 +163,7 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         out += detail == Detail::Middle ? "layer 3\n" : "layer 4\n";
         out += "item 0 P pen=coast brush=land" + s + " brush2=sea" + s + "\n";
         out += "item 1 P pen=forestedge brush=forest" + s + "\n";
-        out += "item 2 P brush=water" + s + "\n";
-        out += "item 3 L pen=riverpen\n";
-        out += "item 6 L pen=rail\n";
-        out += "item 5 L pen=thinroad" + s + "\n";
-        out += "item 4 L pen=express pen2=expresscase\n";
-        out += "item 7 C font=town text=#202020 outline=#ffffff grid=0 place=33 place2=33\n";
+        AppendWideWaterAndLines(out, suffix);
         break;
     }
 }
@@ -171,12 +177,7 @@ void AppendReliefRecord(std::string& out, int column, Detail detail) {
     out += "item 0 P brush=nodata\n";
     if (wide) {
         out += detail == Detail::Middle ? "layer 3\n" : "layer 4\n";
-        out += "item 2 P brush=water\n";
-        out += "item 3 L pen=riverpen\n";
-        out += "item 6 L pen=rail\n";
-        out += "item 5 L pen=thinroad\n";
-        out += "item 4 L pen=express pen2=expresscase\n";
-        out += "item 7 C font=town text=#202020 outline=#ffffff grid=0 place=33 place2=33\n";
+        AppendWideWaterAndLines(out, "");
         return;
     }
     out += "layer 2\n";
