@@ -321,27 +321,39 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
     return map;
 }
 
+namespace {
+
+// Houses of 40 to 60 units on a part of a block, in half units from their level-3 mesh (1000 units); the
+// records step in signed bytes, so a side stays below 128 half units.
+void AddHouses(CBuildMapWriter& buildings, const Block& b, int& count) {
+    for (std::int32_t y = b.bottom + 8; y + 40 <= b.top - 8; y += 70) {
+        for (std::int32_t x = b.left + 8; x + 40 <= b.right - 8; x += 70) {
+            const std::int32_t side = std::min({40 + (count * 7) % 21, b.right - 8 - x, b.top - 8 - y});
+            ++count;
+            if (x / 1000 != (x + side) / 1000 || y / 1000 != (y + side) / 1000) {
+                continue;
+            }
+            const auto mesh =
+                SAMPLE_WORLD_CITY_MESH * 100 + static_cast<std::uint32_t>((y / 1000) * 10 + x / 1000);
+            const auto left = S((x % 1000) * 2);
+            const auto bottom = S((y % 1000) * 2);
+            buildings.Area(mesh, count % 3 == 0 ? 2 : 0,
+                           ShortRect(left, bottom, S(left + side * 2), S(bottom + side * 2)));
+        }
+    }
+}
+
+} // namespace
+
 CBuildMapWriter SampleWorldBuildings() {
     const CNaviCommon common;
     CBuildMapWriter buildings(SAMPLE_WORLD_CITY_MESH / 100);
     int count = 0;
     for (const Block& b : CityBlocks(common)) {
-        // Houses of 40 to 60 units on the block, in half units from their level-3 mesh (1000 units); the
-        // records step in signed bytes, so a side stays below 128 half units.
-        for (std::int32_t y = b.bottom + 8; y + 40 <= b.top - 8; y += 70) {
-            for (std::int32_t x = b.left + 8; x + 40 <= b.right - 8; x += 70) {
-                const std::int32_t side = std::min({40 + (count * 7) % 21, b.right - 8 - x, b.top - 8 - y});
-                ++count;
-                if (x / 1000 != (x + side) / 1000 || y / 1000 != (y + side) / 1000) {
-                    continue;
-                }
-                const auto mesh =
-                    SAMPLE_WORLD_CITY_MESH * 100 + static_cast<std::uint32_t>((y / 1000) * 10 + x / 1000);
-                const auto left = S((x % 1000) * 2);
-                const auto bottom = S((y % 1000) * 2);
-                buildings.Area(mesh, count % 3 == 0 ? 2 : 0,
-                               ShortRect(left, bottom, S(left + side * 2), S(bottom + side * 2)));
-            }
+        // Both sides of the alley across the block's middle.
+        const std::int32_t alley = (b.bottom + b.top) / 2;
+        for (const auto& [south, north] : {std::pair{b.bottom, alley}, std::pair{alley, b.top}}) {
+            AddHouses(buildings, Block{b.left, south, b.right, north}, count);
         }
     }
     return buildings;
