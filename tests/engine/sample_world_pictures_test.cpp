@@ -1,6 +1,7 @@
 // Pictures of the sample world for a person to look at: one frame through the engine at each scale of the
-// main map's table, flat and in bird's-eye view, day and night. With MAPLARK_SAMPLE_DIR=<folder> the PNGs
-// stay there as sample_world_<column>_<flat|birdseye>[_night].png.
+// main map's table, flat and in bird's-eye view, by day, by night and in relief. With
+// MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as
+// sample_world_<column>_<flat|birdseye>[_night|_relief].png.
 #include "platform/gdi_png.h"
 #include "tests/engine/engine_scene.h"
 #include "tests/fixtures/picture_folder.h"
@@ -26,11 +27,16 @@ TEST_F(SampleWorldPicturesTest, AFrameAtEachScaleFlatAndBirdsEye) {
         ASSERT_EQ(m_Engine->AddScale(scale), 1);
     }
     m_Engine->SetBirdsEyeParams(100, 4.0, 1.3);
+    m_Engine->SetSeaLevel2000Path(CString(SAMPLE_WORLD_SEA_LEVEL_2000_PATH));
+    m_Engine->SetSeaLevel500Path(CString(SAMPLE_WORLD_SEA_LEVEL_500_PATH));
+    m_Engine->SetSeaLevel50Path(CString(SAMPLE_WORLD_SEA_LEVEL_50_PATH));
+    m_Engine->SetSeaLevel5Path(CString(SAMPLE_WORLD_SEA_LEVEL_5_PATH));
 
     const CPictureFolder folder("sample_world");
 
     const MapPoint city{SAMPLE_WORLD_CITY_X, SAMPLE_WORLD_CITY_Y};
-    for (int row = 0; row < 2; ++row) {
+    const char* const rows[] = {".png", "_night.png", "_relief.png"};
+    for (int row = 0; row < 3; ++row) {
         ASSERT_EQ(m_Engine->SelectLayerSet(row, 0), 0);
         for (int column = 0; column < SAMPLE_WORLD_SCALE_COUNT - 1; ++column) {
             for (const int mode : {MAP_VIEW_FLAT, MAP_VIEW_BIRDS_EYE}) {
@@ -42,8 +48,7 @@ TEST_F(SampleWorldPicturesTest, AFrameAtEachScaleFlatAndBirdsEye) {
                 EXPECT_NE(m_Canvas.At(799, 479), kWhite) << column << " " << mode;
                 EXPECT_LT(m_Canvas.Count(m_Canvas.At(799, 479)), 800 * 480) << column << " " << mode;
                 const std::string file = "sample_world_" + std::to_string(column) +
-                                         (mode == MAP_VIEW_BIRDS_EYE ? "_birdseye" : "_flat") +
-                                         (row == 1 ? "_night.png" : ".png");
+                                         (mode == MAP_VIEW_BIRDS_EYE ? "_birdseye" : "_flat") + rows[row];
                 EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));
             }
         }

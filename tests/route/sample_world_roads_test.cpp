@@ -1,6 +1,7 @@
 // The sample world's roads read back: every road attribute record names nodes that links of the road
-// network join, the speed cameras are found on their links, the expressway runs over 100 km and a route
-// leads from the city to the far town.
+// network join, the junction pictures are in their archives, the speed cameras are found on their links, the
+// expressway runs over 100 km and a route leads from the city to the far town.
+#include "common/pack_file.h"
 #include "road/speed_cameras.h"
 #include "route/route_engine.h"
 #include "tests/road/road_test_support.h"
@@ -48,6 +49,21 @@ protected:
     std::int64_t m_expressway = 0;
 };
 
+template <class Junction>
+void ExpectPicturesIn(const char16_t* folder, const std::vector<Junction>& junctions) {
+    const CPackFile archive(
+        CString(std::u16string(u"\\Storage Card\\road_data\\") + folder + u"\\QXIMG.DAT"));
+    for (const Junction& junction : junctions) {
+        for (const auto& record : junction.records) {
+            FILE* file = nullptr;
+            std::int32_t offset = 0;
+            std::int32_t size = 0;
+            EXPECT_EQ(archive.Find(CString(record.name), file, offset, size), 0);
+            EXPECT_GT(size, 0);
+        }
+    }
+}
+
 TEST_F(SampleWorldRoadsTest, EveryAttributeRecordNamesNodesThatLinksJoin) {
     const SampleWorldRoadAttributes attributes = SampleWorldRoadAttributesOf(m_common);
     ASSERT_FALSE(attributes.lanes.empty());
@@ -92,6 +108,10 @@ TEST_F(SampleWorldRoadsTest, EveryAttributeRecordNamesNodesThatLinksJoin) {
             EXPECT_TRUE(Joined(junction.meshCode, junction.key1, record.items.at(0)));
         }
     }
+    // Every picture a record names is in the archive of its kind.
+    ExpectPicturesIn(u"E", attributes.entrances);
+    ExpectPicturesIn(u"B", attributes.branches);
+    ExpectPicturesIn(u"G", attributes.grades);
     // The camera file answers each camera on its link, in the direction recorded.
     COrbis orbis(&m_common, CString(kSpeedCameraFilePath));
     ASSERT_FALSE(attributes.cameras.empty());

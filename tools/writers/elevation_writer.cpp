@@ -30,6 +30,11 @@ CElevationFileWriter& CElevationFileWriter::Set(std::uint32_t meshCode, int row,
 }
 
 CElevationFileWriter& CElevationFileWriter::SyntheticTerrain(const CNaviCommon& common, const MapRect& area) {
+    return Terrain(common, area, SyntheticTerrainAt);
+}
+
+CElevationFileWriter& CElevationFileWriter::Terrain(const CNaviCommon& common, const MapRect& area,
+                                                    TerrainFunction terrain) {
     const std::int32_t side = m_form.meshSize;
     // The south-west corner of the mesh holding the rectangle's south-west corner, then whole meshes.
     std::uint32_t code = 0;
@@ -44,8 +49,8 @@ CElevationFileWriter& CElevationFileWriter::SyntheticTerrain(const CNaviCommon& 
                                nullptr);
             Mesh(code, [&](int row, int column) {
                 return ElevationSampleOf(
-                    SyntheticTerrainAt(static_cast<double>(x + std::int64_t{column} * m_form.spacing),
-                                       static_cast<double>(y + std::int64_t{row} * m_form.spacing)));
+                    terrain(static_cast<double>(x + std::int64_t{column} * m_form.spacing),
+                            static_cast<double>(y + std::int64_t{row} * m_form.spacing)));
             });
         }
     }

@@ -8,6 +8,7 @@
 #include "map/map_viewport.h"
 #include "terrain/elevation_grid.h"
 #include "tools/writers/device_files.h"
+#include "tools/writers/synthetic_terrain.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,8 @@ public:
     // Every mesh of the form's level that meets the map rectangle (edges included), sampled from the
     // synthetic terrain at the form's spacing.
     CElevationFileWriter& SyntheticTerrain(const CNaviCommon& common, const MapRect& area);
+    // The same from another landscape.
+    CElevationFileWriter& Terrain(const CNaviCommon& common, const MapRect& area, TerrainFunction terrain);
 
     // Damage: the count written in place of the true one, block offsets written in place of the true ones
     // (by mesh code), and the length at which the file is cut.

@@ -483,8 +483,10 @@ RoadDataFiles GenerateRoadData(const RoadNetworkDesc& desc, RoadNetworkStats* st
     return files;
 }
 
-RoadMeshModel GeneratedRoadMesh(const RoadNetworkDesc& desc, int column, int row) {
-    const std::vector<EdgeNodes> edges = AllEdgeNodes(desc);
+namespace {
+
+RoadMeshModel MeshWithBorders(const RoadNetworkDesc& desc, int column, int row,
+                              const std::vector<EdgeNodes>& edges) {
     RoadMeshModel mesh;
     EdgeNodes own;
     CMeshBuilder(desc, column, row, nullptr).Build(mesh, own);
@@ -492,15 +494,18 @@ RoadMeshModel GeneratedRoadMesh(const RoadNetworkDesc& desc, int column, int row
     return mesh;
 }
 
+} // namespace
+
+RoadMeshModel GeneratedRoadMesh(const RoadNetworkDesc& desc, int column, int row) {
+    return MeshWithBorders(desc, column, row, AllEdgeNodes(desc));
+}
+
 std::vector<RoadMeshModel> GeneratedRoadMeshes(const RoadNetworkDesc& desc) {
     const std::vector<EdgeNodes> edges = AllEdgeNodes(desc);
     std::vector<RoadMeshModel> meshes;
     for (int row = 0; row < desc.meshRows; ++row) {
         for (int column = 0; column < desc.meshColumns; ++column) {
-            RoadMeshModel& mesh = meshes.emplace_back();
-            EdgeNodes own;
-            CMeshBuilder(desc, column, row, nullptr).Build(mesh, own);
-            AddBorders(desc, column, row, own, edges, mesh);
+            meshes.push_back(MeshWithBorders(desc, column, row, edges));
         }
     }
     return meshes;

@@ -2,17 +2,20 @@
 
 #include "common/navi_common.h"
 #include "terrain/elevation_grid.h"
+#include "terrain/yama_tile_format.h"
 #include "tools/writers/build_map_writer.h"
 #include "tools/writers/datum_table_writer.h"
 #include "tools/writers/delivery_map_writer.h"
 #include "tools/writers/elevation_writer.h"
 #include "tools/writers/map_code_zone_writer.h"
 #include "tools/writers/poi_sample.h"
+#include "tools/writers/sample_world_geography.h"
 #include "tools/writers/sample_world_map.h"
 #include "tools/writers/sample_world_points.h"
 #include "tools/writers/sample_world_roads.h"
 #include "tools/writers/step_map_writer.h"
 #include "tools/writers/vector_map_sample.h"
+#include "tools/writers/yama_tile_writer.h"
 
 #include <array>
 #include <string_view>
@@ -64,6 +67,20 @@ void AppendTables(std::string& out, std::string_view suffix, const Palette& p) {
     out += "pen roadcase" + s + " " + std::string(p.roadCase) + " width=5\n";
     out += "pen thinroad" + s + " " + std::string(p.road) + " width=1\n";
     out += "pen street" + s + " " + std::string(p.street) + " width=2\n";
+    out += "pen widestreet" + s + " " + std::string(p.street) + " width=6\n";
+    out += "pen wideroad" + s + " " + std::string(p.road) + " width=8\n";
+    out += "pen wideroadcase" + s + " " + std::string(p.roadCase) + " width=10\n";
+}
+
+// The lakes and the sea, the lines and the names of the middle and top maps.
+void AppendWideWaterAndLines(std::string& out, std::string_view suffix) {
+    const std::string s(suffix);
+    out += "item 2 P brush=water" + s + "\n";
+    out += "item 3 L pen=riverpen\n";
+    out += "item 6 L pen=rail\n";
+    out += "item 5 L pen=thinroad" + s + "\n";
+    out += "item 4 L pen=express pen2=expresscase\n";
+    out += "item 7 C font=town text=#202020 outline=#ffffff grid=0 place=33 place2=33\n";
 }
 
 void AppendRecord(std::string& out, int row, int column, Detail detail, std::string_view suffix) {
@@ -80,8 +97,13 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         out += "item 3 P pen=edge brush=block" + s + " brush2=shade" + s + "\n";
         out += "item 4 L pen=riverpen\n";
         out += "item 11 L pen=coast\n";
-        out += "item 10 L pen=street" + s + "\n";
-        out += "item 5 L pen=road" + s + " pen2=roadcase" + s + "\n";
+        if (detail == Detail::Street) {
+            out += "item 10 L pen=widestreet" + s + "\n";
+            out += "item 5 L pen=wideroad" + s + " pen2=wideroadcase" + s + "\n";
+        } else {
+            out += "item 10 L pen=street" + s + "\n";
+            out += "item 5 L pen=road" + s + " pen2=roadcase" + s + "\n";
+        }
         out += "item 9 L pen=express pen2=expresscase\n";
         out += "item 6 L pen=rail\n";
         if (detail == Detail::Street) {
@@ -90,8 +112,16 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         }
         out += "item 8 C font=town text=#202020 outline=#ffffff grid=0 place=33\n";
         out += "layer 1\n";
+        out += "item 0 P brush=cityground" + s + "\n";
+        out += "item 7 P brush=water" + s + "\n";
+        out += "item 8 P brush=park" + s + "\n";
         out += "item 1 P pen=edge brush=block" + s + " brush2=shade" + s + "\n";
         out += "item 2 l pen=alley\n";
+        out += std::string(detail == Detail::Street ? "item 5 L pen=widestreet" : "item 5 L pen=street") + s +
+               "\n";
+        out += std::string(detail == Detail::Street ? "item 4 L pen=wideroad" : "item 4 L pen=road") + s +
+               (detail == Detail::Street ? " pen2=wideroadcase" : " pen2=roadcase") + s + "\n";
+        out += "item 6 L pen=express pen2=expresscase\n";
         out += "item 3 c font=small text=#303030 outline=#ffffff grid=1 place=33\n";
         if (detail == Detail::Street) {
             out += "layer 101\n";
@@ -133,14 +163,32 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         out += detail == Detail::Middle ? "layer 3\n" : "layer 4\n";
         out += "item 0 P pen=coast brush=land" + s + " brush2=sea" + s + "\n";
         out += "item 1 P pen=forestedge brush=forest" + s + "\n";
-        out += "item 2 P brush=water" + s + "\n";
-        out += "item 3 L pen=riverpen\n";
-        out += "item 6 L pen=rail\n";
-        out += "item 5 L pen=thinroad" + s + "\n";
-        out += "item 4 L pen=express pen2=expresscase\n";
-        out += "item 7 C font=town text=#202020 outline=#ffffff grid=0 place=33 place2=33\n";
+        AppendWideWaterAndLines(out, suffix);
         break;
     }
+}
+
+// The relief row: the heights coloured from the elevation grid of the scale, and over them the water,
+// the roads, the railway and the names, without the ground.
+void AppendReliefRecord(std::string& out, int column, Detail detail) {
+    out += "record 2 " + std::to_string(column) + " cells=0:80\n";
+    const bool wide = detail == Detail::Middle || detail == Detail::Top;
+    out += detail == Detail::Top ? "layer 20\n" : detail == Detail::Middle ? "layer 21\n" : "layer 22\n";
+    out += "item 0 P brush=nodata\n";
+    if (wide) {
+        out += detail == Detail::Middle ? "layer 3\n" : "layer 4\n";
+        AppendWideWaterAndLines(out, "");
+        return;
+    }
+    out += "layer 2\n";
+    out += "item 1 P brush=water\n";
+    out += "item 4 L pen=riverpen\n";
+    out += "item 11 L pen=coast\n";
+    out += detail == Detail::Town ? "item 5 L pen=thinroad\n"
+                                  : "item 10 L pen=street\nitem 5 L pen=road pen2=roadcase\n";
+    out += "item 9 L pen=express pen2=expresscase\n";
+    out += "item 6 L pen=rail\n";
+    out += "item 8 C font=small text=#202020 outline=#ffffff grid=0 place=33\n";
 }
 
 // The POI symbols' font and pictures from the sample points' style, without its records.
@@ -192,16 +240,40 @@ void WriteConversionTables(const CDeviceFiles& device, const CNaviCommon& common
         }
     }
     WriteDatumTable(device, u"\\Storage Card\\map_data\\TKY2JGD.TBL", shifts);
-    // Heights of the synthetic terrain on the 50-unit grid over the region.
-    CElevationFileWriter elevation(SEA_LEVEL_50_FORM);
-    elevation.SyntheticTerrain(common, MapRect{0, 20000, 120000, -10000});
-    elevation.Write(device, u"\\Storage Card\\map_data\\elevation50.dat");
+}
+
+void WriteTerrain(const CDeviceFiles& device, const CNaviCommon& common) {
+    // The region and its shore, the first-level meshes of the middle map, and the city's middle.
+    const MapRect region{-10000, 19999, 119999, -10000};
+    const MapRect country{-140000, 119999, 179999, -120000};
+    const struct {
+        const ElevationGridForm& form;
+        MapRect area;
+        const char16_t* path;
+    } grids[] = {{SEA_LEVEL_2000_FORM, country, SAMPLE_WORLD_SEA_LEVEL_2000_PATH},
+                 {SEA_LEVEL_500_FORM, country, SAMPLE_WORLD_SEA_LEVEL_500_PATH},
+                 {SEA_LEVEL_50_FORM, region, SAMPLE_WORLD_SEA_LEVEL_50_PATH},
+                 {SEA_LEVEL_5_FORM, MapRect{4000, 6999, 6999, 4000}, SAMPLE_WORLD_SEA_LEVEL_5_PATH}};
+    for (const auto& grid : grids) {
+        CElevationFileWriter(grid.form)
+            .Terrain(common, grid.area, SampleWorldTerrainAt)
+            .Write(device, grid.path);
+    }
+    // The mountain map: the region's tiles of 5000 units, and those of 500 units over the city's mesh.
+    for (const std::int32_t x : {-10000, 30000, 110000}) {
+        CYamaTileFileWriter(YAMA_MODE_GM3, MapPoint{x, 0}, 50, 50)
+            .Terrain(region, SampleWorldTerrainAt)
+            .Write(device, SAMPLE_WORLD_MOUNTAIN_MAP_FOLDER);
+    }
+    CYamaTileFileWriter(YAMA_MODE_GM1, MapPoint{SAMPLE_WORLD_CITY_X, SAMPLE_WORLD_CITY_Y}, 50, 50)
+        .Terrain(MapRect{0, 9999, 9999, 0}, SampleWorldTerrainAt)
+        .Write(device, SAMPLE_WORLD_MOUNTAIN_MAP_FOLDER);
 }
 
 } // namespace
 
 std::string SampleWorldStyleSheet() {
-    std::string out = "sheet 2 " + std::to_string(SAMPLE_WORLD_SCALE_COUNT) + "\n";
+    std::string out = "sheet 3 " + std::to_string(SAMPLE_WORLD_SCALE_COUNT) + "\n";
     out += R"(pen edge #7a6a5a
 pen riverpen #4a90d9 width=4
 pen rail #404040 style=ticks pattern=0x35
@@ -213,6 +285,7 @@ pen forestedge #4f7f3f
 pen express #d05a30 width=3
 pen expresscase #7a3018 width=5
 brush arrow #4070b0
+brush nodata #c8c8c8
 font town 14 bold face=ＭＳ ゴシック
 font small 12 outlined face=ＭＳ ゴシック
 )";
@@ -224,6 +297,9 @@ font small 12 outlined face=ＭＳ ゴシック
             AppendRecord(out, row, column, DetailOf(SAMPLE_WORLD_SCALES[column]), row == 0 ? "" : "_n");
         }
     }
+    for (int column = 0; column < SAMPLE_WORLD_SCALE_COUNT; ++column) {
+        AppendReliefRecord(out, column, DetailOf(SAMPLE_WORLD_SCALES[column]));
+    }
     return out;
 }
 
@@ -233,4 +309,5 @@ void WriteSampleWorld(const CDeviceFiles& device) {
     WriteSampleWorldRoads(device, common);
     WriteSampleWorldPoints(device, common);
     WriteConversionTables(device, common);
+    WriteTerrain(device, common);
 }

@@ -29,7 +29,19 @@ inline constexpr double SAMPLE_WORLD_SCALES[] = {5.0,  2.0,  1.0,   0.5,   0.2, 
                                                  0.02, 0.01, 0.005, 0.002, 0.001, 0.5};
 inline constexpr int SAMPLE_WORLD_SCALE_COUNT = 13;
 
-// The style sheet: two rows (0 day, 1 night), one column per scale.
+// The elevation grids (the program has no default paths for them) and the mountain map's tile folder (its
+// default).
+inline constexpr const char16_t* SAMPLE_WORLD_SEA_LEVEL_2000_PATH =
+    u"\\Storage Card\\map_data\\elevation2000.dat";
+inline constexpr const char16_t* SAMPLE_WORLD_SEA_LEVEL_500_PATH =
+    u"\\Storage Card\\map_data\\elevation500.dat";
+inline constexpr const char16_t* SAMPLE_WORLD_SEA_LEVEL_50_PATH =
+    u"\\Storage Card\\map_data\\elevation50.dat";
+inline constexpr const char16_t* SAMPLE_WORLD_SEA_LEVEL_5_PATH = u"\\Storage Card\\map_data\\elevation5.dat";
+inline constexpr const char16_t* SAMPLE_WORLD_MOUNTAIN_MAP_FOLDER = u"\\Storage Card\\map_data\\yamamap\\";
+
+// The style sheet: three rows (0 day, 1 night, 2 relief), one column per scale. The relief row draws the
+// elevation grids, which the engine opens once their paths are set.
 std::string SampleWorldStyleSheet();
 
 // Writes every file of the sample world below the device's card (the program folder).

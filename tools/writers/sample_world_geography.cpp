@@ -168,6 +168,28 @@ std::vector<std::vector<LongXY>> SampleForestRings() {
     return rings;
 }
 
+TerrainPoint SampleWorldTerrainAt(double x, double y) {
+    const double coast = SampleCoastX(static_cast<std::int32_t>(std::lround(y)));
+    if (x < coast) {
+        return {TerrainSurface::Sea, -std::min(30.0, 2.0 + (coast - x) / 200.0)};
+    }
+    struct Hill {
+        double x, y, metres, spread;
+    };
+    static constexpr Hill kHills[] = {{28000, 17500, 420, 4000},    {46000, 16500, 650, 4500},
+                                      {58000, 18500, 980, 5000},    {78000, 18000, 760, 4500},
+                                      {88000, 6500, 380, 3000},     {104000, 13000, 1150, 6000},
+                                      {110000, -6000, 520, 4000},   {40000, -7000, 300, 3500},
+                                      {180000, 60000, 2400, 30000}, {300000, -30000, 1900, 30000}};
+    double metres = 1.0 + (x - coast) * 0.0012;
+    for (const Hill& hill : kHills) {
+        const double dx = x - hill.x;
+        const double dy = y - hill.y;
+        metres += hill.metres * std::exp(-(dx * dx + dy * dy) / (2.0 * hill.spread * hill.spread));
+    }
+    return {TerrainSurface::Land, metres};
+}
+
 std::vector<LongXY> ClipRing(const std::vector<LongXY>& ring, const MapBox& box) {
     std::vector<LongXY> out = ring;
     for (int side = 0; side < 4 && !out.empty(); ++side) {

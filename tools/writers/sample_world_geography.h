@@ -3,6 +3,7 @@
 // city, the lake, the forests and the railway. Every map layer draws them from here, clipped to its meshes.
 #pragma once
 
+#include "tools/writers/synthetic_terrain.h"
 #include "tools/writers/vector_map_writer.h"
 
 #include <cstdint>
@@ -31,6 +32,10 @@ std::vector<LongXY> SampleRailLine();
 // The lake near the eastern towns and the forests of the hills, as rings.
 std::vector<LongXY> SampleLakeRing();
 std::vector<std::vector<LongXY>> SampleForestRings();
+
+// The height of the land: the sea west of the coast deepening offshore, a plain rising gently inland, the
+// hills of the forests and the mountains of the country further east.
+TerrainPoint SampleWorldTerrainAt(double x, double y);
 
 // The part of a ring inside a box (empty when none), and for each of its edges whether it is a true edge
 // of the ring (1) rather than one along the box's side (0).

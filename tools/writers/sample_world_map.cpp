@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::int32_t kMeshSide = 10000;
-constexpr std::int32_t kStreetHalfWidth = 45;
+constexpr std::int32_t kStreetHalfWidth = 70; // clear of the streets' kinks
 
 std::int16_t S(std::int32_t value) {
     return static_cast<std::int16_t>(value);
@@ -120,6 +120,19 @@ std::vector<Block> BuiltBlocks(const RoadMeshModel& mesh, const MapPoint& corner
     return blocks;
 }
 
+// A link's shape from node to node through its shape points.
+std::vector<LongXY> LinkShapeOf(const RoadMeshModel& mesh, const RoadModelLink& link) {
+    std::vector<LongXY> shape;
+    const RoadLocalPoint from = mesh.nodes[static_cast<std::size_t>(link.from)].position;
+    const RoadLocalPoint to = mesh.nodes[static_cast<std::size_t>(link.to)].position;
+    shape.push_back({from.x, from.y});
+    for (const RoadLocalPoint& via : link.via) {
+        shape.push_back({via.x, via.y});
+    }
+    shape.push_back({to.x, to.y});
+    return shape;
+}
+
 // The kind a road of the network is drawn with.
 int RoadKind(std::uint32_t attribute) {
     const int roadClass = RoadClassOf(attribute);
@@ -128,15 +141,9 @@ int RoadKind(std::uint32_t attribute) {
 
 void AddRoads(CVectorMapWriter& map, std::uint32_t code, const RoadMeshModel& mesh) {
     for (const RoadModelLink& link : mesh.links) {
-        std::vector<ShortXY> line;
+        map.Line(code, RoadKind(link.attribute), Local(LinkShapeOf(mesh, link), MapPoint{0, 0}));
         const RoadLocalPoint from = mesh.nodes[static_cast<std::size_t>(link.from)].position;
         const RoadLocalPoint to = mesh.nodes[static_cast<std::size_t>(link.to)].position;
-        line.push_back({S(from.x), S(from.y)});
-        for (const RoadLocalPoint& via : link.via) {
-            line.push_back({S(via.x), S(via.y)});
-        }
-        line.push_back({S(to.x), S(to.y)});
-        map.Line(code, RoadKind(link.attribute), line);
         // One-way streets carry an arrow at their middle, pointing the way they are driven.
         const int oneWay = RoadOneWayOf(link.attribute);
         if (RoadClassOf(link.attribute) > 1 &&
@@ -270,7 +277,9 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
     std::uint32_t southWest = 0;
     common.GetMeshCode(corner.x, corner.y, 4, &southWest, nullptr, nullptr);
     const std::vector<Block> blocks = CityBlocks(common);
-    CVectorMapWriter map(MeshInfoForm::Common, SAMPLE_CITY_KINDS);
+    const RoadMeshModel roads = GeneratedRoadMesh(SampleWorldRoadDesc(), 0, SAMPLE_WORLD_ROWS / 2);
+    const std::vector<LongXY> river = SampleRiverBand(70);
+    CVectorMapWriter map(MeshInfoForm::Common, SAMPLE_WORLD_CITY_KINDS);
     constexpr std::int32_t kSide = kMeshSide / 8; // a level-4 mesh, drawn in eighths of a unit
     int name = 0;
     for (int row = SAMPLE_WORLD_CITY_FIRST; row <= SAMPLE_WORLD_CITY_LAST; ++row) {
@@ -278,12 +287,25 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
             const std::uint32_t code = common.MoveMeshCode(southWest, column, row, 4);
             const MapPoint origin{column * kSide, row * kSide};
             const MapBox box{origin.x, origin.y, origin.x + kSide, origin.y + kSide};
-            for (const Block& b : blocks) {
-                const std::vector<LongXY> clipped = ClipRing(
-                    {{b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}, {b.left, b.top}}, box);
-                if (!clipped.empty()) {
-                    map.Area(code, SAMPLE_CITY_BLOCK, Local(clipped, origin, 8), RingEdgeFlags(clipped, box));
+            const auto area = [&](int kind, const std::vector<LongXY>& ring) {
+                if (const std::vector<LongXY> clipped = ClipRing(ring, box); !clipped.empty()) {
+                    map.Area(code, kind, Local(clipped, origin, 8), RingEdgeFlags(clipped, box));
                 }
+            };
+            area(SAMPLE_WORLD_CITY_WATER, river);
+            area(SAMPLE_WORLD_CITY_PARK, {{2545, 6045}, {3955, 6045}, {3955, 7455}, {2545, 7455}});
+            for (const RoadModelLink& link : roads.links) {
+                const int kind = RoadKind(link.attribute);
+                const int cityKind = kind == SAMPLE_WORLD_EXPRESSWAY ? SAMPLE_WORLD_CITY_EXPRESSWAY
+                                     : kind == SAMPLE_ROAD           ? SAMPLE_WORLD_CITY_ROAD
+                                                                     : SAMPLE_WORLD_CITY_STREET;
+                for (const auto& piece : ClipLine(LinkShapeOf(roads, link), box)) {
+                    map.Line(code, cityKind, Local(piece, origin, 8));
+                }
+            }
+            for (const Block& b : blocks) {
+                area(SAMPLE_CITY_BLOCK,
+                     {{b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}, {b.left, b.top}});
                 // An alley across the block's middle.
                 const std::int32_t y = (b.bottom + b.top) / 2;
                 for (const auto& piece : ClipLine({{b.left, y}, {b.right, y}}, box)) {
@@ -299,27 +321,39 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
     return map;
 }
 
+namespace {
+
+// Houses of 40 to 60 units on a part of a block, in half units from their level-3 mesh (1000 units); the
+// records step in signed bytes, so a side stays below 128 half units.
+void AddHouses(CBuildMapWriter& buildings, const Block& b, int& count) {
+    for (std::int32_t y = b.bottom + 8; y + 40 <= b.top - 8; y += 70) {
+        for (std::int32_t x = b.left + 8; x + 40 <= b.right - 8; x += 70) {
+            const std::int32_t side = std::min({40 + (count * 7) % 21, b.right - 8 - x, b.top - 8 - y});
+            ++count;
+            if (x / 1000 != (x + side) / 1000 || y / 1000 != (y + side) / 1000) {
+                continue;
+            }
+            const auto mesh =
+                SAMPLE_WORLD_CITY_MESH * 100 + static_cast<std::uint32_t>((y / 1000) * 10 + x / 1000);
+            const auto left = S((x % 1000) * 2);
+            const auto bottom = S((y % 1000) * 2);
+            buildings.Area(mesh, count % 3 == 0 ? 2 : 0,
+                           ShortRect(left, bottom, S(left + side * 2), S(bottom + side * 2)));
+        }
+    }
+}
+
+} // namespace
+
 CBuildMapWriter SampleWorldBuildings() {
     const CNaviCommon common;
     CBuildMapWriter buildings(SAMPLE_WORLD_CITY_MESH / 100);
     int count = 0;
     for (const Block& b : CityBlocks(common)) {
-        // Houses of 40 to 60 units on the block, in half units from their level-3 mesh (1000 units); the
-        // records step in signed bytes, so a side stays below 128 half units.
-        for (std::int32_t y = b.bottom + 8; y + 40 <= b.top - 8; y += 70) {
-            for (std::int32_t x = b.left + 8; x + 40 <= b.right - 8; x += 70) {
-                const std::int32_t side = std::min({40 + (count * 7) % 21, b.right - 8 - x, b.top - 8 - y});
-                ++count;
-                if (x / 1000 != (x + side) / 1000 || y / 1000 != (y + side) / 1000) {
-                    continue;
-                }
-                const auto mesh =
-                    SAMPLE_WORLD_CITY_MESH * 100 + static_cast<std::uint32_t>((y / 1000) * 10 + x / 1000);
-                const auto left = S((x % 1000) * 2);
-                const auto bottom = S((y % 1000) * 2);
-                buildings.Area(mesh, count % 3 == 0 ? 2 : 0,
-                               ShortRect(left, bottom, S(left + side * 2), S(bottom + side * 2)));
-            }
+        // Both sides of the alley across the block's middle.
+        const std::int32_t alley = (b.bottom + b.top) / 2;
+        for (const auto& [south, north] : {std::pair{b.bottom, alley}, std::pair{alley, b.top}}) {
+            AddHouses(buildings, Block{b.left, south, b.right, north}, count);
         }
     }
     return buildings;
@@ -381,24 +415,22 @@ WideFeatures Wide(std::int32_t coastStep) {
 CVectorMapWriter SampleWorldMiddleMap(const CNaviCommon& common) {
     const WideFeatures wide = Wide(1000);
     CVectorMapWriter map(MeshInfoForm::Common, SAMPLE_MIDDLE_KINDS);
-    // The first-level meshes 5238 to 5541 around the region; the ones all sea are left out.
+    // The first-level meshes 5238 to 5541 around the region.
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 4; ++column) {
             const std::uint32_t code = common.MoveMeshCode(5238, column, row, 1);
             const MapPoint corner = Corner(common, code * 100);
             const MapBox box{corner.x, corner.y, corner.x + 8 * kMeshSide, corner.y + 8 * kMeshSide};
-            const std::vector<LongXY> land = ClipRing(wide.land, box);
-            if (land.empty()) {
-                continue;
+            if (const std::vector<LongXY> land = ClipRing(wide.land, box); !land.empty()) {
+                map.Area32(code, SAMPLE_WIDE_LAND, Relative(land, corner), RingEdgeFlags(land, box));
             }
-            map.Area32(code, SAMPLE_WIDE_LAND, Relative(land, corner), RingEdgeFlags(land, box));
             for (const std::vector<LongXY>& forest : wide.forests) {
                 const std::vector<LongXY> part = ClipRing(forest, box);
                 if (!part.empty()) {
                     map.Area32(code, SAMPLE_WIDE_FOREST, Relative(part, corner), RingEdgeFlags(part, box));
                 }
             }
-            // The sea west of the coast is water as the lake is: only meshes left out are filled as sea.
+            // The sea west of the coast is water as the lake is, so that it covers the heights of the relief.
             for (const std::vector<LongXY>* water : {&wide.sea, &wide.lake}) {
                 if (const std::vector<LongXY> part = ClipRing(*water, box); !part.empty()) {
                     map.Area32(code, SAMPLE_WIDE_LAKE, Relative(part, corner));

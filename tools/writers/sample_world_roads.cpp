@@ -317,10 +317,6 @@ void CAttributeBuilder::AddCameras(const CMeshJunctions& mesh, std::int32_t from
     }
 }
 
-CMeshJunctions GeneratedMesh(const RoadNetworkDesc& desc, int column, int row) {
-    return CMeshJunctions(GeneratedRoadMesh(desc, column, row));
-}
-
 // A junction picture: the road ahead in grey under the sky, the way to take in the sign's green.
 std::string JunctionPicture(const std::u16string& name) {
     const bool left = name.find(u'w') != std::u16string::npos || name.find(u'x') != std::u16string::npos;
@@ -382,12 +378,16 @@ RoadNetworkDesc SampleWorldRoadDesc() {
 }
 
 SampleWorldRoadAttributes SampleWorldRoadAttributesOf(const CNaviCommon& common) {
-    const RoadNetworkDesc desc = SampleWorldRoadDesc();
+    std::vector<RoadMeshModel> meshes = GeneratedRoadMeshes(SampleWorldRoadDesc());
+    const auto highwayMesh = [&meshes](int column) {
+        return CMeshJunctions(
+            std::move(meshes[static_cast<std::size_t>(kHighwayRow * SAMPLE_WORLD_COLUMNS + column)]));
+    };
     SampleWorldRoadAttributes out;
     CAttributeBuilder builder(common, out);
     // The city's main-road crossings, the national roads' first links east and north of its middle
     // crossing.
-    const CMeshJunctions city = GeneratedMesh(desc, 0, kHighwayRow);
+    const CMeshJunctions city = highwayMesh(0);
     for (std::int32_t n = 0; n < city.NodeCount(); ++n) {
         if ((city.Node(n).attribute & ROAD_NODE_PENALTY) != 0 && city.Node(n).position != kCrossing) {
             builder.AddJunction(city, n);
@@ -402,10 +402,16 @@ SampleWorldRoadAttributes SampleWorldRoadAttributesOf(const CNaviCommon& common)
     }
     // Every interchange; cameras on the expressway every third mesh.
     for (int column = 0; column < SAMPLE_WORLD_COLUMNS; ++column) {
-        const CMeshJunctions mesh = column == 0 ? city : GeneratedMesh(desc, column, kHighwayRow);
-        builder.AddInterchange(mesh, column);
-        if (column % 3 == 1) {
-            builder.AddCameras(mesh, mesh.NodeAt(kWestEnd), mesh.NodeAt(kRamp), 100);
+        const auto interchange = [&](const CMeshJunctions& mesh) {
+            builder.AddInterchange(mesh, column);
+            if (column % 3 == 1) {
+                builder.AddCameras(mesh, mesh.NodeAt(kWestEnd), mesh.NodeAt(kRamp), 100);
+            }
+        };
+        if (column == 0) {
+            interchange(city);
+        } else {
+            interchange(highwayMesh(column));
         }
     }
     return out;

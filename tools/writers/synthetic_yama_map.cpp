@@ -40,12 +40,16 @@ std::array<YamaPaletteEntry, 16> SyntheticYamaPalette() {
 }
 
 std::uint8_t SyntheticYamaIndexAt(double x, double y, double pixelWidth, double pixelHeight) {
-    const TerrainPoint here = SyntheticTerrainAt(x, y);
+    return YamaIndexAt(SyntheticTerrainAt, x, y, pixelWidth, pixelHeight);
+}
+
+std::uint8_t YamaIndexAt(TerrainFunction terrain, double x, double y, double pixelWidth, double pixelHeight) {
+    const TerrainPoint here = terrain(x, y);
     if (here.surface == TerrainSurface::Void) {
         return YAMA_MAP_NO_DATA;
     }
-    const TerrainPoint east = SyntheticTerrainAt(x + pixelWidth, y);
-    const TerrainPoint north = SyntheticTerrainAt(x, y + pixelHeight);
+    const TerrainPoint east = terrain(x + pixelWidth, y);
+    const TerrainPoint north = terrain(x, y + pixelHeight);
     if (here.surface == TerrainSurface::Sea) {
         return east.surface == TerrainSurface::Land || north.surface == TerrainSurface::Land ? YAMA_MAP_COAST
                                                                                              : YAMA_MAP_SEA;

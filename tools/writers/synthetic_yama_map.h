@@ -4,6 +4,8 @@
 // It needs no test framework.
 #pragma once
 
+#include "tools/writers/synthetic_terrain.h"
+
 #include <array>
 #include <cstdint>
 
@@ -28,3 +30,5 @@ std::array<YamaPaletteEntry, 16> SyntheticYamaPalette();
 // units wide and high (a line crosses the pixel when the terrain changes class within a pixel east or
 // north of it).
 std::uint8_t SyntheticYamaIndexAt(double x, double y, double pixelWidth, double pixelHeight);
+// The same drawn from another landscape.
+std::uint8_t YamaIndexAt(TerrainFunction terrain, double x, double y, double pixelWidth, double pixelHeight);

@@ -53,6 +53,10 @@ CYamaTileFileWriter& CYamaTileFileWriter::Fill(int column, int row, std::uint8_t
 }
 
 CYamaTileFileWriter& CYamaTileFileWriter::SyntheticTerrain(const MapRect& area) {
+    return Terrain(area, SyntheticTerrainAt);
+}
+
+CYamaTileFileWriter& CYamaTileFileWriter::Terrain(const MapRect& area, TerrainFunction terrain) {
     const double pixelWidth = static_cast<double>(m_edge) / m_width;
     const double pixelHeight = static_cast<double>(m_edge) / m_height;
     for (int row = 0; row < m_n; ++row) {
@@ -63,8 +67,8 @@ CYamaTileFileWriter& CYamaTileFileWriter::SyntheticTerrain(const MapRect& area) 
                 continue;
             }
             Tile(column, row, [&](int x, int y) {
-                return SyntheticYamaIndexAt(sw.x + (x + 0.5) * pixelWidth, sw.y + (y + 0.5) * pixelHeight,
-                                            pixelWidth, pixelHeight);
+                return YamaIndexAt(terrain, sw.x + (x + 0.5) * pixelWidth, sw.y + (y + 0.5) * pixelHeight,
+                                   pixelWidth, pixelHeight);
             });
         }
     }

@@ -38,6 +38,8 @@ public:
     // Every tile of the file that meets the map rectangle (edges included), or all of them, drawn from the
     // synthetic map.
     CYamaTileFileWriter& SyntheticTerrain(const MapRect& area);
+    // The tiles that meet the rectangle drawn from another landscape.
+    CYamaTileFileWriter& Terrain(const MapRect& area, TerrainFunction terrain);
     CYamaTileFileWriter& SyntheticTerrain();
 
     int TilesPerSide() const { return m_n; }
