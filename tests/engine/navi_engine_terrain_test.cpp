@@ -76,9 +76,9 @@ TEST_F(TerrainThroughEngineTest, TheMountainMapSettingsBuildItAndTheCacheResetDo
     m_Engine->SetMountainShading(true);
     m_Engine->SetMountainFlag2(false);
     m_Engine->SetMountainLightAltitude(45);
-    // The sample world has no mountain tiles.
-    EXPECT_EQ(m_Engine->MountainTileExists(m_City.x, m_City.y, 102), 0);
-    EXPECT_EQ(m_Engine->MountainTileExistsAtLatLon(35.5, 139.5, 103), 0);
+    // The sample world has mountain tiles over its own region, none far outside it.
+    EXPECT_EQ(m_Engine->MountainTileExists(m_City.x, m_City.y, 102), 1);
+    EXPECT_EQ(m_Engine->MountainTileExistsAtLatLon(43.0, 141.3, 102), 0);
     m_Engine->ResetMountainCache();
     // A new folder drops the map built from the old one.
     m_Engine->SetMountainMapFolder(u"\\Storage Card\\map_data\\yama\\");
