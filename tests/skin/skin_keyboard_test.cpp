@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -332,8 +333,9 @@ protected:
             screen.SetKeyboardMode(mode, nullptr, input, limit);
             return;
         }
-        for (CSkinButton* key : small ? std::vector<CSkinButton*>(table, table + SOFT_KEY_COUNT)
-                                      : std::vector<CSkinButton*>(keypad, keypad + 12)) {
+        const std::span<CSkinButton*> others =
+            small ? std::span<CSkinButton*>(table, SOFT_KEY_COUNT) : std::span<CSkinButton*>(keypad, 12);
+        for (CSkinButton* key : others) {
             key->SetVisible(false);
             key->SetEnabled(false);
         }
