@@ -4,8 +4,6 @@
 // fix and followed past crossings with lanes to arrival, a deviation re-routed through the engine, and a
 // threaded search whose completion comes through the owner window's message loop.
 #include "engine/gps_receiver.h"
-#include "platform/utf8.h"
-#include "route/route_errors.h"
 #include "tests/engine/sample_world_scene.h"
 #include "tests/fixtures/navi_controller_spy.h"
 #include "tests/platform/window_test_support.h"
@@ -15,7 +13,10 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,8 +53,8 @@ class NaviControllerOnEngineTest : public SampleWorldScene {
 protected:
     NaviControllerOnEngineTest() {
         m_Engine->SetRoadAttrPath(kTurnCodeFilePath);
-        m_Engine->CreateGps(GPS_CREATE);
-        m_Engine->OpenGps(u"memory", u"", &HandOn, this, 4800);
+        EXPECT_EQ(m_Engine->CreateGps(GPS_CREATE), 1);
+        EXPECT_EQ(m_Engine->OpenGps(u"memory", u"", &HandOn, this, 4800), 1);
         m_Owner.CreateTop(CRect(0, 0, 100, 100));
         // The owner's window procedure hands every message to the controller, as the main map does.
         m_Owner.react = [this](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
@@ -100,11 +101,26 @@ protected:
         }
     }
 
-    // Car guidance to the goal, searched from the first usable position with the async flag.
-    void GuideTo(MapPoint goal, std::int32_t async) {
+    // Car guidance to the goal with the async flag, and the vehicle setting off east from the start: its
+    // first two fixes are played (the route following needs two for a position, so the second is the first
+    // usable one, which starts the search from where it lies). Answers the second fix.
+    TrackFix SetOff(std::int32_t async) {
         const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
-        m_Navi.StartCarGuidance(&goal, 0, nullptr, nullptr, 0, &conditions, async, 1);
-        ASSERT_EQ(m_Navi.GetState(), NAVI_STATE_WAITING_FOR_GPS);
+        m_Navi.StartCarGuidance(&m_Goal, 0, nullptr, nullptr, 0, &conditions, async, 1);
+        EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_WAITING_FOR_GPS);
+        CFixTrack first(m_Common, m_Track);
+        first.Drive({m_Start, {m_Start.x + 100, m_Start.y}}, 60.0);
+        Play(first, 0, 1);
+        EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_WAITING_FOR_GPS);
+        Play(first, 1, 2);
+        EXPECT_EQ(m_Published, 2);
+        return first.Fixes()[1];
+    }
+    // Drives from where the vehicle is along the route's points after the first to the end, and stands
+    // there.
+    static void DriveToTheEnd(CFixTrack& track, MapPoint from, std::vector<MapPoint> points) {
+        points.front() = from;
+        track.Drive(points, 60.0).Stand(3);
     }
     // A track that goes on from a fix played: its own first fix repeats that one and is not played.
     CFixTrack After(const TrackFix& last) const {
@@ -113,18 +129,21 @@ protected:
         options.startTick = last.tick;
         return CFixTrack(m_Common, options);
     }
-    // Plays the track from its second fix on. While the controller follows the route the displayed
-    // position never goes back along it, and each guide point is announced ahead of the vehicle once it
-    // has reached the one announced before.
-    void FollowRoute(const CFixTrack& track, std::size_t to = SIZE_MAX) {
+    // Plays fixes [from, to) of the track (by default from its second fix on). While the controller follows
+    // the route the displayed position never goes back along it and stays by the vehicle, and each guide
+    // point is announced ahead of the vehicle once it has reached the one announced before.
+    void FollowRoute(const CFixTrack& track, std::size_t from = 1, std::size_t to = SIZE_MAX) {
         double shown = -1.0;
         std::size_t announced = m_Navi.guides.size();
         std::int32_t reached = -1;
-        Play(track, 1, to, [&](const TrackFix& f) {
+        Play(track, from, to, [&](const TrackFix& f) {
             const RoutePosition displayed = m_Navi.GetRoutePosition();
             if (m_Navi.GetGuidePhase() == GUIDE_PHASE_FOLLOWING) {
                 EXPECT_GE(Along(displayed), shown - 1.0) << f.tick;
                 shown = Along(displayed);
+                // Shown a little ahead of the vehicle, by the look-ahead of its speed.
+                const MapPoint matched = m_Navi.GetMatchedPoint();
+                EXPECT_LE(std::hypot(matched.x - f.truth.x, matched.y - f.truth.y), 31.0) << f.tick;
             }
             for (; announced < m_Navi.guides.size(); ++announced) {
                 const std::int32_t point = m_Navi.guides[announced].pointIndex;
@@ -154,7 +173,7 @@ protected:
     const MapPoint m_Start{4000, 5000};
     // North of the main street's east crossing (7500, 5000).
     const MapPoint m_Goal{7500, 6000};
-    const FixTrackOptions m_Track{.startTime = 1'715'662'800}; // 2024-05-14 14:00 in Japan
+    const FixTrackOptions m_Track{.startTime = 1'715'662'800}; // 2024-05-14 05:00 in Japan
     CHeadlessFrontEnd m_FrontEnd;
     CProbeWnd m_Owner;
     CNaviFixSpy m_Navi;
@@ -166,14 +185,7 @@ protected:
 // arrival: the crossing passed straight on is announced because its lanes show a turn, the turn into the
 // goal's street with its turn code.
 TEST_F(NaviControllerOnEngineTest, CarGuidanceIntoTheCityIsSearchedFollowedAndEndsOnArrival) {
-    GuideTo(m_Goal, 0);
-    CFixTrack first(m_Common, m_Track);
-    first.Drive({m_Start, {m_Start.x + 100, m_Start.y}}, 60.0);
-    // The route following needs two fixes for a position: the second one starts the search from there.
-    Play(first, 0, 1);
-    EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_WAITING_FOR_GPS);
-    Play(first, 1, 2);
-    EXPECT_EQ(m_Published, 2);
+    const TrackFix usable = SetOff(0);
     ASSERT_EQ(m_Navi.GetState(), NAVI_STATE_ROUTE_FOUND) << ::testing::PrintToString(m_Navi.journal);
     EXPECT_EQ(m_Navi.journal,
               (std::vector<std::string>{"wait", "gps fixed", "search started 0", "search finished 0"}));
@@ -181,13 +193,14 @@ TEST_F(NaviControllerOnEngineTest, CarGuidanceIntoTheCityIsSearchedFollowedAndEn
     EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_FOLLOWING);
     const std::vector<MapPoint> points = RoutePoints();
     ASSERT_GE(points.size(), 3U);
-    ExpectPlace(points.front(), first.Fixes()[1].fix.mapPoint);
+    ExpectPlace(points.front(), usable.fix.mapPoint);
     ExpectPlace(points.back(), m_Goal);
-    const double length = m_Engine->GetRemainingDistance({0, 0.0});
-    EXPECT_NEAR(length, (m_Goal.x - points.front().x) + (m_Goal.y - m_Start.y), 1.0);
+    // East along the main street, then north: no detour.
+    EXPECT_NEAR(m_Engine->GetRemainingDistance({0, 0.0}),
+                (m_Goal.x - points.front().x) + (m_Goal.y - m_Start.y), 1.0);
 
-    CFixTrack track = After(first.Fixes()[1]);
-    track.Drive(points, 60.0).Stand(3);
+    CFixTrack track = After(usable);
+    DriveToTheEnd(track, usable.truth, points);
     FollowRoute(track);
 
     ASSERT_EQ(m_Navi.guides.size(), 3U) << ::testing::PrintToString(m_Navi.journal);
@@ -206,6 +219,110 @@ TEST_F(NaviControllerOnEngineTest, CarGuidanceIntoTheCityIsSearchedFollowedAndEn
     EXPECT_EQ(m_Navi.Count("reroute"), 0);
     EXPECT_EQ(m_Navi.Count("position 5"), 0);
     EXPECT_EQ(m_Navi.Count("search"), 2);
+}
+
+// The driver turns south off the route at the national road's crossing: after a few fixes off the route
+// the engine re-routes on its worker from where the vehicle is, the screen hears of every third fix while
+// it runs, and guidance goes on along the new route to arrival.
+TEST_F(NaviControllerOnEngineTest, ADeviationIsReroutedThroughTheEngineAndGuidanceGoesOn) {
+    const TrackFix usable = SetOff(0);
+    ASSERT_EQ(m_Navi.GetState(), NAVI_STATE_ROUTE_FOUND);
+    m_Navi.AdoptSelectedRoute();
+
+    const MapPoint crossing{5000, 5000};
+    CFixTrack track = After(usable);
+    track.Drive({usable.truth, crossing}, 60.0);
+    const std::size_t atCrossing = track.Size();
+    track.Drive({crossing, {5000, 4000}}, 60.0);
+    FollowRoute(track, 1, atCrossing);
+    // Off the route the last place on it stays shown until the re-route is asked for.
+    std::size_t played = atCrossing;
+    while (played < track.Size() && m_Navi.GetState() != NAVI_STATE_REROUTING) {
+        Play(track, played, played + 1);
+        ++played;
+    }
+    ASSERT_EQ(m_Navi.GetState(), NAVI_STATE_REROUTING) << ::testing::PrintToString(m_Navi.journal);
+    EXPECT_EQ(m_Navi.Count("reroute"), 1);
+    const TrackFix& turned = track.Fixes()[played - 1];
+    EXPECT_EQ(turned.truth.x, crossing.x);
+    EXPECT_LT(turned.truth.y, crossing.y - 30);
+
+    // The vehicle drives on while the engine's worker searches: the screen hears of every third fix.
+    CFixTrack after = After(turned);
+    after.Drive({turned.truth, {crossing.x, turned.truth.y - 50}}, 60.0);
+    ASSERT_EQ(after.Size(), 4U);
+    const std::size_t shownBefore = m_Navi.shown.size();
+    Play(after, 1, 4);
+    EXPECT_EQ(m_Navi.shown.size(), shownBefore + 1);
+    EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_REROUTING);
+    AwaitCompletion();
+    EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_FOLLOWING);
+    EXPECT_EQ(m_Navi.GetGuidePhase(), GUIDE_PHASE_AFTER_SEARCH);
+    EXPECT_EQ(m_Navi.Count("search started 1"), 1);
+
+    // The new route begins where the vehicle turned off, goes on southwards and still ends at the goal.
+    const std::vector<MapPoint> rerouted = RoutePoints();
+    ASSERT_GE(rerouted.size(), 3U);
+    EXPECT_NEAR(rerouted[0].x, turned.truth.x, 20);
+    EXPECT_NEAR(rerouted[0].y, turned.truth.y, 20);
+    EXPECT_EQ(rerouted[1].x, crossing.x);
+    EXPECT_LT(rerouted[1].y, after.Fixes().back().truth.y);
+    ExpectPlace(rerouted.back(), m_Goal);
+
+    const std::size_t announced = m_Navi.guides.size();
+    DriveToTheEnd(after, after.Fixes().back().truth, rerouted);
+    FollowRoute(after, 4);
+    // Round the block to the south and back north across the main street into the goal's street.
+    const struct {
+        MapPoint place;
+        const char16_t* code;
+        const char16_t* turnCode;
+    } expected[] = {{{5000, 4000}, u"L", u""}, {{7500, 4000}, u"L", u""}, {{7500, 5000}, u"S1", u"F"}};
+    ASSERT_EQ(m_Navi.guides.size(), announced + std::size(expected) + 1)
+        << ::testing::PrintToString(m_Navi.journal);
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        SCOPED_TRACE(k);
+        const GuideItem& item = m_Navi.guides[announced + k];
+        ExpectPlace(rerouted[static_cast<std::size_t>(item.pointIndex)], expected[k].place);
+        EXPECT_EQ(item.directionCode, expected[k].code);
+        EXPECT_EQ(item.thirdText, expected[k].turnCode);
+    }
+    EXPECT_EQ(m_Navi.guides.back().pointIndex, NEXT_GUIDE_NONE);
+    EXPECT_EQ(m_Navi.Count("reroute"), 1);
+    EXPECT_EQ(m_Navi.Count("ended"), 1);
+    EXPECT_EQ(m_Navi.GetGuidePhase(), GUIDE_PHASE_ARRIVED);
+}
+
+// With async 1 the search runs on the engine's worker: fixes that come meanwhile change nothing, and the
+// completion posted to the owner window reaches the controller through the message loop.
+TEST_F(NaviControllerOnEngineTest, AThreadedSearchCompletesThroughTheOwnersMessageLoop) {
+    const TrackFix usable = SetOff(1);
+    EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_SEARCHING);
+    EXPECT_EQ(m_Navi.journal, (std::vector<std::string>{"wait", "gps fixed", "search started 1"}));
+
+    CFixTrack track = After(usable);
+    track.Drive({usable.truth, {usable.truth.x + 50, usable.truth.y}}, 60.0);
+    ASSERT_EQ(track.Size(), 4U);
+    Play(track, 1, 4);
+    EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_SEARCHING);
+    EXPECT_EQ(m_Completions, 0);
+    AwaitCompletion();
+    EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_ROUTE_FOUND);
+    EXPECT_EQ(m_Navi.Count("search finished 0"), 1);
+    EXPECT_EQ(m_Engine->GetRouteCount(), 1);
+    EXPECT_EQ(m_Engine->HasRoute(), 1);
+
+    // Adopted, the route is taken up from where the vehicle has got to and followed to arrival.
+    m_Navi.AdoptSelectedRoute();
+    const std::vector<MapPoint> points = RoutePoints();
+    ExpectPlace(points.front(), usable.fix.mapPoint);
+    ExpectPlace(points.back(), m_Goal);
+    DriveToTheEnd(track, track.Fixes().back().truth, points);
+    FollowRoute(track, 4);
+    EXPECT_EQ(m_Navi.Count("next"), 3);
+    EXPECT_EQ(m_Navi.Count("ended"), 1);
+    EXPECT_EQ(m_Navi.Count("reroute"), 0);
+    EXPECT_EQ(m_Completions, 1);
 }
 
 } // namespace
