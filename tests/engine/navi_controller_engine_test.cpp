@@ -6,7 +6,7 @@
 #include "engine/gps_receiver.h"
 #include "tests/engine/sample_world_scene.h"
 #include "tests/fixtures/navi_controller_spy.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/fixtures/navi_owner_window.h"
 #include "tools/writers/attribute_file_writer.h"
 #include "tools/writers/nmea_writer.h"
 
@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,17 +54,7 @@ protected:
         m_Engine->SetRoadAttrPath(kTurnCodeFilePath);
         EXPECT_EQ(m_Engine->CreateGps(GPS_CREATE), 1);
         EXPECT_EQ(m_Engine->OpenGps(u"memory", u"", &HandOn, this, 4800), 1);
-        m_Owner.CreateTop(CRect(0, 0, 100, 100));
-        // The owner's window procedure hands every message to the controller, as the main map does.
-        m_Owner.react = [this](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-            std::int32_t handled = 0;
-            m_Navi.HandleMessage(message, wParam, lParam, &handled);
-            if (handled == 1) {
-                ++m_Completions;
-                return 0;
-            }
-            return std::nullopt;
-        };
+        m_Owner.Create(m_Navi);
         m_Navi.Init(&m_Common, m_Engine.get(), &m_Owner);
     }
     ~NaviControllerOnEngineTest() override {
@@ -92,15 +81,6 @@ protected:
             },
             check);
     }
-    // Runs the message loop until one more search completion has reached the controller.
-    void AwaitCompletion() {
-        const int wanted = m_Completions + 1;
-        MSG msg;
-        while (m_Completions < wanted && GetMessage(&msg, nullptr, 0, 0)) {
-            DispatchMessage(&msg);
-        }
-    }
-
     // Car guidance to the goal with the async flag, and the vehicle setting off east from the start: its
     // first two fixes are played (the route following needs two for a position, so the second is the first
     // usable one, which starts the search from where it lies). Answers the second fix.
@@ -175,10 +155,9 @@ protected:
     const MapPoint m_Goal{7500, 6000};
     const FixTrackOptions m_Track{.startTime = 1'715'662'800}; // 2024-05-14 05:00 in Japan
     CHeadlessFrontEnd m_FrontEnd;
-    CProbeWnd m_Owner;
     CNaviFixSpy m_Navi;
+    CNaviOwnerWnd m_Owner; // after the controller it serves, so that it goes first
     int m_Published = 0;
-    int m_Completions = 0;
 };
 
 // The first usable position starts the search on this thread, the route found is adopted and driven to
@@ -255,7 +234,7 @@ TEST_F(NaviControllerOnEngineTest, ADeviationIsReroutedThroughTheEngineAndGuidan
     Play(after, 1, 4);
     EXPECT_EQ(m_Navi.shown.size(), shownBefore + 1);
     EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_REROUTING);
-    AwaitCompletion();
+    m_Owner.AwaitCompletion();
     EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_FOLLOWING);
     EXPECT_EQ(m_Navi.GetGuidePhase(), GUIDE_PHASE_AFTER_SEARCH);
     EXPECT_EQ(m_Navi.Count("search started 1"), 1);
@@ -305,8 +284,8 @@ TEST_F(NaviControllerOnEngineTest, AThreadedSearchCompletesThroughTheOwnersMessa
     ASSERT_EQ(track.Size(), 4U);
     Play(track, 1, 4);
     EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_SEARCHING);
-    EXPECT_EQ(m_Completions, 0);
-    AwaitCompletion();
+    EXPECT_EQ(m_Owner.completions, 0);
+    m_Owner.AwaitCompletion();
     EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_ROUTE_FOUND);
     EXPECT_EQ(m_Navi.Count("search finished 0"), 1);
     EXPECT_EQ(m_Engine->GetRouteCount(), 1);
@@ -322,7 +301,7 @@ TEST_F(NaviControllerOnEngineTest, AThreadedSearchCompletesThroughTheOwnersMessa
     EXPECT_EQ(m_Navi.Count("next"), 3);
     EXPECT_EQ(m_Navi.Count("ended"), 1);
     EXPECT_EQ(m_Navi.Count("reroute"), 0);
-    EXPECT_EQ(m_Completions, 1);
+    EXPECT_EQ(m_Owner.completions, 1);
 }
 
 } // namespace
