@@ -309,6 +309,25 @@ TEST_F(NaviControllerTest, FailedReRoutesAreCountedAndFallBackToAFullSearch) {
     EXPECT_EQ(m_nav.m_nRerouteFailureCount, 3);
 }
 
+// While a search runs its worker owns the route: fixes that come meanwhile, also those of a receiver that has
+// lost the satellites, leave the route alone until the completion has come.
+TEST_F(NaviControllerTest, LostFixesWhileASearchRunsLeaveTheRouteToTheWorker) {
+    const MapPoint goal = P("D");
+    m_nav.StartCarGuidance(&goal, 0, nullptr, nullptr, 0, nullptr, 1, 1);
+    m_nav.m_nState = NAVI_STATE_SEARCHING;
+    const MapPoint start = P("A");
+    ASSERT_EQ(m_nav.StartRouteSearch(&start, 0, &goal, 0, nullptr, nullptr, 0, 90.0, nullptr, 1), 1);
+    GpsFix lost; // no position, no satellites
+    for (int i = 0; i < 50; ++i) {
+        lost.time = 1'000'000 + i;
+        m_nav.OnGpsFix(&lost);
+    }
+    EXPECT_EQ(m_nav.GetState(), NAVI_STATE_SEARCHING);
+    AwaitCompletion();
+    EXPECT_EQ(m_nav.GetState(), NAVI_STATE_ROUTE_FOUND);
+    EXPECT_EQ(m_nav.GetRoutePointIndex(), -1);
+}
+
 // Stopping does not cancel the search that runs; its completion reaches the owner with kind 0 and leaves the
 // stopped controller as it is.
 TEST_F(NaviControllerTest, ASearchThatEndsAfterStopLeavesTheControllerStopped) {

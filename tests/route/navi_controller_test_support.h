@@ -7,6 +7,7 @@
 #include "road/road_network.h"
 #include "route/navi_controller.h"
 #include "route/route_errors.h"
+#include "tests/fixtures/navi_owner_window.h"
 #include "tests/fixtures/route_engine_services.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/platform/window_test_support.h"
@@ -102,30 +103,13 @@ protected:
         LoopSketch().Write(m_device);
         m_road = std::make_unique<CRoadNetwork>(&m_common, CString(kRoadDataPath), CString(kRoadNamePath));
         m_services = std::make_unique<CRouteEngineServices>(m_engine, *m_road);
-        m_owner.CreateTop(CRect(0, 0, 100, 100));
-        // The owner's window procedure hands every message to the controller, as the main map does.
-        m_owner.react = [this](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-            std::int32_t handled = 0;
-            m_nav.HandleMessage(message, wParam, lParam, &handled);
-            if (handled == 1) {
-                ++m_completions;
-                return 0;
-            }
-            return std::nullopt;
-        };
+        m_owner.Create(m_nav);
         m_nav.Init(&m_common, m_services.get(), &m_owner);
     }
     ~NaviControllerTest() override { m_engine.CancelSearch(); }
 
     MapPoint P(const char* letter) const { return LoopSketch().Point(letter); }
-    // Runs the message loop until one more search completion has reached the controller.
-    void AwaitCompletion() {
-        const int wanted = m_completions + 1;
-        MSG msg;
-        while (m_completions < wanted && GetMessage(&msg, nullptr, 0, 0)) {
-            DispatchMessage(&msg);
-        }
-    }
+    void AwaitCompletion() { m_owner.AwaitCompletion(); }
     // What the route engine publishes as the current motion estimate.
     void PlaceVehicle(MapPoint point, double heading, double speed) {
         m_engine.m_Matched = MatchedPosition{};
@@ -158,7 +142,6 @@ protected:
     std::unique_ptr<CRoadNetwork> m_road;
     CTestRouteEngine m_engine{&m_common};
     std::unique_ptr<CRouteEngineServices> m_services;
-    CProbeWnd m_owner;
     CNaviSpy m_nav;
-    int m_completions = 0;
+    CNaviOwnerWnd m_owner; // after the controller it serves, so that it goes first
 };

@@ -9,6 +9,7 @@
 #include "route/navi_controller.h"
 #include "route/route_errors.h"
 #include "tests/fixtures/fix_track.h"
+#include "tests/fixtures/navi_controller_spy.h"
 #include "tests/fixtures/route_engine_services.h"
 #include "tests/route/route_test_support.h"
 #include "tools/writers/speed_camera_writer.h"
@@ -50,81 +51,6 @@ public:
                                      std::int32_t last) override {
         return regulationAhead > 0 ? regulationAhead
                                    : CRouteEngineServices::FindRegulationAhead(time, position, first, last);
-    }
-};
-
-// A controller whose hooks write what they were given into a journal, and whose members the tests see.
-class CNaviFixSpy : public CNaviController {
-public:
-    using CNaviController::CNaviController;
-    using CNaviController::m_DeadReckoningStartPosition;
-    using CNaviController::m_DisplayedPosition;
-    using CNaviController::m_LastGoodMatched;
-    using CNaviController::m_MatchedPosition;
-    using CNaviController::m_MatchState;
-    using CNaviController::m_nDeadReckoning;
-    using CNaviController::m_NextGuide;
-    using CNaviController::m_nGuidePhase;
-    using CNaviController::m_nKind;
-    using CNaviController::m_nOffRouteCount;
-    using CNaviController::m_nRerouteWaitCount;
-    using CNaviController::m_nResumeFixCount;
-    using CNaviController::m_nRoadMatching;
-    using CNaviController::m_nState;
-    using CNaviController::m_nSubKind;
-    using CNaviController::m_ProjectedPosition;
-    using CNaviController::m_Start;
-    using CNaviController::m_TravelBudget;
-
-    std::vector<std::string> journal;
-    // Each shown position: the phase value and the matched position given with it.
-    struct Shown {
-        std::int32_t phase;
-        MatchedPosition matched;
-        RoutePosition displayed;
-    };
-    std::vector<Shown> shown;
-    std::int32_t gpsFixedAnswer = 1;
-
-    // The journal entries that begin with the text.
-    int Count(const std::string& prefix) const {
-        int n = 0;
-        for (const std::string& entry : journal) {
-            n += entry.rfind(prefix, 0) == 0 ? 1 : 0;
-        }
-        return n;
-    }
-
-protected:
-    void OnWaitForGps() override { journal.push_back("wait"); }
-    std::int32_t OnGpsFixed(GpsFix) override {
-        journal.push_back("gps fixed");
-        return gpsFixedAnswer;
-    }
-    void OnSearchStarted(std::int32_t, std::int32_t, std::int32_t async) override {
-        journal.push_back("search started " + std::to_string(async));
-    }
-    std::int32_t OnSearchFinished(std::int32_t, std::int32_t, std::int32_t, std::int32_t result) override {
-        journal.push_back("search finished " + std::to_string(result));
-        return 0;
-    }
-    void OnRerouteStarting(GpsFix) override { journal.push_back("reroute"); }
-    void OnResumeCheck(std::int32_t onRoute) override {
-        journal.push_back("resume " + std::to_string(onRoute));
-    }
-    void OnNextGuidance(std::int32_t, std::int32_t, std::int32_t, GuideItem* item) override {
-        journal.push_back("next " + std::to_string(item->pointIndex));
-    }
-    void OnPositionUpdated(std::int32_t, std::int32_t, std::int32_t phase, MatchedPosition* matched,
-                           GpsFix) override {
-        journal.push_back("position " + std::to_string(phase));
-        shown.push_back({phase, *matched, m_DisplayedPosition});
-    }
-    void OnGuidanceEnded(std::int32_t, std::int32_t, MatchedPosition*) override {
-        journal.push_back("ended");
-    }
-    void OnSpeedCamera(OrbisEntry camera) override {
-        journal.push_back("camera " + std::to_string(camera.value1));
     }
 };
 
@@ -177,14 +103,13 @@ public:
     // check, when given, looks at the controller.
     void Play(const CFixTrack& track, std::size_t from = 0, std::size_t to = SIZE_MAX,
               const std::function<void(const TrackFix&)>& check = {}) {
-        const auto& fixes = track.Fixes();
-        for (std::size_t i = from; i < std::min(to, fixes.size()); ++i) {
-            clock.Set(fixes[i].tick);
-            controller->OnGpsFix(&fixes[i].fix);
-            if (check) {
-                check(fixes[i]);
-            }
-        }
+        PlayFixes(
+            track, from, to,
+            [this](const TrackFix& f) {
+                clock.Set(f.tick);
+                controller->OnGpsFix(&f.fix);
+            },
+            check);
     }
     // The route's own queries.
     std::int32_t RoutePoints() const { return engine.GetPointCount(); }
