@@ -1,0 +1,163 @@
+// The skin archive that the build draws: every picture of the skin table is in it and loads through the
+// image cache at its size, masks cut out exactly the transparent ground, and a contact sheet of the whole
+// skin is written for a person to look at (skin_contact_sheet.png in $MAPLARK_SAMPLE_DIR).
+#include "common/image_cache.h"
+#include "platform/gdi_font.h"
+#include "platform/gdi_png.h"
+#include "platform/gdi_text.h"
+#include "tests/app/skin_data_support.h"
+#include "tests/fixtures/bitmap_dc.h"
+#include "tests/fixtures/picture_folder.h"
+#include "tools/skin/skin_table.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+CString SkinPath(const std::string& name) {
+    return CString(kSkinFolder) + CString(std::u16string(name.begin(), name.end()));
+}
+
+// The mask a picture is drawn through, or "" for an opaque one.
+std::string MaskOf(const SkinMember& member) {
+    const SkinBitmap& bitmap = *member.bitmap;
+    if (bitmap.forms & SKIN_MASK) {
+        const std::string base = member.name.substr(0, member.name.size() - 4 - member.form.size());
+        return base + "_mask.bmp";
+    }
+    if (*bitmap.mask == 0)
+        return std::string();
+    return *bitmap.mask == '+' ? member.prefix + (bitmap.mask + 1) : std::string(bitmap.mask);
+}
+
+class SkinArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CopySampleFile(m_Device, "SYSTEM/BITMAP/QXIMG.DAT", kSkinArchive);
+        m_Cache.AddArchive(kSkinArchive);
+    }
+
+    CImageObject* Load(const std::string& name) { return m_Cache.GetImage(SkinPath(name)); }
+
+    CTempDevice m_Device;
+    CImageCache m_Cache;
+};
+
+} // namespace
+
+TEST_F(SkinArchiveTest, EveryPictureOfTheTableLoadsAtItsSize) {
+    const std::vector<SkinMember> members = SkinMembers();
+    ASSERT_GT(members.size(), 1000u);
+    for (const SkinMember& member : members) {
+        SCOPED_TRACE(member.name);
+        CImageObject* image = Load(member.name);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), member.bitmap->width);
+        EXPECT_EQ(image->GetHeight(), member.bitmap->height);
+        m_Cache.ReleaseImage(image);
+    }
+}
+
+TEST_F(SkinArchiveTest, MasksKeepTheGroundWhereThePictureIsTransparent) {
+    // Pictures whose corners are transparent and whose middle is not, drawn through their masks as the
+    // sprites and skin controls draw them (OR the mask, then AND the picture) over a red ground.
+    const struct {
+        const char* image;
+        const char* mask;
+        int x, y; // a point the picture covers
+    } cases[] = {{"img_flag_03.bmp", "img_flag_03_mask.bmp", 20, 9},
+                 {"J_btn_menu.bmp", "J_btn_menu_mask.bmp", 31, 25},
+                 {"E_btn_zoomup_dn.bmp", "E_btn_menu_mask.bmp", 31, 25},
+                 {"img_now_posi_car00_04.bmp", "img_now_posi_car00_04_mask.bmp", 61, 51},
+                 {"img_batte_06.bmp", "img_batte_mask.bmp", 18, 14},
+                 {"btn_change_north.bmp", "btn_change_heading_mask.bmp", 33, 33}};
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.image);
+        CImageObject* image = Load(test.image);
+        CImageObject* mask = Load(test.mask);
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(mask, nullptr);
+        const int width = image->GetWidth();
+        const int height = image->GetHeight();
+        BitmapDC target(width, height);
+        target.Fill(kRed);
+        CDC* dc = CDC::FromHandle(target.dc);
+        mask->Draw(dc, 0, 0, SRCPAINT);
+        image->Draw(dc, 0, 0, SRCAND);
+        EXPECT_EQ(GetPixel(target.dc, 0, 0), kRed);
+        EXPECT_EQ(GetPixel(target.dc, width - 1, height - 1), kRed);
+        EXPECT_NE(GetPixel(target.dc, test.x, test.y), kRed);
+        m_Cache.ReleaseImage(image);
+        m_Cache.ReleaseImage(mask);
+    }
+}
+
+// Every picture but the masks, each drawn through its mask over a light map-coloured ground with its name
+// under it; pictures wider than 400 pixels at half size.
+TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
+    constexpr int kSheetWidth = 1800;
+    constexpr int kLabel = 16;
+    constexpr int kGap = 10;
+    struct Cell {
+        const SkinMember* member;
+        int x, y, w, h;
+    };
+    const std::vector<SkinMember> members = SkinMembers();
+    std::vector<Cell> cells;
+    int x = kGap;
+    int y = kGap;
+    int rowHeight = 0;
+    const SkinBitmap* group = nullptr;
+    for (const SkinMember& member : members) {
+        if (member.form == "_mask")
+            continue;
+        const int scale = member.bitmap->width > 400 ? 2 : 1;
+        const int w = member.bitmap->width / scale;
+        const int h = member.bitmap->height / scale;
+        const int cellWidth = std::max(w, static_cast<int>(member.name.size()) * 7);
+        // Each table entry starts on a new row when the last one filled more than half a row.
+        const bool newGroup = group != member.bitmap && x > kSheetWidth / 2;
+        if (x + cellWidth > kSheetWidth || newGroup) {
+            x = kGap;
+            y += rowHeight + kLabel + kGap;
+            rowHeight = 0;
+        }
+        group = member.bitmap;
+        cells.push_back({&member, x, y, w, h});
+        x += cellWidth + kGap;
+        rowHeight = std::max(rowHeight, h);
+    }
+    const int sheetHeight = y + rowHeight + kLabel + kGap;
+    BitmapDC sheet(kSheetWidth, sheetHeight);
+    sheet.Fill(RGB(232, 228, 216));
+    CDC* dc = CDC::FromHandle(sheet.dc);
+    HFONT font = CreateFont(13, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"IPAGothic");
+    HGDIOBJ oldFont = SelectObject(sheet.dc, font);
+    SetBkMode(sheet.dc, TRANSPARENT);
+    SetTextColor(sheet.dc, RGB(40, 40, 40));
+    for (const Cell& cell : cells) {
+        CImageObject* image = Load(cell.member->name);
+        ASSERT_NE(image, nullptr) << cell.member->name;
+        const std::string maskName = MaskOf(*cell.member);
+        CImageObject* mask = maskName.empty() ? nullptr : Load(maskName);
+        if (!maskName.empty()) {
+            ASSERT_NE(mask, nullptr) << maskName;
+        }
+        if (mask) {
+            mask->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCPAINT);
+            image->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCAND);
+        } else {
+            image->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCCOPY);
+        }
+        const std::u16string label(cell.member->name.begin(), cell.member->name.end());
+        TextOut(sheet.dc, cell.x, cell.y + cell.h + 1, label.c_str(), static_cast<int>(label.size()));
+        m_Cache.ReleaseImage(image);
+        m_Cache.ReleaseImage(mask);
+    }
+    SelectObject(sheet.dc, oldFont);
+    DeleteObject(font);
+    CPictureFolder folder("skin_contact_sheet");
+    EXPECT_TRUE(WriteDCPng(sheet.dc, (folder / "skin_contact_sheet.png").string()));
+}
