@@ -95,9 +95,11 @@ TEST_F(SkinArchiveTest, MasksKeepTheGroundWhereThePictureIsTransparent) {
 }
 
 // Every picture but the masks, each drawn through its mask over a light map-coloured ground with its name
-// under it; pictures wider than 400 pixels at half size.
+// under it; pictures wider than 400 pixels at half size. The sheet comes in pages of at most 1800 x 1400
+// (skin_contact_sheet_01.png and on).
 TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
     constexpr int kSheetWidth = 1800;
+    constexpr int kPageHeight = 1400;
     constexpr int kLabel = 16;
     constexpr int kGap = 10;
     struct Cell {
@@ -105,7 +107,7 @@ TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
         int x, y, w, h;
     };
     const std::vector<SkinMember> members = SkinMembers();
-    std::vector<Cell> cells;
+    std::vector<std::vector<Cell>> pages(1);
     int x = kGap;
     int y = kGap;
     int rowHeight = 0;
@@ -124,40 +126,49 @@ TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
             y += rowHeight + kLabel + kGap;
             rowHeight = 0;
         }
+        if (y + h + kLabel > kPageHeight) {
+            pages.emplace_back();
+            x = kGap;
+            y = kGap;
+            rowHeight = 0;
+        }
         group = member.bitmap;
-        cells.push_back({&member, x, y, w, h});
+        pages.back().push_back({&member, x, y, w, h});
         x += cellWidth + kGap;
         rowHeight = std::max(rowHeight, h);
     }
-    const int sheetHeight = y + rowHeight + kLabel + kGap;
-    BitmapDC sheet(kSheetWidth, sheetHeight);
-    sheet.Fill(RGB(232, 228, 216));
-    CDC* dc = CDC::FromHandle(sheet.dc);
-    HFONT font = CreateFont(13, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"IPAGothic");
-    HGDIOBJ oldFont = SelectObject(sheet.dc, font);
-    SetBkMode(sheet.dc, TRANSPARENT);
-    SetTextColor(sheet.dc, RGB(40, 40, 40));
-    for (const Cell& cell : cells) {
-        CImageObject* image = Load(cell.member->name);
-        ASSERT_NE(image, nullptr) << cell.member->name;
-        const std::string maskName = MaskOf(*cell.member);
-        CImageObject* mask = maskName.empty() ? nullptr : Load(maskName);
-        if (!maskName.empty()) {
-            ASSERT_NE(mask, nullptr) << maskName;
-        }
-        if (mask) {
-            mask->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCPAINT);
-            image->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCAND);
-        } else {
-            image->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCCOPY);
-        }
-        const std::u16string label(cell.member->name.begin(), cell.member->name.end());
-        TextOut(sheet.dc, cell.x, cell.y + cell.h + 1, label.c_str(), static_cast<int>(label.size()));
-        m_Cache.ReleaseImage(image);
-        m_Cache.ReleaseImage(mask);
-    }
-    SelectObject(sheet.dc, oldFont);
-    DeleteObject(font);
     CPictureFolder folder("skin_contact_sheet");
-    EXPECT_TRUE(WriteDCPng(sheet.dc, (folder / "skin_contact_sheet.png").string()));
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        BitmapDC sheet(kSheetWidth, kPageHeight);
+        sheet.Fill(RGB(232, 228, 216));
+        CDC* dc = CDC::FromHandle(sheet.dc);
+        HFONT font = CreateFont(13, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"IPAGothic");
+        HGDIOBJ oldFont = SelectObject(sheet.dc, font);
+        SetBkMode(sheet.dc, TRANSPARENT);
+        SetTextColor(sheet.dc, RGB(40, 40, 40));
+        for (const Cell& cell : pages[page]) {
+            CImageObject* image = Load(cell.member->name);
+            ASSERT_NE(image, nullptr) << cell.member->name;
+            const std::string maskName = MaskOf(*cell.member);
+            CImageObject* mask = maskName.empty() ? nullptr : Load(maskName);
+            if (!maskName.empty()) {
+                ASSERT_NE(mask, nullptr) << maskName;
+            }
+            if (mask) {
+                mask->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCPAINT);
+                image->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCAND);
+            } else {
+                image->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCCOPY);
+            }
+            const std::u16string label(cell.member->name.begin(), cell.member->name.end());
+            TextOut(sheet.dc, cell.x, cell.y + cell.h + 1, label.c_str(), static_cast<int>(label.size()));
+            m_Cache.ReleaseImage(image);
+            m_Cache.ReleaseImage(mask);
+        }
+        SelectObject(sheet.dc, oldFont);
+        DeleteObject(font);
+        char name[64];
+        std::snprintf(name, sizeof name, "skin_contact_sheet_%02zu.png", page + 1);
+        EXPECT_TRUE(WriteDCPng(sheet.dc, (folder / name).string()));
+    }
 }

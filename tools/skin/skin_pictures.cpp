@@ -132,6 +132,12 @@ void DrawButton(cairo_t* cr, const SkinMember& member, SkinBox box, State state)
     const double radius = std::min(box.w, box.h) * 0.22;
     Face(cr, box, FaceColour(state, kFace), radius);
     const SkinColour ink = state == State::Disabled ? SkinColour{0.62, 0.66, 0.70} : kSkinWhite;
+    const std::string key = member.bitmap->symbol;
+    if (key == "gps" || key == "gpsdemo") {
+        // The screen writes the clock at the left; the reception mark takes the right 32 pixels.
+        DrawSkinSymbol(cr, key, {box.x + box.w - 32, box.y + 6, 26, box.h - 12}, member.number, ink);
+        return;
+    }
     FaceContent(cr, member, box, ink);
 }
 
@@ -341,8 +347,8 @@ void DrawFacility(cairo_t* cr, const SkinMember& member, SkinBox box) {
     cairo_stroke(cr);
     const SkinBox inner{box.x + 8, box.y + 6, box.w - 16, box.h - 12};
     const std::string caption = CaptionOf(member);
-    static const char* const letters[16] = {"",    "",  "",   "P",  "SA", "",   "",   "",
-                                            "JCT", "P", "SA", "PA", "IC", "SA", "PA", "JCT"};
+    static const char* const letters[16] = {"",    "",   "",   "IC", "SA", "JCT", "",   "",
+                                            "JCT", "PA", "SA", "P",  "IC", "SA",  "PA", "JCT"};
     cairo_set_source_rgb(cr, 1, 1, 1);
     if (kind == 1 || kind == 2) {
         DrawTurnArrow(cr, {inner.x + inner.w / 2 - inner.h / 2, inner.y, inner.h, inner.h},
@@ -434,24 +440,25 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
             cairo_stroke(cr);
         }
     } else if (key == "car3d0" || key == "car3d1") {
+        // The flat mark laid on the road and seen from behind and above: squashed, with a darker side
+        // under its top face.
         const bool second = key == "car3d1";
         const double cx = second ? 72 : 68;
         const double rx = second ? 45 : 66;
         const double ry = second ? 14 : 21;
+        const double body = second ? 16 : 26;
+        const SkinColour top = second ? SkinColour{0.13, 0.45, 0.9} : SkinColour{0.98, 0.35, 0.1};
         cairo_save(cr);
         cairo_translate(cr, 0, 5);
-        DrawVehicleArrow(cr, cx, 36, rx, ry, n, second ? 14 : 22);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+        DrawVehicleArrow(cr, cx, 36, rx, ry, n, body);
+        SetColour(cr, Shade(top, 0.55));
         cairo_fill(cr);
         cairo_restore(cr);
-        DrawVehicleArrow(cr, cx, 36, rx, ry, n, second ? 14 : 22);
-        if (second)
-            cairo_set_source_rgb(cr, 0.13, 0.45, 0.9);
-        else
-            cairo_set_source_rgb(cr, 0.98, 0.35, 0.1);
+        DrawVehicleArrow(cr, cx, 36, rx, ry, n, body);
+        SetColour(cr, top);
         cairo_fill_preserve(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 2.5);
+        cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     } else if (key == "nowpos" || key == "target") {
         const double c = box.w / 2;

@@ -28,22 +28,31 @@ void Polygon(cairo_t* cr, std::initializer_list<double> points) {
     cairo_close_path(cr);
 }
 
-// An arrow from the centre's bottom, turning by angle (radians, 0 straight on, positive right).
+// An arrow from the bottom centre that goes up and turns by angle (radians, 0 straight on, positive right),
+// its head at the end of the turned arm.
 void TurnArrow(cairo_t* cr, double angle, double width) {
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    const double ex = 0.30 * std::sin(angle);
-    const double ey = -0.05 - 0.30 * std::cos(angle);
-    cairo_move_to(cr, 0, 0.45);
-    cairo_line_to(cr, 0, 0.0);
-    cairo_line_to(cr, ex * 0.75, -0.05 + (ey + 0.05) * 0.75);
-    cairo_stroke(cr);
-    const double head = width * 1.6;
     const double dx = std::sin(angle);
     const double dy = -std::cos(angle);
-    Polygon(cr, {ex + dx * head * 0.4, ey + dy * head * 0.4, ex - dy * head - dx * head,
-                 ey + dx * head - dy * head, ex + dy * head - dx * head, ey - dx * head - dy * head});
+    const bool straight = std::abs(angle) < 0.01;
+    const bool sharp = std::abs(angle) > 1.6;
+    // A sharp turn's stem stands to the other side, so that the arm coming back has room.
+    const double stemX = sharp ? (angle > 0 ? -0.14 : 0.14) : 0.0;
+    const double turnY = straight ? -0.1 : sharp ? -0.22 : 0.08;
+    const double arm = straight ? 0.0 : sharp ? 0.3 : 0.22;
+    const double ex = stemX + dx * arm;
+    const double ey = turnY + dy * arm;
+    cairo_move_to(cr, stemX, 0.46);
+    cairo_line_to(cr, stemX, turnY);
+    if (arm > 0)
+        cairo_line_to(cr, ex, ey);
+    cairo_stroke(cr);
+    const double head = width * 1.25;
+    const double length = width * 1.6;
+    Polygon(cr, {ex + dx * length, ey + dy * length, ex - dy * head, ey + dx * head, ex + dy * head,
+                 ey - dx * head});
     cairo_fill(cr);
 }
 
@@ -84,7 +93,7 @@ void VehicleArrow(cairo_t* cr, double cx, double cy, double rx, double ry, int s
     const double backX = cx - rx * 0.55 * dx;
     const double backY = cy - ry * 0.55 * dy;
     const double wingX = -dy * body;
-    const double wingY = dx * body * (ry / rx);
+    const double wingY = dx * body * std::sqrt(ry / rx);
     const double notchX = cx - rx * 0.2 * dx;
     const double notchY = cy - ry * 0.2 * dy;
     Polygon(cr, {tipX, tipY, backX + wingX, backY + wingY, notchX, notchY, backX - wingX, backY - wingY});
@@ -211,6 +220,131 @@ const std::map<std::string, Painter>& Painters() {
              Line(cr, 0, 0, 0, -0.24);
              Line(cr, 0, 0, 0.18, 0.1);
              cairo_stroke(cr);
+         }},
+        {"cross",
+         [](cairo_t* cr, int) {
+             cairo_rectangle(cr, -0.36, -0.12, 0.72, 0.24);
+             cairo_rectangle(cr, -0.12, -0.36, 0.24, 0.72);
+             cairo_fill(cr);
+         }},
+        {"yen",
+         [](cairo_t* cr, int) {
+             cairo_set_line_width(cr, 0.09);
+             cairo_move_to(cr, -0.28, -0.38);
+             cairo_line_to(cr, 0, -0.04);
+             cairo_line_to(cr, 0.28, -0.38);
+             cairo_move_to(cr, 0, -0.04);
+             cairo_line_to(cr, 0, 0.4);
+             cairo_move_to(cr, -0.22, 0.06);
+             cairo_line_to(cr, 0.22, 0.06);
+             cairo_move_to(cr, -0.22, 0.22);
+             cairo_line_to(cr, 0.22, 0.22);
+             cairo_stroke(cr);
+         }},
+        {"bag",
+         [](cairo_t* cr, int) {
+             RoundedRect(cr, {-0.34, -0.14, 0.68, 0.56}, 0.06);
+             cairo_fill(cr);
+             cairo_set_line_width(cr, 0.07);
+             cairo_arc(cr, 0, -0.14, 0.18, kPi, 2 * kPi);
+             cairo_stroke(cr);
+         }},
+        {"star",
+         [](cairo_t* cr, int) {
+             cairo_move_to(cr, 0, -0.44);
+             for (int i = 1; i < 10; ++i) {
+                 const double r = i % 2 ? 0.18 : 0.44;
+                 cairo_line_to(cr, r * std::sin(i * kPi / 5), -r * std::cos(i * kPi / 5));
+             }
+             cairo_close_path(cr);
+             cairo_fill(cr);
+         }},
+        {"ball",
+         [](cairo_t* cr, int) {
+             cairo_set_line_width(cr, 0.06);
+             Circle(cr, 0, 0, 0.38);
+             cairo_stroke(cr);
+             cairo_arc(cr, -0.55, 0, 0.45, -0.9, 0.9);
+             cairo_stroke(cr);
+             cairo_arc(cr, 0.55, 0, 0.45, kPi - 0.9, kPi + 0.9);
+             cairo_stroke(cr);
+         }},
+        {"parking",
+         [](cairo_t* cr, int) {
+             RoundedRect(cr, {-0.36, -0.4, 0.72, 0.8}, 0.1);
+             cairo_set_line_width(cr, 0.06);
+             cairo_stroke(cr);
+             cairo_set_line_width(cr, 0.11);
+             cairo_move_to(cr, -0.12, 0.28);
+             cairo_line_to(cr, -0.12, -0.26);
+             cairo_line_to(cr, 0.04, -0.26);
+             cairo_arc(cr, 0.04, -0.12, 0.14, -kPi / 2, kPi / 2);
+             cairo_line_to(cr, -0.12, 0.02);
+             cairo_stroke(cr);
+         }},
+        {"cutlery",
+         [](cairo_t* cr, int) {
+             cairo_set_line_width(cr, 0.07);
+             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+             for (double x : {-0.3, -0.2, -0.1})
+                 Line(cr, x, -0.4, x, -0.15);
+             Line(cr, -0.2, -0.15, -0.2, 0.4);
+             cairo_stroke(cr);
+             cairo_move_to(cr, 0.18, 0.4);
+             cairo_line_to(cr, 0.18, -0.4);
+             cairo_curve_to(cr, 0.36, -0.3, 0.36, 0.0, 0.18, 0.02);
+             cairo_stroke(cr);
+         }},
+        {"bed",
+         [](cairo_t* cr, int) {
+             cairo_rectangle(cr, -0.42, -0.3, 0.08, 0.62);
+             cairo_rectangle(cr, -0.42, 0.08, 0.84, 0.12);
+             cairo_rectangle(cr, 0.34, 0.08, 0.08, 0.24);
+             cairo_fill(cr);
+             RoundedRect(cr, {-0.1, -0.08, 0.5, 0.16}, 0.06);
+             Circle(cr, -0.22, -0.02, 0.08);
+             cairo_fill(cr);
+         }},
+        {"hotspring",
+         [](cairo_t* cr, int) {
+             cairo_save(cr);
+             cairo_scale(cr, 1, 0.45);
+             Circle(cr, 0, 0.55, 0.36);
+             cairo_restore(cr);
+             cairo_fill(cr);
+             cairo_set_line_width(cr, 0.06);
+             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+             for (double x : {-0.18, 0.0, 0.18}) {
+                 cairo_move_to(cr, x, 0.1);
+                 cairo_curve_to(cr, x - 0.1, -0.05, x + 0.1, -0.2, x, -0.38);
+             }
+             cairo_stroke(cr);
+         }},
+        {"plane",
+         [](cairo_t* cr, int) {
+             Polygon(cr, {0,     -0.44, 0.06,  -0.3, 0.06,  -0.08, 0.42,  0.1,   0.42,  0.18,
+                          0.06,  0.08,  0.06,  0.3,  0.16,  0.4,   -0.16, 0.4,   -0.06, 0.3,
+                          -0.06, 0.08,  -0.42, 0.18, -0.42, 0.1,   -0.06, -0.08, -0.06, -0.3});
+             cairo_fill(cr);
+         }},
+        {"gps",
+         [](cairo_t* cr, int n) {
+             // Reception bars: as many lit as the level.
+             for (int i = 0; i < 3; ++i) {
+                 const double h = 0.3 + i * 0.25;
+                 cairo_rectangle(cr, -0.4 + i * 0.3, 0.42 - h, 0.2, h);
+                 if (i < n)
+                     cairo_set_source_rgb(cr, 0.4, 0.95, 0.5);
+                 else
+                     cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+                 cairo_fill(cr);
+             }
+         }},
+        {"gpsdemo",
+         [](cairo_t* cr, int) {
+             cairo_set_source_rgb(cr, 0.98, 0.66, 0.16);
+             Polygon(cr, {-0.25, -0.35, 0.35, 0, -0.25, 0.35});
+             cairo_fill(cr);
          }},
         {"flag", [](cairo_t* cr, int n) { Flag(cr, FlagColour(n), false); }},
         {"flagstart",
@@ -510,10 +644,29 @@ const std::map<std::string, Painter>& Painters() {
     return painters;
 }
 
+// Keys whose symbol depends on the picture's number.
+std::string NumberedKey(const std::string& key, int number) {
+    static const char* const genres[15] = {"list",    "facility", "station", "guidebook", "cross",
+                                           "yen",     "bag",      "camera",  "star",      "ball",
+                                           "parking", "car",      "bag",     "cutlery",   "bed"};
+    static const char* const stations[3] = {"station", "car", "plane"};
+    static const char* const rrbMenus[2] = {"map", "magnifier"};
+    static const char* const rrbCategories[3] = {"camera", "bed", "hotspring"};
+    if (key == "genre" && number >= 0 && number < 15)
+        return genres[number];
+    if (key == "station" && number >= 1 && number <= 3)
+        return stations[number - 1];
+    if (key == "rrbmenu" && number >= 1 && number <= 2)
+        return rrbMenus[number - 1];
+    if (key == "rrbcate" && number >= 1 && number <= 3)
+        return rrbCategories[number - 1];
+    return key;
+}
+
 } // namespace
 
 bool DrawSkinSymbol(cairo_t* cr, const std::string& key, SkinBox box, int number, SkinColour colour) {
-    const auto found = Painters().find(key);
+    const auto found = Painters().find(NumberedKey(key, number));
     if (found == Painters().end())
         return false;
     cairo_save(cr);
