@@ -43,10 +43,10 @@ const std::vector<SkinBitmap> kTable = {
     {"img_dialog_title.bmp", N, NO, 1, 378, 40, 0, "", false, L::Bar, "dialogtitle", "", ""},
     {"btn_dialog_ok.bmp", N, NO, 1, 134, 52, D | M, "", true, L::Button, "", "ＯＫ", "OK"},
     {"btn_dialog_cancel.bmp", N, NO, 1, 134, 52, D | M, "", true, L::Button, "", "キャンセル", "Cancel"},
-    {"btn_menu3_mask.bmp", N, NO, 1, 134, 52, 0, "", false, L::MaskOnly, "btn_dialog_cancel.bmp", "", ""},
+    {"btn_menu3_mask.bmp", N, NO, 1, 134, 52, 0, "", true, L::MaskOnly, "", "", ""},
     {"btn_dialog_ok2.bmp", N, NO, 1, 134, 52, D, "", true, L::Button, "", "ＯＫ", "OK"},
-    {"btn_dialog_normal.bmp", N, NO, 1, 134, 52, D, "", false, L::Button, "", "一般道", "Ordinary"},
-    {"btn_dialog_highway.bmp", N, NO, 1, 134, 52, D, "", false, L::Button, "", "有料道", "Toll road"},
+    {"btn_dialog_normal.bmp", N, NO, 1, 134, 52, D, "", true, L::Button, "", "一般道", "Ordinary"},
+    {"btn_dialog_highway.bmp", N, NO, 1, 134, 52, D, "", true, L::Button, "", "有料道", "Toll road"},
 
     // Main menu.
     {"btn_menu_01.bmp", N, NO, 1, 190, 106, D | M, "", false, L::Button, "address", "住所", "Address"},
@@ -146,7 +146,7 @@ const std::vector<SkinBitmap> kTable = {
     {"btn_demo_end.bmp", N, NO, 1, 44, 44, D, "", false, L::Button, "stop", "", ""},
     {"btn_demo_stop.bmp", N, NO, 1, 44, 44, D, "", false, L::Button, "pause", "", ""},
     {"btn_demo_speed_change.bmp", N, NO, 1, 44, 44, D, "", false, L::Button, "fast", "", ""},
-    {"btn_cancel_flag.bmp", N, NO, 1, 128, 54, D, "", true, L::Button, "flagoff", "目的地解除", "Clear goal"},
+    {"btn_cancel_flag.bmp", N, NO, 1, 134, 52, D, "", true, L::Button, "stop", "探索中止", "Cancel"},
 
     // Main map: navigation menu column.
     {"img_navi_menu.bmp", N, NO, 1, 165, 360, 0, "", false, L::Panel, "column", "", ""},

@@ -24,7 +24,7 @@ enum class SkinLook {
     Toggle,   // a list row or selector with a check state
     Icon,     // a symbol on a transparent ground (masked)
     Label,    // a caption plate: caption at the left, room for a value
-    MaskOnly, // a mask that several pictures share, drawn from the shape of the first user
+    MaskOnly, // a mask of its own name that buttons of its size share: a button's rounded face
 };
 
 struct SkinBitmap {

@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kVoice = "ja";
 constexpr const char* kSpeed = "165";
 constexpr const char* kPitch = "45";
-constexpr int kParallel = 4;
+constexpr int kParallel = 3;
 constexpr std::uint32_t kClickRate = 22050;
 
 std::string ReadFile(const std::filesystem::path& path) {
