@@ -58,6 +58,15 @@ SkinColour FaceColour(State state, SkinColour normal) {
     }
 }
 
+// Fills the current path in the colour and draws its outline in white.
+void FillWithRim(cairo_t* cr, SkinColour colour, double rimWidth) {
+    SetColour(cr, colour);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, rimWidth);
+    cairo_stroke(cr);
+}
+
 // A rounded face with a light rim, a glossy upper half and a soft shadow line.
 void Face(cairo_t* cr, SkinBox box, SkinColour colour, double radius) {
     RoundedRect(cr, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, radius);
@@ -288,11 +297,7 @@ void DrawBoard(cairo_t* cr, const SkinMember& member, SkinBox box) {
     const int n = member.number;
     const bool highway = n >= 8;
     RoundedRect(cr, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, 8);
-    SetColour(cr, highway ? kHighway : kSign);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    FillWithRim(cr, highway ? kHighway : kSign, 3);
     static const double angles[20] = {1.2, 0,   -1.2, 0, -1.2, 0,   1.2,  0,    -1.2, -1.2,
                                       1.2, 1.2, 0,    0, 1.2,  1.2, -1.2, -1.2, 0,    0};
     const double side = box.h * 0.42;
@@ -340,11 +345,7 @@ void DrawFacility(cairo_t* cr, const SkinMember& member, SkinBox box) {
     const int kind = std::atoi(std::string(member.bitmap->symbol).substr(8).c_str());
     const double style = member.number == 0 ? 1.15 : member.number == 2 ? 0.85 : 1.0;
     RoundedRect(cr, {box.x + 2, box.y + 2, box.w - 4, box.h - 4}, 10);
-    SetColour(cr, Shade(FacilityColour(kind), style));
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
+    FillWithRim(cr, Shade(FacilityColour(kind), style), 2.5);
     const SkinBox inner{box.x + 8, box.y + 6, box.w - 16, box.h - 12};
     const std::string caption = CaptionOf(member);
     static const char* const letters[16] = {"",    "",   "",   "IC", "SA", "JCT", "",   "",
@@ -374,11 +375,7 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
     if (key == "battery") {
         const double fill = n == 6 ? 1.0 : (n + 1) / 6.0;
         RoundedRect(cr, {box.x + 2, box.y + 5, box.w - 8, box.h - 10}, 3);
-        SetColour(cr, kSkinInk);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        FillWithRim(cr, kSkinInk, 2);
         cairo_rectangle(cr, box.x + box.w - 6, box.y + box.h / 2 - 4, 4, 8);
         cairo_fill(cr);
         cairo_rectangle(cr, box.x + 5, box.y + 8, (box.w - 14) * fill, box.h - 16);
@@ -423,21 +420,13 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
         const double c = box.w / 2;
         if (round) {
             cairo_arc(cr, c, c, 24, 0, 2 * kPi);
-            cairo_set_source_rgba(cr, 0.13, 0.45, 0.9, 1);
-            cairo_fill_preserve(cr);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
+            FillWithRim(cr, SkinColour{0.13, 0.45, 0.9}, 3);
             DrawVehicleArrow(cr, c - 4 * std::sin(n * kPi / 8), c + 4 * std::cos(n * kPi / 8), 15, 15, n, 10);
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_fill(cr);
         } else {
             DrawVehicleArrow(cr, c, c, 37, 37, n, 20);
-            cairo_set_source_rgb(cr, 0.98, 0.35, 0.1);
-            cairo_fill_preserve(cr);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
+            FillWithRim(cr, SkinColour{0.98, 0.35, 0.1}, 3);
         }
     } else if (key == "car3d0" || key == "car3d1") {
         // The flat mark laid on the road and seen from behind and above: squashed, with a darker side
@@ -455,22 +444,12 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
         cairo_fill(cr);
         cairo_restore(cr);
         DrawVehicleArrow(cr, cx, 36, rx, ry, n, body);
-        SetColour(cr, top);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        FillWithRim(cr, top, 2);
     } else if (key == "nowpos" || key == "target") {
         const double c = box.w / 2;
         cairo_arc(cr, c, c, c - 3, 0, 2 * kPi);
-        if (key == "target")
-            cairo_set_source_rgba(cr, 0.9, 0.2, 0.3, 1);
-        else
-            cairo_set_source_rgba(cr, n == 0 ? 0.13 : 0.55, n == 0 ? 0.45 : 0.57, n == 0 ? 0.9 : 0.6, 1);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
+        const SkinColour own = n == 0 ? SkinColour{0.13, 0.45, 0.9} : SkinColour{0.55, 0.57, 0.6};
+        FillWithRim(cr, key == "target" ? SkinColour{0.9, 0.2, 0.3} : own, 4);
         cairo_arc(cr, c, c, c * 0.3, 0, 2 * kPi);
         cairo_fill(cr);
     } else if (key == "shield1" || key == "shield2") {
@@ -588,11 +567,7 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
     } else if (key == "jctboard") {
         // A junction board: the highway splitting, the way to take highlighted.
         RoundedRect(cr, {box.x + 2, box.y + 2, box.w - 4, box.h - 4}, 12);
-        SetColour(cr, kHighway);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
+        FillWithRim(cr, kHighway, 4);
         const double right = n % 2 == 0 ? 1.0 : -1.0;
         cairo_set_line_width(cr, 26);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
