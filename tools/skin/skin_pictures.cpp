@@ -158,8 +158,10 @@ void DrawToggle(cairo_t* cr, const SkinMember& member, SkinBox box, State state)
     const std::string key = bitmap.symbol;
     if (key == "check" || key == "radio") {
         // A check box or radio dot at the left; the screen writes the row's text right of it.
-        const double side = std::min(box.h * 0.5, 30.0);
-        const SkinBox mark{box.x + 10, box.y + (box.h - side) / 2, side, side};
+        // The screens write the text from a left margin of 30 (settings) or 50 (list rows) on.
+        const double side = key == "radio" ? 16.0 : std::min(box.h * 0.5, 30.0);
+        const double left = key == "radio" ? 8.0 : 10.0;
+        const SkinBox mark{box.x + left, box.y + (box.h - side) / 2, side, side};
         if (key == "radio") {
             cairo_arc(cr, mark.x + side / 2, mark.y + side / 2, side / 2, 0, 2 * kPi);
         } else {
