@@ -172,3 +172,83 @@ TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
         EXPECT_TRUE(WriteDCPng(sheet.dc, (folder / name).string()));
     }
 }
+
+// Two screens laid out from the skin as their control tables place it, for a person to judge how the
+// pictures fit together: the main menu and the map's frame (over a plain map-coloured ground), as
+// skin_preview_menu.png and skin_preview_map.png in $MAPLARK_SAMPLE_DIR.
+TEST_F(SkinArchiveTest, WritesPreviewsOfTwoScreens) {
+    struct Placement {
+        const char* image;
+        const char* mask;
+        int x, y;
+    };
+    const std::vector<Placement> menu = {
+        {"img_menu_back.bmp", "", 0, 0},
+        {"img_title.bmp", "", 0, 5},
+        {"J_btn_jump_now_pos_search.bmp", "", 500, 7},
+        {"J_btn_back_search.bmp", "", 630, 7},
+        {"btn_menu_11.bmp", "btn_menu_11_mask.bmp", 16, 73},
+        {"btn_menu_12.bmp", "btn_menu_12_mask.bmp", 212, 73},
+        {"btn_menu_03.bmp", "btn_menu_03_mask.bmp", 408, 73},
+        {"btn_menu_02.bmp", "btn_menu_02_mask.bmp", 604, 73},
+        {"btn_menu_04.bmp", "btn_menu_04_mask.bmp", 16, 185},
+        {"btn_menu_01_dn.bmp", "btn_menu_01_mask.bmp", 212, 185},
+        {"btn_menu_05.bmp", "btn_menu_05_mask.bmp", 408, 185},
+        {"btn_menu_08.bmp", "btn_menu_08_mask.bmp", 604, 185},
+        {"btn_menu_07.bmp", "btn_menu_07_mask.bmp", 16, 297},
+        {"btn_menu_06.bmp", "btn_menu_06_mask.bmp", 212, 297},
+        {"btn_menu_09.bmp", "btn_menu_09_mask.bmp", 408, 297},
+        {"btn_menu_10.bmp", "btn_menu_10_mask.bmp", 604, 297},
+        {"J_btn_gps_info.bmp", "", 488, 410},
+        {"J_btn_end.bmp", "", 647, 410},
+        {"img_batte_04.bmp", "img_batte_mask.bmp", 760, 12},
+    };
+    const std::vector<Placement> map = {
+        {"img_sky_02.bmp", "img_sky_mask.bmp", 0, 0},
+        {"img_now_posi_car3d00_00.bmp", "img_now_posi_car3d00_00_mask.bmp", 332, 300},
+        {"J_btn_jump_now_pos_map.bmp", "", 5, 3},
+        {"J_btn_reroute.bmp", "", 85, 3},
+        {"btn_change_bird_view.bmp", "btn_change_heading_mask.bmp", 0, 60},
+        {"btn_gps_quality_03.bmp", "btn_gps_quality_mask.bmp", 5, 130},
+        {"J_btn_zoomdown.bmp", "J_btn_menu_mask.bmp", 5, 293},
+        {"btn_change_scale.bmp", "btn_change_scale_mask.bmp", 5, 344},
+        {"J_btn_zoomup.bmp", "J_btn_menu_mask.bmp", 5, 375},
+        {"img_information_bar.bmp", "img_information_bar_mask.bmp", 0, 427},
+        {"J_btn_menu.bmp", "J_btn_menu_mask.bmp", 5, 428},
+        {"img_information_bar_sep.bmp", "", 71, 427},
+        {"img_Roadno1.bmp", "img_Roadno1_Mask.bmp", 154, 430},
+        {"img_goal_dist.bmp", "img_goal_dist_mask.bmp", 447, 430},
+        {"img_goal_time.bmp", "img_goal_time_mask.bmp", 554, 438},
+        {"btn_walk_on.bmp", "btn_walk_on_mask.bmp", 658, 428},
+        {"btn_sub_menu.bmp", "", 729, 428},
+        {"img_navi_menu.bmp", "", 635, 64},
+        {"J_btn_start_search.bmp", "", 647, 91},
+        {"J_btn_regi_start.bmp", "", 647, 146},
+        {"J_btn_regi_goal.bmp", "", 647, 201},
+        {"J_btn_regist_point.bmp", "", 647, 256},
+        {"J_btn_search_near.bmp", "", 647, 311},
+        {"J_btn_return_home.bmp", "", 647, 366},
+        {"img_flag_goal.bmp", "img_flag_goal_mask.bmp", 500, 150},
+    };
+    CPictureFolder folder("skin_preview");
+    for (const auto& [file, placements] :
+         {std::pair{"skin_preview_menu.png", &menu}, {"skin_preview_map.png", &map}}) {
+        BitmapDC screen(800, 480);
+        screen.Fill(RGB(238, 234, 222));
+        CDC* dc = CDC::FromHandle(screen.dc);
+        for (const Placement& placement : *placements) {
+            CImageObject* image = Load(placement.image);
+            ASSERT_NE(image, nullptr) << placement.image;
+            CImageObject* mask = *placement.mask ? Load(placement.mask) : nullptr;
+            if (mask) {
+                mask->Draw(dc, placement.x, placement.y, SRCPAINT);
+                image->Draw(dc, placement.x, placement.y, SRCAND);
+            } else {
+                image->Draw(dc, placement.x, placement.y, SRCCOPY);
+            }
+            m_Cache.ReleaseImage(image);
+            m_Cache.ReleaseImage(mask);
+        }
+        EXPECT_TRUE(WriteDCPng(screen.dc, (folder / file).string()));
+    }
+}
