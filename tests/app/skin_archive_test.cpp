@@ -5,6 +5,7 @@
 #include "platform/gdi_font.h"
 #include "platform/gdi_png.h"
 #include "platform/gdi_text.h"
+#include "skin/skin_image_handle.h"
 #include "tests/app/skin_data_support.h"
 #include "tests/fixtures/bitmap_dc.h"
 #include "tests/fixtures/picture_folder.h"
@@ -60,8 +61,8 @@ TEST_F(SkinArchiveTest, EveryPictureOfTheTableLoadsAtItsSize) {
 }
 
 TEST_F(SkinArchiveTest, MasksKeepTheGroundWhereThePictureIsTransparent) {
-    // Pictures whose corners are transparent and whose middle is not, drawn through their masks as the
-    // sprites and skin controls draw them (OR the mask, then AND the picture) over a red ground.
+    // Pictures whose corners are transparent and whose middle is not, drawn through their masks over a red
+    // ground.
     const struct {
         const char* image;
         const char* mask;
@@ -81,14 +82,21 @@ TEST_F(SkinArchiveTest, MasksKeepTheGroundWhereThePictureIsTransparent) {
         ASSERT_NE(mask, nullptr);
         const int width = image->GetWidth();
         const int height = image->GetHeight();
-        BitmapDC target(width, height);
-        target.Fill(kRed);
-        CDC* dc = CDC::FromHandle(target.dc);
-        mask->Draw(dc, 0, 0, SRCPAINT);
-        image->Draw(dc, 0, 0, SRCAND);
-        EXPECT_EQ(GetPixel(target.dc, 0, 0), kRed);
-        EXPECT_EQ(GetPixel(target.dc, width - 1, height - 1), kRed);
-        EXPECT_NE(GetPixel(target.dc, test.x, test.y), kRed);
+        // The sprites' way (OR the mask, AND the picture) and the skin controls' way (through the mask with
+        // XOR) must agree.
+        BitmapDC sprite(width, height);
+        sprite.Fill(kRed);
+        mask->Draw(CDC::FromHandle(sprite.dc), 0, 0, SRCPAINT);
+        image->Draw(CDC::FromHandle(sprite.dc), 0, 0, SRCAND);
+        BitmapDC control(width, height);
+        control.Fill(kRed);
+        DrawSkinImage(CDC::FromHandle(control.dc), image, mask, 0, 0);
+        for (HDC dc : {sprite.dc, control.dc}) {
+            EXPECT_EQ(GetPixel(dc, 0, 0), kRed);
+            EXPECT_EQ(GetPixel(dc, width - 1, height - 1), kRed);
+            EXPECT_NE(GetPixel(dc, test.x, test.y), kRed);
+        }
+        EXPECT_EQ(GetPixel(sprite.dc, test.x, test.y), GetPixel(control.dc, test.x, test.y));
         m_Cache.ReleaseImage(image);
         m_Cache.ReleaseImage(mask);
     }
