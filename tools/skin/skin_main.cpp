@@ -17,10 +17,6 @@ namespace {
 
 constexpr double kGround[3] = {0.05, 0.08, 0.12};
 
-bool HasMask(const SkinBitmap& bitmap) {
-    return (bitmap.forms & SKIN_MASK) != 0 || *bitmap.mask != 0;
-}
-
 // The picture's pixel (x, y) as straight colour and coverage.
 void PixelOf(cairo_surface_t* surface, int x, int y, double rgb[3], double& alpha) {
     const unsigned char* row =
@@ -83,7 +79,7 @@ int main(int argc, char** argv) {
             picture.form.clear();
         cairo_surface_t* surface = DrawSkinPicture(picture);
         const std::string bytes =
-            member.form == "_mask" ? MaskBmp(surface) : ImageBmp(surface, HasMask(*member.bitmap));
+            member.form == "_mask" ? MaskBmp(surface) : ImageBmp(surface, SkinHasMask(*member.bitmap));
         cairo_surface_destroy(surface);
         archive.members.push_back(
             {Wide(member.name), std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});

@@ -67,8 +67,14 @@ void FillWithRim(cairo_t* cr, SkinColour colour, double rimWidth) {
     cairo_stroke(cr);
 }
 
-// A rounded face with a light rim, a glossy upper half and a soft shadow line.
-void Face(cairo_t* cr, SkinBox box, SkinColour colour, double radius) {
+// A rounded face with a light rim, a glossy upper half and a soft shadow line. A face drawn without a mask
+// stands on a dark frame of its own colour, so that its corners suit any ground.
+void Face(cairo_t* cr, SkinBox box, SkinColour colour, double radius, bool masked) {
+    if (!masked) {
+        cairo_rectangle(cr, box.x, box.y, box.w, box.h);
+        SetColour(cr, Shade(colour, 0.45));
+        cairo_fill(cr);
+    }
     RoundedRect(cr, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, radius);
     Gradient(cr, box, Shade(colour, 1.25), Shade(colour, 0.8));
     RoundedRect(cr, {box.x + 1.5, box.y + 1.5, box.w - 3, box.h - 3}, radius);
@@ -139,7 +145,7 @@ void FaceContent(cairo_t* cr, const SkinMember& member, SkinBox box, SkinColour 
 
 void DrawButton(cairo_t* cr, const SkinMember& member, SkinBox box, State state) {
     const double radius = std::min(box.w, box.h) * 0.22;
-    Face(cr, box, FaceColour(state, kFace), radius);
+    Face(cr, box, FaceColour(state, kFace), radius, SkinHasMask(*member.bitmap));
     const SkinColour ink = state == State::Disabled ? SkinColour{0.62, 0.66, 0.70} : kSkinWhite;
     const std::string key = member.bitmap->symbol;
     if (key == "gps" || key == "gpsdemo") {
@@ -153,7 +159,7 @@ void DrawButton(cairo_t* cr, const SkinMember& member, SkinBox box, State state)
 void DrawToggle(cairo_t* cr, const SkinMember& member, SkinBox box, State state) {
     const SkinBitmap& bitmap = *member.bitmap;
     const double radius = std::min(10.0, box.h * 0.2);
-    Face(cr, box, FaceColour(state, bitmap.width > 300 ? kRow : kFace), radius);
+    Face(cr, box, FaceColour(state, bitmap.width > 300 ? kRow : kFace), radius, SkinHasMask(bitmap));
     const SkinColour ink = state == State::Disabled ? SkinColour{0.62, 0.66, 0.70} : kSkinWhite;
     const std::string key = bitmap.symbol;
     if (key == "check" || key == "radio") {
@@ -521,30 +527,32 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
         DrawSkinSymbol(cr, key == "clockflag" ? "history" : "flaggoal",
                        {box.x + 4, box.y + 4, box.h - 8, box.h - 8}, -1, kSkinWhite);
     } else if (key == "skychart") {
-        const double c = box.w / 2;
-        cairo_arc(cr, c, c, c - 2, 0, 2 * kPi);
-        cairo_pattern_t* pattern = cairo_pattern_create_radial(c, c, 0, c, c, c);
-        cairo_pattern_add_color_stop_rgb(pattern, 0, 0.10, 0.2, 0.35);
-        cairo_pattern_add_color_stop_rgb(pattern, 1, 0.04, 0.08, 0.15);
+        // The screen plots a satellite at 120 - elevation x 4/3 pixels from (161, 161), north up: the horizon
+        // ring at 120, rings at 30 and 60 degrees of elevation, the four directions outside the horizon.
+        const double c = 161;
+        cairo_arc(cr, c, c, 150, 0, 2 * kPi);
+        cairo_pattern_t* pattern = cairo_pattern_create_radial(c, c, 0, c, c, 150);
+        cairo_pattern_add_color_stop_rgb(pattern, 0, 0.12, 0.24, 0.40);
+        cairo_pattern_add_color_stop_rgb(pattern, 0.8, 0.06, 0.12, 0.22);
+        cairo_pattern_add_color_stop_rgb(pattern, 1, 0.03, 0.06, 0.11);
         cairo_set_source(cr, pattern);
         cairo_fill(cr);
         cairo_pattern_destroy(pattern);
-        // Elevation rings at 0, 30 and 60 degrees, the four directions.
-        cairo_set_source_rgba(cr, 0.6, 0.8, 1, 0.7);
+        cairo_set_source_rgba(cr, 0.6, 0.8, 1, 0.75);
         cairo_set_line_width(cr, 1.5);
-        for (double r : {c - 4, (c - 4) * 2 / 3, (c - 4) / 3}) {
+        for (double r : {120.0, 80.0, 40.0}) {
             cairo_new_sub_path(cr);
             cairo_arc(cr, c, c, r, 0, 2 * kPi);
         }
-        cairo_move_to(cr, c, 4);
-        cairo_line_to(cr, c, box.h - 4);
-        cairo_move_to(cr, 4, c);
-        cairo_line_to(cr, box.w - 4, c);
+        cairo_move_to(cr, c, c - 128);
+        cairo_line_to(cr, c, c + 128);
+        cairo_move_to(cr, c - 128, c);
+        cairo_line_to(cr, c + 128, c);
         cairo_stroke(cr);
-        DrawSkinText(cr, "N", {c - 15, 8, 30, 24}, 20, {1, 0.4, 0.3});
-        DrawSkinText(cr, "S", {c - 15, box.h - 32, 30, 24}, 18, kSkinWhite);
-        DrawSkinText(cr, "W", {8, c - 12, 24, 24}, 18, kSkinWhite);
-        DrawSkinText(cr, "E", {box.w - 32, c - 12, 24, 24}, 18, kSkinWhite);
+        DrawSkinText(cr, "N", {c - 12, c - 150, 24, 22}, 20, {1, 0.4, 0.3});
+        DrawSkinText(cr, "S", {c - 12, c + 128, 24, 22}, 18, kSkinWhite);
+        DrawSkinText(cr, "W", {c - 150, c - 11, 22, 22}, 18, kSkinWhite);
+        DrawSkinText(cr, "E", {c + 128, c - 11, 22, 22}, 18, kSkinWhite);
     } else if (key == "arrow" || key == "entrance") {
         const bool next = std::string(bitmap.name).find("next") != std::string::npos;
         RoundedRect(cr, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, box.w * 0.18);

@@ -45,6 +45,11 @@ struct SkinBitmap {
 
 const std::vector<SkinBitmap>& SkinBitmaps();
 
+// Whether the entry's pictures are drawn through a mask (their own or a shared one).
+inline bool SkinHasMask(const SkinBitmap& bitmap) {
+    return (bitmap.forms & SKIN_MASK) != 0 || *bitmap.mask != 0;
+}
+
 // The language prefixes the skin is drawn in.
 inline constexpr const char* kSkinLanguages[] = {"J_", "E_"};
 
