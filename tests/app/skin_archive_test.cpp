@@ -181,10 +181,11 @@ TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
     }
 }
 
-// Two screens laid out from the skin as their control tables place it, for a person to judge how the
-// pictures fit together: the main menu and the map's frame (over a plain map-coloured ground), as
-// skin_preview_menu.png and skin_preview_map.png in $MAPLARK_SAMPLE_DIR.
-TEST_F(SkinArchiveTest, WritesPreviewsOfTwoScreens) {
+// Screens laid out from the skin as their control tables place it, for a person to judge how the pictures
+// fit together: the main menu, the map's frame (over a plain map-coloured ground) and the power-off
+// countdown, as skin_preview_menu.png, skin_preview_map.png and skin_preview_power_off.png in
+// $MAPLARK_SAMPLE_DIR.
+TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
     struct Placement {
         const char* image;
         const char* mask;
@@ -238,9 +239,14 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfTwoScreens) {
         {"J_btn_return_home.bmp", "", 647, 366},
         {"img_flag_goal.bmp", "img_flag_goal_mask.bmp", 500, 150},
     };
+    const std::vector<Placement> powerOff = {
+        {"img_poweroff_check.bmp", "", 0, 0},
+        {"J_btn_poweroff.bmp", "btn_mask_01.bmp", 357, 393},
+    };
     CPictureFolder folder("skin_preview");
-    for (const auto& [file, placements] :
-         {std::pair{"skin_preview_menu.png", &menu}, {"skin_preview_map.png", &map}}) {
+    for (const auto& [file, placements] : {std::pair{"skin_preview_menu.png", &menu},
+                                           {"skin_preview_map.png", &map},
+                                           {"skin_preview_power_off.png", &powerOff}}) {
         BitmapDC screen(800, 480);
         screen.Fill(RGB(238, 234, 222));
         CDC* dc = CDC::FromHandle(screen.dc);
@@ -256,6 +262,16 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfTwoScreens) {
             }
             m_Cache.ReleaseImage(image);
             m_Cache.ReleaseImage(mask);
+        }
+        if (placements == &powerOff) {
+            // The countdown as the screen writes it over the picture.
+            HFONT font = CreateFont(44, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, u"IPAGothic");
+            HGDIOBJ oldFont = SelectObject(screen.dc, font);
+            SetBkMode(screen.dc, TRANSPARENT);
+            SetTextColor(screen.dc, RGB(255, 153, 0));
+            TextOut(screen.dc, 140, 220, u"15", 2);
+            SelectObject(screen.dc, oldFont);
+            DeleteObject(font);
         }
         EXPECT_TRUE(WriteDCPng(screen.dc, (folder / file).string()));
     }

@@ -639,7 +639,8 @@ void DrawBackdrop(cairo_t* cr, const SkinMember& member, SkinBox box) {
         DrawSkinText(cr, "Maplark", {100, 290, 600, 80}, 72, kSkinWhite);
         DrawSkinText(cr, "ナビゲーション", {100, 370, 600, 40}, 28, {0.7, 0.8, 0.95});
     } else if (key == "attention" || key == "poweroff") {
-        const double top = key == "attention" ? 70 : 60;
+        const bool attention = key == "attention";
+        const double top = attention ? 70 : 28;
         cairo_move_to(cr, 400, top);
         cairo_line_to(cr, 470, top + 120);
         cairo_line_to(cr, 330, top + 120);
@@ -647,10 +648,23 @@ void DrawBackdrop(cairo_t* cr, const SkinMember& member, SkinBox box) {
         SetColour(cr, kSkinAccent);
         cairo_fill(cr);
         DrawSkinText(cr, "!", {380, top + 35, 40, 80}, 70, kSkinInk, false, false);
+        if (attention) {
+            DrawSkinText(cr, member.bitmap->ja, {60, top + 140, 680, 90}, 32, kSkinWhite);
+            DrawSkinText(cr, member.bitmap->en, {60, top + 235, 680, 60}, 22, {0.75, 0.82, 0.92});
+            return;
+        }
+        // The heading, then a plate whose left end (140, 220; 100 x 60) takes the screen's countdown digits.
         const std::string ja = member.bitmap->ja;
         const std::string en = member.bitmap->en;
-        DrawSkinText(cr, ja, {60, top + 140, 680, 90}, 32, kSkinWhite);
-        DrawSkinText(cr, en, {60, top + 235, 680, 60}, 22, {0.75, 0.82, 0.92});
+        const std::size_t jaBar = ja.find('|');
+        const std::size_t enBar = en.find('|');
+        DrawSkinText(cr, ja.substr(0, jaBar), {60, 150, 680, 34}, 30, kSkinWhite);
+        DrawSkinText(cr, en.substr(0, enBar), {60, 182, 680, 22}, 18, {0.75, 0.82, 0.92});
+        RoundedRect(cr, {120, 206, 560, 104}, 16);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+        cairo_fill(cr);
+        DrawSkinText(cr, ja.substr(jaBar + 1), {205, 218, 455, 48}, 34, kSkinWhite, true);
+        DrawSkinText(cr, en.substr(enBar + 1), {205, 268, 455, 30}, 22, {0.75, 0.82, 0.92}, true);
     }
 }
 

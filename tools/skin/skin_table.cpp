@@ -25,7 +25,7 @@ const std::vector<SkinBitmap> kTable = {
      "安全のため、運転中は操作しないでください。\n実際の交通規制に従って走行してください。",
      "For your safety, do not operate while driving.\nAlways follow the actual traffic rules."},
     {"img_poweroff_check.bmp", N, NO, 1, 800, 480, 0, "", false, L::Backdrop, "poweroff",
-     "外部電源が外れました\n電源を切ります", "External power removed\nswitching off"},
+     "外部電源が外れました|秒後に電源を切ります", "External power was removed|seconds until power off"},
     {"img_mesh.bmp", N, NO, 1, 800, 480, M, "", false, L::Backdrop, "mesh", "", ""},
 
     // Shared frame of the screens: title bar, top buttons, status icons.
