@@ -32,6 +32,27 @@ std::string MaskOf(const SkinMember& member) {
     return *bitmap.mask == '+' ? member.prefix + (bitmap.mask + 1) : std::string(bitmap.mask);
 }
 
+// Draws a picture stretched to (x, y, w, h), through its mask when it has one (OR the mask, AND the picture).
+void DrawThroughMask(CDC* dc, CImageObject* image, CImageObject* mask, int x, int y, int w, int h) {
+    if (mask) {
+        mask->StretchDraw(dc, x, y, w, h, SRCPAINT);
+        image->StretchDraw(dc, x, y, w, h, SRCAND);
+    } else {
+        image->StretchDraw(dc, x, y, w, h, SRCCOPY);
+    }
+}
+
+// Writes a line of text in IPA Gothic at (x, y), transparently.
+void WriteText(HDC dc, int height, int weight, COLORREF colour, int x, int y, const std::u16string& text) {
+    HFONT font = CreateFont(height, 0, 0, 0, weight, 0, 0, 0, 0, 0, 0, 0, 0, u"IPAGothic");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+}
+
 class SkinArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -150,10 +171,6 @@ TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
         BitmapDC sheet(kSheetWidth, kPageHeight);
         sheet.Fill(RGB(232, 228, 216));
         CDC* dc = CDC::FromHandle(sheet.dc);
-        HFONT font = CreateFont(13, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"IPAGothic");
-        HGDIOBJ oldFont = SelectObject(sheet.dc, font);
-        SetBkMode(sheet.dc, TRANSPARENT);
-        SetTextColor(sheet.dc, RGB(40, 40, 40));
         for (const Cell& cell : pages[page]) {
             CImageObject* image = Load(cell.member->name);
             ASSERT_NE(image, nullptr) << cell.member->name;
@@ -162,19 +179,12 @@ TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
             if (!maskName.empty()) {
                 ASSERT_NE(mask, nullptr) << maskName;
             }
-            if (mask) {
-                mask->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCPAINT);
-                image->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCAND);
-            } else {
-                image->StretchDraw(dc, cell.x, cell.y, cell.w, cell.h, SRCCOPY);
-            }
+            DrawThroughMask(dc, image, mask, cell.x, cell.y, cell.w, cell.h);
             const std::u16string label(cell.member->name.begin(), cell.member->name.end());
-            TextOut(sheet.dc, cell.x, cell.y + cell.h + 1, label.c_str(), static_cast<int>(label.size()));
+            WriteText(sheet.dc, 13, 400, RGB(40, 40, 40), cell.x, cell.y + cell.h + 1, label);
             m_Cache.ReleaseImage(image);
             m_Cache.ReleaseImage(mask);
         }
-        SelectObject(sheet.dc, oldFont);
-        DeleteObject(font);
         char name[64];
         std::snprintf(name, sizeof name, "skin_contact_sheet_%02zu.png", page + 1);
         EXPECT_TRUE(WriteDCPng(sheet.dc, (folder / name).string()));
@@ -254,24 +264,13 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
             CImageObject* image = Load(placement.image);
             ASSERT_NE(image, nullptr) << placement.image;
             CImageObject* mask = *placement.mask ? Load(placement.mask) : nullptr;
-            if (mask) {
-                mask->Draw(dc, placement.x, placement.y, SRCPAINT);
-                image->Draw(dc, placement.x, placement.y, SRCAND);
-            } else {
-                image->Draw(dc, placement.x, placement.y, SRCCOPY);
-            }
+            DrawThroughMask(dc, image, mask, placement.x, placement.y, image->GetWidth(), image->GetHeight());
             m_Cache.ReleaseImage(image);
             m_Cache.ReleaseImage(mask);
         }
         if (placements == &powerOff) {
             // The countdown as the screen writes it over the picture.
-            HFONT font = CreateFont(44, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, u"IPAGothic");
-            HGDIOBJ oldFont = SelectObject(screen.dc, font);
-            SetBkMode(screen.dc, TRANSPARENT);
-            SetTextColor(screen.dc, RGB(255, 153, 0));
-            TextOut(screen.dc, 140, 220, u"15", 2);
-            SelectObject(screen.dc, oldFont);
-            DeleteObject(font);
+            WriteText(screen.dc, 44, 700, RGB(255, 153, 0), 140, 220, u"15");
         }
         EXPECT_TRUE(WriteDCPng(screen.dc, (folder / file).string()));
     }
