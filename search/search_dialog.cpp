@@ -134,19 +134,9 @@ void CSearchDialog::SetTitleText(const CString& title) {
 
 void CSearchDialog::CreatePageControls(CResultPages& pages, SkinEventCallback previousClick,
                                        SkinEventCallback nextClick, SkinEventCallback firstLastClick) {
-    auto* next = AddControl(new CSkinButton(
-        690, 284, GetBitmapPath(u"btn_next_page.bmp"), GetBitmapPath(u"btn_next_page_mask.bmp"),
-        GetBitmapPath(u"btn_next_page_dn.bmp"), GetBitmapPath(u"btn_next_page_mask.bmp")));
-    next->SetDisabledImage(GetBitmapPath(u"btn_next_page_disable.bmp"));
-    next->SetClickCallback(nextClick, -1);
-    next->SetPressCallback(&CSkinDialog::NextPageButtonCallback, -1);
-
-    auto* previous = AddControl(new CSkinButton(
-        690, 157, GetBitmapPath(u"btn_prev_page.bmp"), GetBitmapPath(u"btn_prev_page_mask.bmp"),
-        GetBitmapPath(u"btn_prev_page_dn.bmp"), GetBitmapPath(u"btn_prev_page_mask.bmp")));
-    previous->SetDisabledImage(GetBitmapPath(u"btn_prev_page_disable.bmp"));
-    previous->SetClickCallback(previousClick, -1);
-    previous->SetPressCallback(&CSkinDialog::PrevPageButtonCallback, -1);
+    CSkinButton* next = AddPageButton(284, u"btn_next_page", nextClick, &CSkinDialog::NextPageButtonCallback);
+    CSkinButton* previous =
+        AddPageButton(157, u"btn_prev_page", previousClick, &CSkinDialog::PrevPageButtonCallback);
 
     auto* label = AddControl(new CSkinText(690, 123, 100, 35));
     SetSearchFont(label, 18, 700);
@@ -163,6 +153,17 @@ void CSearchDialog::CreatePageControls(CResultPages& pages, SkinEventCallback pr
     firstLast->SetClickCallback(firstLastClick, -1);
 
     pages.SetControls(label, previous, next, firstLast);
+}
+
+CSkinButton* CSearchDialog::AddPageButton(int y, const CString& name, SkinEventCallback click,
+                                          SkinEventCallback press) {
+    const CString mask = GetBitmapPath(name + u"_mask.bmp");
+    auto* button = AddControl(
+        new CSkinButton(690, y, GetBitmapPath(name + u".bmp"), mask, GetBitmapPath(name + u"_dn.bmp"), mask));
+    button->SetDisabledImage(GetBitmapPath(name + u"_disable.bmp"));
+    button->SetClickCallback(click, -1);
+    button->SetPressCallback(press, -1);
+    return button;
 }
 
 bool CSearchDialog::ClickPageStep(CResultPages& pages, int direction, int items) {

@@ -118,6 +118,10 @@ protected:
     CSkinButton* m_SkinBtnBack = nullptr;
 
 private:
+    // A previous- or next-page button at (690, y) with its normal, pressed, mask and disabled bitmaps named
+    // after name; the press arms the fast scroll.
+    CSkinButton* AddPageButton(int y, const CString& name, SkinEventCallback click, SkinEventCallback press);
+
     bool m_GpsPassThrough = false;
 };
 

@@ -97,10 +97,8 @@ TEST_F(LatLonTest, ACoordinateTypedDigitByDigitIsHandedBackAsATokyoDatumPoint) {
     ViewMap();
     EXPECT_EQ(screen.DoModal(), SEARCH_END_SHOW_POINT);
 
-    MapPoint point{0, 0};
-    CString name;
-    CString text;
-    ASSERT_TRUE(screen.GetResult(&point, name, text));
+    const auto [chosen, point, name, text] = ResultOf(screen);
+    ASSERT_TRUE(chosen);
     EXPECT_EQ(name, CString(u"緯度35.6812 経度139.7667"));
     EXPECT_EQ(text, name);
     world.common.JgdToTokyo(35.6812, 139.7667, &latitude, &longitude);
@@ -172,10 +170,8 @@ TEST_F(LatLonTest, WithoutAnyPositionANoticeShowsAndViewMapDoesNothing) {
     PopupOk();
     Back();
     EXPECT_EQ(screen.DoModal(), SEARCH_END_BACK);
-    MapPoint point{0, 0};
-    CString name;
-    CString text;
-    EXPECT_FALSE(screen.GetResult(&point, name, text));
+    const auto [chosen, point, name, text] = ResultOf(screen);
+    EXPECT_FALSE(chosen);
 }
 
 TEST_F(LatLonTest, APointFarOutsideTheMapIsRefusedWithANotice) {
@@ -192,10 +188,8 @@ TEST_F(LatLonTest, APointFarOutsideTheMapIsRefusedWithANotice) {
     Down(0);
     ViewMap();
     EXPECT_EQ(screen.DoModal(), SEARCH_END_SHOW_POINT);
-    MapPoint point{0, 0};
-    CString name;
-    CString text;
-    ASSERT_TRUE(screen.GetResult(&point, name, text));
+    const auto [chosen, point, name, text] = ResultOf(screen);
+    ASSERT_TRUE(chosen);
     EXPECT_EQ(name.Left(5), CString(u"緯度45."));
 }
 

@@ -81,10 +81,8 @@ TEST_F(NearbyTest, TheCitysRestaurantsAreListedNearestFirstWithTheirDistances) {
     TapRow(1);
     TapRow(0);
     EXPECT_EQ(screen->DoModal(), SEARCH_END_SHOW_POINT);
-    MapPoint point{0, 0};
-    CString name;
-    CString reading;
-    ASSERT_TRUE(screen->GetResult(&point, name, reading));
+    const auto [chosen, point, name, reading] = ResultOf(*screen);
+    ASSERT_TRUE(chosen);
     EXPECT_EQ(name, CString(u"駅前食堂"));
     EXPECT_EQ(reading, CString(u"エキマエショクドウ"));
     EXPECT_EQ(point.x, 4750 - 150);

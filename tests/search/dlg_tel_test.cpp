@@ -41,13 +41,7 @@ protected:
     void Clear() { fe.Tap(600, 440); }
     void Back() { fe.Tap(690, 35); }
     // The name the result button shows, which is the result's name while no place was chosen.
-    CString ResultButtonText() const {
-        MapPoint point{0, 0};
-        CString name;
-        CString text;
-        screen.GetResult(&point, name, text);
-        return name;
-    }
+    CString ResultButtonText() const { return ResultOf(screen).name; }
 };
 
 TEST_F(TelTest, ANumberOfTheTelephoneFileIsFoundAndHandedBack) {
@@ -63,10 +57,8 @@ TEST_F(TelTest, ANumberOfTheTelephoneFileIsFoundAndHandedBack) {
     TapResult();
     EXPECT_EQ(screen.DoModal(), SEARCH_END_SHOW_POINT);
     EXPECT_EQ(At(400, 240), kWait);
-    MapPoint point{0, 0};
-    CString name;
-    CString address;
-    ASSERT_TRUE(screen.GetResult(&point, name, address));
+    const auto [chosen, point, name, address] = ResultOf(screen);
+    ASSERT_TRUE(chosen);
     EXPECT_EQ(point.x, SAMPLE_WORLD_CITY_X);
     EXPECT_EQ(point.y, SAMPLE_WORLD_CITY_Y);
     EXPECT_EQ(name, kCityHall);
@@ -112,10 +104,8 @@ TEST_F(TelTest, AnUnknownNumberShowsTheNoDataTextOnADisabledButton) {
     fe.Then([&] { EXPECT_EQ(ResultButtonText(), kNotFound); });
     Back();
     EXPECT_EQ(screen.DoModal(), SEARCH_END_BACK);
-    MapPoint point{0, 0};
-    CString name;
-    CString text;
-    EXPECT_FALSE(screen.GetResult(&point, name, text));
+    const auto [chosen, point, name, text] = ResultOf(screen);
+    EXPECT_FALSE(chosen);
 }
 
 TEST_F(TelTest, AKeyOrClearAfterAFindEmptiesAndDisablesTheResult) {
@@ -159,10 +149,8 @@ TEST_F(TelTest, AScreenRunAgainShowsTheLastNumberAndResult) {
     });
     TapResult();
     EXPECT_EQ(screen.DoModal(), SEARCH_END_SHOW_POINT);
-    MapPoint point{0, 0};
-    CString name;
-    CString address;
-    ASSERT_TRUE(screen.GetResult(&point, name, address));
+    const auto [chosen, point, name, address] = ResultOf(screen);
+    ASSERT_TRUE(chosen);
     EXPECT_EQ(name, CString(u"川辺病院"));
     EXPECT_EQ(point.x, 65000 + 300);
     EXPECT_EQ(point.y, 4000 + 1300);

@@ -12,6 +12,7 @@
 #include "platform/headless_front_end.h"
 #include "platform/utf8.h"
 #include "platform/window.h"
+#include "search/search_dialog.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/bmp_writer.h"
@@ -122,6 +123,20 @@ inline void WriteSearchSkin(const CDeviceFiles& device) {
     click.samples = Pcm16(std::vector<std::int16_t>(400, 900));
     const std::vector<std::uint8_t> wave = WriteWave(click);
     device.WriteFile(kClick, std::string(wave.begin(), wave.end()));
+}
+
+// What a screen hands back through GetResult.
+struct ScreenResult {
+    bool chosen;
+    MapPoint point;
+    CString name;
+    CString text;
+};
+
+inline ScreenResult ResultOf(const CSearchDialog& screen) {
+    ScreenResult result{false, {0, 0}, CString(), CString()};
+    result.chosen = screen.GetResult(&result.point, result.name, result.text) != FALSE;
+    return result;
 }
 
 // The per-test world on the suite's device.
