@@ -264,6 +264,21 @@ TEST_F(NearbyTest, AHeldPageButtonScrollsTenPagesAStepWithoutAClick) {
     EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
 }
 
+TEST_F(NearbyTest, ARowOutsideTheListEndsItsHandlerQuietly) {
+    screen->SetSearchCenter(&kCity, 3000.0);
+    Genre(kRestaurants);
+    // Row 4 of page 2 is item 9 of a list of 6: the handler stops at the list and the screen stays.
+    Next();
+    fe.Then([&] {
+        CLocalFacilityUnderTest::ResultRowButtonCallback(screen.get(), 0, 0, 0, 4, nullptr);
+        EXPECT_EQ(screen->GetScreen(), NEARBY_SCREEN_LIST);
+        EXPECT_FALSE(ResultOf(*screen).chosen);
+    });
+    TapRow(0);
+    EXPECT_EQ(screen->DoModal(), SEARCH_END_SHOW_POINT);
+    EXPECT_EQ(ResultOf(*screen).name, CString(u"駅前食堂"));
+}
+
 TEST(NearbyGenresTest, TheGenreTableGivesLabelsAndCodes) {
     CString label = u"unchanged";
     std::uint8_t code = 77;
