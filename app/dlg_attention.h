@@ -24,7 +24,7 @@ public:
     BOOL SetSkin();
     void OnDestroy() override;
 
-private:
+protected:
     // The OK button can take a tap.
     bool CanTapOk() const;
 

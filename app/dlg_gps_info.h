@@ -54,7 +54,7 @@ public:
     bool IsWaiting() const;
     int GetProgressFrame() const { return m_ProgressFrame; }
 
-private:
+protected:
     CNaviEngine* m_Engine;
     CSkinPicture* m_SkinPicBack = nullptr;
     CSkinImage* m_SkinImgSky = nullptr;

@@ -70,7 +70,7 @@ public:
     // The kind of each feature button, in the order the buttons are added (btn_menu_01 .. 12).
     static const std::array<int, MAIN_MENU_FEATURE_BUTTONS> kFeatureButtonKinds;
 
-private:
+protected:
     // Where the screen of a kind is kept: one place per kind, the facility and station searches share one.
     static int KeptSlotOf(int kind);
     // The kind of a button of this showing; 0 for another control.

@@ -79,7 +79,7 @@ public:
     static void UpdateOkButtonCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                        CSkinControl* control);
 
-private:
+protected:
     // Selects a choice of a slot's pair (group 2) or triple (group 3): checks its toggle, unchecks the
     // others of the group, repaints; the sound row switches the sound.
     void SelectChoice(int slot, int group, int choice);

@@ -31,7 +31,7 @@ public:
     static void SplashClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                     CSkinControl* control);
 
-private:
+protected:
     [[maybe_unused]] CNaviEngine* m_Engine;
     CSkinPicture* m_SkinPicSplash = nullptr;
 };
