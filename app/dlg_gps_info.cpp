@@ -281,7 +281,9 @@ void CDlgGpsInfo::OnTimer(UINT_PTR id) {
     if (id == TIMER_GPS_WAIT_ANIMATION) {
         m_ProgressFrame = m_ProgressFrame >= kLastProgressFrame ? 0 : m_ProgressFrame + 1;
         m_SkinProgressBar2->SetImages(GetBitmapPath(ProgressImageName(m_ProgressFrame)), CString());
-        m_SkinProgressBar2->SetDirty(true);
+        // Marked changed without losing a change of size, whose old area must be repainted too.
+        if (!m_SkinProgressBar2->IsDirty())
+            m_SkinProgressBar2->SetDirty(true);
         m_SkinProgressBar->SetDirty(true);
         m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
     }

@@ -243,7 +243,9 @@ void CDlgSetting::ShowVolumeLevel(int percent) {
     name.Format(u"img_vol_%03d.bmp", percent);
     m_SkinPicVol->SetImages(GetBitmapPath(name), CString());
     m_SkinPicVol->SetVisible(true);
-    m_SkinPicVol->SetDirty(true);
+    // Marked changed without losing a change of size, whose old area must be repainted too.
+    if (!m_SkinPicVol->IsDirty())
+        m_SkinPicVol->SetDirty(true);
 }
 
 // ---- Callbacks

@@ -53,7 +53,7 @@ constexpr COLORREF kDataLine = RGB(40, 60, 90);
 inline COLORREF MenuColour(int button) {
     return RGB(60 + 12 * button, 150 - 6 * button, 90 + 8 * button);
 }
-// The volume level picture of a percentage: as wide as the level.
+// The volume level pictures: half as wide as the level, and 2 pixels more.
 inline COLORREF VolumeLevelColour() {
     return RGB(240, 160, 20);
 }
@@ -141,7 +141,8 @@ inline std::vector<std::pair<std::u16string, std::string>> ShellSkin() {
     for (int level = 0; level <= 100; level += 10) {
         const std::u16string digits = {u'0', static_cast<char16_t>(u'0' + level / 100),
                                        static_cast<char16_t>(u'0' + level / 10 % 10), u'0'};
-        skin.push_back({u"img_vol_" + digits.substr(1) + u".bmp", Solid(level + 2, 50, VolumeLevelColour())});
+        skin.push_back(
+            {u"img_vol_" + digits.substr(1) + u".bmp", Solid(level / 2 + 2, 50, VolumeLevelColour())});
     }
     for (int frame = 0; frame <= 10; ++frame) {
         const std::u16string digits = {static_cast<char16_t>(u'0' + frame / 10),
