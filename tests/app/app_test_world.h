@@ -16,9 +16,11 @@
 #include "tools/writers/sample_world.h"
 #include "tools/writers/wave_writer.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -236,8 +238,14 @@ protected:
 
     // The clicks heard so far (one that comes while another sounds is dropped).
     int Clicks() { return Played(SoundSource::PlaySound); }
-    // The voice prompts started so far.
-    int Prompts() { return Played(SoundSource::WaveOut) > 0 ? 1 : 0; }
+    // Whether a voice prompt has started playing so far; its worker thread is given a moment (of real time)
+    // to start.
+    bool WaitForPrompt() {
+        for (int i = 0; i < 400 && Played(SoundSource::WaveOut) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Played(SoundSource::WaveOut) > 0;
+    }
+    int Prompts() { return Played(SoundSource::WaveOut); }
     int Played(SoundSource source) {
         m_Sink->Advance(60);
         int count = 0;
