@@ -86,6 +86,9 @@ protected:
     // Sets the volume and shows its level.
     void ApplyVolume(int percent);
     void ShowVolumeLevel(int percent);
+    // The confirmation of the reset or the update: OK with the callback given, and Cancel.
+    void ShowLeavePopup(int height, const CString& title, const CString& message,
+                        SkinEventCallback okCallback);
     void ShowResetPopup();
     void ShowUpdatePopup();
 

@@ -14,31 +14,30 @@ constexpr UINT kPopupMessageFormat = 0x2010; // DT_WORDBREAK | DT_EDITCONTROL
 
 } // namespace
 
+void CDlgSetting::ShowLeavePopup(int height, const CString& title, const CString& message,
+                                 SkinEventCallback okCallback) {
+    // A button of the pop-up in the display language: its image, pressed image and mask.
+    auto button = [this](const CString& stem, SkinEventCallback callback) {
+        return SkinPopupButton{GetLanguageBitmapPath(stem + u".bmp"),
+                               GetLanguageBitmapPath(stem + u"_dn.bmp"),
+                               GetLanguageBitmapPath(stem + u"_mask.bmp"), callback};
+    };
+    ShowConfirmPopup(560, height, title, message, button(u"btn_dialog_ok", okCallback), SkinPopupButton{},
+                     button(u"btn_dialog_cancel", &CSkinDialog::ConfirmCancelButtonCallback),
+                     GetBitmapPath(u"img_dialog_frame.bmp"), CString(), kPopupMessageFormat);
+}
+
 void CDlgSetting::ShowResetPopup() {
-    const SkinPopupButton ok{GetLanguageBitmapPath(u"btn_dialog_ok.bmp"),
-                             GetLanguageBitmapPath(u"btn_dialog_ok_dn.bmp"),
-                             GetLanguageBitmapPath(u"btn_dialog_ok_mask.bmp"), &ResetOkButtonCallback};
-    const SkinPopupButton cancel{
-        GetLanguageBitmapPath(u"btn_dialog_cancel.bmp"), GetLanguageBitmapPath(u"btn_dialog_cancel_dn.bmp"),
-        GetLanguageBitmapPath(u"btn_dialog_cancel_mask.bmp"), &CSkinDialog::ConfirmCancelButtonCallback};
-    ShowConfirmPopup(560, 220, u"初期化確認",
-                     u"登録地点や目的地履歴も全て消去されます。\n出荷状態に戻してもよろしいですか？", ok,
-                     SkinPopupButton{}, cancel, GetBitmapPath(u"img_dialog_frame.bmp"), CString(),
-                     kPopupMessageFormat);
+    ShowLeavePopup(220, u"初期化確認",
+                   u"登録地点や目的地履歴も全て消去されます。\n出荷状態に戻してもよろしいですか？",
+                   &ResetOkButtonCallback);
 }
 
 void CDlgSetting::ShowUpdatePopup() {
-    const SkinPopupButton ok{GetLanguageBitmapPath(u"btn_dialog_ok.bmp"),
-                             GetLanguageBitmapPath(u"btn_dialog_ok_dn.bmp"),
-                             GetLanguageBitmapPath(u"btn_dialog_ok_mask.bmp"), &UpdateOkButtonCallback};
-    const SkinPopupButton cancel{
-        GetLanguageBitmapPath(u"btn_dialog_cancel.bmp"), GetLanguageBitmapPath(u"btn_dialog_cancel_dn.bmp"),
-        GetLanguageBitmapPath(u"btn_dialog_cancel_mask.bmp"), &CSkinDialog::ConfirmCancelButtonCallback};
-    ShowConfirmPopup(560, 270, u"アップデート確認",
-                     u"アップデート用のメディアを使って、ソフトウェアおよび地図のアップデートを行ないます。"
-                     u"アップデートを続ける場合は、スロットにメディアを入れてＯＫボタンを押してください。",
-                     ok, SkinPopupButton{}, cancel, GetBitmapPath(u"img_dialog_frame.bmp"), CString(),
-                     kPopupMessageFormat);
+    ShowLeavePopup(270, u"アップデート確認",
+                   u"アップデート用のメディアを使って、ソフトウェアおよび地図のアップデートを行ないます。"
+                   u"アップデートを続ける場合は、スロットにメディアを入れてＯＫボタンを押してください。",
+                   &UpdateOkButtonCallback);
 }
 
 void CDlgSetting::OnInitialize() {
