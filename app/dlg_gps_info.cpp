@@ -53,6 +53,7 @@ BOOL CDlgGpsInfo::OnInitDialog() {
 }
 
 void CDlgGpsInfo::SetSkin() {
+    m_SkinReady = false;
     CreateCanvas();
     m_SkinPicBack = new CSkinPicture(0, 0, GetBitmapPath(u"img_menu_back.bmp"), CString());
     m_Canvas->AddControl(m_SkinPicBack);
@@ -130,6 +131,7 @@ void CDlgGpsInfo::SetSkin() {
     }
     // The chart's background now, so that the chart shows before the first fix.
     m_SkinImgSky->GetDrawDC();
+    m_SkinReady = true;
 }
 
 void CDlgGpsInfo::ResetControls() {
@@ -152,7 +154,7 @@ bool CDlgGpsInfo::IsWaiting() const {
 void CDlgGpsInfo::OnGpsFix(void* context, void* data) {
     auto* screen = static_cast<CDlgGpsInfo*>(context);
     try {
-        if (screen->m_Canvas && data)
+        if (screen->m_SkinReady && screen->m_Canvas && data)
             screen->ShowFix(*static_cast<const GpsFix*>(data));
     } catch (CException& e) {
         e.Delete();
@@ -274,6 +276,10 @@ void CDlgGpsInfo::HideWaitBox() {
 }
 
 void CDlgGpsInfo::OnTimer(UINT_PTR id) {
+    if (!m_SkinReady) {
+        CShellScreen::OnTimer(id);
+        return;
+    }
     if (id == TIMER_GPS_WAIT_VOICE) {
         m_Common->PlayVoice(m_Common->GetVoicePath(m_Common->GetLanguage(), u"navi06.wav"), VOICE_PLAY_ASYNC);
         return;
@@ -296,6 +302,7 @@ void CDlgGpsInfo::OnDestroy() {
         m_Common->RemoveGpsListener(this);
         if (m_SkinProgressBar)
             m_SkinProgressBar->Stop();
+        m_SkinReady = false;
         DeleteCanvas();
     } catch (CException& e) {
         e.Delete();

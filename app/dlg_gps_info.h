@@ -74,4 +74,6 @@ protected:
     CSkinPicture* m_SkinProgressBar2 = nullptr;
     int m_ProgressFrame = 0;
     std::unique_ptr<CSprite> m_SatSprite[4];
+    // Every control has been made: fixes and timers may use them.
+    bool m_SkinReady = false;
 };
