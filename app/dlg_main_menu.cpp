@@ -15,16 +15,6 @@ namespace {
 constexpr int kGridX[4] = {16, 212, 408, 604};
 constexpr int kGridY[3] = {73, 185, 297};
 
-// Runs a handler of the menu; a framework exception leaves the menu open.
-template <class Handler>
-void CallMenu(CWnd* owner, Handler handler) {
-    try {
-        handler(*static_cast<CDlgMainMenu*>(owner));
-    } catch (CException& e) {
-        e.Delete();
-    }
-}
-
 } // namespace
 
 // Button 01 .. 12 of the grid, row by row.
@@ -139,13 +129,14 @@ void CDlgMainMenu::OnEndWith(int code) {
 }
 
 void CDlgMainMenu::FeatureButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl* control) {
-    CallMenu(owner, [control](CDlgMainMenu& menu) { menu.OnFeatureButton(menu.KindOfButton(control)); });
+    CallScreen<CDlgMainMenu>(
+        owner, [control](CDlgMainMenu& menu) { menu.OnFeatureButton(menu.KindOfButton(control)); });
 }
 
 void CDlgMainMenu::BackButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallMenu(owner, [](CDlgMainMenu& menu) { menu.OnEndWith(SEARCH_END_BACK); });
+    CallScreen<CDlgMainMenu>(owner, [](CDlgMainMenu& menu) { menu.OnEndWith(SEARCH_END_BACK); });
 }
 
 void CDlgMainMenu::EndButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallMenu(owner, [](CDlgMainMenu& menu) { menu.OnEndWith(SEARCH_END_QUIT); });
+    CallScreen<CDlgMainMenu>(owner, [](CDlgMainMenu& menu) { menu.OnEndWith(SEARCH_END_QUIT); });
 }

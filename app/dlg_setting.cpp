@@ -15,16 +15,6 @@
 
 namespace {
 
-// Runs a handler of the screen; a framework exception leaves the screen open.
-template <class Handler>
-void CallSetting(CWnd* owner, Handler handler) {
-    try {
-        handler(*static_cast<CDlgSetting*>(owner));
-    } catch (CException& e) {
-        e.Delete();
-    }
-}
-
 // Where the toggles of a slot lie: four columns, two rows of slots.
 int SlotX(int slot) {
     return 41 + 191 * (slot % 4);
@@ -251,35 +241,35 @@ void CDlgSetting::ShowVolumeLevel(int percent) {
 // ---- Callbacks
 
 void CDlgSetting::SelectPair1Callback(CWnd* owner, WPARAM, int, int, int slot, CSkinControl*) {
-    CallSetting(owner, [slot](CDlgSetting& s) { s.OnSelectPair1(slot); });
+    CallScreen<CDlgSetting>(owner, [slot](CDlgSetting& s) { s.OnSelectPair1(slot); });
 }
 void CDlgSetting::SelectPair2Callback(CWnd* owner, WPARAM, int, int, int slot, CSkinControl*) {
-    CallSetting(owner, [slot](CDlgSetting& s) { s.OnSelectPair2(slot); });
+    CallScreen<CDlgSetting>(owner, [slot](CDlgSetting& s) { s.OnSelectPair2(slot); });
 }
 void CDlgSetting::SelectTriple1Callback(CWnd* owner, WPARAM, int, int, int slot, CSkinControl*) {
-    CallSetting(owner, [slot](CDlgSetting& s) { s.OnSelectTriple1(slot); });
+    CallScreen<CDlgSetting>(owner, [slot](CDlgSetting& s) { s.OnSelectTriple1(slot); });
 }
 void CDlgSetting::SelectTriple2Callback(CWnd* owner, WPARAM, int, int, int slot, CSkinControl*) {
-    CallSetting(owner, [slot](CDlgSetting& s) { s.OnSelectTriple2(slot); });
+    CallScreen<CDlgSetting>(owner, [slot](CDlgSetting& s) { s.OnSelectTriple2(slot); });
 }
 void CDlgSetting::SelectTriple3Callback(CWnd* owner, WPARAM, int, int, int slot, CSkinControl*) {
-    CallSetting(owner, [slot](CDlgSetting& s) { s.OnSelectTriple3(slot); });
+    CallScreen<CDlgSetting>(owner, [slot](CDlgSetting& s) { s.OnSelectTriple3(slot); });
 }
 void CDlgSetting::VolumeUpButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallSetting(owner, [](CDlgSetting& s) { s.OnVolumeUp(); });
+    CallScreen<CDlgSetting>(owner, [](CDlgSetting& s) { s.OnVolumeUp(); });
 }
 void CDlgSetting::VolumeDownButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallSetting(owner, [](CDlgSetting& s) { s.OnVolumeDown(); });
+    CallScreen<CDlgSetting>(owner, [](CDlgSetting& s) { s.OnVolumeDown(); });
 }
 void CDlgSetting::InitializeButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallSetting(owner, [](CDlgSetting& s) { s.OnInitialize(); });
+    CallScreen<CDlgSetting>(owner, [](CDlgSetting& s) { s.OnInitialize(); });
 }
 void CDlgSetting::ResetOkButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallSetting(owner, [](CDlgSetting& s) { s.OnResetConfirmed(); });
+    CallScreen<CDlgSetting>(owner, [](CDlgSetting& s) { s.OnResetConfirmed(); });
 }
 void CDlgSetting::UpdateButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallSetting(owner, [](CDlgSetting& s) { s.OnUpdate(); });
+    CallScreen<CDlgSetting>(owner, [](CDlgSetting& s) { s.OnUpdate(); });
 }
 void CDlgSetting::UpdateOkButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallSetting(owner, [](CDlgSetting& s) { s.OnUpdateConfirmed(); });
+    CallScreen<CDlgSetting>(owner, [](CDlgSetting& s) { s.OnUpdateConfirmed(); });
 }

@@ -90,6 +90,8 @@ protected:
     void ShowLeavePopup(int height, const CString& title, const CString& message,
                         SkinEventCallback okCallback);
     void ShowResetPopup();
+    // OK in either pop-up: the click, the pop-up goes and the wait icon shows.
+    void CloseLeavePopup();
     void ShowUpdatePopup();
 
     std::vector<SettingRow> m_Rows;

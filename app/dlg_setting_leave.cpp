@@ -46,11 +46,16 @@ void CDlgSetting::OnInitialize() {
     m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
-void CDlgSetting::OnResetConfirmed() {
+void CDlgSetting::CloseLeavePopup() {
     PlayClickSound();
     HideConfirmPopup();
+    // The pop-up is gone from the screen before the wait icon shows.
     m_Canvas->Redraw(SKIN_REDRAW_ALL);
     ShowWaitIcon();
+}
+
+void CDlgSetting::OnResetConfirmed() {
+    CloseLeavePopup();
     EndDialog(SEARCH_END_FACTORY_RESET);
 }
 
@@ -61,10 +66,7 @@ void CDlgSetting::OnUpdate() {
 }
 
 void CDlgSetting::OnUpdateConfirmed() {
-    PlayClickSound();
-    HideConfirmPopup();
-    m_Canvas->Redraw(SKIN_REDRAW_ALL);
-    ShowWaitIcon();
+    CloseLeavePopup();
     const CString updater = m_Common->m_Config ? m_Common->m_Config->GetString(u"UPDATE_PATH") : CString();
     if (HandOverToUpdater(*m_Common, updater)) {
         Sleep(UPDATE_START_WAIT_MS);

@@ -3,6 +3,7 @@
 // shell's font.
 #pragma once
 
+#include "platform/exceptions.h"
 #include "skin/skin_dialog.h"
 
 class CSkinButton;
@@ -12,6 +13,17 @@ class CSkinPicture;
 class CShellScreen : public CSkinDialog {
 public:
     using CSkinDialog::CSkinDialog;
+
+    // Runs a handler on the screen that owns the canvas (a static button callback's owner window); a
+    // framework exception leaves the screen open.
+    template <class Screen, class Handler>
+    static void CallScreen(CWnd* owner, Handler handler) {
+        try {
+            handler(*static_cast<Screen*>(owner));
+        } catch (CException& e) {
+            e.Delete();
+        }
+    }
 
 protected:
     // The bitmap of the skin folder with the display language's prefix in front of its name.
