@@ -138,7 +138,8 @@ void CDlgSetting::ShowRows() {
             if (isPair) {
                 pair[i]->SetText(row.caption[i]);
                 pair[i]->SetVisible(true);
-                pair[i]->SetCheck(row.selected == i + 1 || (i == 1 && row.selected != 1));
+                // The first choice when it is selected, the second otherwise.
+                pair[i]->SetCheck((row.selected == 1) == (i == 0));
             } else {
                 pair[i]->SetVisible(false);
             }

@@ -35,6 +35,8 @@ struct FeatureAnswer {
 
 std::vector<FeatureRun> g_Runs;
 FeatureAnswer g_Answer;
+// "make <kind>" and "delete <kind>" of the feature screens, in order.
+std::vector<std::string> g_Lifetimes;
 
 // A screen of a feature that ends as soon as it opens, reading back its result with texts by reference
 // as the search screens do.
@@ -46,7 +48,9 @@ public:
         m_Run.kind = Kind;
         m_Run.mode = mode;
         m_Run.parent = parent;
+        g_Lifetimes.push_back("make " + std::to_string(Kind));
     }
+    ~CFakeFeature() override { g_Lifetimes.push_back("delete " + std::to_string(Kind)); }
     void SetSearchCenter(const MapPoint* centre, double radius) {
         m_Run.centre = *centre;
         m_Run.radius = radius;
@@ -106,6 +110,7 @@ class MainMenuTest : public AppScreenTest {
 protected:
     MainMenuTest() {
         g_Runs.clear();
+        g_Lifetimes.clear();
         g_Answer = FeatureAnswer{};
     }
     void Tap(POINT at) { fe.Tap(at.x, at.y); }
@@ -240,6 +245,24 @@ TEST_F(MainMenuTest, ThePresetsOfTheStationRegisteredPointAndRouteScreens) {
     EXPECT_EQ(g_Runs[2].routeValues, (std::vector<int>{2, 1, 3}));
     EXPECT_EQ(g_Runs[2].routeStart.x, start.x);
     EXPECT_EQ(g_Runs[2].routeDestination.y, destination.y);
+}
+
+TEST_F(MainMenuTest, TheMenuKeepsTheLastScreenOfEachKindUntilALaterDispatchPassesIt) {
+    FakeEveryFeature(menu, std::integer_sequence<int, 3, 5, 14>{});
+    fe.Then([&] {
+        menu.OpenFeature(SEARCH_KIND_LATLON, &owner);
+        // Lower kinds' screens go before the new one is made, higher kinds' after it has closed.
+        menu.OpenFeature(SEARCH_KIND_NEARBY, &owner);
+        // The facility screen goes at the end of its own dispatch, at the station search's step.
+        menu.OpenFeature(SEARCH_KIND_FACILITY, &owner);
+        menu.OpenFeature(SEARCH_KIND_LATLON, &owner);
+        // A kind without a screen stops at its own step: the screens of higher kinds stay.
+        menu.OpenFeature(SEARCH_KIND_TRAVEL_GUIDE, &owner);
+        owner.EndDialog(0);
+    });
+    owner.DoModal();
+    EXPECT_EQ(g_Lifetimes, (std::vector<std::string>{"make 14", "make 5", "delete 14", "make 3", "delete 3",
+                                                     "delete 5", "make 14"}));
 }
 
 TEST_F(MainMenuTest, AKindWithoutAScreenLeavesTheMenuOpen) {
