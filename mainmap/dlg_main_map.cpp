@@ -174,6 +174,13 @@ CDlgMainMap::~CDlgMainMap() {
             m_Common->m_ImageCache.ReleaseImage(m_SkyMask);
         m_SkyImage = nullptr;
         m_SkyMask = nullptr;
+        for (auto* sprite : {&m_IconNowPos0, &m_IconNowPos1, &m_IconSearchResult, &m_IconRoadNo1, &m_IconRoadNo2,
+                             &m_IconWalker})
+            sprite->reset();
+        for (int i = 0; i < VEHICLE_MARK_SECTORS; ++i) {
+            m_IconCar[i].reset();
+            m_IconCar3D[i].reset();
+        }
         // The engine keeps pointers to the route lines and pens: it is told first that they go.
         m_Engine->SetRouteShapes(nullptr, 0);
         m_Engine->SetRoutePens(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
