@@ -11,6 +11,7 @@
 #include "platform/headless_front_end.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/temp_device.h"
+#include "tests/skin/skin_screen_test_support.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/pack_archive_writer.h"
 #include "tools/writers/sample_world.h"
@@ -38,9 +39,7 @@ constexpr COLORREF kNameBox = RGB(204, 204, 255);
 constexpr COLORREF kPopupFrame = RGB(30, 60, 90);
 constexpr COLORREF kSubMenu = RGB(120, 120, 0);
 
-inline std::string Solid(int width, int height, COLORREF colour) {
-    return WriteBmp(width, height, 1, [](int, int) { return 0u; }, {Quad(colour), Quad(colour)});
-}
+using skin_screen_test::Solid;
 
 inline std::vector<std::pair<std::u16string, std::string>> MainMapSkin() {
     std::vector<std::pair<std::u16string, std::string>> skin = {
