@@ -255,8 +255,15 @@ void CDlgMainMap::OnDestroy() {
     CDialog::OnDestroy();
     ExitWhenCardRemoved();
     Guard([&] {
-        if (m_MapMode == MAP_MODE_ROUTE_INFO)
-            ApplyViewMode(m_SavedBirdView, m_Revolve);
+        if (m_MapMode == MAP_MODE_ROUTE_INFO) {
+            // A found route is on show: the map goes back to the view from before the search.
+            if (m_SavedMapCenter.x != MAP_POINT_MISSING_X) {
+                m_ScaleNo = ClampScaleNo(m_SavedScaleNo);
+                m_MapCenter = m_SavedMapCenter;
+            }
+            m_BirdView = m_SavedBirdView;
+            ApplyViewMode(m_BirdView, m_Revolve);
+        }
         if (CConfigFile* config = Config()) {
             config->SetInt(u"LAST_VIEW_X", m_MapCenter.x);
             config->SetInt(u"LAST_VIEW_Y", m_MapCenter.y);

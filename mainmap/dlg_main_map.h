@@ -305,6 +305,10 @@ public:
     int m_DemoSpeed = 1;
     double m_DemoStepDistance = 30.0;
 
+    // The view kept when a route search starts, restored when the found route's screen is left.
+    int m_SavedScaleNo = 0;
+    MapPoint m_SavedMapCenter{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+
     // The vehicle as the last position update placed it.
     MapPoint m_CarPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
     double m_CarHeading = -1.0;

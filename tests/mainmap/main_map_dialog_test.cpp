@@ -61,9 +61,7 @@ TEST_F(MainMapDialogTest, OpensWithItsSettingsAndDrawsTheFirstFrame) {
 }
 
 TEST_F(MainMapDialogTest, WithoutSettingsTheMapStartsInBirdsEyeOnFoot) {
-    m_Common.SetConfigPath(u"");
-    std::filesystem::remove(s_Device->HostPath(u"\\Storage Card\\tmp\\CONFIG.DAT"));
-    m_Common.SetConfigPath(m_Common.GetTmpPath() + u"CONFIG.DAT");
+    WriteSettings({});
     Run([&] {
         fe.Then([&] {
             EXPECT_EQ(m_Map->m_MapCenter.x, 0);

@@ -13,6 +13,7 @@
 #include "tests/fixtures/temp_device.h"
 #include "tests/skin/skin_screen_test_support.h"
 #include "tools/writers/bmp_writer.h"
+#include "tools/writers/config_file_writer.h"
 #include "tools/writers/pack_archive_writer.h"
 #include "tools/writers/sample_world.h"
 
@@ -88,16 +89,17 @@ protected:
 
     MainMapScene() {
         m_Common.m_ImageCache.AddArchive(u"\\Storage Card\\SYSTEM\\BITMAP\\QXIMG.DAT");
-        m_Common.SetConfigPath(m_Common.GetTmpPath() + u"CONFIG.DAT");
+        // The working folder, which the start-up makes.
+        std::filesystem::create_directories(s_Device->HostPath(u"\\Storage Card\\tmp"));
         // Factory-like settings: a flat north-up map of the city by car at the third scale.
         const MapPoint city = City();
-        Set(u"MAP_VIEW_MODE", u"2D");
-        Set(u"MAP_REVOLVES_MODE", u"NO");
-        Set(u"MOVE_TYPE", u"CAR");
-        Set(u"DAY_NIGHT_COND", u"DAY");
-        m_Common.m_Config->SetInt(u"LAST_VIEW_X", city.x);
-        m_Common.m_Config->SetInt(u"LAST_VIEW_Y", city.y);
-        m_Common.m_Config->SetInt(u"SCALE_NO", 2);
+        WriteSettings({{u"MAP_VIEW_MODE", u"2D"},
+                       {u"MAP_REVOLVES_MODE", u"NO"},
+                       {u"MOVE_TYPE", u"CAR"},
+                       {u"DAY_NIGHT_COND", u"DAY"},
+                       {u"LAST_VIEW_X", Decimal(city.x)},
+                       {u"LAST_VIEW_Y", Decimal(city.y)},
+                       {u"SCALE_NO", u"2"}});
         m_Engine = std::make_unique<CNaviEngine>(&m_Common);
         // The rectangle every screen takes: the whole 800 x 480 screen, as the view leaves it at start.
         CWnd frame;
@@ -113,6 +115,18 @@ protected:
         std::filesystem::remove(s_Device->HostPath(u"\\Storage Card\\tmp\\CONFIG.DAT"), ignored);
     }
 
+    // Writes the settings file with these entries and binds the store to it.
+    void WriteSettings(const std::vector<ConfigFileEntry>& entries) {
+        m_Common.SetConfigPath(u"");
+        ConfigFileDesc desc;
+        desc.entries = entries;
+        s_Device->WriteFile(u"\\Storage Card\\tmp\\CONFIG.DAT", WriteConfigFile(desc));
+        m_Common.SetConfigPath(m_Common.GetTmpPath() + u"CONFIG.DAT");
+    }
+    static std::u16string Decimal(int value) {
+        const std::string text = std::to_string(value);
+        return std::u16string(text.begin(), text.end());
+    }
     static MapPoint City() {
         CNaviCommon common;
         MapPoint point{0, 0};
