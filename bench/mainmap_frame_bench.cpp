@@ -64,7 +64,9 @@ void BM_MainMapFrame(benchmark::State& state) {
         map.m_RegiPoint->Add(city.x + 60, city.y + 40, u"pin.bmp", CString(), u"青葉市役所", CString(), CString());
         map.m_GoalPoint->Add(city.x + 80, city.y - 50, u"flag.bmp", CString(), u"ゴール", u"GOAL", CString());
         map.m_GoalPointCount = 1;
-        map.SetMode(MAP_MODE_SCROLL);
+        // Following the vehicle: the map is drawn around it with its arrow mark on top.
+        map.SetMode(MAP_MODE_CURRENT_POSITION);
+        map.m_CarHeading = 30.0;
         const auto frame = [&] {
             map.m_MapRedraw = 1;
             map.RedrawMapImage();
