@@ -61,7 +61,8 @@ void BM_MainMapFrame(benchmark::State& state) {
     HGDIOBJ oldTarget = SelectObject(target, targetBitmap);
 
     fe.Then([&] {
-        map.m_RegiPoint->Add(city.x + 60, city.y + 40, u"pin.bmp", CString(), u"青葉市役所", CString(), CString());
+        map.m_RegiPoint->Add(city.x + 60, city.y + 40, u"pin.bmp", CString(), u"青葉市役所", CString(),
+                             CString());
         map.m_GoalPoint->Add(city.x + 80, city.y - 50, u"flag.bmp", CString(), u"ゴール", u"GOAL", CString());
         map.m_GoalPointCount = 1;
         // Following the vehicle: the map is drawn around it with its arrow mark on top.

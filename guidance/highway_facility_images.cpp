@@ -5,11 +5,13 @@
 namespace {
 
 bool IsRightTurn(const CString& code) {
-    return code == CString(u"R") || code == CString(u"RD") || code == CString(u"RB") || code == CString(u"RW");
+    return code == CString(u"R") || code == CString(u"RD") || code == CString(u"RB") ||
+           code == CString(u"RW");
 }
 
 bool IsLeftTurn(const CString& code) {
-    return code == CString(u"L") || code == CString(u"LD") || code == CString(u"LB") || code == CString(u"LW");
+    return code == CString(u"L") || code == CString(u"LD") || code == CString(u"LB") ||
+           code == CString(u"LW");
 }
 
 } // namespace

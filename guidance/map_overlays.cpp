@@ -20,9 +20,9 @@ constexpr UINT kNameFormat = DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFI
 constexpr int kArrowPoints = 17;
 
 // The arrow mark, tip up; points 9 to 16 are the outline, 0 to 8 the shaded faces.
-constexpr POINT kArrow[kArrowPoints] = {{0, 0},   {-3, 6},   {-12, 30}, {-11, 31}, {0, 21},  {11, 31},
-                                        {12, 30}, {3, 6},    {0, 21},   {0, -3},   {-5, 5},  {-15, 33},
-                                        {-10, 33}, {0, 24},  {10, 33},  {15, 33},  {5, 5}};
+constexpr POINT kArrow[kArrowPoints] = {{0, 0},    {-3, 6}, {-12, 30}, {-11, 31}, {0, 21}, {11, 31},
+                                        {12, 30},  {3, 6},  {0, 21},   {0, -3},   {-5, 5}, {-15, 33},
+                                        {-10, 33}, {0, 24}, {10, 33},  {15, 33},  {5, 5}};
 
 struct Face {
     int points[4];
@@ -74,14 +74,16 @@ void CDlgMainMap::DrawMapOverlays(CDC* dc, RECT rect) {
     CRgn clip;
     clip.CreateRectRgnIndirect(&rect);
     dc->SelectClipRgn(&clip);
-    for (CMainMapPointList* list : {m_RegiPoint.get(), m_WayPoint.get(), m_StartPoint.get(), m_GoalPoint.get()})
+    for (CMainMapPointList* list :
+         {m_RegiPoint.get(), m_WayPoint.get(), m_StartPoint.get(), m_GoalPoint.get()})
         if (list)
             list->ResetDrawnRects();
     DrawRegisteredPoints(dc);
     if (m_ShowChosenPoint == 1)
         DrawChosenPoint(dc, m_IconSearchResult.get(), m_ChosenPointName, m_ChosenPoint);
     DrawRoutePointFlags(dc);
-    DrawPositionMark(dc, m_MapCenter, m_MapMode, m_NaviState, m_BirdView, m_CarMarkGrey, m_CarHeading, m_MapHeading);
+    DrawPositionMark(dc, m_MapCenter, m_MapMode, m_NaviState, m_BirdView, m_CarMarkGrey, m_CarHeading,
+                     m_MapHeading);
     m_Engine->SetViewMode(m_BirdView);
     dc->SelectClipRgn(nullptr);
     m_MapDrawn = 1;
@@ -129,7 +131,8 @@ void CDlgMainMap::DrawChosenPoint(CDC* dc, CSprite* sprite, const CString& name,
             const CSize extent = dc->GetTextExtent(name);
             const int w = sprite ? sprite->GetWidth() : 0;
             const int h = sprite ? sprite->GetHeight() : 0;
-            CRect box(screen.x - w / 2, screen.y - extent.cy - h, screen.x - w / 2 + extent.cx + 6, screen.y - h + 5);
+            CRect box(screen.x - w / 2, screen.y - extent.cy - h, screen.x - w / 2 + extent.cx + 6,
+                      screen.y - h + 5);
             dc->Rectangle(&box);
             m_RegiFlagsShown = 1;
             box.left += 2;
@@ -141,8 +144,9 @@ void CDlgMainMap::DrawChosenPoint(CDC* dc, CSprite* sprite, const CString& name,
 }
 
 void CDlgMainMap::DrawRoutePointFlags(CDC* dc) {
-    const std::pair<CMainMapPointList*, int> lists[3] = {
-        {m_WayPoint.get(), m_WayPointCount}, {m_StartPoint.get(), m_StartPointCount}, {m_GoalPoint.get(), m_GoalPointCount}};
+    const std::pair<CMainMapPointList*, int> lists[3] = {{m_WayPoint.get(), m_WayPointCount},
+                                                         {m_StartPoint.get(), m_StartPointCount},
+                                                         {m_GoalPoint.get(), m_GoalPointCount}};
     for (const auto& [list, count] : lists) {
         if (list == nullptr)
             continue;

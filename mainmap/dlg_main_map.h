@@ -222,8 +222,8 @@ public:
     void DrawRegisteredPoints(CDC* dc);
     void DrawChosenPoint(CDC* dc, CSprite* sprite, const CString& name, MapPoint point);
     void DrawRoutePointFlags(CDC* dc);
-    void DrawPositionMark(CDC* dc, MapPoint point, int mode, int state, int viewKind, int grey, double heading,
-                          double mapHeading);
+    void DrawPositionMark(CDC* dc, MapPoint point, int mode, int state, int viewKind, int grey,
+                          double heading, double mapHeading);
     void DrawVehicleMark(CDC* dc, MapPoint point, int viewKind, int grey, double heading, double mapHeading);
     void DrawCarIcon(CDC* dc, MapPoint point, int viewKind, int grey, double relativeHeading);
     void DrawDefaultCarMark(CDC* dc, MapPoint point, int viewKind, int grey, double heading);
@@ -236,9 +236,11 @@ public:
                                  CString& iconMask, CString& arrow);
 
     // ---- Static callbacks of the controls: each forwards to one member operation.
-    static void OnClickHeadingUp(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickHeadingUp(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                 CSkinControl* control);
     static void OnClickNorth(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
-    static void OnClickBirdView(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickBirdView(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                CSkinControl* control);
     static void OnClickNaviModeCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                         CSkinControl* control);
     static void OnDrawCompass(CWnd* owner, CDC* dc, RECT rect, int userValue, CSkinControl* control);

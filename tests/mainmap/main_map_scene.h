@@ -64,7 +64,8 @@ inline std::vector<std::pair<std::u16string, std::string>> MainMapSkin() {
         {u"J_btn_view_route_bk1.bmp", Solid(320, 310, RGB(20, 20, 80))},
     };
     for (int frame = 0; frame <= 10; ++frame) {
-        const std::string name = "img_progress_" + std::string(frame < 10 ? "0" : "") + std::to_string(frame) + ".bmp";
+        const std::string name =
+            "img_progress_" + std::string(frame < 10 ? "0" : "") + std::to_string(frame) + ".bmp";
         skin.push_back({std::u16string(name.begin(), name.end()), Solid(40, 40, RGB(frame * 20, 0, 0))});
     }
     return skin;
@@ -83,7 +84,8 @@ protected:
         for (const auto& [name, bytes] : MainMapSkin())
             archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});
         const std::vector<std::uint8_t> bytes = WritePackArchive(archive);
-        s_Device->WriteFile(u"\\Storage Card\\SYSTEM\\BITMAP\\QXIMG.DAT", std::string(bytes.begin(), bytes.end()));
+        s_Device->WriteFile(u"\\Storage Card\\SYSTEM\\BITMAP\\QXIMG.DAT",
+                            std::string(bytes.begin(), bytes.end()));
     }
     static void TearDownTestSuite() { s_Device.reset(); }
 

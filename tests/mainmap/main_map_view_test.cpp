@@ -124,13 +124,13 @@ TEST_F(MainMapViewTest, TheCompassNeedlePointsNorthOnTheTurnedMap) {
     const CPictureFolder folder("main_map_compass");
     const struct {
         double heading;
-        POINT red; // a point of the red north half
+        POINT red;  // a point of the red north half
         POINT pale; // a point of the white or grey south half
     } cases[] = {
-        {0.0, {20, 8}, {20, 32}},    // north up the screen
-        {90.0, {8, 20}, {32, 20}},   // the map turned right: north points left
-        {450.0, {8, 20}, {32, 20}},  // the same after a whole turn
-        {-90.0, {32, 20}, {8, 20}},  // turned left: north points right
+        {0.0, {20, 8}, {20, 32}},   // north up the screen
+        {90.0, {8, 20}, {32, 20}},  // the map turned right: north points left
+        {450.0, {8, 20}, {32, 20}}, // the same after a whole turn
+        {-90.0, {32, 20}, {8, 20}}, // turned left: north points right
     };
     for (const auto& c : cases) {
         TestCanvas canvas(40, 40, RGB(0, 0, 0));
@@ -142,7 +142,9 @@ TEST_F(MainMapViewTest, TheCompassNeedlePointsNorthOnTheTurnedMap) {
         EXPECT_TRUE(north == 0x3833EE || north == 0x302EB3) << c.heading;
         const COLORREF south = canvas.At(c.pale.x, c.pale.y);
         EXPECT_TRUE(south == 0xFFFFFF || south == 0xB3B3B3) << c.heading;
-        EXPECT_TRUE(WriteBitmapPng(canvas.bitmap, (folder / ("compass_" + std::to_string(static_cast<int>(c.heading)) + ".png")).string()));
+        EXPECT_TRUE(WriteBitmapPng(
+            canvas.bitmap,
+            (folder / ("compass_" + std::to_string(static_cast<int>(c.heading)) + ".png")).string()));
     }
 }
 
@@ -152,7 +154,8 @@ TEST_F(MainMapViewTest, TheSkinPathsAndTheOnesegSwitch) {
         fe.Then([&] {
             CString path = u"old";
             EXPECT_TRUE(m_Map->GetSkinBitmapPath(&path, CString()).IsEmpty());
-            EXPECT_EQ(m_Map->GetSkinBitmapPath(&path, u"a.bmp"), m_Common.GetAppPath() + u"SYSTEM\\BITMAP\\a.bmp");
+            EXPECT_EQ(m_Map->GetSkinBitmapPath(&path, u"a.bmp"),
+                      m_Common.GetAppPath() + u"SYSTEM\\BITMAP\\a.bmp");
             EXPECT_FALSE(m_Map->m_SkinBtnOneseg->IsVisible());
             EXPECT_FALSE(m_Map->m_SkinPicSep[1]->IsVisible());
         });
