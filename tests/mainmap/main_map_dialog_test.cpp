@@ -1,10 +1,14 @@
 // The main map as the program runs it: it opens, loads its settings into itself, the controller and the
 // engine, builds its controls and draws its first frame; it closes only through its closing flag.
 #include "platform/alloc_hook.h"
+#include "platform/datetime.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_toggle.h"
 #include "tests/mainmap/main_map_scene.h"
+
+#include <chrono>
+#include <ctime>
 
 using namespace main_map_test;
 
@@ -138,4 +142,39 @@ TEST(MainMapHeadingTest, TheMapTurnsTowardsTheTargetInSteps) {
         CDlgMainMap::TurnMapHeading(&heading, c.target);
         EXPECT_NEAR(heading, c.expected, 1e-9) << c.from << " -> " << c.target;
     }
+}
+
+TEST_F(MainMapDialogTest, ByTheClockDayAndNightFollowTheHourAndTheConditionIsIgnored) {
+    // A calendar time at a local hour of today.
+    const auto at = [](int hour) {
+        std::tm local{};
+        local.tm_year = 126;
+        local.tm_mon = 11;
+        local.tm_mday = 14;
+        local.tm_hour = hour;
+        local.tm_isdst = -1;
+        return std::chrono::system_clock::from_time_t(std::mktime(&local));
+    };
+    int hour = 10;
+    SetCalendarTimeSource([&] { return at(hour); });
+    Set(u"SWITCH_DAY_NIGHT_MODE", u"YES");
+    Set(u"DAY_NIGHT_COND", u"NIGHT");
+    Run([&] {
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_AutoDayNight, 1);
+            EXPECT_EQ(m_Map->m_Night, 0);
+            EXPECT_EQ(m_Map->m_SkyPhase, 1);
+            EXPECT_EQ(m_Engine->GetLayerSet(), 0);
+            hour = 20;
+        });
+        // The next tick of the day/night timer switches to night and repaints.
+        fe.Wait(1100);
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_Night, 1);
+            EXPECT_EQ(m_Map->m_SkyPhase, 3);
+            EXPECT_EQ(m_Engine->GetLayerSet(), 1);
+            EXPECT_EQ(At(400, 470), kNightBar);
+        });
+    });
+    SetCalendarTimeSource({});
 }
