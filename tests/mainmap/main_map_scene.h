@@ -39,6 +39,9 @@ constexpr COLORREF kStartFlag = RGB(0, 120, 255);
 constexpr COLORREF kNameBox = RGB(204, 204, 255);
 constexpr COLORREF kPopupFrame = RGB(30, 60, 90);
 constexpr COLORREF kSubMenu = RGB(120, 120, 0);
+// The flat vehicle icons of set 0 for the sectors 0 and 1.
+constexpr COLORREF kCarSector0 = RGB(10, 200, 10);
+constexpr COLORREF kCarSector1 = RGB(200, 200, 10);
 
 using skin_screen_test::Solid;
 
@@ -62,6 +65,8 @@ inline std::vector<std::pair<std::u16string, std::string>> MainMapSkin() {
         {u"J_btn_navi_real.bmp", Solid(110, 60, RGB(0, 90, 0))},
         {u"J_btn_navi_real_walk.bmp", Solid(110, 60, RGB(0, 150, 90))},
         {u"J_btn_view_route_bk1.bmp", Solid(320, 310, RGB(20, 20, 80))},
+        {u"img_now_posi_car00_00.bmp", Solid(102, 102, kCarSector0)},
+        {u"img_now_posi_car00_01.bmp", Solid(102, 102, kCarSector1)},
     };
     for (int frame = 0; frame <= 10; ++frame) {
         const std::string name =

@@ -218,3 +218,57 @@ TEST_F(MainMapScreenTest, TheWaitAnimationStepsEveryTwoSecondsUntilClosed) {
         fe.Then([&] { EXPECT_EQ(m_Map->m_WaitFrame, 0); });
     });
 }
+
+TEST_F(MainMapScreenTest, TheVehicleMarkFollowsTheHeading) {
+    Set(u"MY_DISPLAY_TYPE", u"ICON_01");
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            map.m_NaviState = NAVI_STATE_TRACKING;
+            map.SetMode(MAP_MODE_CURRENT_POSITION);
+            map.m_MapHeading = 0.0;
+            // The icon of the sector around the heading; the sectors are 22.5 degrees wide and centred.
+            const struct {
+                double heading;
+                COLORREF icon;
+            } cases[] = {
+                {350.0, kCarSector0}, {348.75, kCarSector0}, {11.24, kCarSector0}, {11.25, kCarSector1}};
+            for (const auto& c : cases) {
+                map.m_CarHeading = c.heading;
+                Repaint();
+                const POINT centre = ScreenOf(map.m_MapCenter);
+                EXPECT_EQ(At(centre.x, centre.y), c.icon) << c.heading;
+            }
+            // No heading: the plain mark.
+            map.m_CarHeading = -1.0;
+            Repaint();
+            const POINT centre = ScreenOf(map.m_MapCenter);
+            EXPECT_EQ(At(centre.x, centre.y), kNowPos);
+            // Without an icon set the red arrow is drawn, smaller in the bird's-eye view (0.4 times, then
+            // widened by the view near the viewer).
+            map.m_MyDisplayType = CString();
+            map.m_CarHeading = 45.0;
+            const auto redPixels = [&] {
+                const POINT at = ScreenOf(map.m_MapCenter);
+                int red = 0;
+                for (int y = at.y - 30; y <= at.y + 30; ++y)
+                    for (int x = at.x - 30; x <= at.x + 30; ++x) {
+                        const COLORREF pixel = At(x, y);
+                        red += pixel == RGB(255, 0, 0) || pixel == RGB(192, 0, 0) ? 1 : 0;
+                    }
+                return red;
+            };
+            Repaint();
+            const int flat = redPixels();
+            EXPECT_GT(flat, 50);
+            map.m_BirdView = 1;
+            map.ApplyViewMode(1, 1);
+            Repaint();
+            const int birdsEye = redPixels();
+            EXPECT_GT(birdsEye, 0);
+            EXPECT_LT(birdsEye, flat);
+            const CPictureFolder folder("main_map_vehicle");
+            EXPECT_TRUE(fe.SaveScreenPng((folder / "main_map_vehicle_arrow_birdseye.png").string()));
+        });
+    });
+}
