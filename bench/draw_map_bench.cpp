@@ -11,6 +11,7 @@
 #include "engine/navi_engine.h"
 #include "map/map_viewport.h"
 #include "platform/cdc.h"
+#include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/sample_world.h"
 
@@ -38,6 +39,7 @@ public:
     FrameScene(int column, int mode) {
         World();
         m_Engine = std::make_unique<CNaviEngine>(&m_Common);
+        UseProgramDataPaths(m_Common, *m_Engine);
         for (const double scale : SAMPLE_WORLD_SCALES) {
             m_Engine->AddScale(scale);
         }

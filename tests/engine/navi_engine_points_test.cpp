@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr const char16_t* kReadingIndex = u"\\Storage Card\\poi_data\\QXPOI.IDX";
-constexpr const char16_t* kGenreIndex = u"\\Storage Card\\poi_data\\POICATE.IDX";
-constexpr const char16_t* kAreaIndex = u"\\Storage Card\\poi_data\\POIADDR.IDX";
-constexpr const char16_t* kDetailedGenreIndex = u"\\Storage Card\\poi_data\\POIGENRE.IDX";
+constexpr const char16_t* kReadingIndex = u"\\Storage Card\\POI\\QXPOI.IDX";
+constexpr const char16_t* kGenreIndex = u"\\Storage Card\\POI\\POICATE.IDX";
+constexpr const char16_t* kAreaIndex = u"\\Storage Card\\POI\\POIADDR.IDX";
+constexpr const char16_t* kDetailedGenreIndex = u"\\Storage Card\\POI\\POIGENRE.IDX";
 constexpr const char16_t* kMissing = u"\\Storage Card\\nowhere\\missing.dat";
 
 class PointDataThroughEngineTest : public SampleWorldScene {
@@ -137,7 +137,7 @@ TEST_F(PointDataThroughEngineTest, TheTravelGuideAnswersThroughTheEngine) {
     CArray<TravelResult> found;
     EXPECT_EQ(m_Engine->SearchTravel(TRAVEL_NO_CATEGORY, u"", TRAVEL_NO_PREFECTURE, TRAVEL_NO_CITY, u"",
                                      TRAVEL_NO_GUIDE_CODE, u"", items[0].reading,
-                                     u"\\Storage Card\\travel_data\\GUIDEBOOK.IDX", 0, found),
+                                     u"\\Storage Card\\GUIDEBOOK\\GUIDEBOOK.IDX", 0, found),
               1);
     ASSERT_GT(found.GetSize(), 0);
     EXPECT_EQ(found[0].reading, items[0].reading);
@@ -206,7 +206,7 @@ TEST_F(PointDataThroughEngineTest, AReaderWhoseFileCannotBeReadThrowsToTheCaller
     EXPECT_THROW(m_Engine->FormatMapCode(text, 1, 2, 3), CUserException);
     EXPECT_EQ(m_Engine->GetMapCode(), nullptr);
 
-    m_Engine->SetAddressPath(u"\\Storage Card\\adr_data\\address.dat");
+    m_Engine->SetAddressPath(u"\\Storage Card\\DATA\\ADDRESS\\ADDRDATA.DAT");
     EXPECT_EQ(m_Engine->CountAddressList(u"", 0, 0, 1), 1);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gdi_png.h"
 #include "tests/engine/engine_scene.h"
 #include "tests/fixtures/picture_folder.h"
+#include "tests/fixtures/program_folder.h"
 #include "tools/writers/sample_world.h"
 
 #include <cstdlib>
@@ -23,6 +24,7 @@ protected:
 TEST_F(SampleWorldPicturesTest, AFrameAtEachScaleFlatAndBirdsEye) {
     WriteSampleWorld(m_Device);
     m_Engine = std::make_unique<CNaviEngine>(&m_Common);
+    UseProgramDataPaths(m_Common, *m_Engine);
     for (const double scale : SAMPLE_WORLD_SCALES) {
         ASSERT_EQ(m_Engine->AddScale(scale), 1);
     }

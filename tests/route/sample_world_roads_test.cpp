@@ -51,8 +51,7 @@ protected:
 
 template <class Junction>
 void ExpectPicturesIn(const char16_t* folder, const std::vector<Junction>& junctions) {
-    const CPackFile archive(
-        CString(std::u16string(u"\\Storage Card\\road_data\\") + folder + u"\\QXIMG.DAT"));
+    const CPackFile archive(CString(std::u16string(u"\\Storage Card\\ROAD\\") + folder + u"\\QXIMG.DAT"));
     for (const Junction& junction : junctions) {
         for (const auto& record : junction.records) {
             FILE* file = nullptr;

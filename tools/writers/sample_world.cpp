@@ -9,6 +9,7 @@
 #include "tools/writers/elevation_writer.h"
 #include "tools/writers/map_code_zone_writer.h"
 #include "tools/writers/poi_sample.h"
+#include "tools/writers/sample_world_factory.h"
 #include "tools/writers/sample_world_geography.h"
 #include "tools/writers/sample_world_map.h"
 #include "tools/writers/sample_world_points.h"
@@ -198,12 +199,13 @@ std::string PoiTables() {
 }
 
 void WriteMaps(const CDeviceFiles& device, const CNaviCommon& common) {
-    WriteStyleSheet(device, u"\\Storage Card\\layer\\layer.dat", SampleWorldStyleSheet(), SamplePoiSymbols());
-    SampleWorldBaseMap(common).Write(device, u"\\Storage Card\\map_data\\japanall.map");
+    using R = ProgramDataReceiver;
+    WriteStyleSheet(device, SampleWorldPath(R::LayerInfo), SampleWorldStyleSheet(), SamplePoiSymbols());
+    SampleWorldBaseMap(common).Write(device, SampleWorldPath(R::BaseMap));
     SampleWorldCityMap(common).Write(device, u"\\Storage Card\\map_data\\city.map");
-    SampleWorldMiddleMap(common).Write(device, u"\\Storage Card\\map_data\\japanall.mw1");
-    SampleWorldTopMap().Write(device, u"\\Storage Card\\map_data\\japanall.mw2");
-    SampleWorldBuildings().Write(device, u"\\Storage Card\\map_data\\buildmap\\");
+    SampleWorldMiddleMap(common).Write(device, SampleWorldPath(R::MiddleMap));
+    SampleWorldTopMap().Write(device, SampleWorldPath(R::TopMap));
+    SampleWorldBuildings().Write(device, SampleWorldPath(R::BuildMap) + u"\\");
 
     // Delivery maps of the four level-3 meshes in the middle of the city: pocket parks, a footpath and the
     // names of the districts with their readings, in half units.
@@ -239,7 +241,7 @@ void WriteConversionTables(const CDeviceFiles& device, const CNaviCommon& common
                 DatumShift{static_cast<std::int32_t>(mesh), 11.6 + 0.01 * row, -11.9 + 0.02 * column});
         }
     }
-    WriteDatumTable(device, u"\\Storage Card\\map_data\\TKY2JGD.TBL", shifts);
+    WriteDatumTable(device, SampleWorldPath(ProgramDataReceiver::DatumTable), shifts);
 }
 
 void WriteTerrain(const CDeviceFiles& device, const CNaviCommon& common) {
@@ -303,6 +305,27 @@ font small 12 outlined face=ＭＳ ゴシック
     return out;
 }
 
+const ProgramDataPaths& SampleWorldProgramPaths() {
+    static const ProgramDataPaths paths = [] {
+        CNaviCommon common;
+        return GetProgramDataPaths(common, common.GetAppPath());
+    }();
+    return paths;
+}
+
+std::u16string SampleWorldPath(ProgramDataReceiver receiver) {
+    for (const ProgramDataFile& file : SampleWorldProgramPaths().dataFiles) {
+        if (file.receiver == receiver)
+            return file.path.Str();
+    }
+    return {};
+}
+
+std::u16string SampleWorldFolder(ProgramDataReceiver receiver) {
+    const std::u16string path = SampleWorldPath(receiver);
+    return path.substr(0, path.rfind(u'\\') + 1);
+}
+
 void WriteSampleWorld(const CDeviceFiles& device) {
     const CNaviCommon common;
     WriteMaps(device, common);
@@ -310,4 +333,5 @@ void WriteSampleWorld(const CDeviceFiles& device) {
     WriteSampleWorldPoints(device, common);
     WriteConversionTables(device, common);
     WriteTerrain(device, common);
+    WriteSampleWorldFactoryFiles(device, common);
 }

@@ -1,6 +1,8 @@
-// The sample world: a small made-up region around Tokyo written in the program's own formats at the paths
-// the engine facade reads by default, so that the program, its tests and its benchmarks have a complete map
-// database without a download. Everything is drawn from fixed seeds: the same bytes on every run.
+// The sample world: a small made-up region around Tokyo written in the program's own formats as a complete
+// program folder (the data files at the paths the start-up hands to the engine, engine/program_data_paths.h;
+// the files it does not name at the engine's default paths; the factory settings and point files in
+// "INIT\"), so that the program, its tests and its benchmarks have a complete map database without a
+// download. Everything is drawn from fixed seeds: the same bytes on every run.
 //
 // Second-level meshes 12 columns east by 3 rows north from 533936 (about 120 x 30 km) and the shore west of
 // them: the west coast with a bay, the river 緑川 from the eastern hills to the sea north of the city, a
@@ -10,6 +12,7 @@
 // sample_world_geography.h, sample_world_map.h, sample_world_roads.h).
 #pragma once
 
+#include "engine/program_data_paths.h"
 #include "tools/writers/device_files.h"
 
 #include <cstdint>
@@ -44,5 +47,13 @@ inline constexpr const char16_t* SAMPLE_WORLD_MOUNTAIN_MAP_FOLDER = u"\\Storage 
 // elevation grids, which the engine opens once their paths are set.
 std::string SampleWorldStyleSheet();
 
-// Writes every file of the sample world below the device's card (the program folder).
+// The program's data paths, which the sample world's files follow (the files the start-up does not name lie
+// at the engine's default paths), and the path of one receiver's data file or of the folder of the files
+// beside it.
+const ProgramDataPaths& SampleWorldProgramPaths();
+std::u16string SampleWorldPath(ProgramDataReceiver receiver);
+std::u16string SampleWorldFolder(ProgramDataReceiver receiver);
+
+// Writes every file of the sample world below the device's card (the program folder): a complete program
+// folder with its factory settings and point files.
 void WriteSampleWorld(const CDeviceFiles& device);

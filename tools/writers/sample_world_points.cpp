@@ -6,6 +6,7 @@
 #include "tools/writers/address_name_writer.h"
 #include "tools/writers/poi_index_writer.h"
 #include "tools/writers/poi_sample.h"
+#include "tools/writers/sample_world.h"
 #include "tools/writers/sample_world_geography.h"
 #include "tools/writers/sample_world_places.h"
 #include "tools/writers/telephone_file_writer.h"
@@ -203,7 +204,7 @@ void WriteAddresses(const CDeviceFiles& device) {
         }
         prefecture.cities.push_back(std::move(city));
     }
-    WriteAddressFile(device, u"\\Storage Card\\adr_data\\address.dat", {prefecture});
+    WriteAddressFile(device, SampleWorldPath(ProgramDataReceiver::Address), {prefecture});
     WriteAddressNameFiles(device, u"\\Storage Card\\adr_data\\address.nam",
                           u"\\Storage Card\\adr_data\\addressnam.idx", names);
 }
@@ -215,19 +216,21 @@ void WriteSampleWorldPoints(const CDeviceFiles& device, const CNaviCommon& commo
         device.WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     };
     const CPoiDataWriter poi = PoiData(common);
-    write(u"\\Storage Card\\poi_data\\poi.dat", poi.Bytes());
-    write(u"\\Storage Card\\poi_data\\QXPOI.IDX", PoiReadingIndexBytes(PoiReadingListsOf(poi)));
-    write(u"\\Storage Card\\poi_data\\POICATE.IDX", PoiGenreIndexBytes(PoiGenreListsOf(poi)));
-    write(u"\\Storage Card\\poi_data\\POIADDR.IDX", PoiAreaIndexBytes(PoiAreaListsOf(poi)));
-    write(u"\\Storage Card\\poi_data\\POIGENRE.IDX",
-          PoiDetailedGenreIndexBytes(PoiDetailedGenreListsOf(poi)));
+    const std::u16string poiFolder = SampleWorldFolder(ProgramDataReceiver::Poi);
+    write(SampleWorldPath(ProgramDataReceiver::Poi), poi.Bytes());
+    write(poiFolder + u"QXPOI.IDX", PoiReadingIndexBytes(PoiReadingListsOf(poi)));
+    write(poiFolder + u"POICATE.IDX", PoiGenreIndexBytes(PoiGenreListsOf(poi)));
+    write(poiFolder + u"POIADDR.IDX", PoiAreaIndexBytes(PoiAreaListsOf(poi)));
+    write(poiFolder + u"POIGENRE.IDX", PoiDetailedGenreIndexBytes(PoiDetailedGenreListsOf(poi)));
 
+    // The guide's data file, its indexes and its photo archives, in the folder of the data file.
+    const std::u16string travelPath = SampleWorldProgramPaths().travelPath.Str();
+    const std::u16string travelFolder = travelPath.substr(0, travelPath.rfind(u'\\') + 1);
     const CTravelDataWriter travel = SampleTravelGuideOf(common, TravelSpots());
     for (const auto& [name, bytes] : TravelGuideFiles(travel, SampleTravelPhoto)) {
-        write(u"\\Storage Card\\travel_data\\" + name, bytes);
+        write(travelFolder + name, bytes);
     }
-    write(u"\\Storage Card\\travel_data\\travel.dat", travel.Bytes());
 
-    WriteTelFile(device, u"\\Storage Card\\tel_data\\tel.dat", TelFileDesc{TelSubscribers()});
+    WriteTelFile(device, SampleWorldPath(ProgramDataReceiver::Telephone), TelFileDesc{TelSubscribers()});
     WriteAddresses(device);
 }

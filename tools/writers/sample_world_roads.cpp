@@ -4,7 +4,9 @@
 #include "road/junction_ways.h"
 #include "road/road_records.h"
 #include "tools/writers/bmp_writer.h"
+#include "tools/writers/corridor_file_writer.h"
 #include "tools/writers/pack_archive_writer.h"
+#include "tools/writers/revision_file_writer.h"
 #include "tools/writers/sample_world.h"
 #include "tools/writers/sample_world_places.h"
 
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <set>
 #include <string>
 
 namespace {
@@ -354,12 +357,45 @@ void WritePictures(const CDeviceFiles& device, std::u16string_view folder,
         archive.members.push_back(std::move(member));
     }
     const std::vector<std::uint8_t> bytes = WritePackArchive(archive);
-    device.WriteFile(std::u16string(u"\\Storage Card\\road_data\\") + std::u16string(folder) + u"\\QXIMG.DAT",
+    device.WriteFile(std::u16string(u"\\Storage Card\\ROAD\\") + std::u16string(folder) + u"\\QXIMG.DAT",
                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void WriteBytes(const CDeviceFiles& device, std::u16string_view path, const ByteVector& bytes) {
     device.WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The corridor file: a trip from one first-level mesh of the region to another may use every mesh of the
+// network (trips inside one first-level mesh find no entry and search around the start-goal line); and a
+// road revision file without revisions. Both carry the road data's version.
+void WriteRouteFiles(const CDeviceFiles& device, const CNaviCommon& common, const RoadNetworkDesc& desc) {
+    std::set<std::uint32_t> firstLevel;
+    for (int row = 0; row < desc.meshRows; ++row) {
+        for (int column = 0; column < desc.meshColumns; ++column) {
+            firstLevel.insert(common.MoveMeshCode(desc.southWestMesh, column, row, 2) / 100);
+        }
+    }
+    std::vector<std::int16_t> everyMesh(static_cast<std::size_t>(desc.meshColumns * desc.meshRows));
+    for (std::size_t i = 0; i < everyMesh.size(); ++i) {
+        everyMesh[i] = static_cast<std::int16_t>(i);
+    }
+    CorridorFileDesc corridors;
+    corridors.version = desc.version;
+    for (const std::uint32_t start : firstLevel) {
+        for (const std::uint32_t goal : firstLevel) {
+            if (start != goal) {
+                CorridorEntryDesc entry;
+                entry.startKey = start;
+                entry.goalKey = goal;
+                entry.directoryIndexes = everyMesh;
+                corridors.entries.push_back(std::move(entry));
+            }
+        }
+    }
+    WriteCorridorFile(device, corridors, SampleWorldPath(ProgramDataReceiver::RouteTable));
+    RevisionFileDesc revisions;
+    revisions.version = desc.version;
+    WriteRevisionFile(device, revisions, SampleWorldPath(ProgramDataReceiver::RoadRevision));
 }
 
 } // namespace
@@ -422,12 +458,13 @@ void WriteSampleWorldRoads(const CDeviceFiles& device, const CNaviCommon& common
     GenerateRoadNetwork(desc, device.HostPath(SAMPLE_WORLD_ROAD_DATA_PATH),
                         device.HostPath(SAMPLE_WORLD_ROAD_NAME_PATH));
     const SampleWorldRoadAttributes attributes = SampleWorldRoadAttributesOf(common);
-    WriteBytes(device, kLaneFilePath, LaneFileBytes(attributes.lanes));
+    using R = ProgramDataReceiver;
+    WriteBytes(device, SampleWorldPath(R::Lane), LaneFileBytes(attributes.lanes));
     WriteBytes(device, kTurnCodeFilePath, TurnCodeFileBytes(attributes.turnCodes));
-    WriteBytes(device, kDirectionFilePath, DirectionFileBytes(attributes.directions));
-    WriteBytes(device, kHighwayEnterFilePath, EnterImageFileBytes(attributes.entrances));
-    WriteBytes(device, kBranchFilePath, BranchImageFileBytes(attributes.branches));
-    WriteBytes(device, kGradeFilePath, GradeImageFileBytes(attributes.grades));
+    WriteBytes(device, SampleWorldPath(R::Direction), DirectionFileBytes(attributes.directions));
+    WriteBytes(device, SampleWorldPath(R::HighwayEntrance), EnterImageFileBytes(attributes.entrances));
+    WriteBytes(device, SampleWorldPath(R::Branch), BranchImageFileBytes(attributes.branches));
+    WriteBytes(device, SampleWorldPath(R::Grade), GradeImageFileBytes(attributes.grades));
     WriteBytes(device, kSpeedCameraFilePath, SpeedCameraFileBytes(attributes.cameras));
     WritePictures(device, u"E", attributes.entrances);
     WritePictures(device, u"B", attributes.branches);
@@ -436,5 +473,6 @@ void WriteSampleWorldRoads(const CDeviceFiles& device, const CNaviCommon& common
     for (const std::string& line : attributes.listing) {
         listing += line + "\n";
     }
-    device.WriteFile(u"\\Storage Card\\road_data\\attributes.txt", listing);
+    device.WriteFile(u"\\Storage Card\\ROAD\\attributes.txt", listing);
+    WriteRouteFiles(device, common, desc);
 }

@@ -18,9 +18,9 @@
 
 class CNaviCommon;
 
-// Where the program looks for the road network by default.
-inline constexpr const char16_t* SAMPLE_WORLD_ROAD_DATA_PATH = u"\\Storage Card\\road_data\\base.drm";
-inline constexpr const char16_t* SAMPLE_WORLD_ROAD_NAME_PATH = u"\\Storage Card\\road_data\\road.nam";
+// Where the start-up hands the road network to the engine.
+inline constexpr const char16_t* SAMPLE_WORLD_ROAD_DATA_PATH = u"\\Storage Card\\ROAD\\ROADDATA.DAT";
+inline constexpr const char16_t* SAMPLE_WORLD_ROAD_NAME_PATH = u"\\Storage Card\\ROAD\\ROADNAME.DAT";
 
 RoadNetworkDesc SampleWorldRoadDesc();
 
@@ -38,6 +38,9 @@ struct SampleWorldRoadAttributes {
 
 SampleWorldRoadAttributes SampleWorldRoadAttributesOf(const CNaviCommon& common);
 
-// The road network, its attribute files, the junction pictures ("road_data\E\QXIMG.DAT", "B\", "G\")
-// and the listing ("road_data\attributes.txt").
+// The road network, its attribute files at the start-up's paths (turn codes and speed cameras, which the
+// start-up does not name, at the engine's defaults "road_data\road.trn" and "road_data\road.obs"), the
+// junction pictures ("ROAD\E\QXIMG.DAT", "B\", "G\"), the corridor file of the trips between the
+// region's first-level meshes ("ROAD\ROADROUTE.DAT"), an empty road revision file ("ROAD\ROADREV.DAT")
+// and the listing ("ROAD\attributes.txt").
 void WriteSampleWorldRoads(const CDeviceFiles& device, const CNaviCommon& common);

@@ -1,0 +1,396 @@
+#include "points/point_file.h"
+
+#include "common/bounded_file.h"
+#include "common/config_file.h"
+#include "common/safe_file_save.h"
+#include "platform/exceptions.h"
+#include "platform/file_system.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kLongestMemoBytes = 2 * kPointMemoLimit;
+// The list grows this many entries at a time while a file is read.
+constexpr std::size_t kLoadGrowth = 100;
+
+std::int32_t Int32At(const std::uint8_t* at) {
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+        static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+std::int16_t Int16At(const std::uint8_t* at) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8));
+}
+
+void PutLe(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// The first units of the text that fit the limit, never half of a surrogate pair, so that the stored length
+// and the stored characters agree.
+std::u16string_view Storable(const CString& text, int limit) {
+    std::u16string_view units = text.View();
+    if (units.size() > static_cast<std::size_t>(limit)) {
+        units = units.substr(0, static_cast<std::size_t>(limit));
+        if (units.back() >= 0xD800 && units.back() <= 0xDBFF)
+            units.remove_suffix(1);
+    }
+    return units;
+}
+
+void AppendText(std::vector<std::uint8_t>& bytes, std::u16string_view text) {
+    for (const char16_t unit : text)
+        PutLe(bytes, unit, 2);
+}
+
+CString CutMemo(const CString& memo) {
+    return memo.GetLength() > kPointMemoLimit ? memo.Left(kPointMemoLimit) : memo;
+}
+
+} // namespace
+
+CPointFile::CPointFile(CNaviCommon* owner, CString path, CString iconFolder)
+    : m_Owner(owner), m_Path(std::move(path)), m_IconFolder(std::move(iconFolder)) {
+    Load(m_Path);
+}
+
+CPointFile::~CPointFile() {
+    Write(m_Path);
+    Clear();
+}
+
+// ---- Storage
+
+BOOL CPointFile::Load(CString path) {
+    Clear();
+    m_WriteBlocked = false;
+    // The file itself, then the twin that a save cut short after deleting the file leaves behind.
+    for (const CString& candidate : {path, TemporaryPathOf(path)}) {
+        std::vector<PointEntry> entries;
+        switch (ReadFile(candidate, entries)) {
+        case ReadResult::Read:
+            m_Entries = std::move(entries);
+            for (PointEntry& entry : m_Entries) {
+                entry.sprite = MakeSprite(entry.iconFile, entry.maskFile);
+                entry.sprite->SetHotSpot(entry.storedHotSpot.x, entry.storedHotSpot.y);
+            }
+            return TRUE;
+        case ReadResult::Missing:
+            break;
+        case ReadResult::Unopenable:
+            m_WriteBlocked = true;
+            return FALSE;
+        case ReadResult::Damaged:
+            if (!SetAside(candidate)) {
+                m_WriteBlocked = true;
+                return FALSE;
+            }
+            break;
+        }
+    }
+    return FALSE;
+}
+
+CPointFile::ReadResult CPointFile::ReadFile(const CString& path, std::vector<PointEntry>& entries) {
+    CBoundedFile file;
+    if (!file.Open(path))
+        return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES ? ReadResult::Missing
+                                                                   : ReadResult::Unopenable;
+
+    std::array<std::uint8_t, SaveFileHeader::kSize> header{};
+    if (!file.ReadAt(0, header.data(), header.size()))
+        return ReadResult::Damaged;
+    const std::uint32_t count = SaveFileHeader::ReadCount(header);
+    // Every record has at least its head: a count the file cannot hold is refused before anything is read.
+    if (!file.Holds(SaveFileHeader::kSize, count, kPointRecordHeadSize))
+        return ReadResult::Damaged;
+
+    std::int64_t position = SaveFileHeader::kSize;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::array<std::uint8_t, kPointRecordHeadSize> head{};
+        if (!file.ReadAt(position, head.data(), head.size()))
+            return ReadResult::Damaged;
+        const std::array<std::size_t, 5> lengths = {head[12], head[13], head[14], head[15],
+                                                    static_cast<std::size_t>(head[16] | head[17] << 8)};
+        if (std::any_of(lengths.begin(), lengths.end(), [](std::size_t bytes) { return bytes % 2 != 0; }) ||
+            lengths[4] > kLongestMemoBytes)
+            return ReadResult::Damaged;
+        position += kPointRecordHeadSize;
+
+        std::array<CString, 5> texts;
+        for (std::size_t t = 0; t < texts.size(); ++t) {
+            if (!file.ReadTextAt(position, lengths[t], &texts[t]))
+                return ReadResult::Damaged;
+            position += static_cast<std::int64_t>(lengths[t]);
+        }
+        if (entries.size() == entries.capacity())
+            entries.reserve(entries.size() + kLoadGrowth);
+        PointEntry& entry = entries.emplace_back();
+        entry.x = Int32At(head.data());
+        entry.y = Int32At(head.data() + 4);
+        entry.storedHotSpot = POINT{Int16At(head.data() + 8), Int16At(head.data() + 10)};
+        entry.iconFile = std::move(texts[0]);
+        entry.maskFile = std::move(texts[1]);
+        entry.name = std::move(texts[2]);
+        entry.category = std::move(texts[3]);
+        entry.memo = std::move(texts[4]);
+    }
+    // The file ends after its last record; more bytes mean the count was damaged.
+    if (static_cast<std::uint64_t>(position) != file.GetLength())
+        return ReadResult::Damaged;
+    entries.shrink_to_fit();
+    return ReadResult::Read;
+}
+
+bool CPointFile::SetAside(const CString& path) const {
+    const CString aside = path + kDamagedFileSuffix;
+    // An older damaged copy gives way to this one: only the latest can hold what the list last was.
+    DeleteFileW(aside);
+    return MoveFileW(path, aside) != FALSE;
+}
+
+std::vector<std::uint8_t> CPointFile::Serialize() {
+    const auto header = SaveFileHeader::Make(static_cast<std::uint32_t>(m_Entries.size()));
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
+    for (const PointEntry& entry : m_Entries) {
+        int hotX = entry.storedHotSpot.x;
+        int hotY = entry.storedHotSpot.y;
+        entry.sprite->GetHotSpot(hotX, hotY);
+        const std::array<std::u16string_view, 5> texts = {
+            Storable(entry.iconFile, kPointShortTextLimit), Storable(entry.maskFile, kPointShortTextLimit),
+            Storable(entry.name, kPointShortTextLimit), Storable(entry.category, kPointShortTextLimit),
+            Storable(entry.memo, kPointMemoLimit)};
+        PutLe(bytes, static_cast<std::uint32_t>(entry.x), 4);
+        PutLe(bytes, static_cast<std::uint32_t>(entry.y), 4);
+        PutLe(bytes, static_cast<std::uint16_t>(hotX), 2);
+        PutLe(bytes, static_cast<std::uint16_t>(hotY), 2);
+        for (std::size_t t = 0; t < 4; ++t)
+            PutLe(bytes, static_cast<std::uint32_t>(2 * texts[t].size()), 1);
+        PutLe(bytes, static_cast<std::uint32_t>(2 * texts[4].size()), 2);
+        for (const std::u16string_view text : texts)
+            AppendText(bytes, text);
+    }
+    return bytes;
+}
+
+BOOL CPointFile::Write(CString path) {
+    // The file was there but could not be read: an empty list must not take its place.
+    if (m_WriteBlocked && path == m_Path)
+        return FALSE;
+    const std::vector<std::uint8_t> bytes = Serialize();
+    return SaveBytesThroughTemporaryFile(path, bytes.data(), bytes.size());
+}
+
+BOOL CPointFile::Save() {
+    return Write(m_Path);
+}
+
+BOOL CPointFile::Reload() {
+    return Load(m_Path);
+}
+
+void CPointFile::Clear() {
+    m_Entries.clear();
+    m_Entries.shrink_to_fit();
+}
+
+// ---- Queries
+
+int CPointFile::GetX(int i) const {
+    return InRange(i) ? m_Entries[i].x : kPointNoCoordinate;
+}
+
+int CPointFile::GetY(int i) const {
+    return InRange(i) ? m_Entries[i].y : kPointNoCoordinate;
+}
+
+MapPoint CPointFile::GetPoint(int i) const {
+    return InRange(i) ? MapPoint{m_Entries[i].x, m_Entries[i].y} : MapPoint{999999, 999999};
+}
+
+BOOL CPointFile::QueryPoint(int i, MapPoint* out) const {
+    if (!InRange(i))
+        return FALSE;
+    *out = GetPoint(i);
+    return TRUE;
+}
+
+BOOL CPointFile::GetXYOf(int i, int* x, int* y) const {
+    if (!InRange(i))
+        return FALSE;
+    *x = m_Entries[i].x;
+    *y = m_Entries[i].y;
+    return TRUE;
+}
+
+CString CPointFile::GetIconFile(int i) const {
+    return InRange(i) ? m_Entries[i].iconFile : CString();
+}
+
+CString CPointFile::GetMaskFile(int i) const {
+    return InRange(i) ? m_Entries[i].maskFile : CString();
+}
+
+CString CPointFile::GetName(int i) const {
+    return InRange(i) ? m_Entries[i].name : CString();
+}
+
+CString CPointFile::GetCategory(int i) const {
+    return InRange(i) ? m_Entries[i].category : CString();
+}
+
+CString CPointFile::GetMemo(int i) const {
+    return InRange(i) ? m_Entries[i].memo : CString();
+}
+
+void CPointFile::CopyName(int i, CString& out) const {
+    if (InRange(i))
+        out = m_Entries[i].name;
+}
+
+int CPointFile::GetIconWidth(int i) const {
+    return InRange(i) ? m_Entries[i].sprite->GetWidth() : -1;
+}
+
+int CPointFile::GetIconHeight(int i) const {
+    return InRange(i) ? m_Entries[i].sprite->GetHeight() : -1;
+}
+
+CSprite* CPointFile::GetSprite(int i) const {
+    return InRange(i) ? m_Entries[i].sprite.get() : nullptr;
+}
+
+int CPointFile::HitTest(POINT pt) const {
+    return HitTestXY(pt.x, pt.y);
+}
+
+int CPointFile::HitTestXY(int x, int y) const {
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_Entries[i].sprite->HitTest(x, y))
+            return i;
+    }
+    return -1;
+}
+
+void CPointFile::DrawIcon(CDC* dc, int x, int y, int i) const {
+    if (InRange(i))
+        m_Entries[i].sprite->Draw(dc, x, y);
+}
+
+int CPointFile::CountByCategory(const CString& category) const {
+    return static_cast<int>(std::count_if(m_Entries.begin(), m_Entries.end(), [&](const PointEntry& entry) {
+        return entry.category == category;
+    }));
+}
+
+int CPointFile::FindCategory(int start, const CString& category) const {
+    for (int i = std::max(start, 0); i < GetCount(); ++i) {
+        if (m_Entries[i].category == category)
+            return i;
+    }
+    return -1;
+}
+
+// ---- Changes
+
+void CPointFile::SetPoint(int i, MapPoint p) {
+    SetXY(i, p.x, p.y);
+}
+
+void CPointFile::SetXY(int i, int x, int y) {
+    if (!InRange(i))
+        return;
+    m_Entries[i].x = x;
+    m_Entries[i].y = y;
+}
+
+void CPointFile::SetIconFile(int i, const CString& text) {
+    if (InRange(i))
+        m_Entries[i].iconFile = text;
+}
+
+void CPointFile::SetMaskFile(int i, const CString& text) {
+    if (InRange(i))
+        m_Entries[i].maskFile = text;
+}
+
+void CPointFile::SetName(int i, const CString& text) {
+    if (InRange(i))
+        m_Entries[i].name = text;
+}
+
+void CPointFile::SetCategory(int i, const CString& text) {
+    if (InRange(i))
+        m_Entries[i].category = text;
+}
+
+void CPointFile::SetMemo(int i, const CString& memo) {
+    if (InRange(i))
+        m_Entries[i].memo = CutMemo(memo);
+}
+
+std::unique_ptr<CSprite> CPointFile::MakeSprite(const CString& icon, const CString& mask) const {
+    // A name that resolves to no picture leaves the sprite without one; a picture that cannot be decoded
+    // does the same rather than losing the point.
+    try {
+        return std::make_unique<CSprite>(&m_Owner->m_ImageCache, m_Owner->ExpandPath(icon, m_IconFolder),
+                                         m_Owner->ExpandPath(mask, m_IconFolder));
+    } catch (const CUserException&) {
+        return std::make_unique<CSprite>();
+    }
+}
+
+BOOL CPointFile::Add(int x, int y, const CString& icon, const CString& mask, const CString& name,
+                     const CString& category, const CString& memo) {
+    try {
+        PointEntry entry;
+        entry.x = x;
+        entry.y = y;
+        entry.iconFile = icon;
+        entry.maskFile = mask;
+        entry.name = name;
+        entry.category = category;
+        entry.sprite = MakeSprite(icon, mask);
+        // The bottom-left corner of the icon; flag owners move it to the flag's foot right after.
+        entry.sprite->SetHotSpot(0, entry.sprite->GetHeight() - 1);
+        entry.sprite->GetHotSpot(entry.storedHotSpot.x, entry.storedHotSpot.y);
+        entry.memo = CutMemo(memo);
+        m_Entries.reserve(m_Entries.size() + 1);
+        m_Entries.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CPointFile::AddPoint(int x, int y, const CString& icon, const CString& mask, const CString& name,
+                          const CString& category) {
+    return Add(x, y, icon, mask, name, category, CString());
+}
+
+void CPointFile::Remove(int i) {
+    if (!InRange(i))
+        return;
+    m_Entries.erase(m_Entries.begin() + i);
+    m_Entries.shrink_to_fit();
+}
+
+BOOL CPointFile::MakeUniqueName(CString& name) const {
+    for (int n = 1; n <= 999; ++n) {
+        CString candidate;
+        candidate.Format(u"%s%03d", name.GetString(), n);
+        if (std::none_of(m_Entries.begin(), m_Entries.end(),
+                         [&](const PointEntry& entry) { return entry.name == candidate; })) {
+            name = candidate;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
