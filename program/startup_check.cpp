@@ -16,6 +16,7 @@ struct RequiredFile {
 constexpr RequiredFile kRequiredFiles[] = {
     {u"ROAD\\LAYER\\QXLINF.DAT", u"地図の表示設定"},
     {u"SYSTEM\\BITMAP\\QXIMG.DAT", u"画面の画像"},
+    {u"SYSTEM\\VOICE\\JP\\QXVOICE.DAT", u"音声案内"},
 };
 
 } // namespace

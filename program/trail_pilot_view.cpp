@@ -4,24 +4,15 @@
 
 #include "common/common_services.h"
 #include "engine/navi_engine.h"
+#include "engine/program_data_paths.h"
 #include "platform/exceptions.h"
 #include "platform/exit_process.h"
 #include "platform/message_box.h"
+#include "program/startup_check.h"
 
 #include <new>
 
 IMPLEMENT_DYNCREATE(CTrailPilotView, CView)
-
-namespace {
-
-// Image archives, in the order their pictures are searched.
-constexpr const char16_t* kImageArchives[] = {
-    u"SYSTEM\\BITMAP\\QXIMG.DAT", u"ROAD\\B\\QXIMG.DAT",      u"ROAD\\E\\QXIMG.DAT",
-    u"ROAD\\G\\QXIMG.DAT",        u"GUIDEBOOK\\S\\QXIMG.DAT", u"GUIDEBOOK\\H\\QXIMG.DAT",
-    u"GUIDEBOOK\\O\\QXIMG.DAT",
-};
-
-} // namespace
 
 CTrailPilotView::CTrailPilotView() {
     try {
@@ -29,6 +20,11 @@ CTrailPilotView::CTrailPilotView() {
         if (m_Common == nullptr) {
             AfxMessageBox(u"メモリが足りません[CTrailPilotView][m_Common]", MB_OK);
             AfxThrowMemoryException();
+        }
+        // Without its style sheet, skin or voices the program cannot show or say anything: the missing
+        // file is named before anything is built from the folder.
+        if (!CheckProgramFolder(*m_Common)) {
+            AfxThrowUserException();
         }
         if (!PrepareFoldersAndSettings()) {
             AfxThrowMemoryException();
@@ -54,14 +50,11 @@ CTrailPilotView::CTrailPilotView() {
 }
 
 void CTrailPilotView::RegisterArchives() {
-    const CString programFolder = m_Common->GetAppPath();
-    // A missing archive only leaves its pictures out (the road pictures and travel-guide photos are
-    // optional); the image cache skips archives it cannot open.
-    for (const char16_t* archive : kImageArchives) {
-        m_Common->m_ImageCache.AddArchive(programFolder + archive);
-    }
-    m_Engine->SetTravelPath(programFolder + u"GUIDEBOOK\\GUIDEBOOK.DAT");
-    m_Common->SetVoiceArchive(0, programFolder + u"SYSTEM\\VOICE\\JP\\QXVOICE.DAT");
+    // A missing archive only leaves its pictures out: the road pictures and travel-guide photos are
+    // optional.
+    const ProgramDataPaths paths = GetProgramDataPaths(*m_Common, m_Common->GetAppPath());
+    RegisterProgramArchives(*m_Common, *m_Engine, paths);
+    m_Common->SetVoiceArchive(0, paths.voiceArchive);
 }
 
 CTrailPilotView::~CTrailPilotView() {

@@ -50,7 +50,6 @@ private:
     };
 
     void RegisterArchives();
-    void HandDataFilesToEngine();
     PassSettings ReadPassSettings();
     void StartGps(const PassSettings& pass);
     // One pass: splash, notice on the first pass, main map. Answers the main map's result, or -1 when

@@ -24,16 +24,10 @@ constexpr const char16_t* kPointFileNames[] = {u"POINTPIN.DAT", u"POINTGOAL.DAT"
 
 CString StoredCopyName() { return CString(kStoredCopyPrefix) + CTrailPilotView::kConfigName; }
 
-CString WithoutTrailingBackslash(CString folder) {
-    if (!folder.IsEmpty() && folder.Right(1) == u"\\") {
-        folder = folder.Left(folder.GetLength() - 1);
-    }
-    return folder;
-}
-
+// The device's flash folder itself is there on the device; on a fresh host device root it is made too.
 void CreateFolderIfMissing(CNaviCommon& common, const CString& folder) {
     if (!common.FolderExists(folder)) {
-        CreateDirectory(WithoutTrailingBackslash(folder), nullptr);
+        common.CreateFolderTree(folder);
     }
 }
 
@@ -99,8 +93,8 @@ bool CTrailPilotView::KeepsUnsavedWorkingCopy(const CString& stored, const CStri
     if (!m_Common->FileExists(working)) {
         return false;
     }
-    if (CConfigFile(working).GetPath().IsEmpty()) {
-        return false; // damaged: the stored copy is the better one
+    if (CConfigFile(working).GetCount() == 0) {
+        return false; // unreadable or damaged at its start: the stored copy is the better one
     }
     if (!m_Common->FileExists(stored)) {
         return true;

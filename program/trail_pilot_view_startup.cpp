@@ -13,7 +13,6 @@
 #include "mainmap/dlg_main_map.h"
 #include "platform/exceptions.h"
 #include "platform/frame_wnd.h"
-#include "program/startup_check.h"
 #include "skin/search_end_codes.h"
 
 #include <memory>
@@ -43,16 +42,12 @@ int CTrailPilotView::OnCreate(LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1) {
         return -1;
     }
-    // Without its style sheet or its skin the program cannot show anything: say which file is missing
-    // and do not start, rather than failing somewhere inside the first screen.
-    if (!CheckProgramFolder(*m_Common)) {
-        return -1;
-    }
     m_Common->SetFullScreen(GetParent(), 800, 480);
     m_Common->SaveWindowRect(GetParent());
     m_Common->SaveWindowRect(this);
-    m_Common->LoadClickSound(m_Common->GetAppPath() + u"SYSTEM\\VOICE\\click.wav");
-    HandDataFilesToEngine();
+    const ProgramDataPaths paths = GetProgramDataPaths(*m_Common, m_Common->GetAppPath());
+    m_Common->LoadClickSound(paths.clickSound);
+    HandProgramDataFiles(*m_Common, *m_Engine, paths);
 
     int lastResult = 0;
     while (true) {
@@ -64,8 +59,6 @@ int CTrailPilotView::OnCreate(LPCREATESTRUCT cs) {
     }
     return 0;
 }
-
-void CTrailPilotView::HandDataFilesToEngine() { SetProgramDataPaths(*m_Common, *m_Engine); }
 
 CTrailPilotView::PassSettings CTrailPilotView::ReadPassSettings() {
     PassSettings pass;

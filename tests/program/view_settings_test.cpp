@@ -5,6 +5,7 @@
 #include "program/trail_pilot_view.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/config_file_writer.h"
+#include "tools/writers/pack_archive_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ std::string Stored(std::vector<ConfigFileEntry> entries) { return ScrambleConfig
 class ViewSettingsTest : public testing::Test {
 protected:
     void SetUp() override {
+        // What the program cannot start without (its contents do not matter here).
+        const std::vector<std::uint8_t> archive = WritePackArchive({});
+        for (const char16_t* path : {u"SYSTEM\\BITMAP\\QXIMG.DAT", u"SYSTEM\\VOICE\\JP\\QXVOICE.DAT"}) {
+            device.WriteFile(std::u16string(u"\\Storage Card\\") + path, std::string(archive.begin(), archive.end()));
+        }
+        device.WriteFile(u"\\Storage Card\\ROAD\\LAYER\\QXLINF.DAT", "style sheet");
         device.WriteFile(kFactory + u"SYSCONFIG.DAT",
                          Stored({{u"SETTING_VERSION", u"3"}, {u"LANG", u"JAPANESE"}, {u"SOUND", u"YES"}}));
         for (const char16_t* name : {u"POINTPIN.DAT", u"POINTGOAL.DAT", u"POINTSTART.DAT", u"POINTWAY.DAT"}) {
