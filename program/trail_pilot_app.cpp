@@ -24,7 +24,12 @@ CTrailPilotApp::CTrailPilotApp() : CWinApp(nullptr) {
     SetResourceString(AFX_IDS_APP_TITLE, kInstanceGuardName);
 }
 
-CTrailPilotApp::~CTrailPilotApp() = default;
+// The guard goes with the application object, that is with the process: the system would drop it then anyway.
+CTrailPilotApp::~CTrailPilotApp() {
+    if (m_InstanceGuard != nullptr) {
+        CloseHandle(m_InstanceGuard);
+    }
+}
 
 BOOL CTrailPilotApp::InitInstance() {
     m_InstanceGuard = CreateInstanceMutex(kInstanceGuardName);

@@ -1,0 +1,110 @@
+// The program as a user starts it, headless: splash, start-up notice, main map; the settings kept across
+// runs; one copy at a time; a program folder without its skin or style sheet.
+#include "common/common_services.h"
+#include "common/config_file.h"
+#include "mainmap/dlg_main_map.h"
+#include "platform/frame_wnd.h"
+#include "platform/headless_front_end.h"
+#include "platform/single_instance.h"
+#include "platform/window_api.h"
+#include "program/trail_pilot_app.h"
+#include "program/trail_pilot_view.h"
+#include "tests/fixtures/picture_folder.h"
+#include "tests/fixtures/program_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The notice's OK button, and the time the splash stays.
+constexpr int kNoticeOkX = 400;
+constexpr int kNoticeOkY = 406;
+constexpr DWORD kSplashMs = 3000;
+
+class StartupTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { s_Folder = std::make_unique<CProgramFolder>(); }
+    static void TearDownTestSuite() { s_Folder.reset(); }
+
+    // Every test starts as on a new device: nothing on the flash yet.
+    void SetUp() override { fs::remove_all(Device().Root() / "ResidentFlash"); }
+
+    static const CTempDevice& Device() { return s_Folder->Device(); }
+    static fs::path Working(const char* name) {
+        return Device().HostPath(u"\\ResidentFlash\\KT-482\\SYSTEM\\TMP\\") / name;
+    }
+
+    // The main map of the running program, found as the user sees it: the window in front.
+    static CDlgMainMap* MainMap() {
+        return dynamic_cast<CDlgMainMap*>(CWnd::FromHandle(GetForegroundWindow()));
+    }
+    static CTrailPilotView* View() {
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FindWindow(nullptr, u"Maplark"));
+        return frame != nullptr ? dynamic_cast<CTrailPilotView*>(frame->GetActiveView()) : nullptr;
+    }
+
+    // Starts the program: splash, the notice tapped away, then `atMap` on the main map, which is then
+    // ended as its menu's end button ends it. Answers the program's exit code.
+    int RunToTheMap(const std::function<void(CDlgMainMap&)>& atMap, const std::string& shots = {}) {
+        CHeadlessFrontEnd fe;
+        fe.Wait(kSplashMs + 100);
+        if (!shots.empty())
+            fe.Shot(shots + "_notice.png");
+        fe.Tap(kNoticeOkX, kNoticeOkY);
+        fe.Wait(1000);
+        if (!shots.empty())
+            fe.Shot(shots + "_main_map.png");
+        fe.Then([&] {
+            CDlgMainMap* map = MainMap();
+            ASSERT_NE(map, nullptr);
+            atMap(*map);
+            map->CloseMainMap();
+        });
+        fe.SetCloseWhenDone(true);
+        CTrailPilotApp application;
+        return AfxWinMain();
+    }
+
+    static inline std::unique_ptr<CProgramFolder> s_Folder;
+};
+
+TEST_F(StartupTest, StartsOnTheMainMapAndKeepsItsSettingsScrambledForTheNextStart) {
+    CPictureFolder pictures("startup");
+    bool sawMap = false;
+    EXPECT_EQ(RunToTheMap([&](CDlgMainMap& map) {
+                  sawMap = true;
+                  ASSERT_NE(View(), nullptr);
+                  View()->GetCommon()->m_Config->SetString(u"SOUND", u"NO");
+                  View()->GetCommon()->m_Config->Save();
+                  EXPECT_TRUE(map.IsWindowVisible());
+              }, (pictures.Path() / "startup").string()),
+              0);
+    EXPECT_TRUE(sawMap);
+    // Stored scrambled, no plain copy left.
+    EXPECT_TRUE(fs::exists(Working("SYSCONFIG.DAT")));
+    EXPECT_FALSE(fs::exists(Working("CONFIG.DAT")));
+    EXPECT_EQ(CDeviceFiles::ReadHostFile(Working("SYSCONFIG.DAT")).find("SOUND"), std::string::npos);
+
+    CString sound;
+    RunToTheMap([&](CDlgMainMap&) { sound = View()->GetCommon()->m_Config->GetString(u"SOUND"); });
+    EXPECT_EQ(sound, u"NO");
+}
+
+TEST_F(StartupTest, ASecondCopyEndsAtOnce) {
+    HANDLE first = CreateInstanceMutex(kInstanceGuardName);
+    ASSERT_NE(first, nullptr);
+    CHeadlessFrontEnd fe;
+    CTrailPilotApp second;
+    EXPECT_EQ(AfxWinMain(), 0);
+    EXPECT_TRUE(second.FoundRunningInstance());
+    EXPECT_FALSE(fs::exists(Working("CONFIG.DAT"))) << "the second copy touched the settings";
+    CloseHandle(first);
+}
+
+} // namespace
