@@ -9,12 +9,14 @@
 #include "platform/window_api.h"
 #include "program/trail_pilot_app.h"
 #include "program/trail_pilot_view.h"
+#include "skin/search_end_codes.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/program_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -105,6 +107,74 @@ TEST_F(StartupTest, ASecondCopyEndsAtOnce) {
     EXPECT_TRUE(second.FoundRunningInstance());
     EXPECT_FALSE(fs::exists(Working("CONFIG.DAT"))) << "the second copy touched the settings";
     CloseHandle(first);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, AFactoryResetBringsTheFactorySettingsAndPointsBackAndSkipsTheNotice) {
+    // Outside the device: a link to it from the working folder must not lead the reset there.
+    const fs::path outside = fs::path(testing::TempDir()) / "maplark_outside_the_device";
+    fs::create_directories(outside);
+    {
+        std::ofstream keep(outside / "keep.txt");
+        keep << "mine";
+    }
+    int passes = 0;
+    CString soundAfterReset;
+    CHeadlessFrontEnd fe;
+    fe.Wait(kSplashMs + 100);
+    fe.Tap(kNoticeOkX, kNoticeOkY);
+    fe.Wait(1000);
+    fe.Then([&] {
+        ++passes;
+        View()->GetCommon()->m_Config->SetString(u"SOUND", u"NO");
+        View()->GetCommon()->m_Config->Save();
+        fs::remove(Working("MARK") / "POINTPIN.DAT");
+        fs::create_directory_symlink(outside, Working("elsewhere"));
+        MainMap()->EndDialog(SEARCH_END_FACTORY_RESET);
+    });
+    // The next pass: the splash again, no notice, straight to the main map.
+    fe.Wait(kSplashMs + 1000);
+    fe.Then([&] {
+        ++passes;
+        ASSERT_NE(MainMap(), nullptr);
+        soundAfterReset = View()->GetCommon()->m_Config->GetString(u"SOUND");
+        MainMap()->CloseMainMap();
+    });
+    fe.SetCloseWhenDone(true);
+    {
+        CTrailPilotApp application;
+        EXPECT_EQ(AfxWinMain(), 0);
+    }
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(soundAfterReset, u"YES");
+    EXPECT_TRUE(fs::exists(Working("MARK") / "POINTPIN.DAT"));
+    EXPECT_FALSE(fs::exists(Working("elsewhere")));
+    EXPECT_EQ(CDeviceFiles::ReadHostFile(outside / "keep.txt"), "mine");
+    fs::remove_all(outside);
+}
+
+TEST_F(StartupTest, AProgramFolderWithoutItsStyleSheetOrSkinSaysSoAndEndsWithAFailure) {
+    for (const char* missing : {"ROAD/LAYER/QXLINF.DAT", "SYSTEM/BITMAP/QXIMG.DAT"}) {
+        const fs::path file = Device().Card() / missing;
+        const fs::path aside = file.string() + ".aside";
+        fs::rename(file, aside);
+        CHeadlessFrontEnd fe;
+        // The message box that names what is missing is answered with Enter.
+        fe.Wait(500);
+        fe.Key(VK_RETURN);
+        fe.SetCloseWhenDone(true);
+        int code = 0;
+        {
+            CTrailPilotApp application;
+            code = AfxWinMain();
+        }
+        fs::rename(aside, file);
+        EXPECT_EQ(code, 1) << missing;
+        EXPECT_FALSE(fs::exists(Working("CONFIG.DAT"))) << missing;
+    }
 }
 
 } // namespace
