@@ -7,8 +7,10 @@
 #include "platform/threads.h"
 #include "platform/timers.h"
 #include "platform/win_app.h"
+#include "platform/window_api.h"
 #include "platform/window_state.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -132,6 +134,23 @@ bool LookForMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, bool t
 
 void ReportStrayException(const char* what) {
     std::fprintf(stderr, "maplark: a timer procedure raised an exception: %s\n", what);
+}
+
+// Top-level windows first, topmost first, then the others in the order they were made; a window that an
+// earlier handler destroyed is skipped.
+void BroadcastDeviceChange(WPARAM event) {
+    const std::vector<HWND>& topLevel = winimpl::TopLevelOrder();
+    std::vector<HWND> order(topLevel.rbegin(), topLevel.rend());
+    for (HWND hwnd : winimpl::AllWindows()) {
+        if (std::find(order.begin(), order.end(), hwnd) == order.end()) {
+            order.push_back(hwnd);
+        }
+    }
+    for (HWND hwnd : order) {
+        if (winimpl::IsLive(hwnd)) {
+            SendMessage(hwnd, WM_DEVICECHANGE, event, 0);
+        }
+    }
 }
 
 } // namespace
@@ -258,6 +277,16 @@ LRESULT DispatchMessage(const MSG* msg) {
         if (const HWND frame = GetMainFrameWindow()) {
             PostMessage(frame, WM_CLOSE, 0, 0);
         }
+        return 0;
+    }
+    if (!msg->hwnd && msg->message == WM_RAISE_MAIN_FRAME) {
+        if (const HWND frame = GetMainFrameWindow()) {
+            SetForegroundWindow(frame);
+        }
+        return 0;
+    }
+    if (!msg->hwnd && msg->message == WM_BROADCAST_DEVICE_CHANGE) {
+        BroadcastDeviceChange(msg->wParam);
         return 0;
     }
     winimpl::WindowState* state = winimpl::Find(msg->hwnd);

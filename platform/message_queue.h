@@ -13,6 +13,12 @@
 // Posted without a window, from any thread, to ask that the program end as its own close would:
 // dispatching it posts WM_CLOSE to the main frame (GetMainFrameWindow, platform/win_app.h).
 constexpr UINT WM_CLOSE_MAIN_FRAME = 0xC001;
+// Posted without a window, from any thread, when a device came or went: dispatching it sends
+// WM_DEVICECHANGE with the same wParam (a DBT_ event) to every live window, top-level windows first.
+constexpr UINT WM_BROADCAST_DEVICE_CHANGE = 0xC002;
+// Posted without a window, from any thread, when a second start of the program asked for the running
+// one: dispatching it brings the main frame to the foreground.
+constexpr UINT WM_RAISE_MAIN_FRAME = 0xC003;
 
 // Safe from any thread. FALSE with ERROR_INVALID_WINDOW_HANDLE for a window that does not exist; a null
 // window posts a message of the thread, which DispatchMessage gives to nobody.

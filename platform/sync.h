@@ -68,6 +68,7 @@ private:
 // A mutex handle, waited for with WaitForSingleObject. A name that already names a mutex of the process
 // answers a new handle to it with the last error ERROR_ALREADY_EXISTS (the initial owner flag is then
 // ignored); a name held by an event fails with ERROR_INVALID_HANDLE. Otherwise the last error is 0.
+// The guard that holds across processes is platform/single_instance.h.
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name);
 inline HANDLE CreateMutex(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name) {
     return CreateMutexW(security, initialOwner, name);

@@ -1,7 +1,10 @@
 #include "platform/win_app.h"
 
+#include "platform/doc_template.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
+#include "platform/resource_strings.h"
+#include "platform/storage_card_watch.h"
 #include "platform/window_api.h"
 #include "platform/window_state.h"
 
@@ -17,10 +20,12 @@ CWinApp::CWinApp(LPCTSTR appName) {
     SetCurrentThreadObject(this);
     if (appName) {
         AfxSetAppTitle(CString(appName));
+        m_titleGiven = true;
     }
 }
 
 CWinApp::~CWinApp() {
+    m_templates.clear();
     if (g_app == this) {
         g_app = nullptr;
     }
@@ -45,6 +50,46 @@ int CWinApp::Run() {
     return ExitInstance();
 }
 
+void CWinApp::SetRegistryKey(LPCTSTR key) {
+    m_registryKey = key ? CString(key) : CString();
+    m_pszRegistryKey = m_registryKey;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
+    if (docTemplate) {
+        m_templates.emplace_back(docTemplate);
+    }
+}
+
+void CWinApp::OnFileNew() {
+    if (!m_templates.empty()) {
+        m_templates.front()->OpenDocumentFile(nullptr);
+    }
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+    info.m_nShellCommand = CCommandLineInfo::FileNew;
+    info.m_strFileName.Empty();
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        return m_pMainWnd ? TRUE : FALSE;
+    case CCommandLineInfo::FileNothing:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CWinApp::CloseAllDocuments(BOOL endSession) {
+    for (const auto& docTemplate : m_templates) {
+        docTemplate->CloseAllDocuments(endSession);
+    }
+}
+
 CWinApp* AfxGetApp() {
     return g_app;
 }
@@ -58,6 +103,14 @@ int AfxWinMain() {
     if (!app) {
         return -1;
     }
+    if (CString title; !app->m_titleGiven && LoadResourceString(AFX_IDS_APP_TITLE, title)) {
+        AfxSetAppTitle(title);
+    }
+    // As on the device, the windows hear of the storage card's removal without asking.
+    InstallStorageCardWatch();
+    struct WatchEnd {
+        ~WatchEnd() { UninstallStorageCardWatch(); }
+    } watchEnd;
     if (!app->InitInstance()) {
         if (app->m_pMainWnd) {
             app->m_pMainWnd->DestroyWindow();

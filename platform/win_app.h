@@ -4,10 +4,26 @@
 // that constructs it (AfxGetThread), the user-interface thread. AfxWinMain runs it: InitInstance, and
 // when that succeeds the message loop of Run until WM_QUIT, then ExitInstance. Destroying the main window
 // (m_pMainWnd) posts WM_QUIT.
+//
+// The document templates that the program registers make its document, frame and view on the
+// new-document command; the main window's close closes them all.
 #pragma once
 
 #include "platform/threads.h"
 #include "platform/window.h"
+
+#include <memory>
+#include <vector>
+
+class CDocTemplate;
+
+// What the command line asks of the application: here always a new document, as the device's program
+// is started without arguments (the Linux launcher's options are its own).
+class CCommandLineInfo {
+public:
+    enum { FileNew, FileOpen, FileNothing } m_nShellCommand = FileNew;
+    CString m_strFileName;
+};
 
 class CWinApp : public CWinThread, public CCmdTarget {
 public:
@@ -24,10 +40,31 @@ public:
     // The message loop: answers ExitInstance's result once WM_QUIT arrives.
     virtual int Run();
 
+    // The registry key under which the framework would keep the program's profile; the program's own
+    // settings live in its settings store, so it is only remembered.
+    void SetRegistryKey(LPCTSTR key);
+    // Takes ownership of the template.
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    // The new-document command: a new document of the first template, with its frame and view.
+    virtual void OnFileNew();
+    void ParseCommandLine(CCommandLineInfo& info);
+    // Carries out the command: FALSE when a new document was asked for and no main window came of it.
+    BOOL ProcessShellCommand(CCommandLineInfo& info);
+    // Closes the documents of every template.
+    void CloseAllDocuments(BOOL endSession);
+
     CWnd* m_pMainWnd = nullptr;
+    LPCTSTR m_pszRegistryKey = nullptr;
 
 protected:
     MSG m_msgCur;
+
+private:
+    friend int AfxWinMain();
+
+    bool m_titleGiven = false;
+    CString m_registryKey;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
 
 CWinApp* AfxGetApp();

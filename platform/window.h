@@ -17,6 +17,7 @@
 
 #include "platform/cstring.h"
 #include "platform/geometry_types.h"
+#include "platform/runtime_class.h"
 #include "platform/window_messages.h"
 
 class CDC;
@@ -24,9 +25,10 @@ struct PAINTSTRUCT;
 
 // Base of the framework's objects that take commands; here it keeps the wait cursor, which a touch screen
 // does not show.
-class CCmdTarget {
+class CCmdTarget : public CObject {
+    DECLARE_DYNAMIC(CCmdTarget)
+
 public:
-    virtual ~CCmdTarget() = default;
     void BeginWaitCursor() { ++m_waitCursorCount; }
     void EndWaitCursor() {
         if (m_waitCursorCount > 0) {
@@ -40,6 +42,8 @@ private:
 };
 
 class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+
 public:
     CWnd();
     ~CWnd() override;

@@ -33,6 +33,10 @@ constexpr UINT WM_DEVICECHANGE = 0x0219;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
+// WM_DEVICECHANGE events (wParam).
+constexpr UINT DBT_DEVICEARRIVAL = 0x8000;
+constexpr UINT DBT_DEVICEREMOVECOMPLETE = 0x8004;
+
 // Mouse message key state (wParam).
 constexpr UINT MK_LBUTTON = 0x0001;
 

@@ -1,0 +1,59 @@
+#include "program/launch_options.h"
+
+#include <string_view>
+
+bool ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (option != "--program-folder" && option != "--device-root" && option != "--script") {
+            error = "unknown option " + std::string(option);
+            return false;
+        }
+        if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+            error = std::string(option) + " needs a value";
+            return false;
+        }
+        const char* value = argv[++i];
+        if (option == "--program-folder") {
+            options.programFolder = value;
+        } else if (option == "--device-root") {
+            options.deviceRoot = value;
+        } else {
+            options.script = value;
+        }
+    }
+    return true;
+}
+
+std::string LaunchUsage() {
+    return R"(Usage: maplark [--program-folder DIR] [--device-root DIR] [--script FILE]
+
+Starts the navigation program in an 800 x 480 window. The mouse is the finger: click to tap, hold the
+button down and move to drag the map. Close the window (or press Ctrl+C in the terminal) to end the
+program as its menu's end button does; the settings are kept.
+
+  --program-folder DIR  the storage card: map data, INIT (factory settings and points), SYSTEM (skin and
+                        voices). Default: the sample world the build writes into sample-data/.
+  --device-root DIR     the device's flash memory, where the settings, registered points and GPS logs are
+                        kept between runs. Default: $MAPLARK_DEVICE_ROOT, else ~/.local/share/maplark/device
+                        (or $XDG_DATA_HOME/maplark/device).
+  --script FILE         runs without a window on a virtual clock, driven by the script's lines:
+                          tap X Y | press X Y | move X Y | release X Y   the finger on the screen
+                          wait MS                                        let time pass (timers fire)
+                          shot FILE.png                                  write the screen to a PNG
+                          power on | power battery PERCENT | power unknown
+                        and ends when the script runs out.
+  --help                this text.
+
+A GPS receiver: set GPS_COM_PORT in the settings to a port name ("COM1:") and map the name to the host's
+serial device in the environment: MAPLARK_COM1=/dev/ttyUSB0 (only a terminal device is opened). The
+receiver speaks NMEA 0183. A raw log "replay.log" in the program folder's tmp/ folder is replayed instead
+when the program folder holds a file named REPLAY.R2; REPLAY.R1 records the port into that log.
+
+Only one copy runs per device root: a second start brings the first one's window to the front and ends.
+)";
+}

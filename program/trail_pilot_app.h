@@ -1,0 +1,31 @@
+// The application object: one running copy per device, a single-document template of the document, the
+// frame and the view, and the new-document command that runs the whole program inside the frame's creation.
+#pragma once
+
+#include "platform/kernel_object.h"
+#include "platform/win_app.h"
+
+// The name of the single-instance guard, and the application title (the caption of message boxes).
+inline constexpr const char16_t* kInstanceGuardName = u"KT-482";
+// The document template's resource.
+constexpr UINT IDR_MAINFRAME = 128;
+
+class CTrailPilotApp : public CWinApp {
+public:
+    CTrailPilotApp();
+    ~CTrailPilotApp() override;
+
+    // FALSE when another copy runs (it is brought to the front) or when the program could not start.
+    BOOL InitInstance() override;
+    // 0 after a run or a second start; 1 when the program could not start.
+    int ExitInstance() override;
+
+    // Whether this start found another copy running.
+    bool FoundRunningInstance() const { return m_FoundRunningInstance; }
+
+private:
+    // Held for the whole run; the process's end gives it up.
+    HANDLE m_InstanceGuard = nullptr;
+    bool m_FoundRunningInstance = false;
+    bool m_StartFailed = false;
+};

@@ -1,0 +1,68 @@
+// The program's one long-lived window. Its constructor builds the common services and the engine facade,
+// prepares the working folders and the settings and registers the image and voice archives; its
+// window-creation handler runs the whole program (splash, start-up notice, main map, and again after a
+// factory reset) in nested modal loops; its destructor is the program's shut-down: GPS closed, engine
+// deleted, settings committed to their stored copy.
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/view.h"
+
+class CCommonServices;
+class CNaviEngine;
+
+class CTrailPilotView : public CView {
+    DECLARE_DYNCREATE(CTrailPilotView)
+
+public:
+    CTrailPilotView();
+    ~CTrailPilotView() override;
+
+    // Working folders, working copies of the settings, the settings store bound, reset on a new settings
+    // version, the point files provided and the language set. Always TRUE.
+    BOOL PrepareFoldersAndSettings();
+    // Plain working copies made from the stored copies, in the working folder and the factory folder.
+    void RestoreWorkingConfig();
+    // The user working copy turned into the stored copy; both plain working copies deleted.
+    void CommitConfig();
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Runs the program; -1 only when the window itself cannot be made.
+    int OnCreate(LPCREATESTRUCT cs) override;
+
+    CCommonServices* GetCommon() const { return m_Common; }
+    CNaviEngine* GetEngine() const { return m_Engine; }
+
+    // The working folder on the device's flash, and its parents.
+    static const CString kDeviceFolder;
+    static const CString kSystemFolder;
+    static const CString kWorkingFolder;
+    static const CString kConfigName;
+
+private:
+    // What one pass of the start-up loop reads from the settings.
+    struct PassSettings {
+        bool rawLog = false;
+        CString gpsPort;
+        int gpsRate = 0;
+        int gpsMode = 0;
+    };
+
+    void RegisterArchives();
+    PassSettings ReadPassSettings();
+    void StartGps(const PassSettings& pass);
+    // One pass: splash, notice on the first pass, main map. Answers the main map's result, or -1 when
+    // the program is to close (the close has been posted).
+    int RunPass(int lastResult);
+    void FactoryReset();
+    void PostCloseToFrame();
+    // Whether the storage card that holds the program is still there.
+    bool ProgramFolderPresent() const;
+    // The working copy of the settings left by a run that did not end in order: kept when it is newer
+    // than the stored copy and reads as a settings file.
+    bool KeepsUnsavedWorkingCopy(const CString& stored, const CString& working) const;
+
+    CCommonServices* m_Common = nullptr;
+    CNaviEngine* m_Engine = nullptr;
+};

@@ -1,0 +1,121 @@
+// The view's folders and the life cycle of the settings on disk: plain working copies while the program
+// runs, scrambled stored copies between runs, the factory copy in the program folder's INIT folder.
+
+#include "program/trail_pilot_view.h"
+
+#include "common/common_services.h"
+#include "common/config_file.h"
+#include "common/file_scrambler.h"
+#include "platform/device_paths.h"
+#include "platform/file_system.h"
+
+#include <filesystem>
+#include <memory>
+
+const CString CTrailPilotView::kDeviceFolder = u"\\ResidentFlash\\KT-482";
+const CString CTrailPilotView::kSystemFolder = u"\\ResidentFlash\\KT-482\\SYSTEM";
+const CString CTrailPilotView::kWorkingFolder = u"\\ResidentFlash\\KT-482\\SYSTEM\\TMP";
+const CString CTrailPilotView::kConfigName = u"CONFIG.DAT";
+
+namespace {
+
+constexpr const char16_t* kPointFileNames[] = {u"POINTPIN.DAT", u"POINTGOAL.DAT", u"POINTSTART.DAT",
+                                               u"POINTWAY.DAT"};
+
+CString StoredCopyName() { return CString(kStoredCopyPrefix) + CTrailPilotView::kConfigName; }
+
+// The device's flash folder itself is there on the device; on a fresh host device root it is made too.
+void CreateFolderIfMissing(CNaviCommon& common, const CString& folder) {
+    if (!common.FolderExists(folder)) {
+        common.CreateFolderTree(folder);
+    }
+}
+
+} // namespace
+
+BOOL CTrailPilotView::PrepareFoldersAndSettings() {
+    m_Common->SetTmpPath(kWorkingFolder);
+    const CString working = m_Common->GetTmpPath();
+    const CString factory = m_Common->GetAppPath() + u"INIT\\";
+
+    for (const CString& folder : {kDeviceFolder, kSystemFolder, working, m_Common->GetLogPath()}) {
+        CreateFolderIfMissing(*m_Common, folder);
+    }
+    RestoreWorkingConfig();
+    m_Common->SetConfigPath(working + kConfigName);
+    CreateFolderIfMissing(*m_Common, working + u"MARK\\");
+    CreateFolderIfMissing(*m_Common, working + u"GPSPHOTO\\");
+
+    if (!m_Common->FileExists(working + kConfigName)) {
+        CopyFile(factory + kConfigName, working + kConfigName, FALSE);
+        m_Common->SetConfigPath(working + kConfigName);
+    }
+
+    // A new settings layout in the factory copy replaces the user's settings as a whole.
+    if (auto factoryStore = std::make_unique<CConfigFile>(factory + kConfigName)) {
+        const CString factoryVersion = factoryStore->GetString(u"SETTING_VERSION");
+        factoryStore.reset();
+        const CString userVersion =
+            m_Common->m_Config != nullptr ? m_Common->m_Config->GetString(u"SETTING_VERSION") : CString();
+        if (factoryVersion != userVersion) {
+            m_Common->SetConfigPath(CString());
+            CopyFile(factory + kConfigName, working + kConfigName, FALSE);
+            m_Common->SetConfigPath(working + kConfigName);
+        }
+    }
+
+    for (const char16_t* name : kPointFileNames) {
+        const CString target = working + u"MARK\\" + name;
+        if (!m_Common->FileExists(target)) {
+            CopyFile(factory + name, target, FALSE);
+        }
+    }
+
+    const CString language = m_Common->m_Config != nullptr ? m_Common->m_Config->GetString(u"LANG") : CString();
+    m_Common->SetLanguage(language == u"ENGLISH" ? 1 : 0);
+    return TRUE;
+}
+
+void CTrailPilotView::RestoreWorkingConfig() {
+    const CString working = m_Common->GetTmpPath();
+    const CString factory = m_Common->GetAppPath() + u"INIT\\";
+    CFileScrambler scrambler;
+    // A plain working copy is on disk only when the last run did not end in order (a clean shut-down
+    // deletes it). Its changes were saved after the stored copy was written, so it is kept when it is the
+    // newer of the two and reads as a settings file.
+    if (!KeepsUnsavedWorkingCopy(working + StoredCopyName(), working + kConfigName)) {
+        scrambler.CopyScrambled(working + StoredCopyName(), working + kConfigName);
+    }
+    scrambler.CopyScrambled(factory + StoredCopyName(), factory + kConfigName);
+}
+
+bool CTrailPilotView::KeepsUnsavedWorkingCopy(const CString& stored, const CString& working) const {
+    if (!m_Common->FileExists(working)) {
+        return false;
+    }
+    if (CConfigFile(working).GetCount() == 0) {
+        return false; // unreadable or damaged at its start: the stored copy is the better one
+    }
+    if (!m_Common->FileExists(stored)) {
+        return true;
+    }
+    std::error_code error;
+    const auto workingTime = std::filesystem::last_write_time(HostPathOf(working.View()), error);
+    if (error) {
+        return false;
+    }
+    const auto storedTime = std::filesystem::last_write_time(HostPathOf(stored.View()), error);
+    return !error && workingTime > storedTime;
+}
+
+void CTrailPilotView::CommitConfig() {
+    const CString working = m_Common->GetTmpPath();
+    const CString factory = m_Common->GetAppPath() + u"INIT\\";
+    CFileScrambler scrambler;
+    // The working copy goes only once the stored copy holds it: a failed commit leaves it for the next
+    // start, which keeps it (RestoreWorkingConfig).
+    if (scrambler.CopyScrambled(working + kConfigName, working + StoredCopyName()) == 1) {
+        DeleteFile(working + kConfigName);
+    }
+    DeleteFile(factory + kConfigName);
+}

@@ -1,0 +1,45 @@
+// The launcher's command line.
+#include "program/launch_options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Parse(std::vector<const char*> args, LaunchOptions& options, std::string& error) {
+    args.insert(args.begin(), "maplark");
+    return ParseLaunchOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(LaunchOptionsTest, TakesTheFoldersAndTheScript) {
+    LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--program-folder", "/data/card", "--device-root", "/tmp/root", "--script", "s.txt"},
+                      options, error));
+    EXPECT_EQ(options.programFolder, "/data/card");
+    EXPECT_EQ(options.deviceRoot, "/tmp/root");
+    EXPECT_EQ(options.script, "s.txt");
+    EXPECT_FALSE(options.help);
+}
+
+TEST(LaunchOptionsTest, RefusesUnknownOptionsAndMissingValues) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--verbose"}, {"--script"}, {"--program-folder", ""}, {"card"}};
+    for (const auto& args : bad) {
+        LaunchOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(args, options, error)) << args.front();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(LaunchOptionsTest, HelpNamesEveryOption) {
+    LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--help"}, options, error));
+    EXPECT_TRUE(options.help);
+    for (const char* option : {"--program-folder", "--device-root", "--script", "MAPLARK_COM1"}) {
+        EXPECT_NE(LaunchUsage().find(option), std::string::npos) << option;
+    }
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// The settings on disk across runs: working copies made at start from the stored copies or the factory
+// copy, a new settings version, the point files provided, the language, and the commit at shut-down.
+#include "common/common_services.h"
+#include "common/config_file.h"
+#include "program/trail_pilot_view.h"
+#include "tests/fixtures/temp_device.h"
+#include "tools/writers/config_file_writer.h"
+#include "tools/writers/pack_archive_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::u16string kWorking = u"\\ResidentFlash\\KT-482\\SYSTEM\\TMP\\";
+const std::u16string kFactory = u"\\Storage Card\\INIT\\";
+
+std::string Settings(std::vector<ConfigFileEntry> entries) { return WriteConfigFile({std::move(entries)}); }
+std::string Stored(std::vector<ConfigFileEntry> entries) { return ScrambleConfigFile(Settings(std::move(entries))); }
+
+class ViewSettingsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // What the program cannot start without (its contents do not matter here).
+        const std::vector<std::uint8_t> archive = WritePackArchive({});
+        for (const char16_t* path : {u"SYSTEM\\BITMAP\\QXIMG.DAT", u"SYSTEM\\VOICE\\JP\\QXVOICE.DAT"}) {
+            device.WriteFile(std::u16string(u"\\Storage Card\\") + path, std::string(archive.begin(), archive.end()));
+        }
+        device.WriteFile(u"\\Storage Card\\ROAD\\LAYER\\QXLINF.DAT", "style sheet");
+        device.WriteFile(kFactory + u"SYSCONFIG.DAT",
+                         Stored({{u"SETTING_VERSION", u"3"}, {u"LANG", u"JAPANESE"}, {u"SOUND", u"YES"}}));
+        for (const char16_t* name : {u"POINTPIN.DAT", u"POINTGOAL.DAT", u"POINTSTART.DAT", u"POINTWAY.DAT"}) {
+            device.WriteFile(kFactory + name, std::string("factory ") + ToNarrow(name));
+        }
+    }
+    static std::string ToNarrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
+    fs::path Host(const std::u16string& path) const { return device.HostPath(path); }
+    bool Exists(const std::u16string& path) const { return fs::exists(Host(path)); }
+    std::string Read(const std::u16string& path) const { return CDeviceFiles::ReadHostFile(Host(path)); }
+    // The settings that the view's store holds.
+    static CString Setting(const CTrailPilotView& view, const char16_t* key) {
+        return view.GetCommon()->m_Config->GetString(key);
+    }
+    // One run without a window: constructed (folders, settings, engine) and destroyed (commit).
+    std::unique_ptr<CTrailPilotView> Start() { return std::make_unique<CTrailPilotView>(); }
+
+    CTempDevice device;
+};
+
+TEST_F(ViewSettingsTest, FirstStartMakesTheFoldersAndTakesTheFactorySettingsAndPoints) {
+    auto view = Start();
+    for (const char16_t* folder : {u"", u"MARK", u"GPSPHOTO"}) {
+        EXPECT_TRUE(fs::is_directory(Host(kWorking + folder))) << ToNarrow(folder);
+    }
+    EXPECT_EQ(Setting(*view, u"SETTING_VERSION"), u"3");
+    EXPECT_EQ(Read(kWorking + u"MARK\\POINTWAY.DAT"), "factory POINTWAY.DAT");
+    EXPECT_EQ(view->GetCommon()->GetLanguage(), 0);
+
+    view->GetCommon()->m_Config->SetString(u"SOUND", u"NO");
+    view->GetCommon()->m_Config->Save();
+    view.reset();
+    // After a clean shut-down only the stored copies are left.
+    EXPECT_FALSE(Exists(kWorking + u"CONFIG.DAT"));
+    EXPECT_FALSE(Exists(kFactory + u"CONFIG.DAT"));
+    EXPECT_TRUE(Exists(kWorking + u"SYSCONFIG.DAT"));
+
+    auto again = Start();
+    EXPECT_EQ(Setting(*again, u"SOUND"), u"NO");
+}
+
+TEST_F(ViewSettingsTest, ANewFactoryVersionReplacesTheUserSettingsButNotThePoints) {
+    device.WriteFile(kWorking + u"SYSCONFIG.DAT", Stored({{u"SETTING_VERSION", u"2"}, {u"SOUND", u"NO"}}));
+    device.WriteFile(kWorking + u"MARK\\POINTPIN.DAT", "user points");
+    auto view = Start();
+    EXPECT_EQ(Setting(*view, u"SETTING_VERSION"), u"3");
+    EXPECT_EQ(Setting(*view, u"SOUND"), u"YES");
+    EXPECT_EQ(Read(kWorking + u"MARK\\POINTPIN.DAT"), "user points");
+}
+
+TEST_F(ViewSettingsTest, EqualVersionsKeepTheUserSettings) {
+    device.WriteFile(kWorking + u"SYSCONFIG.DAT", Stored({{u"SETTING_VERSION", u"3"}, {u"SOUND", u"NO"}}));
+    auto view = Start();
+    EXPECT_EQ(Setting(*view, u"SOUND"), u"NO");
+}
+
+TEST_F(ViewSettingsTest, OnlyTheExactValueEnglishSelectsEnglish) {
+    const struct {
+        const char16_t* value;
+        int language;
+    } cases[] = {{u"ENGLISH", 1}, {u"English", 0}, {u"ENGLISH ", 0}, {u"", 0}};
+    for (const auto& c : cases) {
+        device.WriteFile(kWorking + u"SYSCONFIG.DAT", Stored({{u"SETTING_VERSION", u"3"}, {u"LANG", c.value}}));
+        auto view = Start();
+        EXPECT_EQ(view->GetCommon()->GetLanguage(), c.language) << ToNarrow(c.value);
+    }
+}
+
+TEST_F(ViewSettingsTest, ARunThatDidNotEndInOrderKeepsItsNewerWorkingCopy) {
+    device.WriteFile(kWorking + u"SYSCONFIG.DAT", Stored({{u"SETTING_VERSION", u"3"}, {u"SOUND", u"YES"}}));
+    // The killed run saved its change into the working copy after the stored copy was last written.
+    device.WriteFile(kWorking + u"CONFIG.DAT", Settings({{u"SETTING_VERSION", u"3"}, {u"SOUND", u"NO"}}));
+    fs::last_write_time(Host(kWorking + u"SYSCONFIG.DAT"),
+                        fs::last_write_time(Host(kWorking + u"CONFIG.DAT")) - std::chrono::minutes(5));
+    auto view = Start();
+    EXPECT_EQ(Setting(*view, u"SOUND"), u"NO");
+}
+
+TEST_F(ViewSettingsTest, ADamagedOrOlderWorkingCopyGivesWayToTheStoredCopy) {
+    device.WriteFile(kWorking + u"SYSCONFIG.DAT", Stored({{u"SETTING_VERSION", u"3"}, {u"SOUND", u"NO"}}));
+    device.WriteFile(kWorking + u"CONFIG.DAT", "not a settings file");
+    {
+        auto view = Start();
+        EXPECT_EQ(Setting(*view, u"SOUND"), u"NO");
+    }
+    device.WriteFile(kWorking + u"CONFIG.DAT", Settings({{u"SETTING_VERSION", u"3"}, {u"SOUND", u"YES"}}));
+    fs::last_write_time(Host(kWorking + u"CONFIG.DAT"),
+                        fs::last_write_time(Host(kWorking + u"SYSCONFIG.DAT")) - std::chrono::minutes(5));
+    auto view = Start();
+    EXPECT_EQ(Setting(*view, u"SOUND"), u"NO");
+}
+
+TEST_F(ViewSettingsTest, AFailedCommitKeepsTheWorkingCopyForTheNextStart) {
+    auto view = Start();
+    view->GetCommon()->m_Config->SetString(u"SOUND", u"NO");
+    view->GetCommon()->m_Config->Save();
+    // The stored copy's place is taken by a folder: the commit cannot write it.
+    fs::create_directories(Host(kWorking + u"SYSCONFIG.DAT"));
+    view.reset();
+    EXPECT_TRUE(Exists(kWorking + u"CONFIG.DAT"));
+    fs::remove(Host(kWorking + u"SYSCONFIG.DAT"));
+    auto again = Start();
+    EXPECT_EQ(Setting(*again, u"SOUND"), u"NO");
+}
+
+TEST_F(ViewSettingsTest, AnExistingPointFileIsNeverOverwrittenByTheFactoryOne) {
+    device.WriteFile(kWorking + u"MARK\\POINTGOAL.DAT", "my goal");
+    auto view = Start();
+    EXPECT_EQ(Read(kWorking + u"MARK\\POINTGOAL.DAT"), "my goal");
+    EXPECT_EQ(Read(kWorking + u"MARK\\POINTSTART.DAT"), "factory POINTSTART.DAT");
+}
+
+} // namespace
