@@ -78,10 +78,12 @@ bool CNaviEngine::SkipStraightOn(std::int32_t answer, const RoutePosition& refer
     if (answer != 0 || item->directionCode != u"S1") {
         return false;
     }
-    // A straight-on point on a junction link followed at once by the next guide point says nothing.
+    // A straight-on point on a junction link followed at once by the next guide point says nothing. The
+    // guide point after it is looked for from the following route point: from the item's own point the
+    // lookup would find the item again.
     if (GetFacilityKindAt(item->pointIndex) == kFacilityJunction) {
         GuideItem next;
-        if (m_pRouteEngine->GetNextGuidance(m_pRoadNetwork.get(), RoutePosition{item->pointIndex, 0.0},
+        if (m_pRouteEngine->GetNextGuidance(m_pRoadNetwork.get(), RoutePosition{item->pointIndex + 1, 0.0},
                                             &next) == 0 &&
             next.pointIndex == item->pointIndex + 1) {
             return true;
