@@ -55,14 +55,13 @@ void BM_TripNetwork(benchmark::State& state) {
     state.counters["generate_s"] = network->generateSeconds;
 }
 
-// Arguments: links of the network, straight trip length in km, number of trips, and the distance in km
-// from the highway within which both ends lie (0: anywhere).
+// Arguments: links of the network, straight trip length in km, number of trips (ends anywhere in the grid).
 void BM_RouteTrips(benchmark::State& state) {
     const GeneratedNetwork& network = GeneratedNetworkOfLinks(state.range(0));
     const auto kilometres = static_cast<double>(state.range(1));
-    const std::vector<Trip> trips = DrawTrips(
-        network.desc, kilometres * 1000, static_cast<int>(state.range(2)),
-        kTripSeed + static_cast<std::uint64_t>(state.range(1)), static_cast<double>(state.range(3)) * 1000);
+    const std::vector<Trip> trips =
+        DrawTrips(network.desc, kilometres * 1000, static_cast<int>(state.range(2)),
+                  kTripSeed + static_cast<std::uint64_t>(state.range(1)));
     CNaviCommon common;
     std::vector<double> cold, warm, peak, area, build, search, exact, settledShare, gap, networkLinks;
     std::vector<double> settled, exactSettled;
@@ -175,11 +174,7 @@ constexpr std::int64_t kLinkCounts[] = {100'000, 1'000'000, 4'000'000};
 constexpr std::int64_t kTripsOf10Km = 200;
 constexpr std::int64_t kTripsOf80Km = 100;
 constexpr std::int64_t kTripsOf300Km = 50;
-constexpr std::int64_t kTripsOf300KmAnywhere = 20;
 constexpr std::int64_t kReroutes = 100;
-// Trips of 300 km between points within this of the highway: far from both ends the network build reads
-// only the top road level, and the generated networks' only road of that level is the one highway.
-constexpr std::int64_t kHighwayReachKm = 40;
 
 void TripNetworks(benchmark::internal::Benchmark* b) {
     for (const std::int64_t links : kLinkCounts) {
@@ -189,10 +184,9 @@ void TripNetworks(benchmark::internal::Benchmark* b) {
 
 void TripSets(benchmark::internal::Benchmark* b) {
     for (const std::int64_t links : kLinkCounts) {
-        b->Args({links, 10, kTripsOf10Km, 0});
-        b->Args({links, 80, kTripsOf80Km, 0});
-        b->Args({links, 300, kTripsOf300Km, kHighwayReachKm});
-        b->Args({links, 300, kTripsOf300KmAnywhere, 0});
+        b->Args({links, 10, kTripsOf10Km});
+        b->Args({links, 80, kTripsOf80Km});
+        b->Args({links, 300, kTripsOf300Km});
     }
 }
 

@@ -26,7 +26,7 @@ void BM_RouteSearch(benchmark::State& state) {
     for (std::int32_t d = 0; d < road.GetMeshCount(); ++d) {
         area.push_back(road.GetMeshCode(d));
     }
-    // Far from both ends the network holds only the highway.
+    // Far from both ends the network holds only the highways.
     MapPoint start{};
     MapPoint goal{};
     GeneratedRouteEnds(common, desc, &start, &goal);

@@ -27,7 +27,6 @@ constexpr std::int64_t kSquareFrom = 1'000'000; // links from which the grid is 
 constexpr int kStripRows = 6;
 constexpr double kMeshSide = 10000.0;
 constexpr double kTripMargin = 1000.0;                            // from the grid's edges, map units
-constexpr double kHighwayLine = 5060;                             // mesh-local y of the generator's highway
 constexpr std::array<double, 3> kMainRoadLines{2500, 5000, 7500}; // mesh-local y of the main roads
 
 // The device that holds the generated networks, made with the first one and removed when the process ends.
@@ -127,10 +126,8 @@ const GeneratedNetwork& GeneratedNetworkOfLinks(std::int64_t links) {
     return *network;
 }
 
-std::vector<Trip> DrawTrips(const RoadNetworkDesc& desc, double distance, int count, std::uint64_t seed,
-                            double highwayReach) {
+std::vector<Trip> DrawTrips(const RoadNetworkDesc& desc, double distance, int count, std::uint64_t seed) {
     std::mt19937_64 random(seed);
-    const double highwayY = (desc.meshRows / 2) * kMeshSide + kHighwayLine;
     const MapPoint origin = RoadMeshCorner(desc.southWestMesh);
     const double width = desc.meshColumns * kMeshSide;
     const double height = desc.meshRows * kMeshSide;
@@ -145,9 +142,7 @@ std::vector<Trip> DrawTrips(const RoadNetworkDesc& desc, double distance, int co
         const double length = distance * (0.95 + 0.1 * Uniform(random));
         const double x1 = x0 + length * std::cos(angle);
         const double y1 = OntoMainRoad(y0 + length * std::sin(angle), desc.meshRows);
-        if (!inside(x0, y0) || !inside(x1, y0 + length * std::sin(angle)) || !inside(x1, y1) ||
-            (highwayReach > 0 &&
-             (std::abs(y0 - highwayY) > highwayReach || std::abs(y1 - highwayY) > highwayReach))) {
+        if (!inside(x0, y0) || !inside(x1, y0 + length * std::sin(angle)) || !inside(x1, y1)) {
             continue;
         }
         Trip trip;

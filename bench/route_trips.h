@@ -36,10 +36,8 @@ struct Trip {
 
 // `count` trips drawn from the seed, each from a point on a main road to a point on a main road about
 // `distance` map units away in a straight line (within 5 %, before the goal is moved onto its road),
-// both at least a kilometre inside the grid. With a highway reach, both ends lie within it of the
-// generator's one highway (the middle row's). Fewer when the grid cannot hold such trips.
-std::vector<Trip> DrawTrips(const RoadNetworkDesc& desc, double distance, int count, std::uint64_t seed,
-                            double highwayReach = 0);
+// both at least a kilometre inside the grid and anywhere in it. Fewer when the grid cannot hold such trips.
+std::vector<Trip> DrawTrips(const RoadNetworkDesc& desc, double distance, int count, std::uint64_t seed);
 
 // ---- Measured searches
 

@@ -44,6 +44,7 @@
 #include "route/navi_services.h"
 #include "route/route_records.h"
 #include "route/route_shape.h"
+#include "route/speed_camera_search.h"
 #include "terrain/elevation_grid.h"
 
 #include <array>
@@ -92,13 +93,6 @@ using DrawDoneCallback = void (*)(void* argument);
 
 // The mode of CreateGps that creates the receiver; any other mode deletes it.
 constexpr int GPS_CREATE = 1;
-
-// One speed camera of a link placed along it, for the camera searches: its index in the link's OrbisList and
-// its distance from the link's entry node.
-struct CameraHit {
-    std::int32_t index;
-    std::int32_t distance;
-};
 
 class CNaviEngine : public CNaviServices {
 public:
@@ -585,9 +579,6 @@ private:
     CTravel* Travel();
     // The speed-camera layer, built when absent; null when it cannot be (tried again next time).
     COrbis* SpeedCameras();
-    // A speed camera of the link: the cameras' hits sorted by CompareCameraHits, and their list.
-    bool LinkCameras(std::uint32_t meshCode, std::int32_t fromNode, std::int32_t toNode, OrbisList* list,
-                     std::vector<CameraHit>* hits);
     // The guidance item's completion with lanes and turn codes (GetNextGuidance's steps after the route
     // engine's answer).
     bool SkipStraightOn(std::int32_t answer, const RoutePosition& reference, GuideItem* item);

@@ -322,8 +322,9 @@ bool CGpsReceiver::ReadGsv() {
 
     SkipFields(1); // number of messages
     if (const char* field = NextOf(); IsPresent(field)) {
+        // Message number 0, or an empty field that reads as 0, puts the blocks before the table.
         std::int32_t message = 0;
-        if (!ReadInteger(field, 1, 99, &message))
+        if (!ReadInteger(field, 0, 99, &message))
             return false;
         index = (message - 1) * 4;
     }
@@ -336,7 +337,11 @@ bool CGpsReceiver::ReadGsv() {
         GpsSatellite satellite;
     } blocks[4];
     int blockCount = 0;
-    for (; blockCount < 4 && index < inView && index < GPS_SATELLITE_SLOTS; ++blockCount, ++index) {
+    for (int block = 0; block < 4 && index < inView && index < GPS_SATELLITE_SLOTS; ++block, ++index) {
+        if (index < 0) {
+            SkipFields(4); // a block with no table entry is read past and not stored
+            continue;
+        }
         GpsSatellite satellite = m_WorkFix.satellites[index];
         if (const char* field = NextOf(); IsPresent(field)) {
             std::memset(satellite.prn, 0, sizeof satellite.prn);
@@ -349,7 +354,7 @@ bool CGpsReceiver::ReadGsv() {
             return false;
         if (const char* field = NextOf(); IsPresent(field) && !ReadInteger(field, 0, 99, &satellite.snr))
             return false;
-        blocks[blockCount] = {index, satellite};
+        blocks[blockCount++] = {index, satellite};
     }
 
     for (int i = 0; i < blockCount; ++i)

@@ -117,6 +117,7 @@ bool CNaviController::BeginGuidance(std::int32_t subKind, const MapPoint* goal, 
                                     const MapPoint* via, const std::int32_t* viaRoadTypes,
                                     std::int32_t viaCount, const std::vector<SearchCondition>* conditions,
                                     std::int32_t async, std::int32_t roadMatching) {
+    DropOutstandingCompletions();
     m_nStartRoadType = ROUTE_ROAD_ANY;
     StoreRequest(goal, goalRoadType, via, viaRoadTypes, viaCount, conditions, async, roadMatching);
     m_nKind = GUIDANCE_KIND_GUIDANCE;
@@ -203,6 +204,7 @@ std::int32_t CNaviController::StartTestRun(MapPoint start, std::int32_t startRoa
 }
 
 std::int32_t CNaviController::StartPositionTracking(std::int32_t roadMatching) {
+    DropOutstandingCompletions();
     m_nRoadMatching = roadMatching;
     m_nKind = GUIDANCE_KIND_GUIDANCE;
     m_nSubKind = GUIDANCE_SUB_TRACKING;
@@ -211,6 +213,7 @@ std::int32_t CNaviController::StartPositionTracking(std::int32_t roadMatching) {
 }
 
 std::int32_t CNaviController::ResumeGuidance() {
+    DropOutstandingCompletions();
     m_nKind = GUIDANCE_KIND_RESUMED;
     m_nSubKind = GUIDANCE_SUB_CAR;
     m_nResumeFixCount = 0;
@@ -234,6 +237,7 @@ void CNaviController::AdoptSelectedRoute() {
 }
 
 void CNaviController::Stop() {
+    DropOutstandingCompletions();
     m_nKind = GUIDANCE_KIND_OFF;
     m_nState = NAVI_STATE_STOPPED;
 }

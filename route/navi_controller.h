@@ -108,7 +108,7 @@ public:
     std::int32_t ResumeGuidance();
     // Takes the selected route of a search: following; the other route slots and their conditions go.
     void AdoptSelectedRoute();
-    // Off and stopped. A search that is running goes on; its result no longer moves the controller.
+    // Off and stopped. A search that is running goes on; its completion is dropped when it comes.
     void Stop();
     // Forgets the position and waits for a usable one (OnWaitForGps).
     void WaitForGps();
@@ -251,6 +251,11 @@ protected:
                        std::int32_t roadMatching);
     // The work of OnSearchComplete on this controller.
     std::int32_t CompleteSearch(std::int32_t result);
+    // The request a threaded search runs for is over (stopped, or replaced by a new start or request):
+    // the completions still to come are dropped when they arrive.
+    void DropOutstandingCompletions() { m_nStaleCompletions = m_nOutstandingCompletions; }
+    // Notes a threaded request whose completion message is to come.
+    void NoteOutstandingCompletion();
 
     // ---- Helpers of per-fix processing and route tracking (navi_controller_fix.cpp,
     // navi_controller_tracking.cpp)
@@ -340,6 +345,12 @@ protected:
     double m_RouteMatchDistInit = 20.0;        // ROUTE_MATCH_DIST_INIT; negative: from the error radius
     std::int32_t m_nAutoReroute = 1;           // AUTO_REROUTE_MODE
     std::int32_t m_nHeadingForFirstSearch = 1; // the search at the first fix passes the matched heading
+
+    // Completion messages of threaded requests still to come, oldest first (the route engine runs one
+    // search at a time, so they arrive in the order of the requests), and how many of the oldest belong to
+    // requests that are over.
+    std::int32_t m_nOutstandingCompletions = 0;
+    std::int32_t m_nStaleCompletions = 0;
 
 private:
     static CNaviController* s_pCurrent;

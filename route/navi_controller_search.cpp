@@ -11,6 +11,7 @@ std::int32_t CNaviController::StartRouteSearch(const MapPoint* start, std::int32
                                                std::int32_t viaCount, double heading,
                                                const std::vector<SearchCondition>* /*conditions*/,
                                                std::int32_t async) {
+    DropOutstandingCompletions();
     m_DisplayedPosition = RoutePosition{-1, 0.0};
     m_NextGuide.pointIndex = NEXT_GUIDE_NOT_COMPUTED;
     OnSearchStarted(m_nKind, m_nSubKind, async);
@@ -27,6 +28,7 @@ std::int32_t CNaviController::StartRouteSearch(const MapPoint* start, std::int32
             OnSearchComplete(result);
             return 0;
         }
+        NoteOutstandingCompletion();
         return 1; // the completion message follows
     }
     const std::int32_t result =
@@ -39,6 +41,7 @@ std::int32_t CNaviController::StartRouteSearch(const MapPoint* start, std::int32
 std::int32_t CNaviController::StartReroute(const MapPoint* current, std::int32_t startRoadType,
                                            const MapPoint* via, const std::int32_t* viaRoadTypes,
                                            std::int32_t viaCount, double heading, std::int32_t async) {
+    DropOutstandingCompletions();
     m_Start = *current;
     m_ProjectedPosition = RoutePosition{-1, 0.0};
     m_DisplayedPosition = RoutePosition{-1, 0.0};
@@ -61,6 +64,8 @@ std::int32_t CNaviController::StartReroute(const MapPoint* current, std::int32_t
     }
     if (async != 1) {
         OnSearchComplete(0);
+    } else {
+        NoteOutstandingCompletion();
     }
     return 1;
 }
@@ -88,6 +93,13 @@ std::int32_t CNaviController::RequestReroute() {
 
 std::int32_t CNaviController::OnSearchComplete(std::int32_t result) {
     return s_pCurrent != nullptr ? s_pCurrent->CompleteSearch(result) : 0;
+}
+
+void CNaviController::NoteOutstandingCompletion() {
+    // Without a window the engine searched on this thread, and no message comes.
+    if (OwnerWindow() != nullptr) {
+        ++m_nOutstandingCompletions;
+    }
 }
 
 std::int32_t CNaviController::CompleteSearch(std::int32_t result) {
@@ -129,7 +141,15 @@ std::int32_t CNaviController::HandleMessage(UINT message, WPARAM wParam, LPARAM 
     if (message != ROUTE_COMPLETE_MSG) {
         return 0;
     }
-    OnSearchComplete(static_cast<std::int32_t>(wParam));
+    if (m_nOutstandingCompletions > 0) {
+        --m_nOutstandingCompletions;
+    }
+    if (m_nStaleCompletions > 0) {
+        // The search ran for a request that is over: its result must not move the guidance of today.
+        --m_nStaleCompletions;
+    } else {
+        OnSearchComplete(static_cast<std::int32_t>(wParam));
+    }
     if (handled != nullptr) {
         *handled = 1;
     }

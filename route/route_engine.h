@@ -54,7 +54,9 @@
 class CDC;
 class CMapViewport;
 class CNaviCommon;
+class COrbis;
 class CRoadNetwork;
+struct OrbisEntry;
 struct MotionRules; // how one motion analysis of route following differs from the others
 struct RevisionIndexEntry;
 
@@ -263,6 +265,10 @@ public:
     std::int32_t FindNodePoint(std::int32_t i, std::int32_t* nodeIndex, std::int32_t direction) const;
     std::int32_t FindNodePointLinkIndex(std::int32_t i, std::int32_t* linkIndex,
                                         std::int32_t direction) const;
+    // The speed camera passed last on the selected route walking back from a's point to b's
+    // (speed_camera_search.cpp): 1 with the camera in out, else 0.
+    std::int32_t FindCameraOnRoute(COrbis& cameras, CRoadNetwork& road, RoutePosition a, RoutePosition b,
+                                   OrbisEntry* out) const;
     // The road name and code (and class, when asked) of the link data at or before point i: 1, or 0 with
     // the outputs unchanged.
     std::int32_t GetRoadNameAt(CRoadNetwork* road, std::int32_t i, std::uint16_t* code, CString* name,

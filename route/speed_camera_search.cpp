@@ -1,9 +1,11 @@
 #include "route/speed_camera_search.h"
 
 #include "road/road_network.h"
+#include "route/route_engine.h"
+#include "route/route_record_node_points.h"
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -11,113 +13,168 @@ namespace {
 // The road-class mask of the camera queries: every ordinary class.
 constexpr std::int16_t kCameraClassMask = 127;
 
-struct PlacedCamera {
-    std::int32_t distance; // from the link's entry node
-    OrbisEntry entry;
-};
-
-// The cameras of the link travelled from enterNode to leaveNode, nearest to the entry node first; cameras
-// that cannot be placed on the link are left out.
-std::vector<PlacedCamera> CamerasOnLink(COrbis& cameras, CRoadNetwork& roads, std::uint32_t meshCode,
-                                        std::int32_t enterNode, std::int32_t leaveNode) {
-    std::vector<PlacedCamera> placed;
-    if (enterNode < 0 || leaveNode < 0) {
-        return placed;
-    }
-    OrbisList list;
-    if (cameras.GetOrbis(meshCode, enterNode, leaveNode, &list) == 0) {
-        return placed;
-    }
-    for (std::int32_t i = 0; i < list.count; ++i) {
-        const std::int32_t distance =
-            roads.GetDistanceOnLink(meshCode, enterNode, leaveNode, &list.entries[i].point, kCameraClassMask);
-        if (distance >= 0) {
-            placed.push_back(PlacedCamera{distance, list.entries[i]});
-        }
-    }
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const PlacedCamera& x, const PlacedCamera& y) { return x.distance < y.distance; });
-    return placed;
+// A route distance as the camera search compares it: truncated toward zero.
+std::int32_t WholeDistance(double distance) {
+    return static_cast<std::int32_t>(std::clamp(distance, -2.0e9, 2.0e9));
 }
 
-// The first camera of a link whose distance lies in (after, upTo].
-bool FirstCameraBetween(const std::vector<PlacedCamera>& placed, double after, double upTo, OrbisEntry* out) {
-    for (const PlacedCamera& camera : placed) {
-        if (camera.distance > after && camera.distance <= upTo) {
-            *out = camera.entry;
-            return true;
-        }
+// The cameras of the link from fromNode to toNode with their hits in CompareCameraHits order; false when
+// the link has none.
+bool LinkCameras(COrbis& cameras, CRoadNetwork& roads, std::uint32_t meshCode, std::int32_t fromNode,
+                 std::int32_t toNode, OrbisList* list, std::vector<CameraHit>* hits) {
+    hits->clear();
+    if (cameras.GetOrbis(meshCode, fromNode, toNode, list) == 0 || list->count <= 0) {
+        return false;
     }
-    return false;
+    const std::int32_t count = std::min(list->count, ORBIS_LIST_SIZE);
+    for (std::int32_t i = 0; i < count; ++i) {
+        hits->push_back(CameraHit{i, roads.GetDistanceOnLink(meshCode, fromNode, toNode,
+                                                             &list->entries[i].point, kCameraClassMask)});
+    }
+    std::stable_sort(hits->begin(), hits->end(), CompareCameraHits);
+    return true;
 }
 
-bool SameLinkState(const MatchCandidate& a, const MatchCandidate& b) {
-    return a.meshCode == b.meshCode && a.linkIndex == b.linkIndex && a.entryNode == b.entryNode;
+// The first hit (in the hits' order) whose distance passes the test.
+template <typename Test>
+std::optional<std::int32_t> FirstHit(const std::vector<CameraHit>& hits, Test fits) {
+    for (const CameraHit& hit : hits) {
+        if (fits(hit.distance)) {
+            return hit.index;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-int FindCameraOnPath(COrbis& cameras, CRoadNetwork& roads, const MatchCandidate* path, std::int32_t count,
-                     OrbisEntry* out) {
-    if (path == nullptr || count < 2) {
-        return 0;
-    }
-    count = std::min<std::int32_t>(count, MATCH_PATH_SIZE);
-    const MatchCandidate& now = path[0];
-    const MatchCandidate& before = path[count - 1];
-    // A vehicle that stayed on the previous link has a path of that link twice: it is measured once, from
-    // the previous place to the current one.
-    const bool stayed = count == 2 && SameLinkState(before, now);
-    // From the oldest link state to the newest: the previous place bounds the oldest link from below, the
-    // current place the newest from above.
-    for (std::int32_t k = stayed ? 0 : count - 1; k >= 0; --k) {
-        const MatchCandidate& state = path[k];
-        const double after = k == count - 1 || stayed ? before.entryOffset : -1.0;
-        const double upTo = k == 0 ? now.entryOffset : std::numeric_limits<double>::max();
-        const auto placed = CamerasOnLink(cameras, roads, static_cast<std::uint32_t>(state.meshCode),
-                                          state.entryNode, state.exitNode);
-        if (FirstCameraBetween(placed, after, upTo, out)) {
-            return 1;
-        }
-    }
-    return 0;
+bool CompareCameraHits(const CameraHit& a, const CameraHit& b) {
+    return a.distance > b.distance;
 }
 
-int FindCameraOnRoute(COrbis& cameras, CRoadNetwork& roads, const RouteRecord& route, RoutePosition a,
-                      RoutePosition b, OrbisEntry* out) {
-    const std::int32_t count = route.PointCount();
-    if (a.index < 0 || b.index < 0 || a.index >= count || b.index >= count) {
+int FindCameraOnPath(COrbis& cameras, CRoadNetwork& roads, const MatchCandidate* candidates,
+                     std::int32_t count, OrbisEntry* out) {
+    if (candidates == nullptr || count <= 0) {
         return 0;
     }
-    const auto along = [&](RoutePosition p) {
-        return route.points[static_cast<std::size_t>(p.index)].distance + p.offset;
-    };
-    if (along(b) < along(a)) {
-        std::swap(a, b);
+    const MatchCandidate& vehicle = candidates[0];
+    const MatchCandidate& last = candidates[count - 1];
+    if (vehicle.entryNode < 0 || last.entryNode < 0) {
+        return 0;
     }
-    const double from = along(a);
-    const double to = along(b);
-    // The node point at or before the earlier position begins the first link to look at.
-    std::int32_t start = a.index;
-    while (start > 0 && route.NodeOf(start) == nullptr) {
-        --start;
-    }
-    for (std::int32_t e = start; e <= b.index && e < count;) {
-        std::int32_t l = e + 1;
-        while (l < count && route.NodeOf(l) == nullptr) {
-            ++l;
+    OrbisList list;
+    std::vector<CameraHit> hits;
+    std::optional<std::int32_t> chosen;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const MatchCandidate& link = candidates[k];
+        if (link.entryNode < 0 || link.exitNode < 0) {
+            return 0;
         }
-        const RouteNode* enter = route.NodeOf(e);
-        const RouteNode* leave = route.NodeOf(l);
-        if (enter != nullptr && leave != nullptr && enter->meshCode == leave->meshCode) {
-            const double linkStart = route.points[static_cast<std::size_t>(e)].distance;
-            const auto placed =
-                CamerasOnLink(cameras, roads, enter->meshCode, enter->nodeIndex, leave->nodeIndex);
-            if (FirstCameraBetween(placed, from - linkStart, to - linkStart, out)) {
-                return 1;
+        if (LinkCameras(cameras, roads, static_cast<std::uint32_t>(link.meshCode), link.entryNode,
+                        link.exitNode, &list, &hits)) {
+            if (vehicle.entryNode == last.entryNode) {
+                // Still on the link of the last place: between that place and the vehicle.
+                if (last.entryOffset >= 0 && vehicle.entryOffset >= 0) {
+                    chosen = FirstHit(hits, [&](std::int32_t d) {
+                        return last.entryOffset < d && d <= vehicle.entryOffset;
+                    });
+                }
+                break;
+            }
+            if (link.entryNode != vehicle.entryNode) {
+                // Behind the vehicle's link: after the last place on its link, anywhere on those between.
+                if (link.entryNode == last.entryNode) {
+                    if (last.entryOffset >= 0) {
+                        chosen = FirstHit(hits, [&](std::int32_t d) { return d > last.entryOffset; });
+                    }
+                } else {
+                    chosen = hits.front().index;
+                }
+                break;
+            }
+            // On the vehicle's link: behind the vehicle.
+            if (vehicle.entryOffset >= 0) {
+                chosen = FirstHit(hits, [&](std::int32_t d) { return 0 <= d && d <= vehicle.entryOffset; });
+                if (chosen) {
+                    break;
+                }
             }
         }
-        e = l;
+        if (link.entryNode == last.entryNode) {
+            break;
+        }
     }
-    return 0;
+    if (!chosen) {
+        return 0;
+    }
+    *out = list.entries[*chosen];
+    return 1;
+}
+
+int FindCameraOnRoute(COrbis& cameras, CRoadNetwork& roads, const RouteRecord* route, RoutePosition a,
+                      RoutePosition b, OrbisEntry* out) {
+    // The links are named by the nodes of their guide points.
+    const CRouteRecordNodePoints nodes(route);
+    std::int32_t linkA = -1;
+    std::int32_t linkB = -1;
+    if (nodes.FindNodePoint(a.index, &linkA, -1) < 0 || nodes.FindNodePoint(b.index, &linkB, -1) < 0) {
+        return 0;
+    }
+    // The route distance from a guide point to a position (both on the route, as checked above).
+    const auto distanceTo = [&](std::int32_t guidePoint, RoutePosition p) {
+        return WholeDistance(
+            static_cast<double>(route->points[static_cast<std::size_t>(p.index)].distance) -
+            static_cast<double>(route->points[static_cast<std::size_t>(guidePoint)].distance) + p.offset);
+    };
+    OrbisList list;
+    std::vector<CameraHit> hits;
+    std::optional<std::int32_t> chosen;
+    for (std::int32_t i = a.index; b.index <= i;) {
+        std::int32_t link = -1;
+        std::int32_t nextLink = -1;
+        const std::int32_t guidePoint = nodes.FindNodePoint(i, &link, -1);
+        if (guidePoint < 0 || nodes.FindNodePoint(i + 1, &nextLink, 1) < 0) {
+            break;
+        }
+        if (LinkCameras(cameras, roads, nodes.GetNodeMeshAt(i), link, nextLink, &list, &hits)) {
+            const std::int32_t toA = distanceTo(guidePoint, a);
+            const std::int32_t toB = distanceTo(guidePoint, b);
+            if (linkA == linkB) {
+                // Both positions on one link: between them.
+                if (toA >= 0 && toB >= 0) {
+                    chosen = FirstHit(hits, [&](std::int32_t d) { return toB < d && d <= toA; });
+                }
+                break;
+            }
+            if (link != linkA) {
+                // Behind a's link: after b on b's link, anywhere on those between.
+                if (link == linkB) {
+                    if (toB >= 0) {
+                        chosen = FirstHit(hits, [&](std::int32_t d) { return d > toB; });
+                    }
+                } else {
+                    chosen = hits.front().index;
+                }
+                break;
+            }
+            // On a's link: behind a.
+            if (toA >= 0) {
+                chosen = FirstHit(hits, [&](std::int32_t d) { return 0 <= d && d <= toA; });
+                if (chosen) {
+                    break;
+                }
+            }
+        }
+        i = guidePoint - 1;
+    }
+    if (!chosen) {
+        return 0;
+    }
+    *out = list.entries[*chosen];
+    return 1;
+}
+
+std::int32_t CRouteEngine::FindCameraOnRoute(COrbis& cameras, CRoadNetwork& road, RoutePosition a,
+                                             RoutePosition b, OrbisEntry* out) const {
+    return ::FindCameraOnRoute(cameras, road, SelectedRecord(), a, b, out);
 }

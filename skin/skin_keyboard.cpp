@@ -61,35 +61,36 @@ BOOL CSkinDialogBase::SetKeyboardMode(int mode, CSkinButton* const keys[], CSkin
 
 BOOL CSkinDialogBase::OnKeyboardKey(int key) {
     const CString first = GetSoftKey(key, 1);
-    // A key with nothing to enter leaves a pending character, and its commit timer, as they are.
-    if (!first.IsEmpty()) {
-        KillOwnerTimer(TIMER_KEY_COMMIT);
-        if (first == SOFT_KEY_DELETE) {
-            if (m_Input) {
-                m_Input->CommitPending();
-                const CString text = KeyboardText();
-                if (!text.IsEmpty())
-                    m_Input->SetText(text.Left(text.GetLength() - 1));
-            }
-        } else if (const int kind = MarkKindOf(first); kind >= 0) {
-            if (m_Input) {
-                m_Input->CommitPending();
-                const CString text = KeyboardText();
-                if (!text.IsEmpty()) {
-                    const CString last = text.Right(1);
-                    CString marked;
-                    // A mark never changes the length, so the limit holds.
-                    if (ConvertVoicedMark(marked, last, kind) != last)
-                        m_Input->SetText(text.Left(text.GetLength() - 1) + marked);
-                }
-            }
-        } else if (GetSoftKey(key, 2).IsEmpty()) {
-            EnterSingleCharacter(first);
-        } else {
-            EnterMultiTapCharacter(key);
+    // Every key stops the commit pause and becomes the last key pressed, even one with nothing to enter:
+    // a pending character then waits for the next key, and the same multi-tap key starts a new one.
+    KillOwnerTimer(TIMER_KEY_COMMIT);
+    if (first == SOFT_KEY_DELETE) {
+        if (m_Input) {
+            m_Input->CommitPending();
+            const CString text = KeyboardText();
+            if (!text.IsEmpty())
+                m_Input->SetText(text.Left(text.GetLength() - 1));
         }
-        m_PendingKey = key;
+    } else if (const int kind = MarkKindOf(first); kind >= 0) {
+        if (m_Input) {
+            m_Input->CommitPending();
+            const CString text = KeyboardText();
+            if (!text.IsEmpty()) {
+                const CString last = text.Right(1);
+                CString marked;
+                // A mark never changes the length, so the limit holds.
+                if (ConvertVoicedMark(marked, last, kind) != last)
+                    m_Input->SetText(text.Left(text.GetLength() - 1) + marked);
+            }
+        }
+    } else if (first.IsEmpty()) {
+        // A key of the kana index, or a hidden one: the screen handles it.
+    } else if (GetSoftKey(key, 2).IsEmpty()) {
+        EnterSingleCharacter(first);
+    } else {
+        EnterMultiTapCharacter(key);
     }
+    m_PendingKey = key;
     if (m_Canvas)
         m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
     return TRUE;

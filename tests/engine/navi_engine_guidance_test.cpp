@@ -94,18 +94,45 @@ TEST_F(GuidanceThroughEngineTest, AStraightOnPointIsKeptOnlyWhereTheLanesShowATu
     }
 }
 
+// Straight-on points on junction links, each followed at once by the next guide point, are passed over
+// even where the lanes would keep them; one that the next guide point does not follow at once is kept.
 TEST_F(GuidanceThroughEngineTest, TwoStraightOnJunctionLinksInARowArePassedOver) {
-    Drive("ABCGHJ");
-    for (const char* letter : {"C", "G"}) {
-        NodeAt(letter).turnCode = kStraightOnTurn;
-        NodeAt(letter).attribute = WithFacility(NodeAt(letter).attribute, 4);
+    // At C the route's way (to G) has a right arrow beside a left-only lane: alone, C is kept as "R".
+    const std::vector<LaneWayOut> turningLanes{{Ref("F"), 7, 3, 1, 0, "100", {}, {}},
+                                               {Ref("D"), 1, 3, 1, 0, "010", {}, {}},
+                                               {Ref("G"), 3, 3, 1, 0, "011", {}, {}}};
+    struct Case {
+        const char* what;
+        bool laneFile;
+        bool straightOnAtG; // else G is no guide point
+        const char* point;
+        const char16_t* directionCode;
+    } cases[] = {
+        {"no lane data", false, true, "H", u"R"},
+        {"lanes that turn at C", true, true, "H", u"R"},
+        {"lanes that turn at C, and G no guide point", true, false, "C", u"R"},
+        {"no lane data, and G no guide point", false, false, "H", u"R"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drive("ABCGHJ");
+        NodeAt("C").turnCode = kStraightOnTurn;
+        NodeAt("C").attribute = WithFacility(NodeAt("C").attribute, 4);
+        if (c.straightOnAtG) {
+            NodeAt("G").turnCode = kStraightOnTurn;
+            NodeAt("G").attribute = WithFacility(NodeAt("G").attribute, 4);
+        }
+        NodeAt("H").turnCode = kRightTurn;
+        LoadRoute();
+        if (c.laneFile) {
+            WriteLanes(turningLanes);
+        }
+        m_Engine->SetLanePath(c.laneFile ? kLanes : u"\\Storage Card\\road_data\\none.lan");
+        ASSERT_EQ(Next({1, 20.0}), 0);
+        EXPECT_EQ(m_Item.pointIndex, PointOf(c.point));
+        EXPECT_EQ(m_Item.directionCode, c.directionCode);
+        EXPECT_EQ(m_Item.distance, DistanceOf(c.point) - DistanceOf("B") - 20);
     }
-    NodeAt("H").turnCode = kRightTurn;
-    LoadRoute();
-    ASSERT_EQ(Next({1, 20.0}), 0);
-    EXPECT_EQ(m_Item.pointIndex, PointOf("H"));
-    EXPECT_EQ(m_Item.directionCode, u"R");
-    EXPECT_EQ(m_Item.distance, DistanceOf("H") - DistanceOf("B") - 20);
 }
 
 struct HighwayLaneCase {

@@ -352,10 +352,8 @@ TEST_F(NmeaSentenceTest, GsvOutOfRangeIsDroppedWholeAndAFixWithoutGsvKeepsTheLas
         const char* legend;
         std::string body;
     } bad[] = {
-        {"message number 0", "GPGSV,1,0,04,1,11,101,41,2,12,102,42"},
         {"negative message number", "GPGSV,1,-1,04,1,11,101,41,2,12,102,42"},
         {"huge message number", "GPGSV,1,99999999999,04,1,11,101,41"},
-        {"empty message number", "GPGSV,1,,04,1,11,101,41"},
         {"negative count in view", "GPGSV,1,1,-4,1,11,101,41"},
         {"huge count in view", "GPGSV,1,1,4294967300,1,11,101,41"},
         {"SNR of 150 in the second block", "GPGSV,1,1,04,1,11,101,41,2,12,102,150"},
@@ -378,6 +376,37 @@ TEST_F(NmeaSentenceTest, GsvOutOfRangeIsDroppedWholeAndAFixWithoutGsvKeepsTheLas
     EXPECT_EQ(receiver.GetSatellitesInView(), 2);
     FeedAndPoll(FixSentences(Second()));
     EXPECT_EQ(receiver.GetSatellitesInView(), 5);
+}
+
+TEST_F(NmeaSentenceTest, GsvWithMessageNumberZeroOrEmptyTakesTheCountAndStoresNoBlock) {
+    struct Case {
+        const char* legend;
+        std::string sentences;
+        int inView;
+        const char* firstPrn; // of the published table
+    } cases[] = {
+        {"message number 0", NmeaSentence("GPGSV,1,0,04,1,11,101,41,2,12,102,42"), 4, ""},
+        {"empty message number", NmeaSentence("GPGSV,1,,02,1,11,101,41,2,12,102,42"), 2, ""},
+        // The four blocks of message 0 are read past, so a following message 1 fills the table from entry 0.
+        {"message 0 then message 1",
+         NmeaSentence("GPGSV,1,0,03,7,11,101,41,8,12,102,42,9,13,103,43,10,14,104,44") +
+             NmeaSentence("GPGSV,1,1,03,21,15,105,45,22,16,106,46,23,17,107,47"),
+         3, "21"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        OpenMemory();
+        FeedAndPoll(Joined(GsvSentences(Satellites(6))) + FixSentences(Second()));
+        FeedAndPoll(c.sentences + FixSentences(Second()));
+        // The sentence counts as received: the publication takes its count, not the earlier table.
+        EXPECT_EQ(receiver.GetSatellitesInView(), c.inView);
+        GpsSatellite all[GPS_SATELLITE_SLOTS] = {};
+        ASSERT_EQ(receiver.GetSatellites(all, -1), c.inView);
+        EXPECT_STREQ(all[0].prn, c.firstPrn);
+        for (int i = 0; i < c.inView; ++i)
+            EXPECT_NE(std::string(all[i].prn), "1") << i;
+        receiver.Close();
+    }
 }
 
 TEST_F(NmeaSentenceTest, ReceptionLevelFollowsFixTypeThenQualityAndSatellites) {

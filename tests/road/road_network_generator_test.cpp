@@ -20,6 +20,7 @@ RoadNetworkDesc SmallGrid() {
     desc.oneWayShare = 0.5;
     desc.turnBanShare = 0.5;
     desc.timeRegulationShare = 0.2;
+    desc.highwaySpacing = 2; // one east-west and one north-south highway, crossing in the middle mesh
     return desc;
 }
 
@@ -148,6 +149,57 @@ TEST_F(RoadNetworkGeneratorTest, MeshesJoinAtTheirBordersAndRegulationsNameRealL
     EXPECT_GT(borders, 0);
     EXPECT_GT(regulations, 0);
     EXPECT_EQ(classes, (std::set<int>{0, 2, 4, 6, 8}));
+}
+
+// Far from both ends the route search reads the top road level only: the highways must make one network
+// that reaches every row and column of highways.
+TEST_F(RoadNetworkGeneratorTest, TheHighwayGridIsOneNetworkAtTheTopLevel) {
+    RoadNetworkDesc desc = SmallGrid();
+    desc.meshColumns = 5;
+    desc.meshRows = 6; // highways along rows 1, 3 and 5 and columns 0, 2 and 4
+    GenerateRoadData(desc).Write(m_device);
+    const auto network = OpenRoadNetwork(&m_common);
+    const std::map<std::uint32_t, LoadedMesh> meshes = LoadAll(*network, m_common);
+
+    // Components of the level-1 nodes, joined by level-1 links and by border joins.
+    std::map<std::pair<std::uint32_t, std::int32_t>, std::pair<std::uint32_t, std::int32_t>> parent;
+    const auto find = [&](std::pair<std::uint32_t, std::int32_t> node) {
+        while (parent.at(node) != node) {
+            node = parent.at(node);
+        }
+        return node;
+    };
+    const auto join = [&](std::pair<std::uint32_t, std::int32_t> a,
+                          std::pair<std::uint32_t, std::int32_t> b) {
+        parent.emplace(a, a);
+        parent.emplace(b, b);
+        parent[find(a)] = find(b);
+    };
+    std::set<std::uint32_t> highwayMeshes;
+    for (const auto& [code, mesh] : meshes) {
+        for (std::size_t l = 0; l < mesh.links.size(); ++l) {
+            if (mesh.linkLevels[l] == 1) {
+                join({code, mesh.links[l].fromNode}, {code, mesh.links[l].toNode});
+                highwayMeshes.insert(code);
+            }
+        }
+    }
+    for (const auto& [code, mesh] : meshes) {
+        for (const BorderNodeLink& border : mesh.borders) {
+            const std::pair<std::uint32_t, std::int32_t> here{code, border.node};
+            const std::pair<std::uint32_t, std::int32_t> there{border.neighbourMesh, border.neighbourNode};
+            if (parent.contains(here) && parent.contains(there)) {
+                join(here, there);
+            }
+        }
+    }
+    std::set<std::pair<std::uint32_t, std::int32_t>> components;
+    for (const auto& [node, up] : parent) {
+        components.insert(find(node));
+    }
+    EXPECT_EQ(components.size(), 1U);
+    // Every mesh but those off both the highway rows and the highway columns (2 columns x 3 rows).
+    EXPECT_EQ(highwayMeshes.size(), 30U - 6U);
 }
 
 TEST_F(RoadNetworkGeneratorTest, TheSeedDecidesTheNetwork) {

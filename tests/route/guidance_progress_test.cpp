@@ -142,6 +142,7 @@ protected:
     std::unique_ptr<COrbis> m_cameras;
 };
 
+// The check is asked with the new position first and the one before it second, and walks back between them.
 TEST_F(SpeedCameraCheckTest, ACameraAheadOnTheRouteIsFoundWhenThePositionPassesIt) {
     const struct {
         RoutePosition a;
@@ -149,11 +150,13 @@ TEST_F(SpeedCameraCheckTest, ACameraAheadOnTheRouteIsFoundWhenThePositionPassesI
         int result;
         std::int32_t camera; // value 1 of the camera found
     } cases[] = {
-        {{1, 100.0}, {1, 300.0}, 1, 1}, // across the camera on B-C
-        {{1, 300.0}, {1, 100.0}, 1, 1}, // the positions in either order
-        {{1, 250.0}, {1, 300.0}, 0, 0}, // the camera lies behind
-        {{0, 0.0}, {3, 0.0}, 1, 1},     // two cameras: the first in travel order
-        {{1, 500.0}, {3, 100.0}, 1, 3}, // the one on C-D; B-C's camera for westward travel is not met
+        {{1, 300.0}, {1, 100.0}, 1, 1}, // across the camera on B-C
+        {{1, 100.0}, {1, 300.0}, 0, 0}, // backwards: nothing is passed
+        {{1, 300.0}, {1, 250.0}, 0, 0}, // the camera lies behind
+        {{3, 0.0}, {0, 0.0}, 1, 3},     // two cameras passed: the last one
+        {{2, 100.0}, {1, 100.0}, 1, 1}, // over C: B-C's camera; the one for westward travel is not met
+        {{2, 350.0}, {1, 100.0}, 1, 3}, // on C-D past its camera: that one
+        {{2, 100.0}, {1, 250.0}, 0, 0}, // over C, after B-C's camera and before C-D's
         {{1, 100.0}, {1, 100.0}, 0, 0}, // no movement
         {{-1, 0.0}, {1, 100.0}, 0, 0},  // no position
     };

@@ -101,7 +101,7 @@ public:
     }
     std::int32_t FindCamerasOnRoute(const RoutePosition* a, const RoutePosition* b,
                                     OrbisEntry* out) override {
-        return m_cameras == nullptr ? -1 : FindCameraOnRoute(*m_cameras, *m_roads, m_route, *a, *b, out);
+        return m_cameras == nullptr ? -1 : FindCameraOnRoute(*m_cameras, *m_roads, &m_route, *a, *b, out);
     }
 
 private:

@@ -328,8 +328,8 @@ TEST_F(NaviControllerTest, LostFixesWhileASearchRunsLeaveTheRouteToTheWorker) {
     EXPECT_EQ(m_nav.GetRoutePointIndex(), -1);
 }
 
-// Stopping does not cancel the search that runs; its completion reaches the owner with kind 0 and leaves the
-// stopped controller as it is.
+// Stopping does not cancel the search that runs, but its completion is dropped: the owner hears nothing of
+// it and the stopped controller stays as it is.
 TEST_F(NaviControllerTest, ASearchThatEndsAfterStopLeavesTheControllerStopped) {
     const MapPoint goal = P("D");
     m_nav.StartCarGuidance(&goal, 0, nullptr, nullptr, 0, nullptr, 1, 1);
@@ -339,9 +339,53 @@ TEST_F(NaviControllerTest, ASearchThatEndsAfterStopLeavesTheControllerStopped) {
     m_nav.Stop();
     m_nav.journal.clear();
     AwaitCompletion();
-    EXPECT_EQ(m_nav.journal, Journal{"search finished 0 0 1 0"});
+    EXPECT_TRUE(m_nav.journal.empty());
     EXPECT_EQ(m_nav.GetKind(), GUIDANCE_KIND_OFF);
     EXPECT_EQ(m_nav.GetState(), NAVI_STATE_STOPPED);
+}
+
+// A search to D, held back by the road network's lock, is stopped before it ends and a guidance to C begins.
+// The old completion must not complete the new guidance: not while it waits for its position, nor when its
+// own search was asked for before the old message was taken.
+TEST_F(NaviControllerTest, TheCompletionOfAStoppedSearchDoesNotCompleteTheNextGuidance) {
+    const MapPoint start = P("A");
+    const MapPoint d = P("D");
+    const MapPoint c = P("C");
+    auto stopSlowSearchToD = [&] {
+        const std::uint32_t token = m_road->Lock(); // the worker waits for it to match the ends
+        m_nav.StartCarGuidance(&d, 0, nullptr, nullptr, 0, nullptr, 1, 1);
+        m_nav.m_nState = NAVI_STATE_SEARCHING;
+        ASSERT_EQ(m_nav.StartRouteSearch(&start, 0, &d, 0, nullptr, nullptr, 0, 90.0, nullptr, 1), 1);
+        EXPECT_TRUE(m_engine.IsSearching());
+        m_nav.Stop();
+        m_nav.StartCarGuidance(&c, 0, nullptr, nullptr, 0, nullptr, 1, 1);
+        m_nav.journal.clear();
+        m_road->Unlock(token);
+    };
+
+    // The new guidance waits for its position while the old search ends.
+    stopSlowSearchToD();
+    AwaitCompletion();
+    EXPECT_TRUE(m_nav.journal.empty());
+    EXPECT_EQ(m_nav.GetKind(), GUIDANCE_KIND_GUIDANCE);
+    EXPECT_EQ(m_nav.GetState(), NAVI_STATE_WAITING_FOR_GPS);
+
+    // The old search has ended but its message waits in the queue when the new search is asked for: the
+    // first completion is dropped, the second one completes the guidance to C.
+    stopSlowSearchToD();
+    while (m_engine.IsSearching()) {
+        Sleep(1);
+    }
+    m_nav.m_nState = NAVI_STATE_SEARCHING;
+    ASSERT_EQ(m_nav.StartRouteSearch(&start, 0, &c, 0, nullptr, nullptr, 0, 90.0, nullptr, 1), 1);
+    AwaitCompletion();
+    EXPECT_EQ(m_nav.journal, Journal{"search started 1 0 1"});
+    EXPECT_EQ(m_nav.GetState(), NAVI_STATE_SEARCHING);
+    AwaitCompletion();
+    EXPECT_EQ(m_nav.journal, (Journal{"search started 1 0 1", "search finished 1 0 1 0"}));
+    EXPECT_EQ(m_nav.GetState(), NAVI_STATE_ROUTE_FOUND);
+    EXPECT_EQ(LastRoutePoint().x, c.x);
+    EXPECT_EQ(LastRoutePoint().y, c.y);
 }
 
 // A completion that arrives after its controller is gone finds no controller.

@@ -514,9 +514,11 @@ const KeyRun kKeyRuns[] = {
     {"the pause still commits after a mode change", 1, 0, u"", {u"か", u"mode 16", u"+1200"}, u"か", u""},
     {"hiragana, then katakana", 1, 0, u"", {u"か", u"mode 3", u"カ"}, u"か", u"カ"},
     {"the kana index enters nothing", 0, 0, u"x", {u"あ", u"わ"}, u"x", u""},
-    {"a key outside the mode leaves the multi-tap alone", 1, 0, u"", {u"か", u"#12", u"か"}, u"", u"き"},
-    {"and its pause", 1, 0, u"", {u"か", u"#12", u"+1200"}, u"か", u""},
-    {"a key outside the table", 1, 0, u"", {u"か", u"#-1", u"#50", u"か"}, u"", u"き"},
+    // A key with nothing to enter still ends the multi-tap: the same key then starts a new kana.
+    {"a key outside the mode ends the multi-tap", 1, 0, u"", {u"か", u"#12", u"か"}, u"か", u"か"},
+    {"and stops its pause, leaving the kana pending", 1, 0, u"", {u"か", u"#12", u"+1200"}, u"", u"か"},
+    {"until the next key commits it", 1, 0, u"", {u"か", u"#12", u"+1200", u"さ"}, u"か", u"さ"},
+    {"a key outside the table", 1, 0, u"", {u"か", u"#-1", u"#50", u"か"}, u"か", u"か"},
 };
 
 // The rows run one after another on one screen; before each the field takes the row's text, the mode is

@@ -11,7 +11,10 @@
 namespace {
 
 constexpr std::int32_t kMeshSide = 10000;
-constexpr std::int32_t kHighwayY = 5060; // clear of every street line of the grids
+constexpr std::int32_t kHighwayY = 5060;       // clear of every street line of the grids
+constexpr std::int32_t kHighwayX = 5060;       // the same for the north-south highways
+constexpr std::int32_t kRampY = 5600;          // east-west highways: the interchange, east of the crossing
+constexpr std::int32_t kNorthSouthRamp = 4400; // north-south highways: the interchange, south of the crossing
 
 // ---- Numbers drawn from the seed by position
 
@@ -118,7 +121,13 @@ private:
     }
     std::u16string MainRoadName(bool vertical, int i) const;
     void AddStreets(bool vertical);
-    void AddHighway();
+    // The highways of the mesh with their ends on its edges; where an east-west and a north-south highway
+    // cross they share a junction node.
+    void AddHighways(EdgeNodes& edges);
+    // One highway along the mesh, from its west (south) end through the interchange to its east (north)
+    // end, joined by ramps to the national-road crossing; through the junction node when not -1.
+    void AddHighway(bool northSouth, std::int32_t junction, EdgeNodes& edges);
+    std::u16string HighwayName(bool northSouth) const;
     void SortByLevel(EdgeNodes& edges);
     void AddRegulations();
 
@@ -204,36 +213,98 @@ void CMeshBuilder::AddStreets(bool vertical) {
     }
 }
 
-void CMeshBuilder::AddHighway() {
-    const std::int32_t west = AddNode({0, kHighwayY});
-    const std::int32_t ramp = AddNode({5600, kHighwayY}, static_cast<std::uint8_t>(3 << 2));
-    const std::int32_t east = AddNode({kMeshSide, kHighwayY});
-    const std::int32_t highwayName = NameOffset(1, m_desc.highwayName);
+std::u16string CMeshBuilder::HighwayName(bool northSouth) const {
+    // The middle row's east-west highway has the description's name; the others are numbered by the row or
+    // the column they run along.
+    if (!northSouth && m_row == m_desc.meshRows / 2) {
+        return m_desc.highwayName;
+    }
+    const std::string number = std::to_string(northSouth ? m_column : m_row);
+    return m_desc.highwayName + std::u16string(FromUtf8((northSouth ? " N" : " E") + number).View());
+}
+
+void CMeshBuilder::AddHighways(EdgeNodes& edges) {
+    if (!m_desc.highway) {
+        return;
+    }
+    const int spacing = m_desc.highwaySpacing;
+    const auto onLine = [spacing](int at, int middle) {
+        return spacing <= 0 ? at == middle : ((at - middle) % spacing + spacing) % spacing == 0;
+    };
+    const bool eastWest = onLine(m_row, m_desc.meshRows / 2);
+    const bool northSouth = spacing > 0 && onLine(m_column, m_desc.meshColumns / 2);
+    const std::int32_t junction =
+        eastWest && northSouth ? AddNode({kHighwayX, kHighwayY}, static_cast<std::uint8_t>(3 << 2)) : -1;
+    if (eastWest) {
+        AddHighway(false, junction, edges);
+    }
+    if (northSouth) {
+        AddHighway(true, junction, edges);
+    }
+}
+
+void CMeshBuilder::AddHighway(bool northSouth, std::int32_t junction, EdgeNodes& edges) {
+    // Points along the highway, by the place along it (x, or y for a north-south one).
+    const auto at = [northSouth](std::int32_t along, std::int32_t aside = 0) {
+        return northSouth ? RoadLocalPoint{kHighwayX + aside, along}
+                          : RoadLocalPoint{along, kHighwayY + aside};
+    };
+    const std::int32_t rampAt = northSouth ? kNorthSouthRamp : kRampY;
+    const std::int32_t first = AddNode(at(0));
+    const std::int32_t ramp = AddNode(at(rampAt), static_cast<std::uint8_t>(3 << 2));
+    const std::int32_t last = AddNode(at(kMeshSide));
+    const std::int32_t highwayName = NameOffset(1, HighwayName(northSouth));
     // A gentle wave through shape points every 1400 units.
-    const auto wave = [](std::int32_t from, std::int32_t to) {
+    const auto wave = [&at](std::int32_t from, std::int32_t to) {
         std::vector<RoadLocalPoint> via;
-        for (std::int32_t x = from + 1400; x < to - 700; x += 1400) {
-            via.push_back(RoadLocalPoint{x, kHighwayY + ((x / 1400) % 2 == 0 ? 40 : -40)});
+        for (std::int32_t x = (from / 1400 + 1) * 1400; x < to - 700; x += 1400) {
+            via.push_back(at(x, (x / 1400) % 2 == 0 ? 40 : -40));
         }
         return via;
     };
-    const std::int32_t westLink = AddLink(west, ramp, 0, ROAD_ONE_WAY_NONE, highwayName, wave(0, 5600));
-    const std::int32_t eastLink =
-        AddLink(ramp, east, 0, ROAD_ONE_WAY_NONE, highwayName, wave(5600, kMeshSide));
-    const auto column = static_cast<std::size_t>(m_column);
-    const bool named = column < m_desc.interchangeNames.size();
+    // The nodes along the highway in order, the junction where it lies.
+    std::vector<std::pair<std::int32_t, std::int32_t>> stops{{first, 0}, {ramp, rampAt}, {last, kMeshSide}};
+    if (junction >= 0) {
+        const std::int32_t place = northSouth ? kHighwayY : kHighwayX;
+        stops.insert(place < rampAt ? stops.begin() + 1 : stops.begin() + 2, {junction, place});
+    }
+    std::vector<std::int32_t> links;
+    for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
+        links.push_back(AddLink(stops[k].first, stops[k + 1].first, 0, ROAD_ONE_WAY_NONE, highwayName,
+                                wave(stops[k].second, stops[k + 1].second)));
+    }
+    // The links into and out of the interchange.
+    std::int32_t intoRamp = -1;
+    std::int32_t outOfRamp = -1;
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const RoadModelLink& link = m_mesh->links[static_cast<std::size_t>(links[k])];
+        intoRamp = link.to == ramp ? links[k] : intoRamp;
+        outOfRamp = link.from == ramp ? links[k] : outOfRamp;
+    }
+    const auto index = static_cast<std::size_t>(northSouth ? m_row : m_column);
+    const bool named = !northSouth && index < m_desc.interchangeNames.size();
     const std::u16string interchange =
-        named ? m_desc.interchangeNames[column]
-              : u"IC " + std::u16string(1, static_cast<char16_t>(u'A' + m_column % 26));
-    m_mesh->links[static_cast<std::size_t>(westLink)].junctionAhead = interchange;
-    m_mesh->links[static_cast<std::size_t>(westLink)].sections.push_back(LinkSection{1, 1, 2}); // a tunnel
-    m_mesh->links[static_cast<std::size_t>(eastLink)].junctionBack = interchange;
+        named ? m_desc.interchangeNames[index]
+              : u"IC " + std::u16string(1, static_cast<char16_t>((northSouth ? u'a' : u'A') + index % 26));
+    m_mesh->links[static_cast<std::size_t>(intoRamp)].junctionAhead = interchange;
+    if (!northSouth) {
+        m_mesh->links[static_cast<std::size_t>(intoRamp)].sections.push_back(
+            LinkSection{1, 1, 2}); // a tunnel
+    }
+    m_mesh->links[static_cast<std::size_t>(outOfRamp)].junctionBack = interchange;
     // Exit and entrance between the highway and the national-road crossing.
     const std::int32_t crossing = NodeAt(2 * m_m, 2 * m_m);
-    const std::int32_t exit = AddLink(ramp, crossing, 0, ROAD_ONE_WAY_FORWARD, -1, {{5400, 5040}});
-    AddLink(crossing, ramp, 0, ROAD_ONE_WAY_FORWARD, -1, {{5300, 5020}});
+    const auto beside = [northSouth](std::int32_t along, std::int32_t aside) {
+        return northSouth ? RoadLocalPoint{aside, along} : RoadLocalPoint{along, aside};
+    };
+    const std::int32_t exitVia = northSouth ? 4600 : 5400;
+    const std::int32_t entranceVia = northSouth ? 4700 : 5300;
+    const std::int32_t exit = AddLink(ramp, crossing, 0, ROAD_ONE_WAY_FORWARD, -1, {beside(exitVia, 5040)});
+    AddLink(crossing, ramp, 0, ROAD_ONE_WAY_FORWARD, -1, {beside(entranceVia, 5020)});
     m_mesh->links[static_cast<std::size_t>(exit)].junctionAhead =
         named ? interchange + u"出口" : u"Exit " + interchange;
+    edges.edges[northSouth ? kSouth : kWest].emplace_back(northSouth ? kHighwayX : kHighwayY, first);
+    edges.edges[northSouth ? kNorth : kEast].emplace_back(northSouth ? kHighwayX : kHighwayY, last);
 }
 
 void CMeshBuilder::SortByLevel(EdgeNodes& edges) {
@@ -338,12 +409,7 @@ void CMeshBuilder::Build(RoadMeshModel& mesh, EdgeNodes& edges) {
     }
     AddStreets(true);
     AddStreets(false);
-    if (m_desc.highway && m_row == m_desc.meshRows / 2) {
-        const auto first = static_cast<std::int32_t>(m_mesh->nodes.size());
-        AddHighway();
-        edges.edges[kWest].emplace_back(kHighwayY, first);
-        edges.edges[kEast].emplace_back(kHighwayY, first + 2);
-    }
+    AddHighways(edges);
     SortByLevel(edges);
     AddRegulations();
 }
@@ -445,6 +511,7 @@ RoadNetworkStats Generate(const RoadNetworkDesc& desc, CByteSink& data, CByteSin
 RoadNetworkDesc RoadNetworkDescForLinks(std::int64_t links, std::uint64_t seed) {
     RoadNetworkDesc desc;
     desc.seed = seed;
+    desc.highwaySpacing = kHighwaySpacing;
     // The mean of 2 (4m - 1)(4m - 2) over the densities drawn, plus the edge links of the main roads.
     double perMesh = 0.0;
     for (int m = desc.minDensity; m <= desc.maxDensity; ++m) {

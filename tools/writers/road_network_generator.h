@@ -8,8 +8,10 @@
 //   named, with signal penalties where two of them cross;
 // - the other streets are class 6 (level 4) and class 8 (level 5), each with a kink, a share of the class-8
 //   streets one-way;
-// - a highway (class 0, level 1) runs east-west through the middle row of meshes, with an exit and an
-//   entrance ramp to the national-road crossing of every mesh;
+// - highways (class 0, level 1) run east-west through the middle row of meshes and, with a highway spacing,
+//   through every spacing-th row and column from the middle ones on, so that they make a grid; each has an
+//   interchange with an exit and an entrance ramp to the national-road crossing of every mesh, and where
+//   two cross they meet at a junction node;
 // - turn bans (a left turn forbidden) at a share of the main-road crossings and weekday school-hours closings
 //   on a share of the class-8 links.
 // Everything is drawn from the seed by position, so a mesh is the same whatever the size of the grid.
@@ -30,6 +32,8 @@ struct RoadNetworkDesc {
     int minDensity = 2; // m of the densest and of the sparsest mesh: about 2 (4m - 1)(4m - 2) links a mesh
     int maxDensity = 6;
     bool highway = true;
+    // Meshes between parallel highways of the grid; 0: the one east-west highway of the middle row.
+    int highwaySpacing = 0;
     double oneWayShare = 0.25;         // of the class-8 streets
     double turnBanShare = 0.1;         // of the main-road crossings
     double timeRegulationShare = 0.05; // of the class-8 links
@@ -39,7 +43,12 @@ struct RoadNetworkDesc {
     RoadDataVersion version;
 };
 
-// A grid of about `links` links at the default densities, as square as the count allows.
+// The spacing of the highway grid of RoadNetworkDescForLinks, in meshes: no place is more than 20 km from
+// a highway.
+constexpr int kHighwaySpacing = 4;
+
+// A grid of about `links` links at the default densities, as square as the count allows, with a highway
+// grid of kHighwaySpacing meshes.
 RoadNetworkDesc RoadNetworkDescForLinks(std::int64_t links, std::uint64_t seed = 1);
 
 struct RoadNetworkStats {
