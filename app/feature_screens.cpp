@@ -7,6 +7,9 @@
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "engine/poi_layer.h"
+#include "search/dlg_lat_lon.h"
+#include "search/dlg_local_facility.h"
+#include "search/dlg_tel.h"
 
 double ReadNearbySearchRadius(CCommonServices* common) {
     const double radius = common->m_Config ? common->m_Config->GetDouble(u"AREA_SEARCH_RADIUS") : 0.0;
@@ -15,6 +18,12 @@ double ReadNearbySearchRadius(CCommonServices* common) {
 
 FeatureScreenMaker DefaultFeatureScreenMaker(int kind) {
     switch (kind) {
+    case SEARCH_KIND_TEL:
+        return &MakeFeatureScreen<CDlgTel>;
+    case SEARCH_KIND_NEARBY:
+        return &MakeFeatureScreen<CDlgLocalFacility, PresetSearchCenter>;
+    case SEARCH_KIND_LATLON:
+        return &MakeFeatureScreen<CDlgLatLon, PresetCurrentPosition>;
     case SEARCH_KIND_SETTING:
         return &MakeFeatureScreen<CDlgSetting>;
     case SEARCH_KIND_GPS_INFO:

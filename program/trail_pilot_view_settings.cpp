@@ -3,6 +3,7 @@
 
 #include "program/trail_pilot_view.h"
 
+#include "app/updater_handoff.h"
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "common/file_scrambler.h"
@@ -117,5 +118,8 @@ void CTrailPilotView::CommitConfig() {
     if (scrambler.CopyScrambled(working + kConfigName, working + StoredCopyName()) == 1) {
         DeleteFile(working + kConfigName);
     }
-    DeleteFile(factory + kConfigName);
+    // Handed to the updater, the factory settings' working copy is read by it after the program has ended.
+    if (!IsHandedOverToUpdater(factory + kConfigName)) {
+        DeleteFile(factory + kConfigName);
+    }
 }

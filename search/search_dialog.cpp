@@ -69,16 +69,6 @@ void CSearchDialog::OnDestroy() {
     }
 }
 
-void CSearchDialog::OnJumpNowPos() {
-    PlayClickSound();
-    ShowWaitIcon();
-    EndDialog(SEARCH_END_CURRENT_POSITION);
-}
-
-void CSearchDialog::JumpNowPosButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CSearchDialog::OnJumpNowPos);
-}
-
 void CSearchDialog::GpsToEngineListener(void* context, void* data) {
     auto* screen = static_cast<CSearchDialog*>(context);
     if (screen->m_Engine != nullptr && data != nullptr)
@@ -105,7 +95,7 @@ void CSearchDialog::CreateFrameControls(const CString& title, SkinEventCallback 
     m_SkinBtnJumpNowPos =
         AddControl(new CSkinButton(500, 7, GetWordBitmapPath(u"btn_jump_now_pos_search.bmp"), CString(),
                                    GetWordBitmapPath(u"btn_jump_now_pos_search_dn.bmp"), CString()));
-    m_SkinBtnJumpNowPos->SetClickCallback(&CSearchDialog::JumpNowPosButtonCallback, -1);
+    m_SkinBtnJumpNowPos->SetClickCallback(&CSkinDialog::JumpNowPosButtonCallback, -1);
 
     m_SkinBtnBack = AddControl(new CSkinButton(630, 7, GetWordBitmapPath(u"btn_back_search.bmp"), CString(),
                                                GetWordBitmapPath(u"btn_back_search_dn.bmp"), CString()));

@@ -50,11 +50,6 @@ public:
     // deleted.
     void OnDestroy() override;
 
-    // The current-position button of every screen: click sound, the wait picture,
-    // SEARCH_END_CURRENT_POSITION. The result does not change.
-    void OnJumpNowPos();
-    static void JumpNowPosButtonCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                         CSkinControl* control);
     // The GPS listener of the screens that keep route following fed while they cover the map: the context
     // is the screen, the data the published GpsFix.
     static void GpsToEngineListener(void* context, void* data);

@@ -1,5 +1,6 @@
 // The settings on disk across runs: working copies made at start from the stored copies or the factory
 // copy, a new settings version, the point files provided, the language, and the commit at shut-down.
+#include "app/updater_handoff.h"
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "program/trail_pilot_view.h"
@@ -143,6 +144,20 @@ TEST_F(ViewSettingsTest, AnExistingPointFileIsNeverOverwrittenByTheFactoryOne) {
     auto view = Start();
     EXPECT_EQ(Read(kWorking + u"MARK\\POINTGOAL.DAT"), "my goal");
     EXPECT_EQ(Read(kWorking + u"MARK\\POINTSTART.DAT"), "factory POINTSTART.DAT");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewSettingsTest, TheFactorySettingsHandedToTheUpdaterOutliveTheShutDown) {
+    device.WriteFile(u"\\Storage Card\\UPDATE\\update.sh", "#!/bin/sh\nexit 0\n");
+    fs::permissions(Host(u"\\Storage Card\\UPDATE\\update.sh"), fs::perms::owner_all);
+    auto view = Start();
+    ASSERT_TRUE(HandOverToUpdater(*view->GetCommon(), u"\\Storage Card\\UPDATE\\update.sh"));
+    view.reset();
+    EXPECT_TRUE(Exists(kFactory + u"CONFIG.DAT"));
+    ForgetUpdaterHandOffs();
 }
 
 } // namespace
