@@ -82,6 +82,12 @@ void CSkinDialog::OnBackWait() {
     EndDialog(SEARCH_END_BACK);
 }
 
+void CSkinDialog::OnJumpNowPos() {
+    PlayClickSound();
+    ShowWaitIcon();
+    EndDialog(SEARCH_END_CURRENT_POSITION);
+}
+
 void CSkinDialog::OnKeyboardKey(int key) {
     PlayClickSound();
     CSkinDialogBase::OnKeyboardKey(key);
@@ -111,6 +117,10 @@ void CSkinDialog::ConfirmCancelButtonCallback(CWnd* owner, WPARAM, int, int, int
 
 void CSkinDialog::BackWaitButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     CallScreen(owner, &CSkinDialog::OnBackWait);
+}
+
+void CSkinDialog::JumpNowPosButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    CallScreen(owner, &CSkinDialog::OnJumpNowPos);
 }
 
 void CSkinDialog::KeyboardKeyCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {

@@ -39,6 +39,9 @@ public:
     void OnConfirmCancel();
     // Click sound, the wait icon, then the screen ends with SEARCH_END_BACK.
     void OnBackWait();
+    // The current-position button: click sound, the wait icon, then the screen ends with
+    // SEARCH_END_CURRENT_POSITION.
+    void OnJumpNowPos();
     // A tap on a key of the on-screen keyboard: click sound, the base's CSkinDialogBase::OnKeyboardKey,
     // repaint. Hides the base's function of the same name; a screen that has played the click itself calls
     // that one.
@@ -56,6 +59,8 @@ public:
                                             CSkinControl* control);
     static void BackWaitButtonCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                        CSkinControl* control);
+    static void JumpNowPosButtonCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                         CSkinControl* control);
     // The click callback of every key button of the on-screen keyboard, with the key index as user value.
     static void KeyboardKeyCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                     CSkinControl* control);
