@@ -1,0 +1,529 @@
+// CDlgMainMap: the main map screen, shown from the end of start-up until the program quits. One modal dialog
+// that is at once the framework's dialog, the navigation controller (whose hooks it overrides) and a skin
+// screen (whose canvas holds every control). The guidance display's operations are members of the same class
+// (guidance/). Files by concern:
+// - dlg_main_map.cpp: construction, initialisation, destruction, message routing, closing;
+// - main_map_settings.cpp: the settings load into the dialog, the controller and the engine;
+// - main_map_skin.cpp: the control set and its callbacks;
+// - main_map_modes.cpp: the eight screen modes and their layouts;
+// - main_map_view.cpp: map drawing, view modes, route lines, compass and painting;
+// - main_map_day_night.cpp: the clock, the sky picture, the information bar and the day/night check;
+// - main_map_timers.cpp: the window timers and the timed and wait pop-ups;
+// - guidance/map_overlays.cpp: the vehicle mark, the route flags and the point name boxes over the map;
+// - guidance/highway_facility_images.cpp: the icon names of the highway facility list.
+//
+// Every handler, hook and control callback runs on the user-interface thread inside a guard: a framework
+// exception is discarded and the screen is put back on its feet (the map shown, taps allowed, a repaint),
+// so that one failing action never closes the program or leaves the map hidden.
+#pragma once
+
+#include "common/common_services.h"
+#include "engine/navi_engine.h"
+#include "mainmap/main_map_point_list.h"
+#include "platform/dialog.h"
+#include "platform/exceptions.h"
+#include "platform/gdi_objects.h"
+#include "route/navi_controller.h"
+#include "skin/skin_dialog_base.h"
+#include "skin/skin_picture.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CSkinButton;
+class CSkinImage;
+class CSkinPicture;
+class CSkinProgressBar;
+class CSkinText;
+class CSkinToggle;
+class CImageObject;
+
+// Screen modes.
+constexpr int MAP_MODE_SCROLL = 0;
+constexpr int MAP_MODE_ROUTE_CONDITION = 1;
+constexpr int MAP_MODE_DIALOG = 2;
+constexpr int MAP_MODE_OPERATION = 3;
+constexpr int MAP_MODE_CURRENT_POSITION = 4;
+constexpr int MAP_MODE_SEARCHING = 5;
+constexpr int MAP_MODE_ROUTE_INFO = 6;
+constexpr int MAP_MODE_GUIDANCE = 7;
+
+// Navigation states of the main map.
+constexpr int NAVI_STATE_NONE = 0;
+constexpr int NAVI_STATE_TRACKING = 1;
+constexpr int NAVI_STATE_DEMO = 2;
+constexpr int NAVI_STATE_DEMO_PAUSED = 3;
+constexpr int NAVI_STATE_GUIDANCE = 4;
+constexpr int NAVI_STATE_GUIDANCE_AWAY = 5;
+constexpr int NAVI_STATE_RESUMING = 6;
+constexpr int NAVI_STATE_RESUME_SEARCH = 7;
+constexpr int NAVI_STATE_SEARCH = 8;
+
+constexpr int RESUME_STATE_NONE = 1;
+constexpr int RESUME_STATE_PENDING = 2;
+
+constexpr int MOVE_TYPE_CAR = 1;
+constexpr int MOVE_TYPE_WALK = 3;
+
+// Route conditions of a request.
+constexpr int NAVI_COND_NORMAL = 0;
+constexpr int NAVI_COND_HIGHWAY = 1;
+constexpr int NAVI_COND_RECOMMEND = 2;
+constexpr int NAVI_COND_DIST = 3;
+constexpr int NAVI_COND_PLURAL = 4;
+constexpr int NAVI_COND_WALK = 5;
+
+// Guidance panel kinds.
+constexpr int PANEL_NONE = 0;
+constexpr int PANEL_CROSS = 1;
+constexpr int PANEL_CROSS_ZOOM = 2;
+constexpr int PANEL_CROSS_SCHEMATIC = 3;
+constexpr int PANEL_HIGHWAY_ENTRANCE = 4;
+constexpr int PANEL_GRADE_SEPARATION = 5;
+constexpr int PANEL_JCT_PICTURE = 6;
+constexpr int PANEL_HIGHWAY_LIST = 7;
+constexpr int PANEL_JCT_BOARD = 8;
+
+// Window timers of the main map (the skin base runs 200, 301 and 1001 on the same window).
+constexpr UINT_PTR SEARCH_WAIT_TIMER_ID = 3;
+constexpr UINT_PTR C_SUCCESS_MAP_MOVE_START_TIMER_ID = 6;
+constexpr UINT_PTR C_SUCCESS_MAP_MOVE_TIMER_ID = 7;
+constexpr UINT_PTR POPUP_CLOSE_TIMER_ID = 8;
+constexpr UINT_PTR PROGRESS_ANIMATION_TIMER_ID = 10;
+constexpr UINT_PTR GPS_WAIT_TIMER_ID = 11;
+constexpr UINT_PTR DEMO_STEP_TIMER_ID = 13;
+constexpr UINT_PTR SWITCH_DAY_NIGHT_TIMER_ID = 14;
+constexpr UINT_PTR TEMP_PANEL_TIMER_ID = 15;
+constexpr UINT_PTR AUTO_HIDE_TIMER_ID = 16;
+constexpr UINT_PTR START_GUIDANCE_TIMER_ID = 20;
+
+// The route search worker's completion message.
+constexpr UINT WM_ROUTE_SEARCH_DONE = WM_USER + 1;
+
+// The pop-up action that the highway-use notice leaves pending until its time-out.
+constexpr int POPUP_ACTION_HIGHWAY_NOTICE = 18;
+
+// The map area: the centre stays inside it (map units, both ends included).
+constexpr std::int32_t MAP_AREA_MIN_X = -1373000;
+constexpr std::int32_t MAP_AREA_MAX_X = 1200000;
+constexpr std::int32_t MAP_AREA_MIN_Y = -1800000;
+constexpr std::int32_t MAP_AREA_MAX_Y = 1204000;
+
+// The scale table: 12 scales the user chooses among, and the enlarged crossing map's.
+constexpr int MAIN_MAP_SCALE_COUNT = 13;
+constexpr int MAIN_MAP_USER_SCALE_COUNT = 12;
+constexpr int MAIN_MAP_CROSS_ZOOM_SCALE = 12;
+// The registered points' name boxes are drawn at the detailed scales only.
+constexpr int MAIN_MAP_LABEL_SCALE_LIMIT = 6;
+
+constexpr int VEHICLE_MARK_SECTORS = 16;
+constexpr int LABEL_KIND_COUNT = 20;
+constexpr int MAP_FONT_CLASS_COUNT = 5;
+
+class CDlgMainMap : public CDialog, public CNaviController, public CSkinDialogBase {
+public:
+    static constexpr UINT IDD = 136;
+
+    // Throws the framework's memory exception, after the system-error notice, when an owned object cannot
+    // be made.
+    CDlgMainMap(CCommonServices* common, CNaviEngine* engine, CWnd* parent);
+    ~CDlgMainMap() override;
+
+    void ResetResumeState() { m_ResumeState = RESUME_STATE_NONE; }
+
+    // ---- Dialog (dlg_main_map.cpp)
+    BOOL OnInitDialog() override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
+    // Ends the dialog (DoModal answers 1) only while m_Closing is 1.
+    void OnCancel() override;
+    void OnDestroy() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnKeyUp(UINT key, UINT repeatCount, UINT flags) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnPaint() override;
+
+    // The orderly end of the map: settings saved and backed up, then WM_CLOSE with m_Closing set.
+    void CloseMainMap();
+    // Copies the working settings file to its scrambled stored copy.
+    void BackupSettings();
+    void EndPopupInput();
+
+    // ---- Settings (main_map_settings.cpp)
+    // 1 when day/night, the label density or the font sizes changed.
+    int LoadSettings();
+
+    // ---- Control set (main_map_skin.cpp)
+    void SetSkin();
+    CString& GetSkinBitmapPath(CString* out, const CString& name);
+    void OnClickNaviMode(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+
+    // ---- Screen modes (main_map_modes.cpp)
+    void SetMode(int mode);
+    void ShowPanelButtons(BOOL show);
+    void ShowNaviMenu(BOOL open);
+    void ShowScaleGrid(BOOL show);
+    void ShowStatusControls(int ignored);
+    void ShowViewModeButton(BOOL show, int viewMode, int revolveMode);
+    void ShowRouteConditionPanel(BOOL show);
+    void ShowRouteInfoPanel(BOOL show);
+    void ApplyLayoutScroll();
+    void ApplyLayoutRouteCondition();
+    void ApplyLayoutDialog();
+    void ApplyLayoutOperation();
+    void ApplyLayoutCurrentPosition();
+    void ApplyLayoutRouteInfo();
+    void ApplyLayoutGuidance();
+
+    // ---- Map view (main_map_view.cpp)
+    int RedrawMap(CDC* dc, int x, int y);
+    // RedrawMap into m_SkinMapImage around m_MapCenter, the image marked changed.
+    void RedrawMapImage();
+    void DrawMapWide(CDC* dc);
+    void DrawRouteOverview(CDC* dc);
+    void DrawMapCentred(CDC* dc);
+    void DrawGuidanceMap(CDC* dc);
+    void DrawGuidanceMapCross(CDC* dc);
+    void DrawGuidanceMapHighway(CDC* dc);
+    void DrawGuidanceMapJunction(CDC* dc);
+    void DrawDestLine(CDC* dc);
+    void ApplyViewMode(int birdView, int revolve);
+    void OnBirdViewMode();
+    void OnHeadingUpMode();
+    void OnNorthUpMode();
+    static void TurnMapHeading(double* heading, double target);
+    int UpdateRouteShapes(int scaleIndex);
+    void SetRoutePens(int night);
+    void DrawCompass(CDC* dc, RECT rect);
+    static void DrawCompassNeedle(CDC* dc, int x, int y, int width, int height, double heading);
+
+    // ---- Clock, sky and information bar (main_map_day_night.cpp)
+    int GetNowTime(std::int64_t* out);
+    int CheckDayNight();
+    int UpdateSkyImage(int hour);
+    int UpdateInfoBar(int hour);
+
+    // ---- Timers and pop-ups (main_map_timers.cpp)
+    void ShowTimedPopup(int width, int height, CString title, CString message, CString leftImage,
+                        CString leftPressed, CString leftMask, SkinEventCallback leftCallback,
+                        CString centreImage, CString centrePressed, CString centreMask,
+                        SkinEventCallback centreCallback, CString rightImage, CString rightPressed,
+                        CString rightMask, SkinEventCallback rightCallback, CString frameImage,
+                        CString frameMask, BOOL timed, int timeoutMs);
+    void CloseTimedPopup();
+    void StartWaitAnimation();
+    void CloseWaitPopup();
+
+    // ---- Overlays (guidance/map_overlays.cpp)
+    void DrawMapOverlays(CDC* dc, RECT rect);
+    void DrawCrossZoomOverlay(CDC* dc, RECT rect);
+    void DrawRegisteredPoints(CDC* dc);
+    void DrawChosenPoint(CDC* dc, CSprite* sprite, const CString& name, MapPoint point);
+    void DrawRoutePointFlags(CDC* dc);
+    void DrawPositionMark(CDC* dc, MapPoint point, int mode, int state, int viewKind, int grey, double heading,
+                          double mapHeading);
+    void DrawVehicleMark(CDC* dc, MapPoint point, int viewKind, int grey, double heading, double mapHeading);
+    void DrawCarIcon(CDC* dc, MapPoint point, int viewKind, int grey, double relativeHeading);
+    void DrawDefaultCarMark(CDC* dc, MapPoint point, int viewKind, int grey, double heading);
+    // The registered point drawn at the screen point in the last overlay drawing; -1 when none. A point
+    // that the last drawing left out (too wide a scale, off the screen, a history entry) is never found.
+    int FindRegisteredPointAt(POINT point) const;
+
+    // ---- Highway facility list (guidance/highway_facility_images.cpp)
+    int GetHighWayFacilityImages(int style, int kind, const CString& directionCode, CString& icon,
+                                 CString& iconMask, CString& arrow);
+
+    // ---- Static callbacks of the controls: each forwards to one member operation.
+    static void OnClickHeadingUp(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickNorth(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickBirdView(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickNaviModeCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                        CSkinControl* control);
+    static void OnDrawCompass(CWnd* owner, CDC* dc, RECT rect, int userValue, CSkinControl* control);
+    static void OnDrawMapImage(CWnd* owner, CDC* dc, RECT rect, int userValue, CSkinControl* control);
+    static void OnDrawCrossZoom(CWnd* owner, CDC* dc, RECT rect, int userValue, CSkinControl* control);
+
+    // ---- Shared state
+    CNaviEngine* m_Engine;
+    CString m_IconFolder;
+
+    std::unique_ptr<CMainMapPointList> m_GoalPoint;
+    std::unique_ptr<CMainMapPointList> m_StartPoint;
+    std::unique_ptr<CMainMapPointList> m_WayPoint;
+    std::unique_ptr<CMainMapPointList> m_RegiPoint;
+    int m_GoalPointCount = 0;
+    int m_StartPointCount = 0;
+    int m_WayPointCount = 0;
+
+    CFont m_FontLarge;
+    CFont m_FontBold;
+    std::unique_ptr<CSprite> m_IconNowPos0;
+    std::unique_ptr<CSprite> m_IconNowPos1;
+    std::unique_ptr<CSprite> m_IconSearchResult;
+    std::unique_ptr<CSprite> m_IconWalker;
+    std::unique_ptr<CSprite> m_IconRoadNo1;
+    std::unique_ptr<CSprite> m_IconRoadNo2;
+    std::array<std::unique_ptr<CSprite>, VEHICLE_MARK_SECTORS> m_IconCar;
+    std::array<std::unique_ptr<CSprite>, VEHICLE_MARK_SECTORS> m_IconCar3D;
+    CImageObject* m_SkyImage = nullptr;
+    CImageObject* m_SkyMask = nullptr;
+
+    int m_NaviState = NAVI_STATE_NONE;
+    int m_SavedNaviState = 0;
+    int m_MapMode = MAP_MODE_SEARCHING;
+    int m_SavedMapMode = 0;
+    int m_ResumeState = 0;
+    int m_Closing = 0;
+    int m_FirstScreen = 0;
+    int m_PopupAction = 0;
+    MapPoint m_MapCenter{0, 0};
+    int m_ScaleNo = 0;
+    int m_BirdView = 0;
+    int m_Revolve = 0;
+    int m_Night = 0;
+    COLORREF m_NaviBackColor = 0;
+    int m_Demo = 0;
+    int m_MoveType = 0;
+    int m_NaviCond = NAVI_COND_RECOMMEND;
+    int m_RouteKind = 2;
+    int m_PanelKind = PANEL_CROSS;
+    int m_PanelOpen = 1;
+    int m_ShowPanelButtons = 1;
+    int m_AutoHideRunning = 0;
+    int m_OnHighway = 0;
+    std::vector<GuideItem> m_GuideList;
+    GuideItem m_PassedGuideItem;
+    CString m_LastVoice;
+    CString m_ChosenPointName;
+    CString m_ChosenPointText;
+    MapPoint m_ChosenPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    int m_ShowChosenPoint = 0;
+    int m_NaviMenuOpen = 0;
+    int m_ScaleGridShown = 0;
+    int m_DemoSpeed = 1;
+    double m_DemoStepDistance = 30.0;
+
+    // The vehicle as the last position update placed it.
+    MapPoint m_CarPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    double m_CarHeading = -1.0;
+    double m_LastCarHeading = -1.0;
+    int m_CarMarkGrey = 0;
+
+    // ---- Settings (main_map_settings.cpp)
+    int m_MapRedraw = 1;
+    std::uint8_t m_AutoDayNight = 0;
+    int m_SkyPhase = -1;
+    int m_DestDirectLine = 0;
+    int m_CrossZoomMapMode = 0;
+    int m_SavedBirdView = 0;
+    int m_GeoType = 1;
+    int m_ZoomCrossDistFar = 0;
+    int m_ShowNaviBoardDist = 0;
+    int m_ShowNaviJctDist = 0;
+    int m_SearchNextJctDist = 0;
+    int m_SearchNextLaneDist = 0;
+    int m_HighWayEnterDist = 0;
+    int m_MaxRegistGoalCnt = 20;
+    int m_AutoHighwayUseDist = 0;
+    int m_ShowBranch = 0;
+    int m_ShowBranchDist = -1;
+    int m_ShowGrade = 0;
+    int m_ShowGradeDist = -1;
+    int m_ShowHighwayEnter = 0;
+    int m_EtcUse = 0;
+    CString m_MyDisplayType;
+    CString m_MapIconVolume;
+    CString m_MapFontSize;
+    // The stored texts start empty, which is also a value: these tell the first load to apply both tables.
+    bool m_LabelCellsApplied = false;
+    bool m_FontSizesApplied = false;
+    // Label cell sizes by kind: many, single, middle; font sizes by class: large, small, middle.
+    std::array<std::array<int, LABEL_KIND_COUNT>, 3> m_LabelCellTables{};
+    std::array<std::array<int, MAP_FONT_CLASS_COUNT>, 3> m_FontSizeTables{};
+
+    // ---- Map view (main_map_view.cpp)
+    double m_MapHeading = 0.0;
+    std::vector<RouteShape> m_RouteShapes;
+    int m_RouteShapeCount = 0;
+    // Four pairs (inner, outer) for the selected route, then four for the other routes.
+    std::array<std::unique_ptr<CPen>, 16> m_RoutePens;
+
+    // ---- Status bar (main_map_day_night.cpp)
+    int m_InfoBarPhase = -1;
+    std::int64_t m_TimeOffset = 0;
+
+    // ---- Timers and pop-ups (main_map_timers.cpp)
+    int m_TimedPopupShown = 0;
+    int m_TimedPopupTimed = 0;
+    int m_WaitFrame = 0;
+    int m_StartWithPrompts = 0;
+
+    // ---- Overlays (guidance/map_overlays.cpp)
+    int m_MapDrawn = 0;
+    int m_RegiFlagsShown = 0;
+    // Set while RecoverScreen runs, so that a failure while recovering does not recover again.
+    bool m_Recovering = false;
+
+    // ---- Controls, owned by the canvas
+    // The information bar, made by the constructor and handed to the canvas by SetSkin.
+    std::unique_ptr<CSkinPicture> m_PendingInfoBar;
+    CSkinImage* m_SkinMapImage = nullptr;
+    CSkinImage* m_SkinCrossDialog = nullptr;
+    CSkinImage* m_SkinHighWayDialog = nullptr;
+    CSkinImage* m_SkinJctDialog = nullptr;
+    CSkinImage* m_SkinOperationBg = nullptr;
+    CSkinPicture* m_SkinPicInfoBar = nullptr;
+    CSkinPicture* m_SkinPicSep[2] = {nullptr, nullptr};
+    CSkinPicture* m_SkinPicKokudoMark = nullptr;
+    CSkinPicture* m_SkinPicKendoMark = nullptr;
+    CSkinPicture* m_SkinPicGoalTime = nullptr;
+    CSkinPicture* m_SkinPicGoalDist = nullptr;
+    CSkinPicture* m_SkinPicNowTime = nullptr;
+    CSkinText* m_SkinTxtGoalTime = nullptr;
+    CSkinText* m_SkinTxtGoalDist = nullptr;
+    CSkinText* m_SkinTxtNowRoadName = nullptr;
+    CSkinButton* m_SkinBtnMenu = nullptr;
+    CSkinButton* m_SkinBtnOneseg = nullptr;
+    CSkinButton* m_SkinBtnSubMenu = nullptr;
+    CSkinButton* m_SkinBtnSubMenuHide = nullptr;
+    CSkinButton* m_SkinBtnWalkOn = nullptr;
+    CSkinButton* m_SkinBtnNowPos = nullptr;
+    CSkinButton* m_SkinBtnNaviEnd = nullptr;
+    CSkinButton* m_SkinBtnResumeNavi = nullptr;
+    CSkinButton* m_SkinBtnReqReroute = nullptr;
+    CSkinButton* m_SkinBtnHeadingUp = nullptr;
+    CSkinButton* m_SkinBtnNorth = nullptr;
+    CSkinButton* m_SkinBirdView = nullptr;
+    CSkinButton* m_SkinBtnGpsQuality = nullptr;
+    CSkinButton* m_SkinBtnTestNavi = nullptr;
+    CSkinButton* m_SkinBtnZoomDown = nullptr;
+    CSkinButton* m_SkinBtnChangeScale = nullptr;
+    CSkinButton* m_SkinBtnZoomUp = nullptr;
+    CSkinButton* m_SkinBtnBack = nullptr;
+    CSkinPicture* m_SkinPicMapInfoSep = nullptr;
+    CSkinPicture* p_clsImgOrbis = nullptr;
+    CSkinToggle* m_SkinBtnSetScale[MAIN_MAP_USER_SCALE_COUNT] = {};
+    CSkinPicture* m_SkinPicNaviMenu = nullptr;
+    CSkinButton* m_SkinBtnOpenNaviCond = nullptr;
+    CSkinButton* m_SkinBtnSetStart = nullptr;
+    CSkinButton* m_SkinBtnSetGoal = nullptr;
+    CSkinButton* m_SkinBtnRegistPoint = nullptr;
+    CSkinButton* m_SkinBtnSearchNearFacilities = nullptr;
+    CSkinButton* m_SkinBtnReturnHome = nullptr;
+    CSkinPicture* m_SkinPicNaviCondBack = nullptr;
+    CSkinButton* m_SkinBtnNaviCondStart = nullptr;
+    CSkinButton* m_SkinBtnNaviCondGoal = nullptr;
+    CSkinButton* m_SkinBtnNaviCondRecommend = nullptr;
+    CSkinButton* m_SkinBtnNaviCondNormal = nullptr;
+    CSkinButton* m_SkinBtnNaviCondHighWay = nullptr;
+    CSkinButton* m_SkinBtnNaviCondDist = nullptr;
+    CSkinButton* m_SkinBtnNaviCondPlural = nullptr;
+    CSkinToggle* m_SkinBtnNaviCondNaviMode[2] = {nullptr, nullptr};
+    CSkinButton* m_SkinBtnNaviCondCancel = nullptr;
+    CSkinButton* m_SkinBtnNaviCondReal = nullptr;
+    CSkinButton* m_SkinBtnNaviCondDemo = nullptr;
+    CSkinButton* m_SkinBtnNaviCondRealWalk = nullptr;
+    CSkinPicture* m_SkinPicRouteInfoBk = nullptr;
+    CSkinToggle* m_SkinBtnUseRouteSelect[3] = {nullptr, nullptr, nullptr};
+    CSkinPicture* m_SkinPicRunTimeInfo = nullptr;
+    CSkinPicture* m_SkinPicGoalDistInfo = nullptr;
+    CSkinButton* m_SkinBtnRouteStart = nullptr;
+    CSkinButton* m_SkinBtnRouteGoal = nullptr;
+    CSkinButton* m_SkinBtnRouteInfoCancel = nullptr;
+    CSkinButton* m_SkinBtnStartNavi = nullptr;
+    CSkinButton* m_SkinBtnOpenCrossInfo = nullptr;
+    CSkinPicture* m_SkinPicCrossRoadName = nullptr;
+    CSkinImage* m_SkinImgCrossZoom = nullptr;
+    CSkinImage* m_SkinImgCrossLaneInfo = nullptr;
+    CSkinImage* m_SkinImgNextLaneInfo = nullptr;
+    CSkinPicture* m_SkinPicNextDist = nullptr;
+    CSkinImage* m_SkinImgBoard = nullptr;
+    CSkinPicture* m_SkinPicNextCrossInfo = nullptr;
+    CSkinButton* m_SkinBtnCloseCrossInfo = nullptr;
+    CSkinPicture* m_SkinPicHighWayInfoEnter = nullptr;
+    CSkinPicture* m_SkinPicCrossDist = nullptr;
+    CSkinPicture* m_SkinPicCrossInfo = nullptr;
+    CSkinPicture* m_SkinPicHighWayFacilitiesInfo[3] = {};
+    CSkinPicture* m_SkinPicHighWayFacilitiesType[3] = {};
+    CSkinPicture* m_SkinPicHighWayFacilitiesArrow[3] = {};
+    CSkinText* m_SkinTxtHighWayFacilitiesDist[3] = {};
+    CSkinText* m_SkinTxtHighWayFacilitiesTime[3] = {};
+    CSkinText* m_SkinTxtHighWayFacilitiesName[3] = {};
+    CSkinButton* m_SkinBtnNowHighWayInfo = nullptr;
+    CSkinButton* m_SkinBtnPrevHighWayInfo = nullptr;
+    CSkinButton* m_SkinBtnNextHighWayInfo = nullptr;
+    CSkinButton* m_SkinBtnOpenHighWayInfo = nullptr;
+    CSkinButton* m_SkinBtnCloseHighWayInfo = nullptr;
+    CSkinPicture* m_SkinPicHighWayJctInfo = nullptr;
+    CSkinText* m_SkinTxtHighWayJctInfoDist = nullptr;
+    CSkinText* m_SkinTxtHighWayJctInfoName = nullptr;
+    CSkinPicture* m_SkinPicHighWayJctImgInfo = nullptr;
+    CSkinButton* m_SkinBtnOpenJctInfo = nullptr;
+    CSkinButton* m_SkinBtnCloseJctInfo = nullptr;
+    CSkinImage* m_SkinImgDirectL = nullptr;
+    CSkinImage* m_SkinImgDirectR = nullptr;
+    CSkinImage* m_SkinImgDirectC = nullptr;
+    CSkinButton* m_SkinBtnDemoEnd = nullptr;
+    CSkinButton* m_SkinBtnDemoStop = nullptr;
+    CSkinButton* m_SkinBtnDemoSpeedChange = nullptr;
+    CSkinProgressBar* m_SkinProgressBar = nullptr;
+    CSkinPicture* m_SkinProgressBar2 = nullptr;
+
+protected:
+    // ---- Controller hooks that the main map answers itself
+    void OnRoadTypeMismatch(std::int32_t which) override {}
+    // ---- Skin base notifications that the main map leaves empty
+    void OnAutoRepeat(int phase, int parameter) override {}
+    void OnPowerOffDialog(BOOL opening) override {}
+
+    // Runs a handler's body; a framework exception is discarded and the screen recovers (RecoverScreen).
+    template <class Body>
+    void Guard(Body body);
+    // After a failed handler: the map shown and redrawn, pop-up input released, the canvas repainted. The
+    // closing flag stays as it was, so the screen goes on.
+    void RecoverScreen();
+    // The settings store; null while no file is bound.
+    CConfigFile* Config() const { return m_Common ? m_Common->m_Config : nullptr; }
+    void SaveSettings();
+    // Repaints the changed controls, when the canvas exists.
+    void RepaintChanged();
+
+private:
+    // Construction steps (dlg_main_map.cpp).
+    void MakePointLists();
+    void MakeSprites();
+    void InitEngineView();
+    void InitVehicleMarkShape();
+    void FillLabelAndFontTables();
+    // Settings steps (main_map_settings.cpp).
+    void ApplyDayNightCondition(const CString& condition, int* changed);
+    void SetSkyPhase(int phase, const CString& picture);
+    void LoadVehicleMarks();
+    void ApplyLabelCellSizes();
+    void ApplyFontSizes();
+    // The scale index read from the settings, held to the user's scales.
+    static int ClampScaleNo(int scaleNo);
+    // Common drawing step of the map routines (main_map_view.cpp).
+    int DrawMapView(CDC* dc, const CRect& rect, CPoint centre, double heading);
+    int GuidanceCentreY(const CRect& rect) const;
+    void DrawGuidanceMapBeside(CDC* dc, bool flags);
+    void OnViewModeButton(int birdView, int revolve, bool northUp);
+    // Shows one of the panel-button pairs (main_map_modes.cpp).
+    void ApplyLayoutCommon(bool goalGroup, BOOL conditionPanel, BOOL routeInfoPanel);
+    void ShowPanelButtonPair(CSkinButton* open, CSkinButton* close);
+    void PaintOperationBackground(int width, int height, COLORREF colour, bool line);
+    CString DemoSpeedText() const;
+    void ShowDemoButtons(bool show);
+};
+
+template <class Body>
+void CDlgMainMap::Guard(Body body) {
+    try {
+        body();
+    } catch (CException& e) {
+        e.Delete();
+        RecoverScreen();
+    }
+}

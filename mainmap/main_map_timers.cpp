@@ -1,0 +1,135 @@
+// The window timers of the main map and its pop-ups: the timed message pop-up that closes itself, and the
+// wait pop-ups' progress animation.
+#include "mainmap/dlg_main_map.h"
+#include "platform/text_format.h"
+#include "skin/skin_canvas.h"
+#include "skin/skin_image.h"
+#include "skin/skin_picture.h"
+#include "skin/skin_progress_bar.h"
+
+namespace {
+
+constexpr int kWaitFrames = 11;
+
+} // namespace
+
+void CDlgMainMap::OnTimer(UINT_PTR id) {
+    // Ticks can still come while the map closes (also from nested screens' loops): they do nothing then.
+    if (m_Closing == 1)
+        return;
+    bool baseHandling = true;
+    Guard([&] {
+        switch (id) {
+        case SEARCH_WAIT_TIMER_ID:
+        case GPS_WAIT_TIMER_ID:
+            m_Common->PlayVoice(
+                m_Common->GetVoicePath(m_Common->GetLanguage(),
+                                       id == SEARCH_WAIT_TIMER_ID ? u"navi07.wav" : u"navi06.wav"),
+                1);
+            baseHandling = id == SEARCH_WAIT_TIMER_ID;
+            break;
+        case POPUP_CLOSE_TIMER_ID:
+            CloseTimedPopup();
+            m_SkinMapImage->SetDirty(true);
+            RepaintChanged();
+            break;
+        case PROGRESS_ANIMATION_TIMER_ID:
+            m_WaitFrame = m_WaitFrame < kWaitFrames - 1 ? m_WaitFrame + 1 : 0;
+            {
+                CString path;
+                GetSkinBitmapPath(&path, CString(FormatText(u"img_progress_%02d.bmp", m_WaitFrame)));
+                m_SkinProgressBar2->SetImages(path, CString());
+            }
+            m_SkinProgressBar2->SetDirty(true);
+            m_SkinProgressBar->SetDirty(true);
+            m_SkinMapImage->SetDirty(true);
+            RepaintChanged();
+            baseHandling = false;
+            break;
+        case DEMO_STEP_TIMER_ID:
+            baseHandling = m_MapMode == MAP_MODE_GUIDANCE;
+            if (baseHandling)
+                SimulateStep(m_DemoSpeed * m_DemoStepDistance);
+            break;
+        case SWITCH_DAY_NIGHT_TIMER_ID:
+            if (m_AutoDayNight != 0 && CheckDayNight() == 1) {
+                m_Engine->SelectLayerSet(m_Night, m_ScaleNo);
+                if (m_Canvas) {
+                    RedrawMapImage();
+                    m_Canvas->Redraw(SKIN_REDRAW_ALL);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    if (baseHandling)
+        CDialog::OnTimer(id);
+}
+
+// ---- Timed pop-up
+
+void CDlgMainMap::ShowTimedPopup(int width, int height, CString title, CString message, CString leftImage,
+                                 CString leftPressed, CString leftMask, SkinEventCallback leftCallback,
+                                 CString centreImage, CString centrePressed, CString centreMask,
+                                 SkinEventCallback centreCallback, CString rightImage, CString rightPressed,
+                                 CString rightMask, SkinEventCallback rightCallback, CString frameImage,
+                                 CString frameMask, BOOL timed, int timeoutMs) {
+    Guard([&] {
+        if (m_TimedPopupTimed == 1 && m_TimedPopupShown == 1) {
+            m_TimedPopupShown = 0;
+            HideConfirmPopup();
+            KillTimer(POPUP_CLOSE_TIMER_ID);
+        }
+        if (timed == 1)
+            SetTimer(POPUP_CLOSE_TIMER_ID, static_cast<UINT>(timeoutMs));
+        ShowConfirmPopup(width, height, title, message, SkinPopupButton{leftImage, leftPressed, leftMask, leftCallback},
+                         SkinPopupButton{centreImage, centrePressed, centreMask, centreCallback},
+                         SkinPopupButton{rightImage, rightPressed, rightMask, rightCallback}, frameImage, frameMask,
+                         0x11);
+        m_TimedPopupShown = 1;
+        m_TimedPopupTimed = timed;
+    });
+}
+
+void CDlgMainMap::CloseTimedPopup() {
+    if (m_TimedPopupShown != 1)
+        return;
+    m_TimedPopupShown = 0;
+    HideConfirmPopup();
+    KillTimer(POPUP_CLOSE_TIMER_ID);
+}
+
+// ---- Wait animation
+
+void CDlgMainMap::StartWaitAnimation() {
+    Guard([&] {
+        m_WaitFrame = 0;
+        CString path;
+        GetSkinBitmapPath(&path, CString(FormatText(u"img_progress_%02d.bmp", 0)));
+        m_SkinProgressBar2->SetImages(path, CString());
+        m_SkinProgressBar2->SetDirty(true);
+        m_SkinProgressBar2->SetVisible(true);
+        m_SkinProgressBar->SetBlockGap(3);
+        m_SkinProgressBar->SetMargin(3);
+        m_SkinProgressBar->SetRect(233, 203, 334, 44);
+        if (!m_SkinProgressBar->IsRunning())
+            m_SkinProgressBar->Start();
+        SetTimer(PROGRESS_ANIMATION_TIMER_ID, 2000);
+    });
+}
+
+void CDlgMainMap::CloseWaitPopup() {
+    Guard([&] {
+        if (m_SkinProgressBar && m_SkinProgressBar->IsRunning()) {
+            HideConfirmPopup();
+            m_SkinProgressBar->Stop();
+            m_SkinProgressBar->SetVisible(false);
+            m_SkinProgressBar2->SetVisible(false);
+            KillTimer(PROGRESS_ANIMATION_TIMER_ID);
+        }
+        if (m_Canvas)
+            m_Canvas->SetInputBarrier(nullptr);
+    });
+}

@@ -1,0 +1,143 @@
+// The main map as the program runs it: it opens, loads its settings into itself, the controller and the
+// engine, builds its controls and draws its first frame; it closes only through its closing flag.
+#include "platform/alloc_hook.h"
+#include "skin/skin_button.h"
+#include "skin/skin_image.h"
+#include "skin/skin_toggle.h"
+#include "tests/mainmap/main_map_scene.h"
+
+using namespace main_map_test;
+
+namespace {
+
+class MainMapDialogTest : public MainMapScene {};
+
+} // namespace
+
+TEST_F(MainMapDialogTest, OpensWithItsSettingsAndDrawsTheFirstFrame) {
+    Set(u"NAVIBACK_COLOR", u"FF0000");
+    Set(u"SHOW_GRADE", u"YES");
+    m_Common.m_Config->SetInt(u"SHOW_GRADE_DIST", 300);
+    const MapPoint city = City();
+    const INT_PTR result = Run([&] {
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_MapCenter.x, city.x);
+            EXPECT_EQ(m_Map->m_MapCenter.y, city.y);
+            EXPECT_EQ(m_Map->m_ScaleNo, 2);
+            EXPECT_EQ(m_Map->m_BirdView, 0);
+            EXPECT_EQ(m_Map->m_Revolve, 0);
+            EXPECT_EQ(m_Map->m_MoveType, MOVE_TYPE_CAR);
+            EXPECT_EQ(m_Map->m_NaviBackColor, RGB(255, 0, 0));
+            EXPECT_EQ(m_Map->m_ShowGradeDist, 300);
+            EXPECT_EQ(m_Map->m_ShowBranchDist, -1);
+            EXPECT_EQ(m_Map->m_MaxRegistGoalCnt, 20);
+            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_TRACKING);
+            EXPECT_EQ(m_Map->GetMoveType(), MOVE_TYPE_CAR);
+            // The scale table starts at 5.0 and ends with the crossing map's 0.5.
+            EXPECT_EQ(m_Engine->GetScaleCount(), MAIN_MAP_SCALE_COUNT);
+            EXPECT_EQ(m_Engine->GetScale(0), 5.0);
+            EXPECT_EQ(m_Engine->GetScale(12), 0.5);
+            EXPECT_EQ(m_Engine->GetLayerSet(), 0);
+            Repaint();
+            // The map is drawn under the controls: more than one colour in the open middle of the screen.
+            const COLORREF first = At(300, 200);
+            int other = 0;
+            for (int x = 250; x < 550; x += 7)
+                other += At(x, 250) != first ? 1 : 0;
+            EXPECT_GT(other, 0);
+            EXPECT_EQ(At(400, 470), kDayBar);
+            EXPECT_EQ(At(30, 450), kMenuButton);
+            EXPECT_EQ(At(25, 85), kNorthButton);
+            // Escape and a stray close leave the map open.
+            m_Map->SendMessage(WM_CLOSE);
+            m_Map->OnCancel();
+        });
+        fe.Key(VK_ESCAPE);
+        fe.Then([&] { EXPECT_TRUE(m_Map->IsWindowVisible()); });
+    });
+    EXPECT_EQ(result, 1);
+    // Closing stored where the map stood.
+    EXPECT_EQ(m_Common.m_Config->GetInt(u"LAST_VIEW_X"), city.x);
+}
+
+TEST_F(MainMapDialogTest, WithoutSettingsTheMapStartsInBirdsEyeOnFoot) {
+    m_Common.SetConfigPath(u"");
+    std::filesystem::remove(s_Device->HostPath(u"\\Storage Card\\tmp\\CONFIG.DAT"));
+    m_Common.SetConfigPath(m_Common.GetTmpPath() + u"CONFIG.DAT");
+    Run([&] {
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_MapCenter.x, 0);
+            EXPECT_EQ(m_Map->m_ScaleNo, 0);
+            EXPECT_EQ(m_Map->m_BirdView, 1);
+            EXPECT_EQ(m_Map->m_Revolve, 1);
+            EXPECT_EQ(Get(u"MAP_REVOLVES_MODE"), CString(u"YES"));
+            EXPECT_EQ(m_Map->m_MoveType, MOVE_TYPE_WALK);
+            EXPECT_EQ(m_Map->m_ShowGradeDist, -1);
+            EXPECT_EQ(m_Map->m_MaxRegistGoalCnt, 20);
+            EXPECT_EQ(m_Map->m_NaviBackColor, RGB(0, 0, 0));
+            EXPECT_EQ(m_Map->m_IconCar[0], nullptr);
+        });
+    });
+}
+
+TEST_F(MainMapDialogTest, AScaleIndexBeyondTheTableIsHeldToIt) {
+    m_Common.m_Config->SetInt(u"SCALE_NO", 400);
+    Run([&] { fe.Then([&] { EXPECT_EQ(m_Map->m_ScaleNo, MAIN_MAP_USER_SCALE_COUNT - 1); }); });
+    m_Common.m_Config->SetInt(u"SCALE_NO", -3);
+    Run([&] { fe.Then([&] { EXPECT_EQ(m_Map->m_ScaleNo, 0); }); });
+}
+
+TEST_F(MainMapDialogTest, NightAndVehicleMarksAndFontTablesFollowTheSettings) {
+    Set(u"DAY_NIGHT_COND", u"NIGHT");
+    Set(u"MY_DISPLAY_TYPE", u"ICON_02");
+    Set(u"SCALE_SETTING", u"1");
+    Run([&] {
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_Night, 1);
+            EXPECT_EQ(m_Map->m_SkyPhase, 3);
+            EXPECT_EQ(m_Engine->GetLayerSet(), 1);
+            EXPECT_NE(m_Map->m_IconCar[15], nullptr);
+            EXPECT_NE(m_Map->m_IconCar3D[0], nullptr);
+            EXPECT_EQ(m_Engine->GetScale(0), 2.0);
+            EXPECT_EQ(m_Engine->GetScale(11), 0.0005);
+            Repaint();
+            EXPECT_EQ(At(400, 470), kNightBar);
+            // A second load with nothing changed changes nothing.
+            EXPECT_EQ(m_Map->LoadSettings(), 0);
+            Set(u"MAP_FONT_SIZE", u"SIZE_LARGE");
+            EXPECT_EQ(m_Map->LoadSettings(), 1);
+            EXPECT_EQ(m_Map->LoadSettings(), 0);
+        });
+    });
+}
+
+TEST_F(MainMapDialogTest, AFailingHandlerLeavesTheMapOpenAndShown) {
+    const INT_PTR result = Run([&] {
+        fe.Then([&] {
+            {
+                const CAllocationFailureGuard failing(0);
+                CDlgMainMap::OnClickNorth(m_Map.get(), 0, 25, 85, -1, m_Map->m_SkinBtnNorth);
+            }
+            EXPECT_EQ(m_Map->m_Closing, 0);
+            EXPECT_TRUE(m_Map->m_SkinMapImage->IsVisible());
+            // The next tap works.
+            CDlgMainMap::OnClickNorth(m_Map.get(), 0, 25, 85, -1, m_Map->m_SkinBtnNorth);
+            EXPECT_EQ(m_Map->m_Revolve, 1);
+        });
+    });
+    EXPECT_EQ(result, 1);
+}
+
+TEST(MainMapHeadingTest, TheMapTurnsTowardsTheTargetInSteps) {
+    const struct {
+        double from, target, expected;
+    } cases[] = {
+        {350.0, 10.0, 6.0}, {0.0, 200.0, 315.0}, {100.0, 103.0, 103.0}, {50.0, -1.0, 50.0},
+        {0.0, 100.0, 25.0}, {0.0, 150.0, 45.0}, {0.0, 20.0, 16.0}, {0.0, 40.0, 25.0},
+    };
+    for (const auto& c : cases) {
+        double heading = c.from;
+        CDlgMainMap::TurnMapHeading(&heading, c.target);
+        EXPECT_NEAR(heading, c.expected, 1e-9) << c.from << " -> " << c.target;
+    }
+}
