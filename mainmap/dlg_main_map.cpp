@@ -1,9 +1,12 @@
 #include "mainmap/dlg_main_map.h"
 
+#include "app/dlg_main_menu.h"
 #include "common/config_file.h"
 #include "common/file_scrambler.h"
 #include "platform/exceptions.h"
 #include "platform/exit_process.h"
+#include "platform/file_system.h"
+#include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
@@ -21,8 +24,8 @@ constexpr POINT kVehicleArrow[8] = {{2, 0}, {2, -6}, {5, -4}, {0, -14}, {-5, -4}
 // The scale tables, pixels per map unit; both end with the enlarged crossing map's scale.
 constexpr double kScalesFromFive[MAIN_MAP_SCALE_COUNT] = {5.0,  2.0,  1.0,   0.5,   0.2,   0.1, 0.05,
                                                           0.02, 0.01, 0.005, 0.002, 0.001, 0.5};
-constexpr double kScalesFromTwo[MAIN_MAP_SCALE_COUNT] = {2.0,   1.0,   0.5,   0.2,   0.1,    0.05, 0.02,
-                                                         0.01,  0.005, 0.002, 0.001, 0.0005, 0.5};
+constexpr double kScalesFromTwo[MAIN_MAP_SCALE_COUNT] = {2.0,  1.0,   0.5,   0.2,   0.1,    0.05, 0.02,
+                                                         0.01, 0.005, 0.002, 0.001, 0.0005, 0.5};
 
 // The leading hexadecimal digits of the text; 0 without any.
 unsigned long ParseHex(const CString& text) {
@@ -54,6 +57,20 @@ CDlgMainMap::CDlgMainMap(CCommonServices* common, CNaviEngine* engine, CWnd* par
     m_IconFolder = m_Common->GetAppPath() + u"SYSTEM\\BITMAP\\";
     MakePointLists();
     try {
+        const CString logFolder = m_Common->GetTmpPath() + u"GPSPHOTO\\";
+        CreateDirectory(logFolder.GetString(), nullptr);
+        m_GpsLog = std::make_unique<CGpsLog>(logFolder, m_Common, m_Engine);
+    } catch (CMemoryException&) {
+        m_Common->ShowSystemError(u"メモリが足りません[MAIN_MAP][m_GpsLog]");
+        throw;
+    }
+    try {
+        m_MainMenu = std::make_unique<CDlgMainMenu>(m_Common, m_Engine, this);
+    } catch (CMemoryException&) {
+        m_Common->ShowSystemError(u"メモリが足りません[m_MainMenu]");
+        throw;
+    }
+    try {
         m_PendingInfoBar = std::make_unique<CSkinPicture>(0, 427);
     } catch (CMemoryException&) {
         m_Common->ShowSystemError(u"メモリが足りません[MAIN_MAP][m_SkinPicInfoBar]");
@@ -62,7 +79,8 @@ CDlgMainMap::CDlgMainMap(CCommonServices* common, CNaviEngine* engine, CWnd* par
     m_SkyImage = nullptr;
     m_SkyMask = nullptr;
     m_FontLarge.CreateFont(22, 0, 0, 0, FW_DONTCARE, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 5, 0, kMapFont);
-    m_FontBold.CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0, kMapFont);
+    m_FontBold.CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                          kMapFont);
     FillLabelAndFontTables();
     MakeSprites();
     InitEngineView();
@@ -140,7 +158,8 @@ void CDlgMainMap::FillLabelAndFontTables() {
     // Rows: "VOLUME_MANY", "VOLUME_SINGLE", any other; only the first five label kinds have cells.
     constexpr int cells[3][5] = {{100, 100, 20, 150, 10}, {200, 200, 100, 250, 50}, {150, 150, 50, 200, 20}};
     // Rows: "SIZE_LARGE", "SIZE_SMALL", any other.
-    constexpr int fonts[3][MAP_FONT_CLASS_COUNT] = {{20, 24, 26, 28, 30}, {11, 12, 14, 16, 18}, {16, 20, 22, 24, 28}};
+    constexpr int fonts[3][MAP_FONT_CLASS_COUNT] = {
+        {20, 24, 26, 28, 30}, {11, 12, 14, 16, 18}, {16, 20, 22, 24, 28}};
     for (int row = 0; row < 3; ++row) {
         m_LabelCellTables[row].fill(0);
         std::copy(std::begin(cells[row]), std::end(cells[row]), m_LabelCellTables[row].begin());
@@ -174,8 +193,8 @@ CDlgMainMap::~CDlgMainMap() {
             m_Common->m_ImageCache.ReleaseImage(m_SkyMask);
         m_SkyImage = nullptr;
         m_SkyMask = nullptr;
-        for (auto* sprite : {&m_IconNowPos0, &m_IconNowPos1, &m_IconSearchResult, &m_IconRoadNo1, &m_IconRoadNo2,
-                             &m_IconWalker})
+        for (auto* sprite : {&m_IconNowPos0, &m_IconNowPos1, &m_IconSearchResult, &m_IconRoadNo1,
+                             &m_IconRoadNo2, &m_IconWalker})
             sprite->reset();
         for (int i = 0; i < VEHICLE_MARK_SECTORS; ++i) {
             m_IconCar[i].reset();
@@ -186,6 +205,8 @@ CDlgMainMap::~CDlgMainMap() {
         m_Engine->SetRoutePens(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         m_Engine->SetRoutePens(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         m_RouteShapes.clear();
+        m_GpsLog.reset();
+        m_MainMenu.reset();
         m_RegiPoint.reset();
         m_GoalPoint.reset();
         m_StartPoint.reset();
@@ -208,6 +229,9 @@ BOOL CDlgMainMap::OnInitDialog() {
         m_StartWithPrompts = 0;
         LoadSettings();
         SetSkin();
+        CString scaleText;
+        m_SkinBtnChangeScale->SetText(*GetScaleText(&scaleText));
+        m_Common->AddGpsListener(this, &CDlgMainMap::OnGpsFix);
         SetMode(m_MapMode);
         RedrawMapImage();
         if (m_ResumeState == RESUME_STATE_PENDING || m_ResumeState == RESUME_STATE_NONE) {
@@ -266,7 +290,13 @@ void CDlgMainMap::OnDestroy() {
         Stop();
         CloseWaitPopup();
         EndPopupInput();
-        for (const UINT_PTR id : {SEARCH_WAIT_TIMER_ID, GPS_WAIT_TIMER_ID, DEMO_STEP_TIMER_ID, AUTO_HIDE_TIMER_ID})
+        if (m_GpsLogRunning != 0) {
+            m_GpsLog->StopLog(1);
+            m_GpsLogRunning = 0;
+        }
+        for (const UINT_PTR id :
+             {SEARCH_WAIT_TIMER_ID, GPS_WAIT_TIMER_ID, DEMO_STEP_TIMER_ID, AUTO_HIDE_TIMER_ID,
+              C_SUCCESS_MAP_MOVE_START_TIMER_ID, C_SUCCESS_MAP_MOVE_TIMER_ID})
             KillTimer(id);
     });
 }
