@@ -82,7 +82,8 @@ private:
     // The numbered file name of n in the folder.
     CString NumberedPath(int n) const;
 
-    CCommonServices* m_Common;
+    // The services the log was made with; the log itself needs none of them yet.
+    [[maybe_unused]] CCommonServices* m_Common;
     CNaviEngine* m_Engine;
     CString m_Folder;
     std::vector<GpsLogInfo> m_Logs;

@@ -10,9 +10,9 @@ CMainMapPointList::~CMainMapPointList() = default;
 int CMainMapPointList::Add(int x, int y, const CString& icon, const CString& mask, const CString& name,
                            const CString& category, const CString& memo) {
     Entry entry{MapPoint{x, y}, name, category, memo.Left(2000), nullptr};
-    entry.sprite = std::make_unique<CSprite>(&m_Common->m_ImageCache,
-                                             icon.IsEmpty() ? CString() : m_IconFolder + icon,
-                                             mask.IsEmpty() ? CString() : m_IconFolder + mask);
+    entry.sprite =
+        std::make_unique<CSprite>(&m_Common->m_ImageCache, icon.IsEmpty() ? CString() : m_IconFolder + icon,
+                                  mask.IsEmpty() ? CString() : m_IconFolder + mask);
     m_Entries.push_back(std::move(entry));
     return 1;
 }

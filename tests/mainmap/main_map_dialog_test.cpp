@@ -133,7 +133,7 @@ TEST(MainMapHeadingTest, TheMapTurnsTowardsTheTargetInSteps) {
         double from, target, expected;
     } cases[] = {
         {350.0, 10.0, 6.0}, {0.0, 200.0, 315.0}, {100.0, 103.0, 103.0}, {50.0, -1.0, 50.0},
-        {0.0, 100.0, 25.0}, {0.0, 150.0, 45.0}, {0.0, 20.0, 16.0}, {0.0, 40.0, 25.0},
+        {0.0, 100.0, 25.0}, {0.0, 150.0, 45.0},  {0.0, 20.0, 16.0},     {0.0, 40.0, 25.0},
     };
     for (const auto& c : cases) {
         double heading = c.from;

@@ -38,6 +38,10 @@ constexpr COLORREF kStartFlag = RGB(0, 120, 255);
 constexpr COLORREF kNameBox = RGB(204, 204, 255);
 constexpr COLORREF kPopupFrame = RGB(30, 60, 90);
 constexpr COLORREF kSubMenu = RGB(120, 120, 0);
+// The reception icons by level, the clock frame and the scale button.
+constexpr COLORREF kGpsLevels[4] = {RGB(90, 90, 90), RGB(160, 40, 40), RGB(160, 120, 40), RGB(40, 140, 60)};
+constexpr COLORREF kClockFrame = RGB(30, 30, 30);
+constexpr COLORREF kScaleButton = RGB(50, 50, 110);
 
 using skin_screen_test::Solid;
 
@@ -62,8 +66,14 @@ inline std::vector<std::pair<std::u16string, std::string>> MainMapSkin() {
         {u"J_btn_navi_real_walk.bmp", Solid(110, 60, RGB(0, 150, 90))},
         {u"J_btn_view_route_bk1.bmp", Solid(320, 310, RGB(20, 20, 80))},
     };
+    for (int level = 0; level < 4; ++level)
+        skin.push_back({u"btn_gps_quality_0" + std::u16string(1, char16_t(u'0' + level)) + u".bmp",
+                        Solid(110, 60, kGpsLevels[level])});
+    skin.push_back({u"img_time_frame.bmp", Solid(90, 32, kClockFrame)});
+    skin.push_back({u"btn_change_scale.bmp", Solid(66, 30, kScaleButton)});
     for (int frame = 0; frame <= 10; ++frame) {
-        const std::string name = "img_progress_" + std::string(frame < 10 ? "0" : "") + std::to_string(frame) + ".bmp";
+        const std::string name =
+            "img_progress_" + std::string(frame < 10 ? "0" : "") + std::to_string(frame) + ".bmp";
         skin.push_back({std::u16string(name.begin(), name.end()), Solid(40, 40, RGB(frame * 20, 0, 0))});
     }
     return skin;
@@ -79,7 +89,8 @@ protected:
         for (const auto& [name, bytes] : MainMapSkin())
             archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});
         const std::vector<std::uint8_t> bytes = WritePackArchive(archive);
-        s_Device->WriteFile(u"\\Storage Card\\SYSTEM\\BITMAP\\QXIMG.DAT", std::string(bytes.begin(), bytes.end()));
+        s_Device->WriteFile(u"\\Storage Card\\SYSTEM\\BITMAP\\QXIMG.DAT",
+                            std::string(bytes.begin(), bytes.end()));
     }
     static void TearDownTestSuite() { s_Device.reset(); }
 

@@ -102,14 +102,16 @@ TEST_F(MainMapScreenTest, EachViewModeDrawsByDayAndByNight) {
                 const struct {
                     const char* name;
                     COLORREF button;
-                } views[] = {{"north_up", kNorthButton}, {"heading_up", kHeadingButton}, {"birdseye", kBirdButton}};
+                } views[] = {
+                    {"north_up", kNorthButton}, {"heading_up", kHeadingButton}, {"birdseye", kBirdButton}};
                 for (const auto& view : views) {
                     map.m_MapHeading = 30.0;
                     Repaint();
                     // A corner of the button: the compass needle of heading up fills its middle.
                     EXPECT_EQ(At(48, 62), view.button) << view.name;
                     EXPECT_EQ(map.m_BirdView, std::string(view.name) == "birdseye" ? 1 : 0);
-                    const std::string file = std::string("main_map_") + view.name + (night ? "_night" : "") + ".png";
+                    const std::string file =
+                        std::string("main_map_") + view.name + (night ? "_night" : "") + ".png";
                     EXPECT_TRUE(fe.SaveScreenPng((folder / file).string()));
                     // A tap on the button shown.
                     if (map.m_SkinBtnNorth->IsVisible())
@@ -132,11 +134,15 @@ TEST_F(MainMapScreenTest, OverlaysAreDrawnAtTheirPoints) {
     Run([&] {
         fe.Then([&] {
             CDlgMainMap& map = *m_Map;
-            map.m_RegiPoint->Add(city.x + 60, city.y + 40, u"pin.bmp", CString(), u"青葉市役所", CString(), CString());
-            map.m_RegiPoint->Add(city.x - 60, city.y + 40, u"pin.bmp", CString(), u"履歴", u"goal", CString());
-            map.m_GoalPoint->Add(city.x + 80, city.y - 50, u"flag_goal.bmp", CString(), u"ゴール", u"GOAL", CString());
+            map.m_RegiPoint->Add(city.x + 60, city.y + 40, u"pin.bmp", CString(), u"青葉市役所", CString(),
+                                 CString());
+            map.m_RegiPoint->Add(city.x - 60, city.y + 40, u"pin.bmp", CString(), u"履歴", u"goal",
+                                 CString());
+            map.m_GoalPoint->Add(city.x + 80, city.y - 50, u"flag_goal.bmp", CString(), u"ゴール", u"GOAL",
+                                 CString());
             map.m_GoalPointCount = 5; // more than the list holds: only the entry there is drawn
-            map.m_StartPoint->Add(city.x - 80, city.y - 50, u"flag_start.bmp", CString(), u"出発", CString(), CString());
+            map.m_StartPoint->Add(city.x - 80, city.y - 50, u"flag_start.bmp", CString(), u"出発", CString(),
+                                  CString());
             map.m_StartPointCount = 1;
             map.SetMode(MAP_MODE_SCROLL);
             Repaint();
@@ -175,8 +181,8 @@ TEST_F(MainMapScreenTest, TheTimedPopupClosesOnItsTimer) {
         fe.Then([&] {
             CString frame;
             m_Map->GetSkinBitmapPath(&frame, u"img_dialog_frame2.bmp");
-            m_Map->ShowTimedPopup(400, 150, u"確認", u"目的地を設定しました。", {}, {}, {}, nullptr, {}, {}, {}, nullptr,
-                                  {}, {}, {}, nullptr, frame, {}, TRUE, 3000);
+            m_Map->ShowTimedPopup(400, 150, u"確認", u"目的地を設定しました。", {}, {}, {}, nullptr, {}, {},
+                                  {}, nullptr, {}, {}, {}, nullptr, frame, {}, TRUE, 3000);
             Repaint();
             EXPECT_EQ(m_Map->m_TimedPopupShown, 1);
             EXPECT_EQ(At(400, 240), kPopupFrame);
