@@ -125,6 +125,51 @@ TEST_F(MainMapTouchTest, AHeldFingerScrollsUntilReleased) {
     });
 }
 
+TEST_F(MainMapTouchTest, DuringGuidanceATapShowsTheButtonsForAWhileAndNeverMovesTheCentre) {
+    MapPoint centre{};
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            Scroll();
+            map.m_NaviState = NAVI_STATE_GUIDANCE;
+            map.m_ShowPanelButtons = 0;
+            map.SetMode(MAP_MODE_GUIDANCE);
+            centre = map.m_MapCenter;
+        });
+        fe.Tap(kOpenMap.x, kOpenMap.y);
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_ShowPanelButtons, 1);
+            EXPECT_EQ(m_Map->m_AutoHideRunning, 1);
+            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_GUIDANCE);
+            EXPECT_EQ(m_Map->m_MapCenter.x, centre.x);
+        });
+        // A button restarts the ten seconds.
+        fe.Wait(6000);
+        fe.Then([&] { CDlgMainMap::OnClickOneseg(m_Map.get(), 0, 0, 0, -1, nullptr); });
+        fe.Wait(6000);
+        fe.Then([&] { EXPECT_EQ(m_Map->m_ShowPanelButtons, 1); });
+        fe.Wait(4100);
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_ShowPanelButtons, 0);
+            EXPECT_EQ(m_Map->m_AutoHideRunning, 0);
+        });
+        // Hidden again: the next tap shows them instead of leaving the guidance view.
+        fe.Tap(kOpenMap.x, kOpenMap.y);
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_ShowPanelButtons, 1);
+            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_GUIDANCE);
+        });
+        // Shown: a tap leaves the guidance view, the centre still where it was.
+        fe.Tap(kOpenMap.x, kOpenMap.y);
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_GUIDANCE_AWAY);
+            EXPECT_EQ(m_Map->m_MapMode, MAP_MODE_SCROLL);
+            EXPECT_EQ(m_Map->m_MapCenter.x, centre.x);
+            EXPECT_TRUE(m_Map->m_SkinBtnResumeNavi->IsVisible());
+        });
+    });
+}
+
 TEST_F(MainMapTouchTest, ZoomWalksTheScaleTableBothWaysAndStopsAtItsEnds) {
     const CPictureFolder folder("main_map_zoom");
     Run([&] {
