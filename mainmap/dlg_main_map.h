@@ -643,6 +643,7 @@ private:
     // Menu steps (main_map_menu.cpp).
     void OnMenuResult(int result, int settingsChanged);
     void ShowMapAfterScreen();
+    void SwitchNaviMenu(bool open);
     template <class Body>
     void HandOff(Body body);
 };

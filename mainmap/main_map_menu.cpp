@@ -186,20 +186,19 @@ void CDlgMainMap::OpenGpsInfo() {
 // ---- Navigation menu column and the one-seg button
 
 void CDlgMainMap::OpenNaviMenu() {
-    m_Common->PlayClickSound();
-    m_NaviMenuOpen = 1;
-    m_SkinBtnSubMenu->SetVisible(false);
-    m_SkinBtnSubMenuHide->SetVisible(true);
-    SetMode(m_MapMode);
-    RestartAutoHide();
-    RepaintChanged();
+    SwitchNaviMenu(true);
 }
 
 void CDlgMainMap::CloseNaviMenu() {
+    SwitchNaviMenu(false);
+}
+
+void CDlgMainMap::SwitchNaviMenu(bool open) {
     m_Common->PlayClickSound();
-    m_NaviMenuOpen = 0;
-    m_SkinBtnSubMenu->SetVisible(true);
-    m_SkinBtnSubMenuHide->SetVisible(false);
+    m_NaviMenuOpen = open ? 1 : 0;
+    // One of the two buttons stands at the column's corner: open shows the hide button.
+    m_SkinBtnSubMenu->SetVisible(!open);
+    m_SkinBtnSubMenuHide->SetVisible(open);
     SetMode(m_MapMode);
     RestartAutoHide();
     RepaintChanged();

@@ -424,6 +424,15 @@ TEST_F(MainMapTouchTest, TheMenuHandsAChosenPointBackAndTheMapCentresOnIt) {
             EXPECT_EQ(map.m_MapMode, MAP_MODE_SCROLL);
             Repaint();
             EXPECT_TRUE(fe.SaveScreenPng((folder / "main_map_chosen_point.png").string()));
+            // The column closes and opens again by its two buttons.
+            CDlgMainMap::OnClickSubMenuHide(&map, 0, 0, 0, -1, nullptr);
+            EXPECT_EQ(map.m_NaviMenuOpen, 0);
+            EXPECT_TRUE(map.m_SkinBtnSubMenu->IsVisible());
+            EXPECT_FALSE(map.m_SkinBtnSubMenuHide->IsVisible());
+            CDlgMainMap::OnClickSubMenu(&map, 0, 0, 0, -1, nullptr);
+            EXPECT_EQ(map.m_NaviMenuOpen, 1);
+            EXPECT_FALSE(map.m_SkinBtnSubMenu->IsVisible());
+            EXPECT_TRUE(map.m_SkinBtnSubMenuHide->IsVisible());
         });
     });
 }
