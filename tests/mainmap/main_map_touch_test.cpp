@@ -366,6 +366,52 @@ TEST_F(MainMapTouchTest, GpsFixesFromTheReceiverUpdateTheStatusBarAndTheTrackLog
     std::filesystem::remove(s_Device->HostPath(u"\\Storage Card\\tmp\\GPSPHOTO\\gps0001.log"));
 }
 
+TEST_F(MainMapTouchTest, TheListenerKeepsThePositionOrFeedsTheControllerByNavigationState) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            Scroll();
+            const struct {
+                int state;
+                bool keeps;
+                bool feeds;
+            } states[] = {
+                {NAVI_STATE_NONE, true, false},          {NAVI_STATE_TRACKING, false, true},
+                {NAVI_STATE_DEMO, true, false},          {NAVI_STATE_DEMO_PAUSED, true, false},
+                {NAVI_STATE_GUIDANCE, false, true},      {NAVI_STATE_GUIDANCE_AWAY, true, false},
+                {NAVI_STATE_RESUMING, false, true},      {NAVI_STATE_RESUME_SEARCH, false, true},
+                {NAVI_STATE_SEARCH, true, true},
+            };
+            const MapPoint city = City();
+            std::int64_t time = 1000;
+            for (const auto& s : states) {
+                SCOPED_TRACE(s.state);
+                map.m_NaviState = s.state;
+                map.m_GpsPoint = MapPoint{1, 1};
+                const std::int64_t before = map.GetLastFix().time;
+                GpsFix fix;
+                fix.time = ++time;
+                fix.mapPoint = MapPoint{city.x + s.state, city.y};
+                CDlgMainMap::OnGpsFix(&map, &fix);
+                EXPECT_EQ(map.m_GpsPoint.x, s.keeps ? city.x + s.state : 1);
+                EXPECT_EQ(map.GetLastFix().time, s.feeds ? fix.time : before);
+            }
+            // A fix without a position leaves the last one.
+            map.m_NaviState = NAVI_STATE_NONE;
+            map.m_GpsPoint = city;
+            GpsFix nowhere;
+            CDlgMainMap::OnGpsFix(&map, &nowhere);
+            EXPECT_EQ(map.m_GpsPoint.x, city.x);
+            // While the map closes the status bar is left alone.
+            map.m_Closing = 1;
+            map.m_SkinBtnGpsQuality->SetText(u"--:--");
+            map.UpdateStatusBar(&nowhere);
+            EXPECT_EQ(map.m_SkinBtnGpsQuality->GetText(), CString(u"--:--"));
+            map.m_Closing = 0;
+        });
+    });
+}
+
 // A search screen that hands back a point, or fails.
 struct ScreenAnswer {
     int end = SEARCH_END_SHOW_POINT;
