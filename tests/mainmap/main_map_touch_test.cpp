@@ -10,6 +10,7 @@
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
+#include "tests/fixtures/program_folder.h"
 #include "tests/mainmap/main_map_scene.h"
 #include "tools/writers/gps_log_writer.h"
 #include "tools/writers/nmea_writer.h"
@@ -214,6 +215,35 @@ TEST_F(MainMapTouchTest, ZoomWalksTheScaleTableBothWaysAndStopsAtItsEnds) {
     });
 }
 
+TEST_F(MainMapTouchTest, TheTollRoadQuestionIsAskedOnlyInDetailWhereBothRoadKindsLie) {
+    // The road network, handed to the engine as the start-up hands it.
+    UseProgramDataPaths(m_Common, *m_Engine);
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            const MapPoint city = City();
+            // The highway nearest to the city, and the ordinary road nearest to it.
+            std::int32_t mesh = 0, link = 0, segment = 0, offset = 0, roadClass = 0;
+            double direction = 0.0, distance = 0.0, bearing = 0.0;
+            MapPoint highway{};
+            ASSERT_NE(m_Engine->FindNearestLinkXY(city.x, city.y, -1.0, 0.0, 200000, 0.0, 0x01, &mesh, &link,
+                                                  &highway, &direction, &distance, &bearing, &segment,
+                                                  &offset, &roadClass),
+                      0);
+            EXPECT_EQ(map.HasBothRoadKinds(highway.x, highway.y, -1.0, 0.0, 200000, 0.0), 1);
+            // Far from every highway within the radius: only one kind.
+            EXPECT_EQ(map.HasBothRoadKinds(city.x, city.y, -1.0, 0.0, static_cast<int>(distance / 2), 0.0),
+                      0);
+            // At a wide scale nothing is asked, even on the highway.
+            map.m_ScaleDistance = 251.0;
+            EXPECT_EQ(map.IsTollRoadPoint(highway.x, highway.y), 0);
+            map.m_ScaleDistance = 250.0;
+            EXPECT_EQ(map.IsTollRoadPoint(highway.x, highway.y),
+                      map.HasBothRoadKinds(highway.x, highway.y, -1.0, 0.0, 62, 0.0));
+        });
+    });
+}
+
 TEST(MainMapScaleTest, TheScaleBarRoundsUpToHalfADecadeAndTheDistanceTextFollowsItsRanges) {
     const struct {
         double raw;
@@ -376,10 +406,10 @@ TEST_F(MainMapTouchTest, TheListenerKeepsThePositionOrFeedsTheControllerByNaviga
                 bool keeps;
                 bool feeds;
             } states[] = {
-                {NAVI_STATE_NONE, true, false},          {NAVI_STATE_TRACKING, false, true},
-                {NAVI_STATE_DEMO, true, false},          {NAVI_STATE_DEMO_PAUSED, true, false},
-                {NAVI_STATE_GUIDANCE, false, true},      {NAVI_STATE_GUIDANCE_AWAY, true, false},
-                {NAVI_STATE_RESUMING, false, true},      {NAVI_STATE_RESUME_SEARCH, false, true},
+                {NAVI_STATE_NONE, true, false},     {NAVI_STATE_TRACKING, false, true},
+                {NAVI_STATE_DEMO, true, false},     {NAVI_STATE_DEMO_PAUSED, true, false},
+                {NAVI_STATE_GUIDANCE, false, true}, {NAVI_STATE_GUIDANCE_AWAY, true, false},
+                {NAVI_STATE_RESUMING, false, true}, {NAVI_STATE_RESUME_SEARCH, false, true},
                 {NAVI_STATE_SEARCH, true, true},
             };
             const MapPoint city = City();
