@@ -1,9 +1,12 @@
 #include "mainmap/dlg_main_map.h"
 
+#include "app/dlg_main_menu.h"
 #include "common/config_file.h"
 #include "common/file_scrambler.h"
 #include "platform/exceptions.h"
 #include "platform/exit_process.h"
+#include "platform/file_system.h"
+#include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
@@ -53,6 +56,20 @@ CDlgMainMap::CDlgMainMap(CCommonServices* common, CNaviEngine* engine, CWnd* par
     Init(common, engine, this);
     m_IconFolder = m_Common->GetAppPath() + u"SYSTEM\\BITMAP\\";
     MakePointLists();
+    try {
+        const CString logFolder = m_Common->GetTmpPath() + u"GPSPHOTO\\";
+        CreateDirectory(logFolder.GetString(), nullptr);
+        m_GpsLog = std::make_unique<CGpsLog>(logFolder, m_Common, m_Engine);
+    } catch (CMemoryException&) {
+        m_Common->ShowSystemError(u"メモリが足りません[MAIN_MAP][m_GpsLog]");
+        throw;
+    }
+    try {
+        m_MainMenu = std::make_unique<CDlgMainMenu>(m_Common, m_Engine, this);
+    } catch (CMemoryException&) {
+        m_Common->ShowSystemError(u"メモリが足りません[m_MainMenu]");
+        throw;
+    }
     try {
         m_PendingInfoBar = std::make_unique<CSkinPicture>(0, 427);
     } catch (CMemoryException&) {
@@ -188,6 +205,8 @@ CDlgMainMap::~CDlgMainMap() {
         m_Engine->SetRoutePens(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         m_Engine->SetRoutePens(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         m_RouteShapes.clear();
+        m_GpsLog.reset();
+        m_MainMenu.reset();
         m_RegiPoint.reset();
         m_GoalPoint.reset();
         m_StartPoint.reset();
@@ -210,6 +229,9 @@ BOOL CDlgMainMap::OnInitDialog() {
         m_StartWithPrompts = 0;
         LoadSettings();
         SetSkin();
+        CString scaleText;
+        m_SkinBtnChangeScale->SetText(*GetScaleText(&scaleText));
+        m_Common->AddGpsListener(this, &CDlgMainMap::OnGpsFix);
         SetMode(m_MapMode);
         RedrawMapImage();
         if (m_ResumeState == RESUME_STATE_PENDING || m_ResumeState == RESUME_STATE_NONE) {
@@ -275,8 +297,13 @@ void CDlgMainMap::OnDestroy() {
         Stop();
         CloseWaitPopup();
         EndPopupInput();
+        if (m_GpsLogRunning != 0) {
+            m_GpsLog->StopLog(1);
+            m_GpsLogRunning = 0;
+        }
         for (const UINT_PTR id :
-             {SEARCH_WAIT_TIMER_ID, GPS_WAIT_TIMER_ID, DEMO_STEP_TIMER_ID, AUTO_HIDE_TIMER_ID})
+             {SEARCH_WAIT_TIMER_ID, GPS_WAIT_TIMER_ID, DEMO_STEP_TIMER_ID, AUTO_HIDE_TIMER_ID,
+              C_SUCCESS_MAP_MOVE_START_TIMER_ID, C_SUCCESS_MAP_MOVE_TIMER_ID})
             KillTimer(id);
     });
 }

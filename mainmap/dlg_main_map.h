@@ -19,6 +19,7 @@
 
 #include "common/common_services.h"
 #include "engine/navi_engine.h"
+#include "mainmap/gps_log.h"
 #include "mainmap/main_map_point_list.h"
 #include "platform/dialog.h"
 #include "platform/exceptions.h"
@@ -39,6 +40,7 @@ class CSkinProgressBar;
 class CSkinText;
 class CSkinToggle;
 class CImageObject;
+class CDlgMainMenu;
 
 // Screen modes.
 constexpr int MAP_MODE_SCROLL = 0;
@@ -117,6 +119,26 @@ constexpr int MAIN_MAP_USER_SCALE_COUNT = 12;
 constexpr int MAIN_MAP_CROSS_ZOOM_SCALE = 12;
 // The registered points' name boxes are drawn at the detailed scales only.
 constexpr int MAIN_MAP_LABEL_SCALE_LIMIT = 6;
+
+// What a pending toll-road question is about.
+constexpr int ROAD_QUESTION_SET_START = 0;
+constexpr int ROAD_QUESTION_START_ROAD = 1;
+constexpr int ROAD_QUESTION_SET_GOAL = 2;
+constexpr int ROAD_QUESTION_GOAL_ROAD = 3;
+
+// A held press scrolls after this long, in steps of the second period.
+constexpr UINT MAP_MOVE_START_DELAY_MS = 2000;
+constexpr UINT MAP_MOVE_STEP_MS = 100;
+// Buttons shown by a tap during guidance hide again after this long.
+constexpr UINT AUTO_HIDE_DELAY_MS = 10000;
+// The scale text tells the map units that this many pixels stand for.
+constexpr int SCALE_BAR_PIXELS = 50;
+// At or below this scale distance a start or goal is asked whether it lies on a toll road.
+constexpr double TOLL_ROAD_CHECK_SCALE_DISTANCE = 250.0;
+
+// The chosen point's name and text as a search screen left them.
+extern CString g_ChosenPointName;
+extern CString g_ChosenPointText;
 
 constexpr int VEHICLE_MARK_SECTORS = 16;
 constexpr int LABEL_KIND_COUNT = 20;
@@ -204,6 +226,71 @@ public:
     int CheckDayNight();
     int UpdateSkyImage(int hour);
     int UpdateInfoBar(int hour);
+
+    // ---- Touch, scrolling and scale (main_map_touch.cpp)
+    void OnMapPress(UINT flags, int x, int y);
+    void OnMapClick(int x, int y);
+    // Ticks of the two scroll timers.
+    void OnMapMoveStartTimer();
+    void OnMapMoveTimer();
+    BOOL ShowButtonsForAWhile();
+    void OnAutoHideTimer();
+    void RestartAutoHide();
+    int IsTollRoadPoint(int x, int y);
+    int HasBothRoadKinds(int x, int y, double heading, double headingWeight, int radius, double angleLimit);
+    CString* GetScaleText(CString* out);
+    static int ComputeScaleBar(int maxPixels, int minPixels, double scale, int* barPixels,
+                               double* barDistance);
+    void ZoomIn();
+    void ZoomOut();
+    void OnZoomUp();
+    void OnZoomDown();
+    void OnSetScale(int index);
+    // The one distance text of the screen: metres below 1 km, tenths of a km below 10 km, then whole km.
+    static void FormatGuideDistance(CString& out, double metres);
+    static void FormatGuideDistance(CString* out, double metres) { FormatGuideDistance(*out, metres); }
+    static void OnMapPressCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                   CSkinControl* control);
+    static void OnClickMapImage(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                CSkinControl* control);
+    static void OnClickZoomUp(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickZoomDown(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                CSkinControl* control);
+    static void OnChangeScale(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickSetScale(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                CSkinControl* control);
+
+    // ---- Status bar and GPS fixes (main_map_status_bar.cpp)
+    static void OnGpsFix(void* context, void* fix);
+    void UpdateStatusBar(const GpsFix* fix);
+
+    // ---- Main menu and screen hand-offs (main_map_menu.cpp)
+    void OnMenu();
+    void OpenMenuFeature(int kind);
+    void RegisterPoint();
+    void OpenGpsInfo();
+    void OpenNaviMenu();
+    void CloseNaviMenu();
+    void OnOneseg();
+    void ShowChosenPoint(MapPoint point, const CString& name, const CString& text);
+    void BackToCurrentPosition();
+    static void OnClickMenu(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickNearby(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickRegistPoint(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                   CSkinControl* control);
+    static void OnClickGpsInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                               CSkinControl* control);
+    static void OnClickSubMenu(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                               CSkinControl* control);
+    static void OnClickSubMenuHide(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                   CSkinControl* control);
+    static void OnClickOneseg(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+
+    // ---- Guidance state changes the hand-offs need (main_map_guidance_state.cpp)
+    void ResetGuidance();
+    void ResetToTracking();
+    void LeaveGuidanceView();
+    void PauseDemoGuidance();
 
     // ---- Timers and pop-ups (main_map_timers.cpp)
     void ShowTimedPopup(int width, int height, CString title, CString message, CString leftImage,
@@ -366,6 +453,36 @@ public:
     int m_WaitFrame = 0;
     int m_StartWithPrompts = 0;
 
+    // ---- Touch, scrolling and scale (main_map_touch.cpp)
+    POINT m_LastTouch{0, 0};
+    int m_MapPressed = 0;
+    double m_ScaleDistance = 0.0;
+    int m_DragGoal = 0;
+    int m_DragStart = 0;
+    int m_DragWayPoint = 0;
+    int m_DragRegiPoint = 0;
+    int m_DragRegiIndex = -1;
+    POINT m_DragOffset{0, 0};
+    int m_NewHistoryStart = -1;
+    int m_RoadQuestion = ROAD_QUESTION_SET_START;
+    // The toll-road question that the release of a dragged start or goal flag asks; empty when none.
+    CString m_PendingRoadQuestion;
+
+    // ---- Status bar and track log (main_map_status_bar.cpp)
+    int m_GpsLevel = 0;
+    MapPoint m_GpsPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    std::unique_ptr<CGpsLog> m_GpsLog;
+    std::uint8_t m_GpsLogRunning = 0;
+
+    // ---- Main menu (main_map_menu.cpp)
+    std::unique_ptr<CDlgMainMenu> m_MainMenu;
+    // The route as the route information screen shows it.
+    CString m_RouteStartName;
+    CString m_RouteGoalName;
+    int m_RouteMoveType = MOVE_TYPE_CAR;
+    MapPoint m_RouteStartPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    MapPoint m_RouteGoalPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+
     // ---- Overlays (guidance/map_overlays.cpp)
     int m_MapDrawn = 0;
     int m_RegiFlagsShown = 0;
@@ -522,6 +639,17 @@ private:
     void PaintOperationBackground(int width, int height, COLORREF colour, bool line);
     CString DemoSpeedText() const;
     void ShowDemoButtons(bool show);
+    // Touch and scale steps (main_map_touch.cpp).
+    void ApplyScaleNo(int scaleNo, bool setEngineScale);
+    void AfterZoom();
+    // Status bar steps (main_map_status_bar.cpp).
+    static void GpsLevelImages(int level, const char16_t** normal, const char16_t** pressed);
+    // Menu steps (main_map_menu.cpp).
+    void OnMenuResult(int result, int settingsChanged);
+    void ShowMapAfterScreen();
+    void SwitchNaviMenu(bool open);
+    template <class Body>
+    void HandOff(Body body);
 };
 
 template <class Body>

@@ -502,7 +502,24 @@ void CDlgMainMap::SetSkin() {
     picture(m_SkinProgressBar2, "m_SkinProgressBar2", 225, 230,
             B(CString(FormatText(u"img_progress_%02d.bmp", 0))), CString(), false);
 
-    // 11. The battery and wait icons lie on top of everything.
+    // 11. The callbacks of touch, scale, the status bar and the screen hand-offs.
+    m_SkinMapImage->SetPressCallback(&CDlgMainMap::OnMapPressCallback, -1);
+    m_SkinMapImage->SetClickCallback(&CDlgMainMap::OnClickMapImage, -1);
+    m_SkinBtnZoomUp->SetClickCallback(&CDlgMainMap::OnClickZoomUp, -1);
+    m_SkinBtnZoomDown->SetClickCallback(&CDlgMainMap::OnClickZoomDown, -1);
+    m_SkinBtnChangeScale->SetClickCallback(&CDlgMainMap::OnChangeScale, -1);
+    for (int i = 0; i < MAIN_MAP_USER_SCALE_COUNT; ++i)
+        m_SkinBtnSetScale[i]->SetClickCallback(&CDlgMainMap::OnClickSetScale, i);
+    m_SkinBtnMenu->SetClickCallback(&CDlgMainMap::OnClickMenu, -1);
+    m_SkinBtnSearchNearFacilities->SetClickCallback(&CDlgMainMap::OnClickNearby, -1);
+    m_SkinBtnRegistPoint->SetClickCallback(&CDlgMainMap::OnClickRegistPoint, -1);
+    m_SkinBtnGpsQuality->SetClickCallback(&CDlgMainMap::OnClickGpsInfo, -1);
+    m_SkinBtnTestNavi->SetClickCallback(&CDlgMainMap::OnClickGpsInfo, -1);
+    m_SkinBtnSubMenu->SetClickCallback(&CDlgMainMap::OnClickSubMenu, -1);
+    m_SkinBtnSubMenuHide->SetClickCallback(&CDlgMainMap::OnClickSubMenuHide, -1);
+    m_SkinBtnOneseg->SetClickCallback(&CDlgMainMap::OnClickOneseg, -1);
+
+    // 12. The battery and wait icons lie on top of everything.
     m_SkinMapImage->SetDirty(true);
     ReleaseDC(windowDc);
     CreateBatteryIcon(697, 433);

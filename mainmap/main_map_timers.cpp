@@ -28,6 +28,18 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
                                 1);
             baseHandling = id == SEARCH_WAIT_TIMER_ID;
             break;
+        case C_SUCCESS_MAP_MOVE_START_TIMER_ID:
+            OnMapMoveStartTimer();
+            baseHandling = false;
+            break;
+        case C_SUCCESS_MAP_MOVE_TIMER_ID:
+            OnMapMoveTimer();
+            baseHandling = false;
+            break;
+        case AUTO_HIDE_TIMER_ID:
+            OnAutoHideTimer();
+            baseHandling = false;
+            break;
         case POPUP_CLOSE_TIMER_ID:
             CloseTimedPopup();
             m_SkinMapImage->SetDirty(true);

@@ -42,6 +42,10 @@ constexpr COLORREF kSubMenu = RGB(120, 120, 0);
 // The flat vehicle icons of set 0 for the sectors 0 and 1.
 constexpr COLORREF kCarSector0 = RGB(10, 200, 10);
 constexpr COLORREF kCarSector1 = RGB(200, 200, 10);
+// The reception icons by level, the clock frame and the scale button.
+constexpr COLORREF kGpsLevels[4] = {RGB(90, 90, 90), RGB(160, 40, 40), RGB(160, 120, 40), RGB(40, 140, 60)};
+constexpr COLORREF kClockFrame = RGB(30, 30, 30);
+constexpr COLORREF kScaleButton = RGB(50, 50, 110);
 
 using skin_screen_test::Solid;
 
@@ -68,6 +72,11 @@ inline std::vector<std::pair<std::u16string, std::string>> MainMapSkin() {
         {u"img_now_posi_car00_00.bmp", Solid(102, 102, kCarSector0)},
         {u"img_now_posi_car00_01.bmp", Solid(102, 102, kCarSector1)},
     };
+    for (int level = 0; level < 4; ++level)
+        skin.push_back({u"btn_gps_quality_0" + std::u16string(1, char16_t(u'0' + level)) + u".bmp",
+                        Solid(110, 60, kGpsLevels[level])});
+    skin.push_back({u"img_time_frame.bmp", Solid(90, 32, kClockFrame)});
+    skin.push_back({u"btn_change_scale.bmp", Solid(66, 30, kScaleButton)});
     for (int frame = 0; frame <= 10; ++frame) {
         const std::string name =
             "img_progress_" + std::string(frame < 10 ? "0" : "") + std::to_string(frame) + ".bmp";
@@ -82,9 +91,6 @@ protected:
     static void SetUpTestSuite() {
         s_Device = std::make_unique<CTempDevice>();
         WriteSampleWorld(*s_Device);
-        const std::string sheet =
-            CDeviceFiles::ReadHostFile(s_Device->HostPath(u"\\Storage Card\\layer\\layer.dat"));
-        s_Device->WriteFile(u"\\Storage Card\\ROAD\\LAYER\\QXLINF.DAT", sheet);
         PackArchiveDesc archive;
         for (const auto& [name, bytes] : MainMapSkin())
             archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});

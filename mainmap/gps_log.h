@@ -1,0 +1,99 @@
+// CGpsLog: the GPS track log of guidance runs. A running log is written to "_gps.tmp" in the log folder; a
+// stopped log with records becomes the next free "gps%04d.log" (0001 to 9999). At most 100 logs stay in the
+// folder: storing one more removes the oldest log that is not marked kept.
+//
+// File format (little-endian): an 80-byte ASCII header, then one 20-byte record per fix.
+//   header: 0 datum word "WGS84" or "TOKYO"; 8 zone word "UTC" or "TOKYO"; 16 the first record's local time
+//           "YYYYMMDDhhmmss"; 30 the title in the ANSI code page, 21 bytes, ended by a 0 byte when shorter;
+//           51 keep flag '1' or '0'; every other byte a space.
+//   record: i32 time of day hhmmss, i32 latitude and i32 longitude in micro-degrees, i16 altitude (m),
+//           i16 speed (km/h), i16 satellites in view, i16 HDOP x 100.
+#pragma once
+
+#include "platform/cfile.h"
+#include "platform/cstring.h"
+#include "platform/geometry_types.h"
+
+#include <cstdint>
+#include <vector>
+
+class CCommonServices;
+class CNaviEngine;
+class CDC;
+
+constexpr int GPS_LOG_HEADER_SIZE = 80;
+constexpr int GPS_LOG_RECORD_SIZE = 20;
+constexpr int GPS_LOG_TITLE_SIZE = 21;
+constexpr int GPS_LOG_MAX_LOGS = 100;
+constexpr int GPS_LOG_MAX_RECORDS = 28800;
+constexpr int GPS_LOG_LAST_NUMBER = 9999;
+
+// The description of one log: a list entry, and the header data of the running log.
+struct GpsLogInfo {
+    CString path;
+    std::int32_t datum = 0; // 0 WGS84, 1 TOKYO
+    std::int32_t zone = 0;  // 0 UTC, 1 TOKYO
+    std::int64_t time = 0;  // the first record's time, seconds since 1970; 0 when not known
+    CString title;
+    std::uint8_t keep = 0;
+};
+
+// One recorded position, for drawing a track.
+struct GpsLogPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+class CGpsLog {
+public:
+    // Lists the logs of the folder (a path ending with a backslash).
+    CGpsLog(const CString& folder, CCommonServices* common, CNaviEngine* engine);
+    // A running log is discarded.
+    virtual ~CGpsLog();
+    CGpsLog(const CGpsLog&) = delete;
+    CGpsLog& operator=(const CGpsLog&) = delete;
+
+    // 1 logging into a new temporary file (a running log is discarded first); 0 when it cannot be created.
+    int StartLog(int datum, int zone);
+    // 1 when the fix was written; 0 when not logging or a limit is reached.
+    int AddRecord(std::int64_t time, double latitude, double longitude, double altitude, double speed,
+                  int satellites, double hdop);
+    // keep 1 stores a log with records under the next free number; otherwise the temporary file goes.
+    int StopLog(int keep);
+    // Adds the log at path to the list, making room first; rename 1 moves it to the next free number.
+    int AddLogFile(const CString& path, int rename);
+    // Removes the entry and its file; 0 for an index outside the list.
+    int DeleteLog(int index);
+    // The list anew from the folder, newest first.
+    int ScanLogs();
+    int ClearLogs();
+    int ReadHeader(GpsLogInfo* info, CFile* file);
+    int WriteHeader(const GpsLogInfo* info, CFile* file);
+    // Draws the points of the point buffer that lie in the rectangle as small yellow circles.
+    void DrawTrack(CDC* dc, const RECT& rect);
+
+    int GetLogCount() const { return static_cast<int>(m_Logs.size()); }
+    const GpsLogInfo& GetLog(int index) const { return m_Logs[static_cast<size_t>(index)]; }
+    bool IsLogging() const { return m_Logging != 0; }
+    int GetRecordCount() const { return m_RecordCount; }
+    CString GetTempPath() const { return m_Folder + u"_gps.tmp"; }
+
+private:
+    // The numbered file name of n in the folder.
+    CString NumberedPath(int n) const;
+
+    // The services the log was made with; the log itself needs none of them yet.
+    [[maybe_unused]] CCommonServices* m_Common;
+    CNaviEngine* m_Engine;
+    CString m_Folder;
+    std::vector<GpsLogInfo> m_Logs;
+    int m_MaxLogs = GPS_LOG_MAX_LOGS;
+    std::vector<GpsLogPoint> m_Points;
+    std::int64_t m_ByteCount = 0;
+    std::uint8_t m_Logging = 0;
+    CFile m_File;
+    int m_RecordCount = 0;
+    int m_MaxRecords = GPS_LOG_MAX_RECORDS;
+    std::int64_t m_MaxBytes = 0;
+    GpsLogInfo m_Current;
+};

@@ -1,0 +1,225 @@
+// The GPS track log on a temporary device: logs stored under the next free number with their header and
+// records, the folder's logs listed newest first, the oldest unkept log making room for a new one, and
+// headers read back with their dates.
+#include "mainmap/gps_log.h"
+#include "platform/datetime.h"
+#include "platform/file_system.h"
+#include "tests/fixtures/temp_device.h"
+#include "tools/writers/device_files.h"
+#include "tools/writers/gps_log_writer.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+constexpr const char16_t* kFolder = u"\\Storage Card\\GPSPHOTO\\";
+
+class GpsLogTest : public testing::Test {
+protected:
+    GpsLogTest() { CreateDirectory(kFolder, nullptr); }
+
+    std::string Read(const std::u16string& name) const {
+        return CDeviceFiles::ReadHostFile(m_Device.HostPath(std::u16string(kFolder) + name));
+    }
+    bool Exists(const std::u16string& name) const {
+        return std::filesystem::exists(m_Device.HostPath(std::u16string(kFolder) + name));
+    }
+    void Write(const std::u16string& name, const GpsLogDesc& log) {
+        m_Device.WriteFile(std::u16string(kFolder) + name, GpsLogBytes(log));
+    }
+    static std::u16string Numbered(int n) {
+        std::string name = std::to_string(n);
+        name = "gps" + std::string(4 - name.size(), '0') + name + ".log";
+        return std::u16string(name.begin(), name.end());
+    }
+    static GpsLogDesc Log(const std::string& time, const std::string& title = {}, bool keep = false,
+                          const std::string& zone = "TOKYO") {
+        GpsLogDesc log;
+        log.time = time;
+        log.title = title;
+        log.keep = keep;
+        log.zone = zone;
+        return log;
+    }
+    // A header time for the nth log: one minute apart, in order.
+    static std::string TimeOf(int n) {
+        char text[64];
+        std::snprintf(text, sizeof text, "2026010%d%02d%02d00", 1 + n / 600, (n / 60) % 10 + 8, n % 60);
+        return text;
+    }
+
+    CTempDevice m_Device;
+};
+
+TEST_F(GpsLogTest, ALogWithoutFixesIsNotStored) {
+    CGpsLog log(kFolder, nullptr, nullptr);
+    ASSERT_EQ(log.StartLog(0, 1), 1);
+    EXPECT_TRUE(Exists(u"_gps.tmp"));
+    EXPECT_EQ(log.StopLog(1), 1);
+    EXPECT_FALSE(Exists(u"_gps.tmp"));
+    EXPECT_FALSE(Exists(u"gps0001.log"));
+    EXPECT_EQ(log.GetLogCount(), 0);
+    // Not logging: a fix is ignored.
+    EXPECT_EQ(log.AddRecord(CTime(2026, 1, 5, 9, 5, 7).GetTime(), 35.0, 139.0, 10.0, 40.0, 7, 1.0), 0);
+}
+
+TEST_F(GpsLogTest, ADriveIsStoredWithItsHeaderAndEveryRecord) {
+    CGpsLog log(kFolder, nullptr, nullptr);
+    ASSERT_EQ(log.StartLog(1, 1), 1);
+    const std::int64_t start = CTime(2026, 1, 5, 9, 5, 7).GetTime();
+    // Every value is cut towards zero: the seventh decimal place, the altitude's fraction, HDOP x 100.
+    ASSERT_EQ(log.AddRecord(start, 35.6812349, 139.7671239, -3.7, 42.9, 9, 1.25), 1);
+    for (int i = 1; i < 30; ++i)
+        ASSERT_EQ(log.AddRecord(start + i, 35.68 + i * 0.0001, 139.76, 12.0, 50.0, 8, 0.9), 1);
+    log.StopLog(1);
+
+    EXPECT_FALSE(Exists(u"_gps.tmp"));
+    const std::string bytes = Read(u"gps0001.log");
+    ASSERT_EQ(bytes.size(), 80u + 30 * 20);
+    const GpsLogDesc read = ReadGpsLogBytes(bytes);
+    EXPECT_EQ(read.datum, "TOKYO");
+    EXPECT_EQ(read.zone, "TOKYO");
+    EXPECT_EQ(read.time, "20260105090507");
+    EXPECT_EQ(read.title, "gps0001");
+    EXPECT_FALSE(read.keep);
+    EXPECT_EQ(bytes[51], '0');
+    ASSERT_EQ(read.records.size(), 30u);
+    const GpsLogRecordDesc& first = read.records[0];
+    EXPECT_EQ(first.timeOfDay, 9 * 10000 + 5 * 100 + 7);
+    EXPECT_EQ(first.latitude, 35681234);
+    EXPECT_EQ(first.longitude, 139767123);
+    EXPECT_EQ(first.altitude, -3);
+    EXPECT_EQ(first.speed, 42);
+    EXPECT_EQ(first.satellites, 9);
+    EXPECT_EQ(first.hdop, 125);
+    EXPECT_EQ(read.records[29].timeOfDay, 90536);
+    EXPECT_EQ(read.records[29].latitude, static_cast<std::int32_t>((35.68 + 29 * 0.0001) * 1000000.0));
+
+    ASSERT_EQ(log.GetLogCount(), 1);
+    EXPECT_EQ(log.GetLog(0).time, start);
+    EXPECT_EQ(log.GetLog(0).title, CString(u"gps0001"));
+    EXPECT_EQ(log.GetLog(0).datum, 1);
+}
+
+TEST_F(GpsLogTest, TheNextLogTakesTheFirstFreeNumberAndKeepsItsTitle) {
+    Write(u"gps0001.log", Log(TimeOf(1), "morning"));
+    Write(u"gps0003.log", Log(TimeOf(3), "evening"));
+    CGpsLog log(kFolder, nullptr, nullptr);
+    ASSERT_EQ(log.GetLogCount(), 2);
+    EXPECT_EQ(log.GetLog(0).title, CString(u"evening"));
+    log.StartLog(0, 0);
+    log.AddRecord(CTime(2026, 1, 6, 7, 0, 0).GetTime(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
+    log.StopLog(1);
+    const GpsLogDesc read = ReadGpsLogBytes(Read(u"gps0002.log"));
+    EXPECT_EQ(read.title, "gps0002");
+    EXPECT_EQ(read.datum, "WGS84");
+    EXPECT_EQ(read.zone, "UTC");
+    EXPECT_EQ(log.GetLogCount(), 3);
+}
+
+TEST_F(GpsLogTest, TheScanListsNewestFirstAndSkipsFolders) {
+    Write(u"gps0001.log", Log("20260103080000"));
+    Write(u"gps0002.log", Log("20260105080000"));
+    // Out of range: listed with time 0, last.
+    Write(u"gps0003.log", Log("20261305080000"));
+    Write(u"gps0004.log", Log("20260104080000", "", true));
+    CreateDirectory((CString(kFolder) + u"old.log").GetString(), nullptr);
+    CGpsLog log(kFolder, nullptr, nullptr);
+    ASSERT_EQ(log.GetLogCount(), 4);
+    EXPECT_EQ(log.GetLog(0).time, CTime(2026, 1, 5, 8, 0, 0).GetTime());
+    EXPECT_EQ(log.GetLog(1).time, CTime(2026, 1, 4, 8, 0, 0).GetTime());
+    EXPECT_EQ(log.GetLog(1).keep, 1);
+    EXPECT_EQ(log.GetLog(2).time, CTime(2026, 1, 3, 8, 0, 0).GetTime());
+    EXPECT_EQ(log.GetLog(3).time, 0);
+}
+
+TEST_F(GpsLogTest, AUtcHeaderIsListedInJapanTimeWithItsDate) {
+    struct Case {
+        const char* time;
+        CTime expected;
+    };
+    const Case cases[] = {
+        {"20260105100000", CTime(2026, 1, 5, 19, 0, 0)},
+        // The nine hours carry into the next day, and the month's and the year's end.
+        {"20260105150000", CTime(2026, 1, 6, 0, 0, 0)},
+        {"20260131223000", CTime(2026, 2, 1, 7, 30, 0)},
+        {"20261231235959", CTime(2027, 1, 1, 8, 59, 59)},
+        {"20260105240000", CTime(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        Write(u"gps0001.log", Log(c.time, "", false, "UTC"));
+        CGpsLog log(kFolder, nullptr, nullptr);
+        ASSERT_EQ(log.GetLogCount(), 1);
+        EXPECT_EQ(log.GetLog(0).time, c.expected.GetTime());
+        EXPECT_EQ(log.GetLog(0).zone, 0);
+    }
+}
+
+TEST_F(GpsLogTest, TheHundredAndFirstLogEvictsTheOldestUnkeptLog) {
+    // Numbered against their age: the oldest log has the highest number, the newest is kept.
+    for (int n = 1; n <= 100; ++n)
+        Write(Numbered(n), Log(TimeOf(200 - n), "", n == 1 || n == 100));
+    CGpsLog log(kFolder, nullptr, nullptr);
+    ASSERT_EQ(log.GetLogCount(), 100);
+
+    const auto store = [&](int day) {
+        log.StartLog(0, 1);
+        log.AddRecord(CTime(2026, 2, day, 12, 0, 0).GetTime(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
+        log.StopLog(1);
+    };
+    // gps0100 is the oldest but kept: gps0099 goes, and the new log takes its number.
+    store(1);
+    EXPECT_EQ(log.GetLogCount(), 100);
+    EXPECT_TRUE(Exists(u"gps0100.log"));
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0099.log")).title, "gps0099");
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0099.log")).time, "20260201120000");
+    // The next one removes the next oldest (gps0098), never the log just stored.
+    store(2);
+    EXPECT_EQ(log.GetLogCount(), 100);
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0099.log")).time, "20260201120000");
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0098.log")).time, "20260202120000");
+    EXPECT_TRUE(Exists(u"gps0097.log"));
+    EXPECT_EQ(log.GetLog(0).time, CTime(2026, 2, 2, 12, 0, 0).GetTime());
+
+    // A later scan sees the same folder.
+    CGpsLog again(kFolder, nullptr, nullptr);
+    EXPECT_EQ(again.GetLogCount(), 100);
+}
+
+TEST_F(GpsLogTest, WithEveryLogKeptTheNewLogStaysInTheTemporaryFile) {
+    for (int n = 1; n <= 100; ++n)
+        Write(Numbered(n), Log(TimeOf(n), "", true));
+    CGpsLog log(kFolder, nullptr, nullptr);
+    log.StartLog(0, 1);
+    log.AddRecord(CTime(2026, 2, 1, 12, 0, 0).GetTime(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
+    log.StopLog(1);
+    EXPECT_EQ(log.GetLogCount(), 100);
+    EXPECT_FALSE(Exists(u"gps0101.log"));
+    EXPECT_EQ(Read(u"_gps.tmp").size(), 100u);
+    // The next start overwrites it.
+    log.StartLog(0, 1);
+    EXPECT_EQ(Read(u"_gps.tmp").size(), 0u);
+    log.StopLog(0);
+    EXPECT_FALSE(Exists(u"_gps.tmp"));
+}
+
+TEST_F(GpsLogTest, TheRecordLimitEndsTheLogAndAFolderThatIsMissingStartsNone) {
+    CGpsLog log(kFolder, nullptr, nullptr);
+    log.StartLog(0, 1);
+    const std::int64_t start = CTime(2026, 1, 5, 8, 0, 0).GetTime();
+    for (int i = 0; i < GPS_LOG_MAX_RECORDS; ++i)
+        ASSERT_EQ(log.AddRecord(start + i, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 1);
+    EXPECT_EQ(log.AddRecord(start + GPS_LOG_MAX_RECORDS, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 0);
+    log.StopLog(1);
+    EXPECT_EQ(Read(u"gps0001.log").size(), 80u + 20u * GPS_LOG_MAX_RECORDS);
+
+    CGpsLog nowhere(u"\\Storage Card\\NOFOLDER\\", nullptr, nullptr);
+    EXPECT_EQ(nowhere.StartLog(0, 1), 0);
+    EXPECT_EQ(nowhere.AddRecord(start, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 0);
+    EXPECT_EQ(nowhere.StopLog(1), 1);
+}
+
+} // namespace
