@@ -1,0 +1,277 @@
+// The skin archive that the build draws: every picture of the skin table is in it and loads through the
+// image cache at its size, masks cut out exactly the transparent ground, and a contact sheet of the whole
+// skin is written for a person to look at (skin_contact_sheet.png in $MAPLARK_SAMPLE_DIR).
+#include "common/image_cache.h"
+#include "platform/gdi_font.h"
+#include "platform/gdi_png.h"
+#include "platform/gdi_text.h"
+#include "skin/skin_image_handle.h"
+#include "tests/app/skin_data_support.h"
+#include "tests/fixtures/bitmap_dc.h"
+#include "tests/fixtures/picture_folder.h"
+#include "tools/skin/skin_table.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+CString SkinPath(const std::string& name) {
+    return CString(kSkinFolder) + CString(std::u16string(name.begin(), name.end()));
+}
+
+// The mask a picture is drawn through, or "" for an opaque one.
+std::string MaskOf(const SkinMember& member) {
+    const SkinBitmap& bitmap = *member.bitmap;
+    if (bitmap.forms & SKIN_MASK) {
+        const std::string base = member.name.substr(0, member.name.size() - 4 - member.form.size());
+        return base + "_mask.bmp";
+    }
+    if (*bitmap.mask == 0)
+        return std::string();
+    return *bitmap.mask == '+' ? member.prefix + (bitmap.mask + 1) : std::string(bitmap.mask);
+}
+
+// Draws a picture stretched to (x, y, w, h), through its mask when it has one (OR the mask, AND the picture).
+void DrawThroughMask(CDC* dc, CImageObject* image, CImageObject* mask, int x, int y, int w, int h) {
+    if (mask) {
+        mask->StretchDraw(dc, x, y, w, h, SRCPAINT);
+        image->StretchDraw(dc, x, y, w, h, SRCAND);
+    } else {
+        image->StretchDraw(dc, x, y, w, h, SRCCOPY);
+    }
+}
+
+// Writes a line of text in IPA Gothic at (x, y), transparently.
+void WriteText(HDC dc, int height, int weight, COLORREF colour, int x, int y, const std::u16string& text) {
+    HFONT font = CreateFont(height, 0, 0, 0, weight, 0, 0, 0, 0, 0, 0, 0, 0, u"IPAGothic");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+}
+
+class SkinArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CopySampleFile(m_Device, "SYSTEM/BITMAP/QXIMG.DAT", kSkinArchive);
+        m_Cache.AddArchive(kSkinArchive);
+    }
+
+    CImageObject* Load(const std::string& name) { return m_Cache.GetImage(SkinPath(name)); }
+
+    CTempDevice m_Device;
+    CImageCache m_Cache;
+};
+
+} // namespace
+
+TEST_F(SkinArchiveTest, EveryPictureOfTheTableLoadsAtItsSize) {
+    const std::vector<SkinMember> members = SkinMembers();
+    ASSERT_GT(members.size(), 1000u);
+    for (const SkinMember& member : members) {
+        SCOPED_TRACE(member.name);
+        CImageObject* image = Load(member.name);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), member.bitmap->width);
+        EXPECT_EQ(image->GetHeight(), member.bitmap->height);
+        m_Cache.ReleaseImage(image);
+    }
+}
+
+TEST_F(SkinArchiveTest, MasksKeepTheGroundWhereThePictureIsTransparent) {
+    // Pictures whose corners are transparent and whose middle is not, drawn through their masks over a red
+    // ground.
+    const struct {
+        const char* image;
+        const char* mask;
+        int x, y; // a point the picture covers
+    } cases[] = {{"img_flag_03.bmp", "img_flag_03_mask.bmp", 20, 9},
+                 {"J_btn_menu.bmp", "J_btn_menu_mask.bmp", 31, 25},
+                 {"E_btn_zoomup_dn.bmp", "E_btn_menu_mask.bmp", 31, 25},
+                 {"img_now_posi_car00_04.bmp", "img_now_posi_car00_04_mask.bmp", 61, 51},
+                 {"img_batte_06.bmp", "img_batte_mask.bmp", 18, 14},
+                 {"btn_change_north.bmp", "btn_change_heading_mask.bmp", 33, 33}};
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.image);
+        CImageObject* image = Load(test.image);
+        CImageObject* mask = Load(test.mask);
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(mask, nullptr);
+        const int width = image->GetWidth();
+        const int height = image->GetHeight();
+        // The sprites' way (OR the mask, AND the picture) and the skin controls' way (through the mask with
+        // XOR) must agree.
+        BitmapDC sprite(width, height);
+        sprite.Fill(kRed);
+        mask->Draw(CDC::FromHandle(sprite.dc), 0, 0, SRCPAINT);
+        image->Draw(CDC::FromHandle(sprite.dc), 0, 0, SRCAND);
+        BitmapDC control(width, height);
+        control.Fill(kRed);
+        DrawSkinImage(CDC::FromHandle(control.dc), image, mask, 0, 0);
+        for (HDC dc : {sprite.dc, control.dc}) {
+            EXPECT_EQ(GetPixel(dc, 0, 0), kRed);
+            EXPECT_EQ(GetPixel(dc, width - 1, height - 1), kRed);
+            EXPECT_NE(GetPixel(dc, test.x, test.y), kRed);
+        }
+        EXPECT_EQ(GetPixel(sprite.dc, test.x, test.y), GetPixel(control.dc, test.x, test.y));
+        m_Cache.ReleaseImage(image);
+        m_Cache.ReleaseImage(mask);
+    }
+}
+
+// Every picture but the masks, each drawn through its mask over a light map-coloured ground with its name
+// under it; pictures wider than 400 pixels at half size. The sheet comes in pages of at most 1800 x 1400
+// (skin_contact_sheet_01.png and on).
+TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
+    constexpr int kSheetWidth = 1800;
+    constexpr int kPageHeight = 1400;
+    constexpr int kLabel = 16;
+    constexpr int kGap = 10;
+    struct Cell {
+        const SkinMember* member;
+        int x, y, w, h;
+    };
+    const std::vector<SkinMember> members = SkinMembers();
+    std::vector<std::vector<Cell>> pages(1);
+    int x = kGap;
+    int y = kGap;
+    int rowHeight = 0;
+    const SkinBitmap* group = nullptr;
+    for (const SkinMember& member : members) {
+        if (member.form == "_mask")
+            continue;
+        const int scale = member.bitmap->width > 400 ? 2 : 1;
+        const int w = member.bitmap->width / scale;
+        const int h = member.bitmap->height / scale;
+        const int cellWidth = std::max(w, static_cast<int>(member.name.size()) * 7);
+        // Each table entry starts on a new row when the last one filled more than half a row.
+        const bool newGroup = group != member.bitmap && x > kSheetWidth / 2;
+        if (x + cellWidth > kSheetWidth || newGroup) {
+            x = kGap;
+            y += rowHeight + kLabel + kGap;
+            rowHeight = 0;
+        }
+        if (y + h + kLabel > kPageHeight) {
+            pages.emplace_back();
+            x = kGap;
+            y = kGap;
+            rowHeight = 0;
+        }
+        group = member.bitmap;
+        pages.back().push_back({&member, x, y, w, h});
+        x += cellWidth + kGap;
+        rowHeight = std::max(rowHeight, h);
+    }
+    CPictureFolder folder("skin_contact_sheet");
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        BitmapDC sheet(kSheetWidth, kPageHeight);
+        sheet.Fill(RGB(232, 228, 216));
+        CDC* dc = CDC::FromHandle(sheet.dc);
+        for (const Cell& cell : pages[page]) {
+            CImageObject* image = Load(cell.member->name);
+            ASSERT_NE(image, nullptr) << cell.member->name;
+            const std::string maskName = MaskOf(*cell.member);
+            CImageObject* mask = maskName.empty() ? nullptr : Load(maskName);
+            if (!maskName.empty()) {
+                ASSERT_NE(mask, nullptr) << maskName;
+            }
+            DrawThroughMask(dc, image, mask, cell.x, cell.y, cell.w, cell.h);
+            const std::u16string label(cell.member->name.begin(), cell.member->name.end());
+            WriteText(sheet.dc, 13, 400, RGB(40, 40, 40), cell.x, cell.y + cell.h + 1, label);
+            m_Cache.ReleaseImage(image);
+            m_Cache.ReleaseImage(mask);
+        }
+        char name[64];
+        std::snprintf(name, sizeof name, "skin_contact_sheet_%02zu.png", page + 1);
+        EXPECT_TRUE(WriteDCPng(sheet.dc, (folder / name).string()));
+    }
+}
+
+// Screens laid out from the skin as their control tables place it, for a person to judge how the pictures
+// fit together: the main menu, the map's frame (over a plain map-coloured ground) and the power-off
+// countdown, as skin_preview_menu.png, skin_preview_map.png and skin_preview_power_off.png in
+// $MAPLARK_SAMPLE_DIR.
+TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
+    struct Placement {
+        const char* image;
+        const char* mask;
+        int x, y;
+    };
+    const std::vector<Placement> menu = {
+        {"img_menu_back.bmp", "", 0, 0},
+        {"img_title.bmp", "", 0, 5},
+        {"J_btn_jump_now_pos_search.bmp", "", 500, 7},
+        {"J_btn_back_search.bmp", "", 630, 7},
+        {"btn_menu_11.bmp", "btn_menu_11_mask.bmp", 16, 73},
+        {"btn_menu_12.bmp", "btn_menu_12_mask.bmp", 212, 73},
+        {"btn_menu_03.bmp", "btn_menu_03_mask.bmp", 408, 73},
+        {"btn_menu_02.bmp", "btn_menu_02_mask.bmp", 604, 73},
+        {"btn_menu_04.bmp", "btn_menu_04_mask.bmp", 16, 185},
+        {"btn_menu_01_dn.bmp", "btn_menu_01_mask.bmp", 212, 185},
+        {"btn_menu_05.bmp", "btn_menu_05_mask.bmp", 408, 185},
+        {"btn_menu_08.bmp", "btn_menu_08_mask.bmp", 604, 185},
+        {"btn_menu_07.bmp", "btn_menu_07_mask.bmp", 16, 297},
+        {"btn_menu_06.bmp", "btn_menu_06_mask.bmp", 212, 297},
+        {"btn_menu_09.bmp", "btn_menu_09_mask.bmp", 408, 297},
+        {"btn_menu_10.bmp", "btn_menu_10_mask.bmp", 604, 297},
+        {"J_btn_gps_info.bmp", "", 488, 410},
+        {"J_btn_end.bmp", "", 647, 410},
+        {"img_batte_04.bmp", "img_batte_mask.bmp", 760, 12},
+    };
+    const std::vector<Placement> map = {
+        {"img_sky_02.bmp", "img_sky_mask.bmp", 0, 0},
+        {"img_now_posi_car3d00_00.bmp", "img_now_posi_car3d00_00_mask.bmp", 332, 300},
+        {"J_btn_jump_now_pos_map.bmp", "", 5, 3},
+        {"J_btn_reroute.bmp", "", 85, 3},
+        {"btn_change_bird_view.bmp", "btn_change_heading_mask.bmp", 0, 60},
+        {"btn_gps_quality_03.bmp", "btn_gps_quality_mask.bmp", 5, 130},
+        {"J_btn_zoomdown.bmp", "J_btn_menu_mask.bmp", 5, 293},
+        {"btn_change_scale.bmp", "btn_change_scale_mask.bmp", 5, 344},
+        {"J_btn_zoomup.bmp", "J_btn_menu_mask.bmp", 5, 375},
+        {"img_information_bar.bmp", "img_information_bar_mask.bmp", 0, 427},
+        {"J_btn_menu.bmp", "J_btn_menu_mask.bmp", 5, 428},
+        {"img_information_bar_sep.bmp", "", 71, 427},
+        {"img_Roadno1.bmp", "img_Roadno1_Mask.bmp", 154, 430},
+        {"img_goal_dist.bmp", "img_goal_dist_mask.bmp", 447, 430},
+        {"img_goal_time.bmp", "img_goal_time_mask.bmp", 554, 438},
+        {"btn_walk_on.bmp", "btn_walk_on_mask.bmp", 658, 428},
+        {"btn_sub_menu.bmp", "", 729, 428},
+        {"img_navi_menu.bmp", "", 635, 64},
+        {"J_btn_start_search.bmp", "", 647, 91},
+        {"J_btn_regi_start.bmp", "", 647, 146},
+        {"J_btn_regi_goal.bmp", "", 647, 201},
+        {"J_btn_regist_point.bmp", "", 647, 256},
+        {"J_btn_search_near.bmp", "", 647, 311},
+        {"J_btn_return_home.bmp", "", 647, 366},
+        {"img_flag_goal.bmp", "img_flag_goal_mask.bmp", 500, 150},
+    };
+    const std::vector<Placement> powerOff = {
+        {"img_poweroff_check.bmp", "", 0, 0},
+        {"J_btn_poweroff.bmp", "btn_mask_01.bmp", 357, 393},
+    };
+    CPictureFolder folder("skin_preview");
+    for (const auto& [file, placements] : {std::pair{"skin_preview_menu.png", &menu},
+                                           {"skin_preview_map.png", &map},
+                                           {"skin_preview_power_off.png", &powerOff}}) {
+        BitmapDC screen(800, 480);
+        screen.Fill(RGB(238, 234, 222));
+        CDC* dc = CDC::FromHandle(screen.dc);
+        for (const Placement& placement : *placements) {
+            CImageObject* image = Load(placement.image);
+            ASSERT_NE(image, nullptr) << placement.image;
+            CImageObject* mask = *placement.mask ? Load(placement.mask) : nullptr;
+            DrawThroughMask(dc, image, mask, placement.x, placement.y, image->GetWidth(), image->GetHeight());
+            m_Cache.ReleaseImage(image);
+            m_Cache.ReleaseImage(mask);
+        }
+        if (placements == &powerOff) {
+            // The countdown as the screen writes it over the picture.
+            WriteText(screen.dc, 44, 700, RGB(255, 153, 0), 140, 220, u"15");
+        }
+        EXPECT_TRUE(WriteDCPng(screen.dc, (folder / file).string()));
+    }
+}
