@@ -75,9 +75,11 @@ protected:
     static void SetUpTestSuite() {
         s_Device = std::make_unique<CTempDevice>();
         WriteSampleWorld(*s_Device);
+        // The style sheet where the main map looks for it, when the world keeps it elsewhere.
         const std::string sheet =
             CDeviceFiles::ReadHostFile(s_Device->HostPath(u"\\Storage Card\\layer\\layer.dat"));
-        s_Device->WriteFile(u"\\Storage Card\\ROAD\\LAYER\\QXLINF.DAT", sheet);
+        if (!sheet.empty())
+            s_Device->WriteFile(u"\\Storage Card\\ROAD\\LAYER\\QXLINF.DAT", sheet);
         PackArchiveDesc archive;
         for (const auto& [name, bytes] : MainMapSkin())
             archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});
