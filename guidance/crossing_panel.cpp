@@ -107,18 +107,21 @@ void CDlgMainMap::SetNextCrossArrow() {
         return;
     CString path;
     CString mask;
-    m_SkinPicNextCrossInfo->SetImages(GetSkinBitmapPath(&path, u"img_cross_allow_next_" + number + u".bmp"),
-                                      GetSkinBitmapPath(&mask, u"img_cross_allow_next_" + number + u"_mask.bmp"));
+    m_SkinPicNextCrossInfo->SetImages(
+        GetSkinBitmapPath(&path, u"img_cross_allow_next_" + number + u".bmp"),
+        GetSkinBitmapPath(&mask, u"img_cross_allow_next_" + number + u"_mask.bmp"));
 }
 
 void CDlgMainMap::ShowCrossPanel(BOOL refresh) {
     if (m_NaviState != NAVI_STATE_GUIDANCE && m_NaviState != NAVI_STATE_DEMO)
         return;
-    for (CSkinControl* control : {static_cast<CSkinControl*>(m_SkinPicCrossRoadName), static_cast<CSkinControl*>(m_SkinPicCrossDist),
-                                  static_cast<CSkinControl*>(m_SkinPicCrossInfo)})
+    for (CSkinControl* control :
+         {static_cast<CSkinControl*>(m_SkinPicCrossRoadName), static_cast<CSkinControl*>(m_SkinPicCrossDist),
+          static_cast<CSkinControl*>(m_SkinPicCrossInfo)})
         control->SetVisible(true);
-    for (CSkinControl* control : {static_cast<CSkinControl*>(m_SkinCrossDialog), static_cast<CSkinControl*>(m_SkinImgCrossZoom),
-                                  static_cast<CSkinControl*>(m_SkinImgBoard), static_cast<CSkinControl*>(m_SkinPicMapInfoSep)})
+    for (CSkinControl* control :
+         {static_cast<CSkinControl*>(m_SkinCrossDialog), static_cast<CSkinControl*>(m_SkinImgCrossZoom),
+          static_cast<CSkinControl*>(m_SkinImgBoard), static_cast<CSkinControl*>(m_SkinPicMapInfoSep)})
         control->SetVisible(false);
     LayoutCrossPanel();
     if (m_GuideList.empty())
@@ -167,8 +170,9 @@ void CDlgMainMap::UpdateCrossDistances() {
 }
 
 void CDlgMainMap::ShowCrossZoomPanel(BOOL refresh) {
-    for (CSkinControl* control : {static_cast<CSkinControl*>(m_SkinImgCrossZoom), static_cast<CSkinControl*>(m_SkinPicCrossRoadName),
-                                  static_cast<CSkinControl*>(m_SkinPicCrossDist), static_cast<CSkinControl*>(m_SkinPicCrossInfo)})
+    for (CSkinControl* control :
+         {static_cast<CSkinControl*>(m_SkinImgCrossZoom), static_cast<CSkinControl*>(m_SkinPicCrossRoadName),
+          static_cast<CSkinControl*>(m_SkinPicCrossDist), static_cast<CSkinControl*>(m_SkinPicCrossInfo)})
         control->SetVisible(true);
     CDC* back = m_SkinCrossDialog->GetDrawDC();
     back->FillSolidRect(0, 0, m_SkinCrossDialog->GetWidth(), m_SkinCrossDialog->GetHeight(), m_NaviBackColor);
@@ -188,8 +192,8 @@ void CDlgMainMap::ShowCrossZoomPanel(BOOL refresh) {
     UpdateCrossDistances();
 }
 
-void CDlgMainMap::DrawLaneRow(CDC* dc, const LaneInfo& lanes, int areaLeft, int top, int laneWidth, int laneHeight,
-                              int areaWidth, int /*areaHeight*/) {
+void CDlgMainMap::DrawLaneRow(CDC* dc, const LaneInfo& lanes, int areaLeft, int top, int laneWidth,
+                              int laneHeight, int areaWidth, int /*areaHeight*/) {
     const int n = LaneCount(lanes);
     for (int i = 0; i < n; ++i) {
         if ((lanes.laneMask[i] & 0x7FFF) == 0)
@@ -210,7 +214,8 @@ void CDlgMainMap::DrawLaneRow(CDC* dc, const LaneInfo& lanes, int areaLeft, int 
             kind = LANE_KIND_EXTRA_LEFT;
         else if (lanes.leftOutHigh > 0 && n - i <= lanes.leftOutHigh)
             kind = LANE_KIND_EXTRA_RIGHT;
-        DrawLaneFrame(dc, kind, i == 0 ? LANE_KIND_NORMAL : previousKind, i == 0, i == n - 1, left, top, right, bottom);
+        DrawLaneFrame(dc, kind, i == 0 ? LANE_KIND_NORMAL : previousKind, i == 0, i == n - 1, left, top,
+                      right, bottom);
         previousKind = kind;
 
         const std::uint16_t mask = lanes.laneMask[i];
@@ -226,7 +231,8 @@ void CDlgMainMap::DrawLaneRow(CDC* dc, const LaneInfo& lanes, int areaLeft, int 
         const COLORREF colour = (mask & LANE_MASK_ROUTE) != 0 ? kRouteLaneArrow : kOtherLaneArrow;
         for (int bit = 0; bit < 8; ++bit) {
             if ((mask & (1U << bit)) != 0)
-                DrawLaneArrow(dc, 45.0 * bit, shaft, kArrowShadow, pivotX, pivotY + 3, left, top + 3, right, bottom);
+                DrawLaneArrow(dc, 45.0 * bit, shaft, kArrowShadow, pivotX, pivotY + 3, left, top + 3, right,
+                              bottom);
         }
         for (int bit = 0; bit < 8; ++bit) {
             if ((mask & (1U << bit)) != 0)
@@ -249,7 +255,7 @@ void CDlgMainMap::DrawLaneFrame(CDC* dc, int kind, int previousKind, BOOL first,
         dc->MoveTo(x1, y1);
         dc->LineTo(x2, y2);
     };
-    auto step = [&](bool isSolid, const POINT (&points)[4]) {
+    auto step = [&](bool isSolid, const POINT(&points)[4]) {
         dc->SelectObject(isSolid ? &solid : &dotted);
         dc->Polyline(points, 4);
     };
@@ -263,7 +269,8 @@ void CDlgMainMap::DrawLaneFrame(CDC* dc, int kind, int previousKind, BOOL first,
         if (previousKind != LANE_KIND_EXTRA_RIGHT)
             line(first == TRUE, left, top, left, bottom);
     } else if (kind == LANE_KIND_EXTRA_LEFT) {
-        const POINT points[4] = {{left, top}, {left, bottom - dy}, {left + 4 * dx, bottom - dy}, {left + 4 * dx, bottom}};
+        const POINT points[4] = {
+            {left, top}, {left, bottom - dy}, {left + 4 * dx, bottom - dy}, {left + 4 * dx, bottom}};
         step(first == TRUE, points);
         if (last)
             line(true, right + 1, top, right + 1, bottom);
@@ -275,8 +282,8 @@ void CDlgMainMap::DrawLaneFrame(CDC* dc, int kind, int previousKind, BOOL first,
     dc->SelectObject(previous);
 }
 
-void CDlgMainMap::DrawLaneArrow(CDC* dc, double angle, int shaftWidth, COLORREF colour, int pivotX, int pivotY,
-                                int left, int top, int right, int bottom) {
+void CDlgMainMap::DrawLaneArrow(CDC* dc, double angle, int shaftWidth, COLORREF colour, int pivotX,
+                                int pivotY, int left, int top, int right, int bottom) {
     const int half = std::max(1, static_cast<int>(std::floor(shaftWidth * 0.5)));
     const int reachX = pivotX - left > (right - left) / 2 ? pivotX - left - 3 : right - pivotX - 3;
     const int reachY = std::abs(pivotY - top) - 1;
@@ -289,7 +296,10 @@ void CDlgMainMap::DrawLaneArrow(CDC* dc, double angle, int shaftWidth, COLORREF 
     CBrush brush(colour);
     CPen* previousPen = dc->SelectObject(&pen);
     CBrush* previousBrush = dc->SelectObject(&brush);
-    const POINT stem[4] = {{pivotX - half, bottom - 1}, {pivotX + half, bottom - 1}, {pivotX + half, pivotY}, {pivotX - half, pivotY}};
+    const POINT stem[4] = {{pivotX - half, bottom - 1},
+                           {pivotX + half, bottom - 1},
+                           {pivotX + half, pivotY},
+                           {pivotX - half, pivotY}};
     dc->Polygon(stem, 4);
     POINT joint[33];
     const double r = half - 1;
@@ -330,7 +340,8 @@ void CDlgMainMap::DrawCrossZoomMap(CDC* dc, int left, int top, int right, int bo
     const CRect rect(left, top, right, bottom);
     m_Engine->SetView(&rect, &anchor, &centre, m_Engine->GetScale(scaleIndex), heading);
     m_Engine->SetRouteVisible(1);
-    m_Engine->SetRouteShapes(m_ZoomRouteShapes.empty() ? nullptr : m_ZoomRouteShapes.data(), m_ZoomRouteShapeCount);
+    m_Engine->SetRouteShapes(m_ZoomRouteShapes.empty() ? nullptr : m_ZoomRouteShapes.data(),
+                             m_ZoomRouteShapeCount);
     m_Engine->DrawMap(dc, 0);
     DrawRoutePointFlags(dc);
     m_Engine->SetViewMode(m_BirdView);

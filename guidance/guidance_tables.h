@@ -12,8 +12,12 @@
 
 namespace guidance_tables {
 
-inline int LaneCount(const LaneInfo& lanes) { return std::clamp<int>(lanes.laneCount, 0, JUNCTION_MAX_LANES); }
-inline int PathCount(const LaneInfo& lanes) { return std::clamp<int>(lanes.pathCount, 0, JUNCTION_MAX_WAYS); }
+inline int LaneCount(const LaneInfo& lanes) {
+    return std::clamp<int>(lanes.laneCount, 0, JUNCTION_MAX_LANES);
+}
+inline int PathCount(const LaneInfo& lanes) {
+    return std::clamp<int>(lanes.pathCount, 0, JUNCTION_MAX_WAYS);
+}
 inline int PathCount(const DirectionInfo& directions) {
     return std::clamp<int>(directions.pathCount, 0, JUNCTION_MAX_WAYS);
 }
@@ -25,15 +29,25 @@ inline int RoutePath(const LaneInfo& lanes) {
     return lanes.routePath >= 0 && lanes.routePath < PathCount(lanes) ? lanes.routePath : -1;
 }
 
-inline bool IsJunctionKind(int kind) { return kind == 2 || kind == 3 || kind == 6 || kind == 10 || (kind >= 13 && kind <= 19); }
-inline bool IsRightCode(const CString& code) { return code == u"R" || code == u"RB" || code == u"RW" || code == u"RD"; }
-inline bool IsLeftCode(const CString& code) { return code == u"L" || code == u"LB" || code == u"LW" || code == u"LD"; }
-inline bool IsTurnCode(const CString& code) { return IsRightCode(code) || IsLeftCode(code); }
+inline bool IsJunctionKind(int kind) {
+    return kind == 2 || kind == 3 || kind == 6 || kind == 10 || (kind >= 13 && kind <= 19);
+}
+inline bool IsRightCode(const CString& code) {
+    return code == u"R" || code == u"RB" || code == u"RW" || code == u"RD";
+}
+inline bool IsLeftCode(const CString& code) {
+    return code == u"L" || code == u"LB" || code == u"LW" || code == u"LD";
+}
+inline bool IsTurnCode(const CString& code) {
+    return IsRightCode(code) || IsLeftCode(code);
+}
 inline bool IsStraightCode(const CString& code) {
     return code == u"S0" || code == u"S1" || code == u"S2" || code == u"S3" || code == u"SW";
 }
 // A guide item at a route point: the place of the lookups that start there.
-inline RoutePosition PointOf(const GuideItem& item) { return RoutePosition{item.pointIndex, 0.0}; }
+inline RoutePosition PointOf(const GuideItem& item) {
+    return RoutePosition{item.pointIndex, 0.0};
+}
 
 // Whether the image archive holds the junction picture of that name in the folder under "ROAD\\" ("B\\",
 // "E\\" or "G\\"); the reference is given back at once.

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kGuideKindLeftOut = 11;
 
-bool InRange(int index, int first, int end) { return index >= first && index < end; }
+bool InRange(int index, int first, int end) {
+    return index >= first && index < end;
+}
 
 } // namespace
 
@@ -69,9 +71,8 @@ void CDlgMainMap::UpdateGuideItems(int phase) {
             m_JunctionIndex = FindJunctionItem();
             if (m_JunctionIndex != -1) {
                 m_JunctionKind = BuildJunctionData(m_JunctionIndex);
-                if (m_ShowBranch &&
-                    FindBranchPicture(m_GuideList[static_cast<std::size_t>(m_JunctionIndex)], GuideSearchStart(),
-                                      &m_BranchImage) == 1)
+                if (m_ShowBranch && FindBranchPicture(m_GuideList[static_cast<std::size_t>(m_JunctionIndex)],
+                                                      GuideSearchStart(), &m_BranchImage) == 1)
                     m_JunctionKind = 7;
             }
             return;
@@ -195,7 +196,8 @@ int CDlgMainMap::GetJunctionSide(const GuideItem& item, const LaneInfo& lanes,
         }
         if (!(left && right)) {
             for (int path = 0; path < paths; ++path) {
-                if (marks[path] != 0 || lanes.laneFlag[path][0] != 1 || lanes.laneFlag[path][laneCount - 1] != 1)
+                if (marks[path] != 0 || lanes.laneFlag[path][0] != 1 ||
+                    lanes.laneFlag[path][laneCount - 1] != 1)
                     continue;
                 if (left) {
                     marks[path] = kRightSide;
@@ -267,7 +269,8 @@ int CDlgMainMap::FindBranchPicture(const GuideItem& item, RoutePosition from, Ju
     if (m_Engine->FindBranchImage(from, item.pointIndex, -1, &found) == 1) {
         accepted = InRange(item.pointIndex, found.junctionIndex, found.exitIndex);
         if (!accepted && found.exitIndex == -1 && found.junctionIndex >= 0)
-            accepted = m_Engine->GetRouteDistance(from, RoutePosition{found.junctionIndex, 0.0}) <= item.distance;
+            accepted =
+                m_Engine->GetRouteDistance(from, RoutePosition{found.junctionIndex, 0.0}) <= item.distance;
         if (accepted) {
             *out = found;
             m_BranchImageKey = item.pointIndex;

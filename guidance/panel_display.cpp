@@ -3,13 +3,12 @@
 // followed by the voice prompt, the open and close buttons of the three panel groups and the expiry of the
 // temporary scale grid.
 #include "mainmap/dlg_main_map.h"
+#include "platform/number_parse.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
-
-#include "platform/number_parse.h"
 
 namespace {
 
@@ -75,11 +74,11 @@ void CDlgMainMap::HideGuidancePanels() {
     m_SkinTxtNowRoadName->SetVisible(false);
     m_SkinTxtNowRoadName->SetText(CString());
     m_ShownRoadNo = 0;
-    std::vector<CSkinControl*> controls = {m_SkinPicKokudoMark,    m_SkinPicKendoMark,       m_SkinImgCrossLaneInfo,
-                                           m_SkinPicCrossRoadName, m_SkinPicCrossDist,       m_SkinImgNextLaneInfo,
-                                           m_SkinPicNextDist,      m_SkinPicCrossInfo,       m_SkinPicNextCrossInfo,
-                                           m_SkinBtnOpenCrossInfo, m_SkinBtnCloseCrossInfo,  m_SkinImgCrossZoom,
-                                           m_SkinImgBoard,         m_SkinPicMapInfoSep};
+    std::vector<CSkinControl*> controls = {
+        m_SkinPicKokudoMark,    m_SkinPicKendoMark,     m_SkinImgCrossLaneInfo,  m_SkinPicCrossRoadName,
+        m_SkinPicCrossDist,     m_SkinImgNextLaneInfo,  m_SkinPicNextDist,       m_SkinPicCrossInfo,
+        m_SkinPicNextCrossInfo, m_SkinBtnOpenCrossInfo, m_SkinBtnCloseCrossInfo, m_SkinImgCrossZoom,
+        m_SkinImgBoard,         m_SkinPicMapInfoSep};
     for (int i = 0; i < 3; ++i) {
         controls.insert(controls.end(),
                         {m_SkinPicHighWayFacilitiesInfo[i], m_SkinPicHighWayFacilitiesArrow[i],
@@ -128,9 +127,10 @@ void CDlgMainMap::UpdateGoalInfo() {
     }
     const int kokudoNo = _wtoi(m_SkinPicKokudoMark->GetText().GetString());
     const int kendoNo = _wtoi(m_SkinPicKendoMark->GetText().GetString());
-    const bool stale = m_SkinTxtNowRoadName->GetText() != m_RoadName || (m_RoadClass == 1 && kokudoNo != m_RoadNo) ||
-                       ((m_RoadClass == 2 || m_RoadClass == 4) && kendoNo != m_RoadNo) ||
-                       m_RoadName != m_ShownRoadName || m_RoadNo != m_ShownRoadNo || m_RoadClass != m_ShownRoadClass;
+    const bool stale =
+        m_SkinTxtNowRoadName->GetText() != m_RoadName || (m_RoadClass == 1 && kokudoNo != m_RoadNo) ||
+        ((m_RoadClass == 2 || m_RoadClass == 4) && kendoNo != m_RoadNo) || m_RoadName != m_ShownRoadName ||
+        m_RoadNo != m_ShownRoadNo || m_RoadClass != m_ShownRoadClass;
     if (stale) {
         m_ShownRoadName = m_RoadName;
         m_ShownRoadNo = m_RoadNo;
@@ -214,10 +214,10 @@ void CDlgMainMap::RegisterPanelButtons() {
     m_SkinBtnCloseJctInfo->SetClickCallback(&CDlgMainMap::OnClickCloseJctInfo, -1);
 }
 
-#define MAIN_MAP_PANEL_BUTTON(Callback, Member)                                                                 \
-    void CDlgMainMap::Callback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {                             \
-        auto* map = static_cast<CDlgMainMap*>(owner);                                                           \
-        map->Guard([map] { map->Member(); });                                                                   \
+#define MAIN_MAP_PANEL_BUTTON(Callback, Member)                                                              \
+    void CDlgMainMap::Callback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {                          \
+        auto* map = static_cast<CDlgMainMap*>(owner);                                                        \
+        map->Guard([map] { map->Member(); });                                                                \
     }
 MAIN_MAP_PANEL_BUTTON(OnClickOpenCrossInfo, OpenCrossInfo)
 MAIN_MAP_PANEL_BUTTON(OnClickCloseCrossInfo, CloseCrossInfo)

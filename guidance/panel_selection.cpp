@@ -39,7 +39,8 @@ BOOL CDlgMainMap::SelectGuidancePanel(int phase) {
                 m_HighwayListPage = count - 1;
             const bool junction = m_JunctionIndex >= 0 && m_JunctionIndex < count;
             const double d =
-                junction ? m_Engine->GetRouteDistance(m_RoutePos, PointOf(m_GuideList[static_cast<std::size_t>(m_JunctionIndex)]))
+                junction ? m_Engine->GetRouteDistance(
+                               m_RoutePos, PointOf(m_GuideList[static_cast<std::size_t>(m_JunctionIndex)]))
                          : -1.0;
             m_CrossZoomShown = 0;
             if (m_JunctionKind == 7 && junction && d <= m_ShowBranchDist) {
@@ -119,8 +120,8 @@ BOOL CDlgMainMap::SelectGuidancePanel(int phase) {
             if (m_CrossDirectionKey <= cur) {
                 DirectionInfo directions;
                 if (m_Engine->FindDirectionInfo(from, first.pointIndex, -1, &directions) == 1) {
-                    if (first.pointIndex >= directions.junctionIndex && first.pointIndex < directions.exitIndex &&
-                        directions.junctionValue > 0) {
+                    if (first.pointIndex >= directions.junctionIndex &&
+                        first.pointIndex < directions.exitIndex && directions.junctionValue > 0) {
                         m_DirectionInfo = directions;
                         m_PanelKind = PANEL_CROSS_SCHEMATIC;
                         changed = TRUE;
@@ -165,7 +166,8 @@ int CDlgMainMap::FindGradePicture(const GuideItem& item, RoutePosition from, Jun
     if (m_Engine->FindGradeImage(from, item.pointIndex, -1, &found) == 1) {
         accepted = item.pointIndex >= found.entryIndex && item.pointIndex < found.exitIndex;
         if (!accepted && found.exitIndex == -1 && found.entryIndex >= 0)
-            accepted = m_Engine->GetRouteDistance(from, RoutePosition{found.entryIndex, 0.0}) <= item.distance;
+            accepted =
+                m_Engine->GetRouteDistance(from, RoutePosition{found.entryIndex, 0.0}) <= item.distance;
         if (accepted) {
             *out = found;
             m_GradeImageKey = item.pointIndex;

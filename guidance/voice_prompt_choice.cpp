@@ -11,7 +11,9 @@ using namespace guidance_tables;
 namespace {
 
 // The suffix of a turn's family: 1 right, 2 left, 0 any other code.
-int Family(const CString& code) { return IsRightCode(code) ? 1 : IsLeftCode(code) ? 2 : 0; }
+int Family(const CString& code) {
+    return IsRightCode(code) ? 1 : IsLeftCode(code) ? 2 : 0;
+}
 
 CString Numbered(const char16_t* head, int number) {
     CString name;
@@ -137,10 +139,17 @@ void CDlgMainMap::ChooseVoicePrompt() {
         // This junction's signs put the turn on the lanes rather than on the road's own turn code.
         if ((item.name == u"箱崎ＪＣＴ" || item.name == u"箱崎JCT") && item.point.x <= 2950) {
             switch (GetLaneTurnGroup(item, m_LaneInfo)) {
-            case 1: code = u"SW"; break;
-            case 3: code = u"LW"; break;
-            case 2: code = u"RW"; break;
-            default: break;
+            case 1:
+                code = u"SW";
+                break;
+            case 3:
+                code = u"LW";
+                break;
+            case 2:
+                code = u"RW";
+                break;
+            default:
+                break;
             }
         }
         if (item.guideKind == 2)
