@@ -357,3 +357,59 @@ TEST_F(GuidanceDisplayTest, DamagedLaneRecordsStayInsideTheirTables) {
         EXPECT_EQ(GetPixel(bitmap.dc, 750, 30), 0U);
     });
 }
+
+// The panel kind by road kind, distance, turn and settings, for one guide point at the crossing.
+TEST_F(GuidanceDisplayTest, ThePanelKindFollowsTheRulesOfEachRoadKind) {
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    struct Case {
+        const char* what;
+        int highway;
+        const char16_t* code;
+        double distance;
+        int junctionIndex;
+        int zoomMode;
+        int phase;
+        int expected;
+        BOOL changed;
+    };
+    const Case cases[] = {
+        {"straight on is never enlarged, the schematic is", 0, u"S1", 150.0, -1, 1, 2, PANEL_CROSS_SCHEMATIC,
+         TRUE},
+        {"the schematic distance is strict", 0, u"R", 400.0, -1, 1, 2, PANEL_CROSS, TRUE},
+        {"a turn within the enlarged map's distance", 0, u"LD", 200.0, -1, 1, 2, PANEL_CROSS_ZOOM, TRUE},
+        {"without the enlarged-map setting", 0, u"R", 100.0, -1, 0, 2, PANEL_CROSS, TRUE},
+        {"a highway without a junction ahead", 1, u"R", 100.0, -1, 1, 2, PANEL_HIGHWAY_LIST, TRUE},
+        {"a junction within the board distance", 1, u"R", 300.0, 0, 1, 2, PANEL_JCT_BOARD, TRUE},
+        {"a junction beyond it", 1, u"R", 800.0, 0, 1, 2, PANEL_HIGHWAY_LIST, TRUE},
+        {"a real-guidance update of another phase", 0, u"R", 100.0, -1, 1, 1, PANEL_NONE, FALSE},
+    };
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        map.m_ShowNaviJctDist = 500;
+        for (const Case& row : cases) {
+            map.ClearGuidanceInfo(0);
+            GuideItem item;
+            item.pointIndex = 3;
+            item.nodeIndex = 9;
+            item.guideKind = row.highway ? 6 : 0;
+            item.directionCode = row.code;
+            item.highwayFlag = row.highway;
+            item.distance = static_cast<int>(row.distance);
+            map.m_GuideList = {item};
+            map.m_OnHighway = row.highway;
+            map.m_JunctionIndex = row.junctionIndex;
+            map.m_CrossZoomMapMode = row.zoomMode;
+            map.m_PanelKind = PANEL_NONE;
+            map.m_DisplayedPosition = PositionAt(kCrossing - row.distance);
+            map.m_RoutePos = map.m_DisplayedPosition;
+            EXPECT_EQ(map.SelectGuidancePanel(row.phase), row.changed) << row.what;
+            EXPECT_EQ(map.m_PanelKind, row.expected) << row.what;
+        }
+        // A guide point passed since the list was refreshed goes, and no panel shows for that update.
+        map.m_DisplayedPosition = PositionAt(kCrossing + 600.0);
+        map.m_PanelKind = PANEL_CROSS;
+        EXPECT_TRUE(map.SelectGuidancePanel(2));
+        EXPECT_EQ(map.m_PanelKind, PANEL_NONE);
+        EXPECT_TRUE(map.m_GuideList.empty());
+    });
+}
