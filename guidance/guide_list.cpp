@@ -245,13 +245,18 @@ int CDlgMainMap::GetDirectionInfoAt(const GuideItem& item, RoutePosition from, D
     DirectionInfo found;
     if (m_Engine->FindDirectionInfo(from, item.pointIndex, -1, &found) != 1)
         return 0;
-    bool accepted = InRange(item.pointIndex, found.junctionIndex, found.exitIndex);
-    if (!accepted && found.exitIndex == -1 && found.junctionIndex >= 0)
-        accepted = m_Engine->GetRouteDistance(from, RoutePosition{found.junctionIndex, 0.0}) <= item.distance;
-    if (!accepted || PathCount(found) <= 0)
+    if (!AcceptJunctionRecord(item, from, found.junctionIndex, found.exitIndex) || PathCount(found) <= 0)
         return 0;
     *out = found;
     return 1;
+}
+
+bool CDlgMainMap::AcceptJunctionRecord(const GuideItem& item, RoutePosition from, int first, int end) {
+    if (InRange(item.pointIndex, first, end))
+        return true;
+    // A junction whose end lies beyond what the record knows counts when it lies no farther than the point.
+    return end == -1 && first >= 0 &&
+           m_Engine->GetRouteDistance(from, RoutePosition{first, 0.0}) <= item.distance;
 }
 
 int CDlgMainMap::GetGuideLaneInfo(const GuideItem& item, LaneInfo* out) {
@@ -267,10 +272,7 @@ int CDlgMainMap::FindBranchPicture(const GuideItem& item, RoutePosition from, Ju
     JunctionImageInfo found;
     bool accepted = false;
     if (m_Engine->FindBranchImage(from, item.pointIndex, -1, &found) == 1) {
-        accepted = InRange(item.pointIndex, found.junctionIndex, found.exitIndex);
-        if (!accepted && found.exitIndex == -1 && found.junctionIndex >= 0)
-            accepted =
-                m_Engine->GetRouteDistance(from, RoutePosition{found.junctionIndex, 0.0}) <= item.distance;
+        accepted = AcceptJunctionRecord(item, from, found.junctionIndex, found.exitIndex);
         if (accepted) {
             *out = found;
             m_BranchImageKey = item.pointIndex;

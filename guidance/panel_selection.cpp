@@ -164,10 +164,7 @@ int CDlgMainMap::FindGradePicture(const GuideItem& item, RoutePosition from, Jun
     JunctionImageInfo found;
     bool accepted = false;
     if (m_Engine->FindGradeImage(from, item.pointIndex, -1, &found) == 1) {
-        accepted = item.pointIndex >= found.entryIndex && item.pointIndex < found.exitIndex;
-        if (!accepted && found.exitIndex == -1 && found.entryIndex >= 0)
-            accepted =
-                m_Engine->GetRouteDistance(from, RoutePosition{found.entryIndex, 0.0}) <= item.distance;
+        accepted = AcceptJunctionRecord(item, from, found.entryIndex, found.exitIndex);
         if (accepted) {
             *out = found;
             m_GradeImageKey = item.pointIndex;

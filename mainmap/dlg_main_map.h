@@ -254,6 +254,9 @@ public:
     int GetGuideLaneInfo(const GuideItem& item, LaneInfo* out);
     int GetGuideDirectionInfo(const GuideItem& item, DirectionInfo* out);
     int FindBranchPicture(const GuideItem& item, RoutePosition from, JunctionImageInfo* out);
+    // Whether a junction record bounded by [first, end) on the route belongs to the guide point: the point
+    // lies in it, or, with an open end, the record's first point is no farther from F than the point.
+    bool AcceptJunctionRecord(const GuideItem& item, RoutePosition from, int first, int end);
     static int GetTurnGroup(const GuideItem& item);
     static int GetLaneTurnGroup(const GuideItem& item, const LaneInfo& lanes);
     double GetDistanceToGuideItem(const GuideItem& item);
