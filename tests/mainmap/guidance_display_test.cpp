@@ -413,3 +413,34 @@ TEST_F(GuidanceDisplayTest, ThePanelKindFollowsTheRulesOfEachRoadKind) {
         EXPECT_TRUE(map.m_GuideList.empty());
     });
 }
+
+// The road label beside the goal line, and a paused demonstration that hides the panels and keeps the goal.
+TEST_F(GuidanceDisplayTest, TheRoadLabelAndThePausedDemonstration) {
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        DriveTo(map, kCrossing - 1000.0);
+        map.m_RoadClass = 1;
+        map.m_RoadNo = 7;
+        map.m_RoadName = u"昭和通り";
+        map.ShowGuidancePanel(FALSE);
+        EXPECT_TRUE(map.m_SkinPicKokudoMark->IsVisible());
+        EXPECT_FALSE(map.m_SkinPicKendoMark->IsVisible());
+        EXPECT_EQ(map.m_SkinPicKokudoMark->GetText(), CString(u"7"));
+        EXPECT_EQ(map.m_SkinTxtNowRoadName->GetX(), 152 + map.m_SkinPicKokudoMark->GetWidth());
+        EXPECT_EQ(map.m_SkinTxtNowRoadName->GetText(), CString(u"昭和通り"));
+        map.m_RoadClass = 3;
+        map.ShowGuidancePanel(FALSE);
+        EXPECT_FALSE(map.m_SkinPicKokudoMark->IsVisible());
+        EXPECT_FALSE(map.m_SkinPicKendoMark->IsVisible());
+        EXPECT_EQ(map.m_SkinTxtNowRoadName->GetX(), 152);
+        EXPECT_EQ(map.m_SkinTxtNowRoadName->GetWidth(), 285);
+
+        map.m_NaviState = NAVI_STATE_DEMO_PAUSED;
+        map.m_SkinTxtGoalDist->SetText(u"kept");
+        map.ShowGuidancePanel(TRUE);
+        EXPECT_FALSE(map.m_SkinPicCrossInfo->IsVisible());
+        EXPECT_FALSE(map.m_SkinImgCrossLaneInfo->IsVisible());
+        EXPECT_EQ(map.m_SkinTxtGoalDist->GetText(), CString(u"kept"));
+    });
+}
