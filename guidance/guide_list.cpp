@@ -270,17 +270,21 @@ int CDlgMainMap::GetGuideDirectionInfo(const GuideItem& item, DirectionInfo* out
 int CDlgMainMap::FindBranchPicture(const GuideItem& item, RoutePosition from, JunctionImageInfo* out) {
     out->imageName.Empty();
     JunctionImageInfo found;
-    bool accepted = false;
-    if (m_Engine->FindBranchImage(from, item.pointIndex, -1, &found) == 1) {
-        accepted = AcceptJunctionRecord(item, from, found.junctionIndex, found.exitIndex);
-        if (accepted) {
-            *out = found;
-            m_BranchImageKey = item.pointIndex;
-        }
-    }
-    if (out->imageName.IsEmpty() || !accepted)
+    const bool lookedUp = m_Engine->FindBranchImage(from, item.pointIndex, -1, &found) == 1;
+    return TakeJunctionPicture(item, from, lookedUp, found, found.junctionIndex, &m_BranchImageKey, u"B\\",
+                               out);
+}
+
+int CDlgMainMap::TakeJunctionPicture(const GuideItem& item, RoutePosition from, bool lookedUp,
+                                     const JunctionImageInfo& found, int first, int* key,
+                                     const char16_t* folder, JunctionImageInfo* out) {
+    if (!lookedUp || !AcceptJunctionRecord(item, from, first, found.exitIndex))
         return 0;
-    return JunctionPictureExists(m_Common, u"B\\", out->imageName) ? 1 : 0;
+    *out = found;
+    *key = item.pointIndex;
+    if (out->imageName.IsEmpty())
+        return 0;
+    return JunctionPictureExists(m_Common, folder, out->imageName) ? 1 : 0;
 }
 
 int CDlgMainMap::GetTurnGroup(const GuideItem& item) {

@@ -162,15 +162,6 @@ int CDlgMainMap::FindEnterPicture(const GuideItem& item, RoutePosition from, Jun
 
 int CDlgMainMap::FindGradePicture(const GuideItem& item, RoutePosition from, JunctionImageInfo* out) {
     JunctionImageInfo found;
-    bool accepted = false;
-    if (m_Engine->FindGradeImage(from, item.pointIndex, -1, &found) == 1) {
-        accepted = AcceptJunctionRecord(item, from, found.entryIndex, found.exitIndex);
-        if (accepted) {
-            *out = found;
-            m_GradeImageKey = item.pointIndex;
-        }
-    }
-    if (out->imageName.IsEmpty() || !accepted)
-        return 0;
-    return JunctionPictureExists(m_Common, u"G\\", out->imageName) ? 1 : 0;
+    const bool lookedUp = m_Engine->FindGradeImage(from, item.pointIndex, -1, &found) == 1;
+    return TakeJunctionPicture(item, from, lookedUp, found, found.entryIndex, &m_GradeImageKey, u"G\\", out);
 }

@@ -257,6 +257,10 @@ public:
     // Whether a junction record bounded by [first, end) on the route belongs to the guide point: the point
     // lies in it, or, with an open end, the record's first point is no farther from F than the point.
     bool AcceptJunctionRecord(const GuideItem& item, RoutePosition from, int first, int end);
+    // A branch or grade picture record found by the lookup: stored with its key when it belongs to the guide
+    // point; 1 when it names a picture that the archive holds.
+    int TakeJunctionPicture(const GuideItem& item, RoutePosition from, bool lookedUp, const JunctionImageInfo& found,
+                            int first, int* key, const char16_t* folder, JunctionImageInfo* out);
     static int GetTurnGroup(const GuideItem& item);
     static int GetLaneTurnGroup(const GuideItem& item, const LaneInfo& lanes);
     double GetDistanceToGuideItem(const GuideItem& item);
