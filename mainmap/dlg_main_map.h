@@ -24,6 +24,9 @@
 #include "platform/dialog.h"
 #include "platform/exceptions.h"
 #include "platform/gdi_objects.h"
+#include "road/direction_names.h"
+#include "road/junction_images.h"
+#include "road/lane_info.h"
 #include "route/navi_controller.h"
 #include "skin/skin_dialog_base.h"
 #include "skin/skin_picture.h"
@@ -321,6 +324,113 @@ public:
     // ---- Highway facility list (guidance/highway_facility_images.cpp)
     int GetHighWayFacilityImages(int style, int kind, const CString& directionCode, CString& icon,
                                  CString& iconMask, CString& arrow);
+
+    // ---- Guidance display: the guide points ahead, the panel choice, the voice prompts, the crossing
+    // panels and the panel dispatcher (guidance/guide_list.cpp, panel_selection.cpp, voice_prompt_choice.cpp,
+    // crossing_panel.cpp, panel_display.cpp)
+    // The guidance display's share of one position update: the guide list, the route position, the panel
+    // choice and the dispatcher with the goal texts and the voice prompt. Answers the choice's result.
+    BOOL UpdateGuidanceDisplay(int phase);
+    void UpdateGuideItems(int phase);
+    void ClearGuidanceInfo(int keepRoadName);
+    int FindJunctionItem() const;
+    int BuildJunctionData(int index);
+    int GetJunctionSide(const GuideItem& item, const LaneInfo& lanes, const DirectionInfo& directions) const;
+    int GetLaneInfoAt(const GuideItem& item, RoutePosition from, LaneInfo* out);
+    int GetDirectionInfoAt(const GuideItem& item, RoutePosition from, DirectionInfo* out);
+    int GetGuideLaneInfo(const GuideItem& item, LaneInfo* out);
+    int GetGuideDirectionInfo(const GuideItem& item, DirectionInfo* out);
+    int FindBranchPicture(const GuideItem& item, RoutePosition from, JunctionImageInfo* out);
+    // Whether a junction record bounded by [first, end) on the route belongs to the guide point: the point
+    // lies in it, or, with an open end, the record's first point is no farther from F than the point.
+    bool AcceptJunctionRecord(const GuideItem& item, RoutePosition from, int first, int end);
+    // A branch or grade picture record found by the lookup: stored with its key when it belongs to the guide
+    // point; 1 when it names a picture that the archive holds.
+    int TakeJunctionPicture(const GuideItem& item, RoutePosition from, bool lookedUp, const JunctionImageInfo& found,
+                            int first, int* key, const char16_t* folder, JunctionImageInfo* out);
+    static int GetTurnGroup(const GuideItem& item);
+    static int GetLaneTurnGroup(const GuideItem& item, const LaneInfo& lanes);
+    double GetDistanceToGuideItem(const GuideItem& item);
+    // F of the lookups: the guide point passed last, or the route position while none was passed.
+    RoutePosition GuideSearchStart() const;
+    BOOL SelectGuidancePanel(int phase);
+    int FindEnterPicture(const GuideItem& item, RoutePosition from, JunctionImageInfo* out);
+    int FindGradePicture(const GuideItem& item, RoutePosition from, JunctionImageInfo* out);
+    void ChooseVoicePrompt();
+    void ShowCrossPanel(BOOL refresh);
+    void ShowCrossZoomPanel(BOOL refresh);
+    // The content of a full refresh of the crossing panels (name, arrows, lanes) and the two distance texts.
+    void FillCrossPanel();
+    void UpdateCrossDistances();
+    void LayoutCrossPanel();
+    void SetCrossArrow();
+    void SetNextCrossArrow();
+    void DrawLaneRow(CDC* dc, const LaneInfo& lanes, int areaLeft, int top, int laneWidth, int laneHeight,
+                     int areaWidth, int areaHeight);
+    void DrawLaneFrame(CDC* dc, int kind, int previousKind, BOOL first, BOOL last, int left, int top, int right,
+                       int bottom);
+    void DrawLaneArrow(CDC* dc, double angle, int shaftWidth, COLORREF colour, int pivotX, int pivotY, int left,
+                       int top, int right, int bottom);
+    void DrawCrossZoomMap(CDC* dc, int left, int top, int right, int bottom, int scaleIndex);
+    static void FormatGuideDistance(CString& out, double metres);
+    void GetCrossingName(CString& out, GuideItem item);
+    void ShowGuidancePanel(BOOL refresh);
+    void HideGuidancePanels();
+    void UpdateGoalInfo();
+    void OpenCrossInfo();
+    void CloseCrossInfo();
+    void OpenHighWayInfo();
+    void CloseHighWayInfo();
+    void OpenJctInfo();
+    void CloseJctInfo();
+    void CloseTempPanel();
+    // The steps every panel button takes: the flag, the button pair, the auto-hide timer, the panel, the map.
+    void PressPanelButton(int open, CSkinButton* pressed, CSkinButton* partner, BOOL refresh);
+    // Registers the six panel buttons' click callbacks (called by SetSkin).
+    void RegisterPanelButtons();
+    static void OnClickOpenCrossInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickCloseCrossInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    static void OnClickOpenHighWayInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                       CSkinControl* control);
+    static void OnClickCloseHighWayInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                        CSkinControl* control);
+    static void OnClickOpenJctInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickCloseJctInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+
+    // ---- Guidance display state
+    RoutePosition m_RoutePos{0, 0.0};
+    int m_HighwayListComplete = 0;
+    int m_JunctionIndex = -1;
+    int m_JunctionKind = 0;
+    LaneInfo m_LaneInfo;
+    LaneInfo m_NextLaneInfo;
+    DirectionInfo m_DirectionInfo;
+    JunctionImageInfo m_BranchImage;
+    JunctionImageInfo m_EnterImage;
+    JunctionImageInfo m_GradeImage;
+    int m_LaneInfoKey = -1;
+    int m_NextLaneInfoKey = -1;
+    int m_DirectionInfoKey = -1;
+    int m_CrossDirectionKey = -1;
+    int m_EnterImageKey = -1;
+    int m_BranchImageKey = -1;
+    int m_GradeImageKey = -1;
+    int m_NextCrossShown = 0;
+    int m_CrossZoomShown = 0;
+    int m_HighwayListPage = 0;
+    int m_VoiceStep = -1;
+    int m_SpokenLinkId = -1;
+    int m_SpokenStep = -1;
+    int m_RoadClass = 0;
+    std::uint16_t m_RoadNo = 0;
+    CString m_RoadName;
+    int m_ShownRoadClass = 0;
+    std::uint16_t m_ShownRoadNo = 0;
+    CString m_ShownRoadName;
+    // The route at full detail for the enlarged crossing map.
+    std::vector<RouteShape> m_ZoomRouteShapes;
+    int m_ZoomRouteShapeCount = 0;
 
     // ---- Static callbacks of the controls: each forwards to one member operation.
     static void OnClickHeadingUp(CWnd* owner, WPARAM wParam, int x, int y, int userValue,

@@ -459,6 +459,7 @@ void CDlgMainMap::SetSkin() {
            L(u"btn_open_jct_info_dn.bmp"), L(CString()), false);
     button(m_SkinBtnCloseJctInfo, "m_SkinBtnCloseJctInfo", 403, 361, L(u"btn_close_info.bmp"), L(CString()),
            L(u"btn_close_info_dn.bmp"), L(CString()), false);
+    RegisterPanelButtons();
     picture(p_clsImgOrbis, "p_clsImgOrbis", 0, 0, L(u"img_orvis.bmp"), L(u"img_orvis_mask.bmp"), false);
     button(m_SkinBtnDemoStop, "m_SkinBtnDemoStop", 287, 376, B(u"btn_demo_stop.bmp"), CString(),
            B(u"btn_demo_stop_dn.bmp"), CString(), false);

@@ -1,0 +1,228 @@
+// The guidance panel on the screen: the one dispatcher that (re)draws the panel chosen for the position,
+// the hiding of every guidance control, the goal line (arrival clock, remaining distance, current road)
+// followed by the voice prompt, the open and close buttons of the three panel groups and the expiry of the
+// temporary scale grid.
+#include "mainmap/dlg_main_map.h"
+#include "platform/number_parse.h"
+#include "skin/skin_button.h"
+#include "skin/skin_canvas.h"
+#include "skin/skin_image.h"
+#include "skin/skin_picture.h"
+#include "skin/skin_text.h"
+
+namespace {
+
+constexpr UINT AUTO_HIDE_PERIOD_MS = 10000;
+
+// The road label and the road-number marks.
+constexpr int kRoadLabelX = 152;
+constexpr int kRoadLabelWidth = 285;
+
+} // namespace
+
+BOOL CDlgMainMap::UpdateGuidanceDisplay(int phase) {
+    UpdateGuideItems(phase);
+    m_RoutePos = GetRoutePosition();
+    BOOL changed = FALSE;
+    if (m_NaviState == NAVI_STATE_GUIDANCE || m_NaviState == NAVI_STATE_DEMO)
+        changed = SelectGuidancePanel(phase);
+    ShowGuidancePanel(changed);
+    return changed;
+}
+
+void CDlgMainMap::ShowGuidancePanel(BOOL refresh) {
+    m_LastVoice.Empty();
+    m_VoiceStep = -1;
+    if (m_MapMode != MAP_MODE_GUIDANCE)
+        return;
+    if (refresh == TRUE) {
+        HideGuidancePanels();
+        ShowPanelButtons(m_ShowPanelButtons);
+    }
+    if (m_NaviState == NAVI_STATE_DEMO_PAUSED || m_NaviState == NAVI_STATE_GUIDANCE_AWAY)
+        return;
+    if (m_PanelKind == PANEL_NONE || m_GuideList.empty()) {
+        UpdateGoalInfo();
+        return;
+    }
+    if (m_OnHighway == 1) {
+        // The junction board and picture and the highway list are filled by their own routines
+        // (ShowJctInfoBoard, ShowJctPicture, ShowHighWayInfo), which plug in here when they exist; until
+        // then these kinds leave the right half empty.
+        UpdateGoalInfo();
+        return;
+    }
+    if (m_ShowHighwayEnter == 0 && m_PanelKind == PANEL_HIGHWAY_ENTRANCE)
+        m_PanelKind = PANEL_CROSS_ZOOM;
+    switch (m_PanelKind) {
+    case PANEL_CROSS:
+        ShowCrossPanel(refresh);
+        break;
+    case PANEL_CROSS_ZOOM:
+        ShowCrossZoomPanel(refresh);
+        break;
+    // The schematic (ShowCrossSchematicPanel), the highway entrance (ShowHighWayEnterPanel) and the grade
+    // separation (ShowGradePanel) plug in here; until they exist these kinds draw nothing.
+    default:
+        break;
+    }
+    UpdateGoalInfo();
+}
+
+void CDlgMainMap::HideGuidancePanels() {
+    p_clsImgOrbis->SetVisible(false);
+    m_SkinTxtNowRoadName->SetVisible(false);
+    m_SkinTxtNowRoadName->SetText(CString());
+    m_ShownRoadNo = 0;
+    std::vector<CSkinControl*> controls = {
+        m_SkinPicKokudoMark,    m_SkinPicKendoMark,     m_SkinImgCrossLaneInfo,  m_SkinPicCrossRoadName,
+        m_SkinPicCrossDist,     m_SkinImgNextLaneInfo,  m_SkinPicNextDist,       m_SkinPicCrossInfo,
+        m_SkinPicNextCrossInfo, m_SkinBtnOpenCrossInfo, m_SkinBtnCloseCrossInfo, m_SkinImgCrossZoom,
+        m_SkinImgBoard,         m_SkinPicMapInfoSep};
+    for (int i = 0; i < 3; ++i) {
+        controls.insert(controls.end(),
+                        {m_SkinPicHighWayFacilitiesInfo[i], m_SkinPicHighWayFacilitiesArrow[i],
+                         m_SkinPicHighWayFacilitiesType[i], m_SkinTxtHighWayFacilitiesDist[i],
+                         m_SkinTxtHighWayFacilitiesName[i], m_SkinTxtHighWayFacilitiesTime[i]});
+    }
+    controls.insert(controls.end(),
+                    {m_SkinPicHighWayJctImgInfo, m_SkinPicHighWayJctInfo, m_SkinTxtHighWayJctInfoName,
+                     m_SkinTxtHighWayJctInfoDist, m_SkinBtnPrevHighWayInfo, m_SkinBtnNextHighWayInfo,
+                     m_SkinBtnNowHighWayInfo, m_SkinBtnOpenHighWayInfo, m_SkinBtnCloseHighWayInfo,
+                     m_SkinBtnOpenJctInfo, m_SkinBtnCloseJctInfo, m_SkinImgDirectR, m_SkinImgDirectL,
+                     m_SkinImgDirectC, m_SkinCrossDialog, m_SkinHighWayDialog, m_SkinJctDialog,
+                     m_SkinPicHighWayInfoEnter});
+    for (CSkinControl* control : controls) {
+        if (control != nullptr)
+            control->SetVisible(false);
+    }
+}
+
+void CDlgMainMap::UpdateGoalInfo() {
+    std::int64_t now = 0;
+    GetNowTime(&now);
+    if (m_NaviState != NAVI_STATE_DEMO && GetGuidePhase() != 0) {
+        CTimeSpan remaining;
+        m_Engine->GetRemainingTime(&remaining, m_RoutePos);
+        const CTime arrival(now + remaining.GetTotalSeconds());
+        const int hour = arrival.GetTime() > 0 ? arrival.GetHour() : -1;
+        const int minute = arrival.GetTime() > 0 ? arrival.GetMinute() : -1;
+        CString text;
+        text.Format(u"%02d:%02d", hour, minute);
+        m_SkinTxtGoalTime->SetText(text);
+        m_SkinTxtGoalTime->SetVisible(true);
+    }
+    const double remaining = GetRemainingDistance();
+    if (remaining >= 0.0) {
+        m_SkinTxtGoalDist->SetVisible(true);
+        CString text;
+        FormatGuideDistance(text, remaining);
+        m_SkinTxtGoalDist->SetText(text);
+        if (m_MoveType == MOVE_TYPE_WALK && m_GoalPoint && m_GoalPoint->GetCount() > 0) {
+            MapPoint goal = m_GoalPoint->GetPoint(m_GoalPoint->GetCount() - 1);
+            MapPoint from = m_Demo == 1 ? m_MapCenter : GetLastFix().mapPoint;
+            FormatGuideDistance(text, m_Common->GetDistance(&from, &goal));
+            m_SkinTxtGoalTime->SetText(text);
+        }
+    }
+    const int kokudoNo = _wtoi(m_SkinPicKokudoMark->GetText().GetString());
+    const int kendoNo = _wtoi(m_SkinPicKendoMark->GetText().GetString());
+    const bool stale =
+        m_SkinTxtNowRoadName->GetText() != m_RoadName || (m_RoadClass == 1 && kokudoNo != m_RoadNo) ||
+        ((m_RoadClass == 2 || m_RoadClass == 4) && kendoNo != m_RoadNo) || m_RoadName != m_ShownRoadName ||
+        m_RoadNo != m_ShownRoadNo || m_RoadClass != m_ShownRoadClass;
+    if (stale) {
+        m_ShownRoadName = m_RoadName;
+        m_ShownRoadNo = m_RoadNo;
+        m_ShownRoadClass = m_RoadClass;
+        int x = kRoadLabelX;
+        int width = kRoadLabelWidth;
+        m_SkinPicKokudoMark->SetVisible(false);
+        m_SkinPicKendoMark->SetVisible(false);
+        if (m_RoadNo != 0 && (m_RoadClass == 1 || m_RoadClass == 2 || m_RoadClass == 4)) {
+            CSkinPicture* mark = m_RoadClass == 1 ? m_SkinPicKokudoMark : m_SkinPicKendoMark;
+            CString number;
+            number.Format(u"%d", static_cast<int>(m_RoadNo));
+            mark->SetText(number);
+            mark->SetVisible(true);
+            x += mark->GetWidth();
+            width -= mark->GetWidth();
+        }
+        m_SkinTxtNowRoadName->SetX(x);
+        m_SkinTxtNowRoadName->SetWidth(width);
+        m_SkinTxtNowRoadName->SetText(m_RoadName);
+        m_SkinTxtNowRoadName->SetVisible(true);
+    }
+    ChooseVoicePrompt();
+}
+
+void CDlgMainMap::PressPanelButton(int open, CSkinButton* pressed, CSkinButton* partner, BOOL refresh) {
+    m_PanelOpen = open;
+    pressed->SetVisible(false);
+    partner->SetVisible(true);
+    // The buttons stay up for another ten seconds, when they were going to hide.
+    if (m_AutoHideRunning && m_ShowPanelButtons == 1) {
+        KillTimer(AUTO_HIDE_TIMER_ID);
+        m_AutoHideRunning = 1;
+        SetTimer(AUTO_HIDE_TIMER_ID, AUTO_HIDE_PERIOD_MS);
+    }
+    ShowGuidancePanel(refresh);
+    // The visible map area changes with the panel.
+    RedrawMapImage();
+    RepaintChanged();
+}
+
+void CDlgMainMap::OpenCrossInfo() {
+    m_Common->PlayClickSound();
+    PressPanelButton(1, m_SkinBtnOpenCrossInfo, m_SkinBtnCloseCrossInfo, FALSE);
+}
+void CDlgMainMap::CloseCrossInfo() {
+    m_Common->PlayClickSound();
+    PressPanelButton(0, m_SkinBtnCloseCrossInfo, m_SkinBtnOpenCrossInfo, FALSE);
+}
+void CDlgMainMap::OpenHighWayInfo() {
+    m_Common->PlayClickSound();
+    PressPanelButton(1, m_SkinBtnOpenHighWayInfo, m_SkinBtnCloseHighWayInfo, TRUE);
+}
+void CDlgMainMap::CloseHighWayInfo() {
+    m_Common->PlayClickSound();
+    PressPanelButton(0, m_SkinBtnCloseHighWayInfo, m_SkinBtnOpenHighWayInfo, TRUE);
+}
+void CDlgMainMap::OpenJctInfo() {
+    m_Common->PlayClickSound();
+    PressPanelButton(1, m_SkinBtnOpenJctInfo, m_SkinBtnCloseJctInfo, TRUE);
+}
+void CDlgMainMap::CloseJctInfo() {
+    m_Common->PlayClickSound();
+    PressPanelButton(0, m_SkinBtnCloseJctInfo, m_SkinBtnOpenJctInfo, TRUE);
+}
+
+void CDlgMainMap::CloseTempPanel() {
+    if (m_ScaleGridShown == 0)
+        return;
+    KillTimer(TEMP_PANEL_TIMER_ID);
+    m_ScaleGridShown = 0;
+    SetMode(m_MapMode);
+}
+
+void CDlgMainMap::RegisterPanelButtons() {
+    m_SkinBtnOpenCrossInfo->SetClickCallback(&CDlgMainMap::OnClickOpenCrossInfo, -1);
+    m_SkinBtnCloseCrossInfo->SetClickCallback(&CDlgMainMap::OnClickCloseCrossInfo, -1);
+    m_SkinBtnOpenHighWayInfo->SetClickCallback(&CDlgMainMap::OnClickOpenHighWayInfo, -1);
+    m_SkinBtnCloseHighWayInfo->SetClickCallback(&CDlgMainMap::OnClickCloseHighWayInfo, -1);
+    m_SkinBtnOpenJctInfo->SetClickCallback(&CDlgMainMap::OnClickOpenJctInfo, -1);
+    m_SkinBtnCloseJctInfo->SetClickCallback(&CDlgMainMap::OnClickCloseJctInfo, -1);
+}
+
+#define MAIN_MAP_PANEL_BUTTON(Callback, Member)                                                              \
+    void CDlgMainMap::Callback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {                          \
+        auto* map = static_cast<CDlgMainMap*>(owner);                                                        \
+        map->Guard([map] { map->Member(); });                                                                \
+    }
+MAIN_MAP_PANEL_BUTTON(OnClickOpenCrossInfo, OpenCrossInfo)
+MAIN_MAP_PANEL_BUTTON(OnClickCloseCrossInfo, CloseCrossInfo)
+MAIN_MAP_PANEL_BUTTON(OnClickOpenHighWayInfo, OpenHighWayInfo)
+MAIN_MAP_PANEL_BUTTON(OnClickCloseHighWayInfo, CloseHighWayInfo)
+MAIN_MAP_PANEL_BUTTON(OnClickOpenJctInfo, OpenJctInfo)
+MAIN_MAP_PANEL_BUTTON(OnClickCloseJctInfo, CloseJctInfo)
+#undef MAIN_MAP_PANEL_BUTTON

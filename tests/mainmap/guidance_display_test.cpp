@@ -1,0 +1,446 @@
+// The guidance display driven along a route through the sample city: the guide points ahead, the panel
+// chosen at each position, the voice prompts, the crossing panel with its lane row and the enlarged crossing
+// map, and the goal line; with the distance text and the lane row's geometry on their own.
+#include "engine/program_data_paths.h"
+#include "guidance/guidance_tables.h"
+#include "platform/utf8.h"
+#include "skin/skin_button.h"
+#include "skin/skin_image.h"
+#include "skin/skin_picture.h"
+#include "skin/skin_text.h"
+#include "tests/app/skin_data_support.h"
+#include "tests/fixtures/bitmap_dc.h"
+#include "tests/mainmap/main_map_scene.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace main_map_test;
+
+namespace {
+
+// The main map with the controller's route position and guide phase in the test's hands.
+class CGuidedMap : public CDlgMainMap {
+public:
+    using CDlgMainMap::CDlgMainMap;
+    using CNaviController::m_DisplayedPosition;
+    using CNaviController::m_nGuidePhase;
+};
+
+class GuidanceDisplayTest : public MainMapScene {
+protected:
+    // The scene's world with the generated skin, so that the panels show as the user sees them.
+    static void SetUpTestSuite() {
+        MainMapScene::SetUpTestSuite();
+        CopySampleFile(*s_Device, "SYSTEM/BITMAP/QXIMG.DAT", kSkinArchive);
+    }
+
+    GuidanceDisplayTest() {
+        Set(u"CROSS_ZOOM_MAP_MODE", u"YES");
+        m_Common.m_Config->SetInt(u"ZOOM_CROSS_DIST_FAR", 200);
+        m_Common.m_Config->SetInt(u"SHOW_NAVI_BOARD_DIST", 400);
+        m_Common.m_Config->SetInt(u"SEARCH_NEXT_LANE_DIST", 600);
+        m_Common.m_Config->SetInt(u"HIGH_WAY_ENTER_DIST", 500);
+        Set(u"SHOW_GRADE", u"NO");
+        // The road network and its attribute files where the start-up hands them to the engine.
+        using R = ProgramDataReceiver;
+        ProgramDataPaths paths = GetProgramDataPaths(m_Common, m_Common.GetAppPath());
+        std::erase_if(paths.dataFiles, [](const ProgramDataFile& file) {
+            return file.receiver != R::Road && file.receiver != R::RouteTable &&
+                   file.receiver != R::RoadRevision && file.receiver != R::Lane &&
+                   file.receiver != R::Direction && file.receiver != R::HighwayEntrance &&
+                   file.receiver != R::Branch && file.receiver != R::Grade;
+        });
+        HandProgramDataFiles(m_Common, *m_Engine, paths);
+    }
+
+    INT_PTR RunGuided(const std::function<void(CGuidedMap&)>& steps) {
+        m_Map.reset();
+        auto map = std::make_unique<CGuidedMap>(&m_Common, m_Engine.get(), nullptr);
+        CGuidedMap* guided = map.get();
+        m_Map = std::move(map);
+        m_Map->ResetResumeState();
+        fe.Then([&, guided] { steps(*guided); });
+        fe.Then([this] {
+            m_Map->m_Closing = 1;
+            m_Map->SendMessage(WM_CLOSE);
+        });
+        return m_Map->DoModal();
+    }
+
+    static MapPoint CityPoint(int x, int y) {
+        CNaviCommon common;
+        MapPoint point{0, 0};
+        common.MeshToPoint(SAMPLE_WORLD_CITY_MESH, x, y, &point);
+        return point;
+    }
+
+    void SearchRoute(MapPoint start, MapPoint goal) {
+        const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
+        ASSERT_EQ(m_Engine->SearchRoute(&start, 0, &goal, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR,
+                                        conditions, 0, nullptr),
+                  0);
+    }
+
+    // Along the sample city's main road eastwards, right at the crossing with three lanes (left, straight on,
+    // right) 1300 m from the start, then south to the goal; guidance runs on the map in its guidance mode.
+    void StartGuidance(CGuidedMap& map) {
+        map.m_NaviState = NAVI_STATE_GUIDANCE;
+        map.SetMode(MAP_MODE_GUIDANCE);
+        map.m_nGuidePhase = 2;
+        // The enlarged map's route at full detail, as guidance start makes it.
+        map.m_ZoomRouteShapes.clear();
+        m_Engine->MakeRouteShapes(1.0, map.m_ZoomRouteShapes);
+        map.m_ZoomRouteShapeCount = static_cast<int>(map.m_ZoomRouteShapes.size());
+    }
+    // One position update of the guidance display at s metres along the route.
+    BOOL DriveTo(CGuidedMap& map, double s) {
+        map.m_DisplayedPosition = PositionAt(s);
+        return map.UpdateGuidanceDisplay(2);
+    }
+    static std::filesystem::path PictureFolder() {
+        const char* folder = std::getenv("MAPLARK_SAMPLE_DIR");
+        const std::filesystem::path path =
+            folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path();
+        std::filesystem::create_directories(path);
+        return path;
+    }
+    // Whether a colour shows anywhere in the screen rectangle.
+    bool Shows(COLORREF colour, int left, int top, int right, int bottom) const {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (fe.ScreenPixel(x, y) == colour)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The route position s metres from the route's start.
+    RoutePosition PositionAt(double s) const {
+        const std::int32_t count = m_Engine->GetRoutePointCount();
+        for (std::int32_t i = count - 1; i >= 0; --i) {
+            const double here = m_Engine->GetRouteDistance(RoutePosition{0, 0.0}, RoutePosition{i, 0.0});
+            if (here <= s)
+                return RoutePosition{i, s - here};
+        }
+        return RoutePosition{0, 0.0};
+    }
+
+    static constexpr double kCrossing = 1300.0;
+};
+
+constexpr COLORREF kRouteLane = 0x00FFFF;
+constexpr COLORREF kOtherLane = 0xC8C8C8;
+
+} // namespace
+
+TEST_F(GuidanceDisplayTest, TheDistanceTextCutsTowardZero) {
+    const struct {
+        double metres;
+        const char16_t* text;
+    } cases[] = {{0.0, u"0m"},       {499.9, u"499m"},   {500.0, u"500m"},   {999.0, u"990m"},
+                 {1000.0, u"1.0km"}, {1099.0, u"1.0km"}, {1250.0, u"1.2km"}, {9999.0, u"9.9km"},
+                 {10000.0, u"10km"}, {25600.0, u"25km"}};
+    for (const auto& row : cases) {
+        CString text;
+        CDlgMainMap::FormatGuideDistance(text, row.metres);
+        EXPECT_EQ(text, CString(row.text)) << row.metres;
+    }
+}
+
+// Approaching the right turn: the panel by distance and the prompt by its window, each prompt once.
+TEST_F(GuidanceDisplayTest, ThePanelsAndPromptsFollowTheVehicleToTheCrossing) {
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    struct Row {
+        double distance; // to the crossing
+        int panel;
+        const char16_t* prompt; // spoken at this update; empty: nothing spoken
+    };
+    const Row rows[] = {
+        {1300.0, PANEL_CROSS, u""},
+        {1000.0, PANEL_CROSS, u""},
+        {520.0, PANEL_CROSS, u"navi31.wav"},
+        {510.0, PANEL_CROSS, u""},
+        {480.0, PANEL_CROSS, u""},
+        {470.0, PANEL_CROSS, u""},
+        {400.0, PANEL_CROSS, u""},
+        // The crossing has direction signs: the schematic within the board distance (strictly below it).
+        {390.0, PANEL_CROSS_SCHEMATIC, u""},
+        {320.0, PANEL_CROSS_SCHEMATIC, u"navi21.wav"},
+        {280.0, PANEL_CROSS_SCHEMATIC, u""},
+        {210.0, PANEL_CROSS_SCHEMATIC, u""},
+        // A turn within the enlarged map's distance.
+        {200.0, PANEL_CROSS_ZOOM, u""},
+        {120.0, PANEL_CROSS_ZOOM, u""},
+        {110.0, PANEL_CROSS_ZOOM, u"navi11.wav"},
+        {50.0, PANEL_CROSS_ZOOM, u""},
+        {3.0, PANEL_CROSS_ZOOM, u""},
+        // Passed: no guide point follows before the goal.
+        {-1.0, PANEL_NONE, u""},
+        {-200.0, PANEL_NONE, u""},
+    };
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        std::vector<CString> spoken;
+        for (const Row& row : rows) {
+            const int linkBefore = map.m_SpokenLinkId;
+            const int stepBefore = map.m_SpokenStep;
+            DriveTo(map, kCrossing - row.distance);
+            const bool said = map.m_SpokenLinkId != linkBefore || map.m_SpokenStep != stepBefore;
+            EXPECT_EQ(map.m_PanelKind, row.panel) << row.distance;
+            EXPECT_EQ(said ? map.m_LastVoice : CString(), CString(row.prompt)) << row.distance;
+            if (said)
+                spoken.push_back(map.m_LastVoice);
+            if (row.distance > 0.0) {
+                ASSERT_EQ(map.m_GuideList.size(), 1U);
+                EXPECT_EQ(map.m_GuideList.front().directionCode, CString(u"R"));
+            } else {
+                EXPECT_TRUE(map.m_GuideList.empty());
+                EXPECT_EQ(map.m_PassedGuideItem.directionCode, CString(u"R"));
+            }
+        }
+        EXPECT_EQ(spoken, (std::vector<CString>{u"navi31.wav", u"navi21.wav", u"navi11.wav"}));
+    });
+}
+
+// The crossing panel with the lane row, the enlarged crossing map and the goal line, as pictures; the panel
+// buttons fold the enlarged map away and bring it back.
+TEST_F(GuidanceDisplayTest, TheCrossingPanelShowsTheLanesTheEnlargedMapAndTheGoal) {
+    Set(u"NAVIBACK_COLOR", u"303060");
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        DriveTo(map, kCrossing - 1000.0);
+        // The lanes of the approach: left, straight on, right; the route takes the right one.
+        ASSERT_EQ(map.m_LaneInfo.laneCount, 3);
+        EXPECT_EQ(map.m_LaneInfo.laneMask[0] & LANE_MASK_ROUTE, 0);
+        EXPECT_EQ(map.m_LaneInfo.laneMask[1] & LANE_MASK_ROUTE, 0);
+        EXPECT_NE(map.m_LaneInfo.laneMask[2] & LANE_MASK_ROUTE, 0);
+        EXPECT_TRUE(map.m_SkinImgCrossLaneInfo->IsVisible());
+        EXPECT_TRUE(map.m_SkinPicCrossInfo->IsVisible());
+        EXPECT_FALSE(map.m_SkinCrossDialog->IsVisible());
+        EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"1.0km"));
+        EXPECT_EQ(map.m_SkinPicCrossRoadName->GetText().IsEmpty(), false);
+        EXPECT_EQ(map.m_SkinTxtGoalDist->GetText(), CString(u"2.4km"));
+        EXPECT_TRUE(map.m_SkinTxtGoalTime->IsVisible());
+        Repaint();
+        // Lanes 36 pixels wide, centred: the image at (393, 50), the row from x 104 in it.
+        const int row = 393 + 104;
+        EXPECT_FALSE(Shows(kRouteLane, row, 55, row + 72, 100));
+        EXPECT_TRUE(Shows(kOtherLane, row, 55, row + 36, 100));
+        EXPECT_TRUE(Shows(kRouteLane, row + 72, 55, row + 108, 100));
+        EXPECT_TRUE(fe.SaveScreenPng((PictureFolder() / "guidance_crossing_lanes.png").string()));
+
+        DriveTo(map, kCrossing - 150.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_CROSS_ZOOM);
+        EXPECT_TRUE(map.m_SkinCrossDialog->IsVisible());
+        EXPECT_TRUE(map.m_SkinImgCrossZoom->IsVisible());
+        EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"150m"));
+        Repaint();
+        // The enlarged map draws more than the panel's background.
+        int other = 0;
+        for (int x = 420; x < 780; x += 9)
+            other += At(x, 240) != map.m_NaviBackColor ? 1 : 0;
+        EXPECT_GT(other, 0);
+        EXPECT_TRUE(fe.SaveScreenPng((PictureFolder() / "guidance_crossing_zoom.png").string()));
+
+        map.CloseCrossInfo();
+        EXPECT_EQ(map.m_PanelOpen, 0);
+        EXPECT_FALSE(map.m_SkinCrossDialog->IsVisible());
+        EXPECT_FALSE(map.m_SkinImgCrossZoom->IsVisible());
+        EXPECT_TRUE(map.m_SkinPicCrossInfo->IsVisible());
+        EXPECT_TRUE(map.m_SkinBtnOpenCrossInfo->IsVisible());
+        EXPECT_FALSE(map.m_SkinBtnCloseCrossInfo->IsVisible());
+        map.OpenCrossInfo();
+        EXPECT_EQ(map.m_PanelOpen, 1);
+        EXPECT_TRUE(map.m_SkinCrossDialog->IsVisible());
+        EXPECT_TRUE(map.m_SkinBtnCloseCrossInfo->IsVisible());
+        // Outside the guidance mode the dispatcher only forgets the pending prompt.
+        map.SetMode(MAP_MODE_SCROLL);
+        map.m_LastVoice = u"navi11.wav";
+        map.ShowGuidancePanel(TRUE);
+        EXPECT_TRUE(map.m_LastVoice.IsEmpty());
+        EXPECT_EQ(map.m_VoiceStep, -1);
+        EXPECT_TRUE(map.m_SkinCrossDialog->IsVisible());
+    });
+}
+
+// The prompt tables by road kind, guide kind, turn and distance, one guide point at a time.
+TEST_F(GuidanceDisplayTest, ThePromptIsChosenByRoadKindGuideKindTurnAndDistance) {
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    struct Case {
+        int highway;
+        int guideKind;
+        const char16_t* code;
+        double distance;
+        const char16_t* file;
+        int step;
+    };
+    const Case cases[] = {
+        {0, 0, u"RD", 300.0, u"navi23.wav", 300},
+        {0, 0, u"LB", 500.0, u"navi36.wav", 500},
+        // Straight on gets no file, although the near step is taken.
+        {0, 0, u"S1", 100.0, u"", 100},
+        {0, 0, u"R", 400.0, u"", -1},
+        // A point that may lead onto a highway has its own windows.
+        {0, 1, u"R", 1000.0, u"NAVI141.wav", 1000},
+        {0, 1, u"S1", 100.0, u"NAVI110.wav", 100},
+        {0, 1, u"L", 260.0, u"NAVI122.wav", 300},
+        {0, 1, u"", 300.0, u"", 300},
+        // Highway branches: the right window ends at 310 m, the left one at 400 m.
+        {1, 2, u"R", 310.0, u"NAVI221.wav", 300},
+        {1, 2, u"R", 350.0, u"NAVI231.wav", 500},
+        {1, 2, u"L", 350.0, u"NAVI222.wav", 300},
+        {1, 2, u"L", 700.0, u"navi92.wav", 1000},
+        {1, 2, u"", 1000.0, u"NAVI240.wav", 1000},
+        // Junctions: by step, nothing between the windows, nothing for an empty code.
+        {1, 6, u"R", 1000.0, u"navi91.wav", 1000},
+        {1, 6, u"S1", 200.0, u"navi93.wav", 300},
+        {1, 6, u"L", 1100.0, u"", -1},
+        {1, 6, u"", 200.0, u"", -1},
+        {1, 4, u"R", 200.0, u"", -1},
+    };
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        m_Common.SetSoundOn(0);
+        for (const Case& row : cases) {
+            GuideItem item;
+            item.pointIndex = 3;
+            item.nodeIndex = 9;
+            item.guideKind = row.guideKind;
+            item.directionCode = row.code;
+            item.highwayFlag = row.highway;
+            map.m_GuideList = {item};
+            map.m_OnHighway = row.highway;
+            map.m_PanelKind = row.highway ? PANEL_HIGHWAY_LIST : PANEL_CROSS;
+            map.m_RoutePos = PositionAt(kCrossing - row.distance);
+            map.m_LastVoice.Empty();
+            map.m_VoiceStep = -1;
+            map.ChooseVoicePrompt();
+            EXPECT_EQ(map.m_LastVoice, CString(row.file))
+                << row.guideKind << " " << ToUtf8(CString(row.code)) << " " << row.distance;
+            EXPECT_EQ(map.m_VoiceStep, row.step)
+                << row.guideKind << " " << ToUtf8(CString(row.code)) << " " << row.distance;
+        }
+        // With the sound off nothing counts as said.
+        EXPECT_EQ(map.m_SpokenStep, -1);
+    });
+}
+
+// Lane records whose counts exceed their tables, or name no path, are read only within the tables.
+TEST_F(GuidanceDisplayTest, DamagedLaneRecordsStayInsideTheirTables) {
+    LaneInfo lanes;
+    lanes.laneCount = 40;
+    lanes.pathCount = 25;
+    lanes.routePath = 12;
+    lanes.leftOutHigh = 99;
+    for (std::uint16_t& mask : lanes.laneMask)
+        mask = 0x8001;
+    GuideItem item;
+    item.directionCode = u"R";
+    item.guideKind = 6;
+    // No usable route path: the turn comes from the direction code.
+    EXPECT_EQ(CDlgMainMap::GetLaneTurnGroup(item, lanes), 2);
+    lanes.routePath = -1;
+    EXPECT_EQ(CDlgMainMap::GetLaneTurnGroup(item, lanes), 2);
+    RunGuided([&](CGuidedMap& map) {
+        DirectionInfo directions;
+        directions.junctionIndex = 1;
+        directions.exitIndex = 4;
+        directions.pathCount = 30;
+        EXPECT_EQ(map.GetJunctionSide(item, lanes, directions), 0);
+        BitmapDC bitmap(800, 100);
+        bitmap.Fill(0);
+        // Sixteen lanes at most: the row of 36-pixel lanes centred in 800 pixels ends at 688.
+        map.DrawLaneRow(CDC::FromHandle(bitmap.dc), lanes, 0, 5, 36, 46, 800, 46);
+        EXPECT_EQ(GetPixel(bitmap.dc, 750, 30), 0U);
+    });
+}
+
+// The panel kind by road kind, distance, turn and settings, for one guide point at the crossing.
+TEST_F(GuidanceDisplayTest, ThePanelKindFollowsTheRulesOfEachRoadKind) {
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    struct Case {
+        const char* what;
+        int highway;
+        const char16_t* code;
+        double distance;
+        int junctionIndex;
+        int zoomMode;
+        int phase;
+        int expected;
+        BOOL changed;
+    };
+    const Case cases[] = {
+        {"straight on is never enlarged, the schematic is", 0, u"S1", 150.0, -1, 1, 2, PANEL_CROSS_SCHEMATIC,
+         TRUE},
+        {"the schematic distance is strict", 0, u"R", 400.0, -1, 1, 2, PANEL_CROSS, TRUE},
+        {"a turn within the enlarged map's distance", 0, u"LD", 200.0, -1, 1, 2, PANEL_CROSS_ZOOM, TRUE},
+        {"without the enlarged-map setting", 0, u"R", 100.0, -1, 0, 2, PANEL_CROSS, TRUE},
+        {"a highway without a junction ahead", 1, u"R", 100.0, -1, 1, 2, PANEL_HIGHWAY_LIST, TRUE},
+        {"a junction within the board distance", 1, u"R", 300.0, 0, 1, 2, PANEL_JCT_BOARD, TRUE},
+        {"a junction beyond it", 1, u"R", 800.0, 0, 1, 2, PANEL_HIGHWAY_LIST, TRUE},
+        {"a real-guidance update of another phase", 0, u"R", 100.0, -1, 1, 1, PANEL_NONE, FALSE},
+    };
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        map.m_ShowNaviJctDist = 500;
+        for (const Case& row : cases) {
+            map.ClearGuidanceInfo(0);
+            GuideItem item;
+            item.pointIndex = 3;
+            item.nodeIndex = 9;
+            item.guideKind = row.highway ? 6 : 0;
+            item.directionCode = row.code;
+            item.highwayFlag = row.highway;
+            item.distance = static_cast<int>(row.distance);
+            map.m_GuideList = {item};
+            map.m_OnHighway = row.highway;
+            map.m_JunctionIndex = row.junctionIndex;
+            map.m_CrossZoomMapMode = row.zoomMode;
+            map.m_PanelKind = PANEL_NONE;
+            map.m_DisplayedPosition = PositionAt(kCrossing - row.distance);
+            map.m_RoutePos = map.m_DisplayedPosition;
+            EXPECT_EQ(map.SelectGuidancePanel(row.phase), row.changed) << row.what;
+            EXPECT_EQ(map.m_PanelKind, row.expected) << row.what;
+        }
+        // A guide point passed since the list was refreshed goes, and no panel shows for that update.
+        map.m_DisplayedPosition = PositionAt(kCrossing + 600.0);
+        map.m_PanelKind = PANEL_CROSS;
+        EXPECT_TRUE(map.SelectGuidancePanel(2));
+        EXPECT_EQ(map.m_PanelKind, PANEL_NONE);
+        EXPECT_TRUE(map.m_GuideList.empty());
+    });
+}
+
+// The road label beside the goal line, and a paused demonstration that hides the panels and keeps the goal.
+TEST_F(GuidanceDisplayTest, TheRoadLabelAndThePausedDemonstration) {
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        DriveTo(map, kCrossing - 1000.0);
+        map.m_RoadClass = 1;
+        map.m_RoadNo = 7;
+        map.m_RoadName = u"昭和通り";
+        map.ShowGuidancePanel(FALSE);
+        EXPECT_TRUE(map.m_SkinPicKokudoMark->IsVisible());
+        EXPECT_FALSE(map.m_SkinPicKendoMark->IsVisible());
+        EXPECT_EQ(map.m_SkinPicKokudoMark->GetText(), CString(u"7"));
+        EXPECT_EQ(map.m_SkinTxtNowRoadName->GetX(), 152 + map.m_SkinPicKokudoMark->GetWidth());
+        EXPECT_EQ(map.m_SkinTxtNowRoadName->GetText(), CString(u"昭和通り"));
+        map.m_RoadClass = 3;
+        map.ShowGuidancePanel(FALSE);
+        EXPECT_FALSE(map.m_SkinPicKokudoMark->IsVisible());
+        EXPECT_FALSE(map.m_SkinPicKendoMark->IsVisible());
+        EXPECT_EQ(map.m_SkinTxtNowRoadName->GetX(), 152);
+        EXPECT_EQ(map.m_SkinTxtNowRoadName->GetWidth(), 285);
+
+        map.m_NaviState = NAVI_STATE_DEMO_PAUSED;
+        map.m_SkinTxtGoalDist->SetText(u"kept");
+        map.ShowGuidancePanel(TRUE);
+        EXPECT_FALSE(map.m_SkinPicCrossInfo->IsVisible());
+        EXPECT_FALSE(map.m_SkinImgCrossLaneInfo->IsVisible());
+        EXPECT_EQ(map.m_SkinTxtGoalDist->GetText(), CString(u"kept"));
+    });
+}
