@@ -45,17 +45,6 @@ CString EntranceArrowName(const CString& code) {
 
 } // namespace
 
-void CDlgMainMap::FormatGuideDistance(CString& out, double metres) {
-    if (metres < 500.0)
-        out.Format(u"%dm", static_cast<int>(metres));
-    else if (metres < 1000.0)
-        out.Format(u"%dm", static_cast<int>(metres * 0.1) * 10);
-    else if (metres < 10000.0)
-        out.Format(u"%.1fkm", static_cast<int>(metres * 0.01) * 0.1);
-    else
-        out.Format(u"%dkm", static_cast<int>(metres * 0.001));
-}
-
 void CDlgMainMap::GetCrossingName(CString& out, GuideItem item) {
     if (!item.name.IsEmpty()) {
         out = item.name;

@@ -372,7 +372,6 @@ public:
     void DrawLaneArrow(CDC* dc, double angle, int shaftWidth, COLORREF colour, int pivotX, int pivotY, int left,
                        int top, int right, int bottom);
     void DrawCrossZoomMap(CDC* dc, int left, int top, int right, int bottom, int scaleIndex);
-    static void FormatGuideDistance(CString& out, double metres);
     void GetCrossingName(CString& out, GuideItem item);
     void ShowGuidancePanel(BOOL refresh);
     void HideGuidancePanels();
