@@ -63,6 +63,9 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
             if (baseHandling)
                 SimulateStep(m_DemoSpeed * m_DemoStepDistance);
             break;
+        case TEMP_PANEL_TIMER_ID:
+            CloseTempPanel();
+            break;
         case SWITCH_DAY_NIGHT_TIMER_ID:
             if (m_AutoDayNight != 0 && CheckDayNight() == 1) {
                 m_Engine->SelectLayerSet(m_Night, m_ScaleNo);
