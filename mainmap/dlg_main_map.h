@@ -9,6 +9,12 @@
 // - main_map_view.cpp: map drawing, view modes, route lines, compass and painting;
 // - main_map_day_night.cpp: the clock, the sky picture, the information bar and the day/night check;
 // - main_map_timers.cpp: the window timers and the timed and wait pop-ups;
+// - main_map_route_points.cpp: the goal, start and way points at the map centre, the toll-road question,
+//   the destination history, going home and dragging flags (main_map_toll_road.cpp: the toll-road check);
+// - main_map_route_request.cpp: the route-condition panel and the route requests handed to the controller;
+// - main_map_route_result.cpp: the search pop-up, the search result, the route summary and route choice;
+// - main_map_guidance.cpp: guidance start, reset, stop, the guidance view left and regained, resuming after
+//   a restart and arrival;
 // - guidance/map_overlays.cpp: the vehicle mark, the route flags and the point name boxes over the map;
 // - guidance/highway_facility_images.cpp: the icon names of the highway facility list.
 //
@@ -19,10 +25,10 @@
 
 #include "common/common_services.h"
 #include "engine/navi_engine.h"
-#include "mainmap/main_map_point_list.h"
 #include "platform/dialog.h"
 #include "platform/exceptions.h"
 #include "platform/gdi_objects.h"
+#include "points/point_file.h"
 #include "route/navi_controller.h"
 #include "skin/skin_dialog_base.h"
 #include "skin/skin_picture.h"
@@ -121,6 +127,36 @@ constexpr int MAIN_MAP_LABEL_SCALE_LIMIT = 6;
 constexpr int VEHICLE_MARK_SECTORS = 16;
 constexpr int LABEL_KIND_COUNT = 20;
 constexpr int MAP_FONT_CLASS_COUNT = 5;
+
+// Road type of a route point: any road, on a toll road or highway, on an ordinary road.
+constexpr int POINT_ROAD_ANY = 0;
+constexpr int POINT_ROAD_HIGHWAY = 1;
+constexpr int POINT_ROAD_NORMAL = 2;
+
+// What a pending toll-road question is about.
+constexpr int ROAD_QUESTION_SET_START = 0;
+constexpr int ROAD_QUESTION_START_ROAD = 1;
+constexpr int ROAD_QUESTION_SET_GOAL = 2;
+constexpr int ROAD_QUESTION_GOAL_ROAD = 3;
+
+// The most via points a route request carries.
+constexpr int ROUTE_REQUEST_MAX_VIA = 10;
+
+// One route request, built from the route point files for one hand-over to the controller.
+struct RouteRequest {
+    MapPoint goal{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    std::int32_t goalRoadType = 0;
+    MapPoint start{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    std::int32_t startRoadType = 0;
+    MapPoint via[ROUTE_REQUEST_MAX_VIA] = {};
+    std::int32_t viaRoadTypes[ROUTE_REQUEST_MAX_VIA] = {};
+    std::int32_t viaCount = 0;
+    std::vector<SearchCondition> conditions;
+};
+
+// The texts of the point last taken from a search screen; emptied when the goal or route is cleared.
+extern CString g_ChosenPointName;
+extern CString g_ChosenPointText;
 
 class CDlgMainMap : public CDialog, public CNaviController, public CSkinDialogBase {
 public:
@@ -222,8 +258,8 @@ public:
     void DrawRegisteredPoints(CDC* dc);
     void DrawChosenPoint(CDC* dc, CSprite* sprite, const CString& name, MapPoint point);
     void DrawRoutePointFlags(CDC* dc);
-    void DrawPositionMark(CDC* dc, MapPoint point, int mode, int state, int viewKind, int grey, double heading,
-                          double mapHeading);
+    void DrawPositionMark(CDC* dc, MapPoint point, int mode, int state, int viewKind, int grey,
+                          double heading, double mapHeading);
     void DrawVehicleMark(CDC* dc, MapPoint point, int viewKind, int grey, double heading, double mapHeading);
     void DrawCarIcon(CDC* dc, MapPoint point, int viewKind, int grey, double relativeHeading);
     void DrawDefaultCarMark(CDC* dc, MapPoint point, int viewKind, int grey, double heading);
@@ -235,12 +271,133 @@ public:
     int GetHighWayFacilityImages(int style, int kind, const CString& directionCode, CString& icon,
                                  CString& iconMask, CString& arrow);
 
+    // ---- Route points (main_map_route_points.cpp)
+    // Move the last entry of the file to the point with the road type as memo; FALSE without an entry.
+    BOOL SetGoalPoint(const MapPoint* point, int roadType);
+    BOOL SetStartPoint(const MapPoint* point, int roadType);
+    BOOL SetWayPoint(const MapPoint* point, int index);
+    BOOL GetStartPoint(MapPoint* out);
+    BOOL GetWayPoint(int index, MapPoint* out);
+    // Add the entry when the file is empty; the last entry's flag then stands on the point.
+    BOOL AddGoalFlag(const MapPoint* point, const CString& icon, const CString& mask, int roadType);
+    BOOL AddStartFlag(const MapPoint* point, const CString& icon, const CString& mask, int roadType);
+    void UpdateGoalText(BOOL nearChosenPoint);
+    void UpdateStartText(BOOL nearChosenPoint);
+    void SetGoal(int roadType);
+    void SetStart(int roadType);
+    void OnSetGoal();
+    static void OnSetStart(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    void OnRoadTypeAnswer(int roadType);
+    void OnAnswerNormalRoad();
+    void OnAnswerHighway();
+    void OnReturnHome();
+    void OnMouseMove(UINT flags, CPoint point) override;
+    // The toll-road check (main_map_toll_road.cpp): 1 when the point is to be asked about.
+    int IsTollRoadPoint(int x, int y);
+    int HasBothRoadKinds(int x, int y, double heading, double weight, int radius, double angleLimit);
+
+    // ---- Route conditions and requests (main_map_route_request.cpp)
+    void OnOpenNaviCond();
+    void OnNaviCondNormal();
+    void OnNaviCondHighWay();
+    void OnNaviCondRecommend();
+    void OnNaviCondDist();
+    void OnNaviCondPlural();
+    void ResetNaviCondButtons();
+    int GetCheckedNaviCond();
+    SearchCondition* MakeCondNormal(SearchCondition* out);
+    SearchCondition* MakeCondHighway(SearchCondition* out);
+    SearchCondition* MakeCondDist(SearchCondition* out);
+    SearchCondition* MakeCondWalk(SearchCondition* out);
+    void BuildSearchConditions(int condition, std::vector<SearchCondition>& conditions);
+    void BuildRouteRequest(int condition, RouteRequest* request);
+    BOOL RequestCarGuidance(RouteRequest* request, BOOL resumed);
+    BOOL RequestWalkGuidance(RouteRequest* request);
+    BOOL RequestDemoCar(RouteRequest* request);
+    BOOL RequestDemoWalk(RouteRequest* request);
+    void StartRouteRequest(int condition, BOOL resumed);
+    void ShowHighwayUseNotice();
+    // The end of the highway-use notice: the request again as a recommended route.
+    void OnHighwayNoticeTimeout();
+    void OnReqReroute();
+    void ContinueResumedGuidance();
+
+    // ---- Search results and route choice (main_map_route_result.cpp)
+    void OnSearchStarted(std::int32_t kind, std::int32_t subKind, std::int32_t async) override;
+    std::int32_t OnSearchFinished(std::int32_t kind, std::int32_t subKind, std::int32_t async,
+                                  std::int32_t result) override;
+    void OnCancelSearch();
+    void ShowRouteSummary(BOOL fit, int candidate);
+    void UpdateRouteChoice(int candidate);
+    void FitRouteToScreen();
+    static void OnSelectRoute(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    void ShowProgressComplete();
+    // The distance text of the screen: metres below 1 km, tenths of kilometres below 10 km.
+    static void FormatGuideDistance(CString& out, double metres);
+
+    // ---- Guidance control (main_map_guidance.cpp)
+    void StartGuidance(BOOL withPrompts);
+    void OnStartNavi();
+    void ResetGuidance();
+    void ResetToTracking();
+    void EnterGuidanceState();
+    void EnterDemoState();
+    void OnNowPos();
+    static void OnClickBack(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    void LeaveGuidanceView();
+    void PauseDemoGuidance();
+    void AskResumeGuidance();
+    void OnResumeAccepted();
+    void OnResumeDeclined();
+    void OnResumeCheck(std::int32_t onRoute) override;
+    void OnGuidanceEnded(std::int32_t kind, std::int32_t subKind, MatchedPosition* matched) override;
+    int CheckWalkArrival(const MatchedPosition* matched);
+    // Hides every control of the guidance panels on the right half.
+    void HideGuidancePanels();
+
     // ---- Static callbacks of the controls: each forwards to one member operation.
-    static void OnClickHeadingUp(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickHeadingUp(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                 CSkinControl* control);
     static void OnClickNorth(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
-    static void OnClickBirdView(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickBirdView(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                CSkinControl* control);
     static void OnClickNaviModeCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                         CSkinControl* control);
+    static void OnClickSetGoal(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                               CSkinControl* control);
+    static void OnClickReturnHome(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                  CSkinControl* control);
+    static void OnClickAnswerNormalRoad(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                        CSkinControl* control);
+    static void OnClickAnswerHighway(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                     CSkinControl* control);
+    static void OnClickOpenNaviCond(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
+    static void OnClickNaviCondNormal(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    static void OnClickNaviCondHighWay(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                       CSkinControl* control);
+    static void OnClickNaviCondRecommend(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                         CSkinControl* control);
+    static void OnClickNaviCondDist(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
+    static void OnClickNaviCondPlural(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    static void OnClickReqReroute(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                  CSkinControl* control);
+    static void OnClickCancelSearch(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
+    static void OnClickUseRouteSelect(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    static void OnClickStartNavi(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                 CSkinControl* control);
+    static void OnClickNowPos(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickResumeYes(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                 CSkinControl* control);
+    static void OnClickResumeNo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                CSkinControl* control);
+    // Registers the click callbacks of the route and guidance controls (main_map_route_points.cpp).
+    void WireRouteControls();
     static void OnDrawCompass(CWnd* owner, CDC* dc, RECT rect, int userValue, CSkinControl* control);
     static void OnDrawMapImage(CWnd* owner, CDC* dc, RECT rect, int userValue, CSkinControl* control);
     static void OnDrawCrossZoom(CWnd* owner, CDC* dc, RECT rect, int userValue, CSkinControl* control);
@@ -249,10 +406,10 @@ public:
     CNaviEngine* m_Engine;
     CString m_IconFolder;
 
-    std::unique_ptr<CMainMapPointList> m_GoalPoint;
-    std::unique_ptr<CMainMapPointList> m_StartPoint;
-    std::unique_ptr<CMainMapPointList> m_WayPoint;
-    std::unique_ptr<CMainMapPointList> m_RegiPoint;
+    std::unique_ptr<CPointFile> m_GoalPoint;
+    std::unique_ptr<CPointFile> m_StartPoint;
+    std::unique_ptr<CPointFile> m_WayPoint;
+    std::unique_ptr<CPointFile> m_RegiPoint;
     int m_GoalPointCount = 0;
     int m_StartPointCount = 0;
     int m_WayPointCount = 0;
@@ -365,6 +522,43 @@ public:
     int m_RegiFlagsShown = 0;
     // Set while RecoverScreen runs, so that a failure while recovering does not recover again.
     bool m_Recovering = false;
+
+    // ---- Route points (main_map_route_points.cpp)
+    int m_RoadQuestion = ROAD_QUESTION_SET_GOAL;
+    // The entry count of the registered points after the first history entry of this run; -1 before.
+    int m_NewHistoryStart = -1;
+    // Flag dragging, started by the map press and read by the mouse move.
+    int m_DragGoal = 0;
+    int m_DragStart = 0;
+    int m_DragWayPoint = 0;
+    int m_DragRegiPoint = 0;
+    int m_DragRegiIndex = -1;
+    POINT m_DragOffset{0, 0};
+    int m_MapPressed = 0;
+    POINT m_LastTouch{0, 0};
+
+    // ---- Route requests and results (main_map_route_request.cpp, main_map_route_result.cpp)
+    int m_RerouteRequested = 0;
+    int m_Rerouting = 0;
+    int m_SavedScaleNo = 0;
+    MapPoint m_SavedMapCenter{0, 0};
+    int m_SavedRevolve = 0;
+    // The last GPS position the map received; x 999999 until a fix arrives.
+    MapPoint m_GpsPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    // What the main menu's route information screen shows of the last search.
+    int m_RouteInfoMoveType = 0;
+    CString m_RouteInfoStartName;
+    MapPoint m_RouteInfoStartPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    CString m_RouteInfoGoalName;
+    MapPoint m_RouteInfoGoalPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    // The route at full detail, for the enlarged crossing map.
+    std::vector<RouteShape> m_ZoomRouteShapes;
+    int m_ZoomRouteShapeCount = 0;
+
+    // ---- Guidance control (main_map_guidance.cpp)
+    MapPoint m_DrawnVehiclePos{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    double m_DrawnHeading = -1.0;
+    int m_WalkRouteLoaded = 0;
 
     // ---- Controls, owned by the canvas
     // The information bar, made by the constructor and handed to the canvas by SetSkin.
@@ -515,6 +709,21 @@ private:
     void ShowPanelButtonPair(CSkinButton* open, CSkinButton* close);
     void PaintOperationBackground(int width, int height, COLORREF colour, bool line);
     CString DemoSpeedText() const;
+    // Route points' steps (main_map_route_points.cpp).
+    BOOL MoveLastEntry(CPointFile* file, int count, const MapPoint* point, int roadType);
+    BOOL AddFlagEntry(CPointFile* file, int* count, const MapPoint* point, const CString& icon,
+                      const CString& mask, const CString& category, int roadType);
+    void AddDestinationHistory(int roadType);
+    CString RoutePointText(BOOL nearChosenPoint);
+    void ShowRoadQuestion(const CString& what);
+    void HandOverToRouteCondition();
+    void PreselectRecommended();
+    void PlayPrompt(const char16_t* name, bool wait);
+    // Route requests' steps (main_map_route_request.cpp).
+    void SelectNaviCondButton(CSkinButton* button, const char16_t* baseName, int condition, bool freeMemory);
+    void BeginRequest();
+    // The end of real guidance, written and kept: the resume marker "NO".
+    void WriteGuidanceEnded();
     void ShowDemoButtons(bool show);
 };
 

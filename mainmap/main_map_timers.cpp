@@ -30,6 +30,10 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
             break;
         case POPUP_CLOSE_TIMER_ID:
             CloseTimedPopup();
+            if (m_PopupAction == POPUP_ACTION_HIGHWAY_NOTICE) {
+                m_PopupAction = 0;
+                OnHighwayNoticeTimeout();
+            }
             m_SkinMapImage->SetDirty(true);
             RepaintChanged();
             break;
@@ -50,6 +54,12 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
             baseHandling = m_MapMode == MAP_MODE_GUIDANCE;
             if (baseHandling)
                 SimulateStep(m_DemoSpeed * m_DemoStepDistance);
+            break;
+        case START_GUIDANCE_TIMER_ID:
+            KillTimer(START_GUIDANCE_TIMER_ID);
+            AdoptSelectedRoute();
+            HideGuidancePanels();
+            StartGuidance(m_StartWithPrompts == 1 ? TRUE : FALSE);
             break;
         case SWITCH_DAY_NIGHT_TIMER_ID:
             if (m_AutoDayNight != 0 && CheckDayNight() == 1) {
