@@ -75,9 +75,6 @@ protected:
     static void SetUpTestSuite() {
         s_Device = std::make_unique<CTempDevice>();
         WriteSampleWorld(*s_Device);
-        const std::string sheet =
-            CDeviceFiles::ReadHostFile(s_Device->HostPath(u"\\Storage Card\\layer\\layer.dat"));
-        s_Device->WriteFile(u"\\Storage Card\\ROAD\\LAYER\\QXLINF.DAT", sheet);
         PackArchiveDesc archive;
         for (const auto& [name, bytes] : MainMapSkin())
             archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});
