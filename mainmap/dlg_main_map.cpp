@@ -21,8 +21,8 @@ constexpr POINT kVehicleArrow[8] = {{2, 0}, {2, -6}, {5, -4}, {0, -14}, {-5, -4}
 // The scale tables, pixels per map unit; both end with the enlarged crossing map's scale.
 constexpr double kScalesFromFive[MAIN_MAP_SCALE_COUNT] = {5.0,  2.0,  1.0,   0.5,   0.2,   0.1, 0.05,
                                                           0.02, 0.01, 0.005, 0.002, 0.001, 0.5};
-constexpr double kScalesFromTwo[MAIN_MAP_SCALE_COUNT] = {2.0,   1.0,   0.5,   0.2,   0.1,    0.05, 0.02,
-                                                         0.01,  0.005, 0.002, 0.001, 0.0005, 0.5};
+constexpr double kScalesFromTwo[MAIN_MAP_SCALE_COUNT] = {2.0,  1.0,   0.5,   0.2,   0.1,    0.05, 0.02,
+                                                         0.01, 0.005, 0.002, 0.001, 0.0005, 0.5};
 
 // The leading hexadecimal digits of the text; 0 without any.
 unsigned long ParseHex(const CString& text) {
@@ -62,7 +62,8 @@ CDlgMainMap::CDlgMainMap(CCommonServices* common, CNaviEngine* engine, CWnd* par
     m_SkyImage = nullptr;
     m_SkyMask = nullptr;
     m_FontLarge.CreateFont(22, 0, 0, 0, FW_DONTCARE, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 5, 0, kMapFont);
-    m_FontBold.CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0, kMapFont);
+    m_FontBold.CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                          kMapFont);
     FillLabelAndFontTables();
     MakeSprites();
     InitEngineView();
@@ -140,7 +141,8 @@ void CDlgMainMap::FillLabelAndFontTables() {
     // Rows: "VOLUME_MANY", "VOLUME_SINGLE", any other; only the first five label kinds have cells.
     constexpr int cells[3][5] = {{100, 100, 20, 150, 10}, {200, 200, 100, 250, 50}, {150, 150, 50, 200, 20}};
     // Rows: "SIZE_LARGE", "SIZE_SMALL", any other.
-    constexpr int fonts[3][MAP_FONT_CLASS_COUNT] = {{20, 24, 26, 28, 30}, {11, 12, 14, 16, 18}, {16, 20, 22, 24, 28}};
+    constexpr int fonts[3][MAP_FONT_CLASS_COUNT] = {
+        {20, 24, 26, 28, 30}, {11, 12, 14, 16, 18}, {16, 20, 22, 24, 28}};
     for (int row = 0; row < 3; ++row) {
         m_LabelCellTables[row].fill(0);
         std::copy(std::begin(cells[row]), std::end(cells[row]), m_LabelCellTables[row].begin());
@@ -174,8 +176,8 @@ CDlgMainMap::~CDlgMainMap() {
             m_Common->m_ImageCache.ReleaseImage(m_SkyMask);
         m_SkyImage = nullptr;
         m_SkyMask = nullptr;
-        for (auto* sprite : {&m_IconNowPos0, &m_IconNowPos1, &m_IconSearchResult, &m_IconRoadNo1, &m_IconRoadNo2,
-                             &m_IconWalker})
+        for (auto* sprite : {&m_IconNowPos0, &m_IconNowPos1, &m_IconSearchResult, &m_IconRoadNo1,
+                             &m_IconRoadNo2, &m_IconWalker})
             sprite->reset();
         for (int i = 0; i < VEHICLE_MARK_SECTORS; ++i) {
             m_IconCar[i].reset();
@@ -269,7 +271,8 @@ void CDlgMainMap::OnDestroy() {
         Stop();
         CloseWaitPopup();
         EndPopupInput();
-        for (const UINT_PTR id : {SEARCH_WAIT_TIMER_ID, GPS_WAIT_TIMER_ID, DEMO_STEP_TIMER_ID, AUTO_HIDE_TIMER_ID})
+        for (const UINT_PTR id :
+             {SEARCH_WAIT_TIMER_ID, GPS_WAIT_TIMER_ID, DEMO_STEP_TIMER_ID, AUTO_HIDE_TIMER_ID})
             KillTimer(id);
     });
 }

@@ -8,7 +8,8 @@
 int CDlgMainMap::GetNowTime(std::int64_t* out) {
     const std::int64_t now = CTime::GetCurrentTime().GetTime();
     std::int64_t gpsTime = 0;
-    if (m_Engine->IsGpsRunning() == 1 && m_Engine->GetGpsSignalLevel() > 0 && m_Engine->GetGpsTime(&gpsTime) == 1) {
+    if (m_Engine->IsGpsRunning() == 1 && m_Engine->GetGpsSignalLevel() > 0 &&
+        m_Engine->GetGpsTime(&gpsTime) == 1) {
         m_TimeOffset = gpsTime - now;
         *out = gpsTime;
         return 1;

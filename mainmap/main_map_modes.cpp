@@ -98,8 +98,9 @@ void CDlgMainMap::ApplyLayoutCommon(bool goalGroup, BOOL conditionPanel, BOOL ro
         scale->SetVisible(false);
     ShowRouteConditionPanel(conditionPanel);
     ShowRouteInfoPanel(routeInfoPanel);
-    for (CSkinControl* goal : {static_cast<CSkinControl*>(m_SkinPicGoalDist), static_cast<CSkinControl*>(m_SkinPicGoalTime),
-                               static_cast<CSkinControl*>(m_SkinTxtGoalDist), static_cast<CSkinControl*>(m_SkinTxtGoalTime)})
+    for (CSkinControl* goal :
+         {static_cast<CSkinControl*>(m_SkinPicGoalDist), static_cast<CSkinControl*>(m_SkinPicGoalTime),
+          static_cast<CSkinControl*>(m_SkinTxtGoalDist), static_cast<CSkinControl*>(m_SkinTxtGoalTime)})
         goal->SetVisible(goalGroup);
 }
 
@@ -168,10 +169,12 @@ void CDlgMainMap::ApplyLayoutGuidance() {
 
 void CDlgMainMap::ShowRouteConditionPanel(BOOL show) {
     const bool shown = show == 1;
-    for (CSkinControl* control :
-         {static_cast<CSkinControl*>(m_SkinPicNaviCondBack), static_cast<CSkinControl*>(m_SkinBtnNaviCondStart),
-          static_cast<CSkinControl*>(m_SkinBtnNaviCondGoal), static_cast<CSkinControl*>(m_SkinBtnNaviCondDemo),
-          static_cast<CSkinControl*>(m_SkinBtnNaviCondReal), static_cast<CSkinControl*>(m_SkinBtnNaviCondCancel)})
+    for (CSkinControl* control : {static_cast<CSkinControl*>(m_SkinPicNaviCondBack),
+                                  static_cast<CSkinControl*>(m_SkinBtnNaviCondStart),
+                                  static_cast<CSkinControl*>(m_SkinBtnNaviCondGoal),
+                                  static_cast<CSkinControl*>(m_SkinBtnNaviCondDemo),
+                                  static_cast<CSkinControl*>(m_SkinBtnNaviCondReal),
+                                  static_cast<CSkinControl*>(m_SkinBtnNaviCondCancel)})
         control->SetVisible(shown);
     const CString lang = m_Common->GetLanguagePrefix();
     CString image, pressed, mask;
@@ -192,11 +195,13 @@ void CDlgMainMap::ShowRouteConditionPanel(BOOL show) {
 
 void CDlgMainMap::ShowRouteInfoPanel(BOOL show) {
     if (show == 0) {
-        for (CSkinControl* control :
-             {static_cast<CSkinControl*>(m_SkinBtnStartNavi), static_cast<CSkinControl*>(m_SkinPicGoalDistInfo),
-              static_cast<CSkinControl*>(m_SkinPicRunTimeInfo), static_cast<CSkinControl*>(m_SkinPicRouteInfoBk),
-              static_cast<CSkinControl*>(m_SkinBtnRouteInfoCancel), static_cast<CSkinControl*>(m_SkinBtnRouteStart),
-              static_cast<CSkinControl*>(m_SkinBtnRouteGoal)})
+        for (CSkinControl* control : {static_cast<CSkinControl*>(m_SkinBtnStartNavi),
+                                      static_cast<CSkinControl*>(m_SkinPicGoalDistInfo),
+                                      static_cast<CSkinControl*>(m_SkinPicRunTimeInfo),
+                                      static_cast<CSkinControl*>(m_SkinPicRouteInfoBk),
+                                      static_cast<CSkinControl*>(m_SkinBtnRouteInfoCancel),
+                                      static_cast<CSkinControl*>(m_SkinBtnRouteStart),
+                                      static_cast<CSkinControl*>(m_SkinBtnRouteGoal)})
             control->SetVisible(false);
         for (CSkinToggle* select : m_SkinBtnUseRouteSelect)
             select->SetVisible(false);
@@ -207,17 +212,18 @@ void CDlgMainMap::ShowRouteInfoPanel(BOOL show) {
     // Several routes to choose from: the tall panel with the three route toggles.
     const bool plural = m_NaviCond == NAVI_COND_PLURAL;
     m_SkinPicRouteInfoBk->SetRect(480, plural ? 77 : 116, 320, plural ? 350 : 310);
-    m_SkinPicRouteInfoBk->SetImages(GetSkinBitmapPath(&path, lang + (plural ? u"img_view_route_bk2.bmp"
-                                                                            : u"img_view_route_bk1.bmp")),
-                                    CString());
+    m_SkinPicRouteInfoBk->SetImages(
+        GetSkinBitmapPath(&path, lang + (plural ? u"img_view_route_bk2.bmp" : u"img_view_route_bk1.bmp")),
+        CString());
     m_SkinPicRouteInfoBk->SetDirty(true);
     for (CSkinToggle* select : m_SkinBtnUseRouteSelect)
         select->SetVisible(plural);
     for (CSkinControl* control :
-         {static_cast<CSkinControl*>(m_SkinPicRouteInfoBk), static_cast<CSkinControl*>(m_SkinBtnRouteInfoCancel),
+         {static_cast<CSkinControl*>(m_SkinPicRouteInfoBk),
+          static_cast<CSkinControl*>(m_SkinBtnRouteInfoCancel),
           static_cast<CSkinControl*>(m_SkinBtnRouteStart), static_cast<CSkinControl*>(m_SkinBtnRouteGoal)})
         control->SetVisible(true);
-    const char16_t* stem = m_Demo == 1                   ? u"btn_navi_demo_start"
+    const char16_t* stem = m_Demo == 1                    ? u"btn_navi_demo_start"
                            : m_MoveType == MOVE_TYPE_WALK ? u"btn_navi_walk_start"
                                                           : u"btn_navi_real_start";
     CString image, pressed;

@@ -10,14 +10,70 @@ namespace {
 
 // Hot spots of the vehicle marks by sector: flat set 0, flat set 1, bird's-eye set 0, bird's-eye set 1.
 constexpr POINT kCarHotSpots[4][VEHICLE_MARK_SECTORS] = {
-    {{51, 14}, {67, 17}, {78, 24}, {85, 35}, {88, 51}, {85, 67}, {78, 78}, {67, 85},
-     {51, 88}, {35, 85}, {24, 78}, {17, 67}, {14, 51}, {17, 35}, {24, 24}, {35, 17}},
-    {{51, 44}, {60, 44}, {64, 46}, {68, 50}, {66, 51}, {68, 60}, {64, 64}, {60, 66},
-     {51, 66}, {50, 66}, {46, 64}, {44, 60}, {44, 51}, {44, 50}, {46, 46}, {50, 44}},
-    {{32, 13}, {72, 16}, {109, 17}, {132, 24}, {135, 32}, {131, 44}, {109, 51}, {70, 58},
-     {31, 58}, {21, 58}, {11, 51}, {4, 44}, {1, 32}, {3, 24}, {11, 17}, {21, 16}},
-    {{31, 29}, {72, 29}, {103, 25}, {117, 22}, {114, 29}, {117, 37}, {101, 43}, {72, 50},
-     {31, 50}, {28, 50}, {33, 43}, {42, 37}, {44, 29}, {41, 22}, {30, 25}, {27, 29}},
+    {{51, 14},
+     {67, 17},
+     {78, 24},
+     {85, 35},
+     {88, 51},
+     {85, 67},
+     {78, 78},
+     {67, 85},
+     {51, 88},
+     {35, 85},
+     {24, 78},
+     {17, 67},
+     {14, 51},
+     {17, 35},
+     {24, 24},
+     {35, 17}},
+    {{51, 44},
+     {60, 44},
+     {64, 46},
+     {68, 50},
+     {66, 51},
+     {68, 60},
+     {64, 64},
+     {60, 66},
+     {51, 66},
+     {50, 66},
+     {46, 64},
+     {44, 60},
+     {44, 51},
+     {44, 50},
+     {46, 46},
+     {50, 44}},
+    {{32, 13},
+     {72, 16},
+     {109, 17},
+     {132, 24},
+     {135, 32},
+     {131, 44},
+     {109, 51},
+     {70, 58},
+     {31, 58},
+     {21, 58},
+     {11, 51},
+     {4, 44},
+     {1, 32},
+     {3, 24},
+     {11, 17},
+     {21, 16}},
+    {{31, 29},
+     {72, 29},
+     {103, 25},
+     {117, 22},
+     {114, 29},
+     {117, 37},
+     {101, 43},
+     {72, 50},
+     {31, 50},
+     {28, 50},
+     {33, 43},
+     {42, 37},
+     {44, 29},
+     {41, 22},
+     {30, 25},
+     {27, 29}},
 };
 
 class CSettingsReader {
@@ -59,7 +115,8 @@ int CDlgMainMap::LoadSettings() {
         } else {
             KillTimer(SWITCH_DAY_NIGHT_TIMER_ID);
             if (m_hWnd && SetTimer(SWITCH_DAY_NIGHT_TIMER_ID, 1000) == 0)
-                MessageBox(m_hWnd, u"タイマーの作成に失敗しました。[SWITCH_DAY_NIGHT_TIMER_ID]", u"エラー", MB_OK);
+                MessageBox(m_hWnd, u"タイマーの作成に失敗しました。[SWITCH_DAY_NIGHT_TIMER_ID]", u"エラー",
+                           MB_OK);
             if (CheckDayNight() == 1)
                 changed = 1;
         }
@@ -196,7 +253,9 @@ void CDlgMainMap::LoadVehicleMarks() {
 }
 
 void CDlgMainMap::ApplyLabelCellSizes() {
-    const int row = m_MapIconVolume == CString(u"VOLUME_MANY") ? 0 : m_MapIconVolume == CString(u"VOLUME_SINGLE") ? 1 : 2;
+    const int row = m_MapIconVolume == CString(u"VOLUME_MANY")     ? 0
+                    : m_MapIconVolume == CString(u"VOLUME_SINGLE") ? 1
+                                                                   : 2;
     for (int set = 0; set < 2; ++set)
         for (int scale = 0; scale < MAIN_MAP_USER_SCALE_COUNT; ++scale)
             for (int kind = 0; kind < LABEL_KIND_COUNT; ++kind)
@@ -205,7 +264,9 @@ void CDlgMainMap::ApplyLabelCellSizes() {
 }
 
 void CDlgMainMap::ApplyFontSizes() {
-    const int row = m_MapFontSize == CString(u"SIZE_LARGE") ? 0 : m_MapFontSize == CString(u"SIZE_SMALL") ? 1 : 2;
+    const int row = m_MapFontSize == CString(u"SIZE_LARGE")   ? 0
+                    : m_MapFontSize == CString(u"SIZE_SMALL") ? 1
+                                                              : 2;
     for (int fontClass = 0; fontClass < MAP_FONT_CLASS_COUNT; ++fontClass)
         m_Engine->SetFontSize(fontClass, m_FontSizeTables[row][fontClass]);
     m_FontSizesApplied = true;

@@ -111,7 +111,8 @@ void CDlgMainMap::SetSkin() {
         try {
             return factory();
         } catch (CMemoryException&) {
-            m_Common->ShowSystemError(CString(u"メモリが足りません[") + CString(tag) + u"][" + CString(member) + u"]");
+            m_Common->ShowSystemError(CString(u"メモリが足りません[") + CString(tag) + u"][" +
+                                      CString(member) + u"]");
             throw;
         }
     };
@@ -121,7 +122,8 @@ void CDlgMainMap::SetSkin() {
     };
     auto button = [&](CSkinButton*& member, const char* name, int x, int y, const CString& image,
                       const CString& mask, const CString& pressed, const CString& pressedMask, bool shown) {
-        member = make("MAIN_MAP", name, [&] { return new CSkinButton(x, y, image, mask, pressed, pressedMask); });
+        member =
+            make("MAIN_MAP", name, [&] { return new CSkinButton(x, y, image, mask, pressed, pressedMask); });
         add(member, shown);
         return member;
     };
@@ -137,8 +139,8 @@ void CDlgMainMap::SetSkin() {
         return member;
     };
     auto toggle = [&](CSkinToggle*& member, const char* name, int x, int y, const CString& off,
-                      const CString& offMask, const CString& on, const CString& onMask, const CString& pressed,
-                      const CString& pressedMask) {
+                      const CString& offMask, const CString& on, const CString& onMask,
+                      const CString& pressed, const CString& pressedMask) {
         member = make("MAIN_MAP", name,
                       [&] { return new CSkinToggle(x, y, off, offMask, on, onMask, pressed, pressedMask); });
         add(member, false);
@@ -178,7 +180,8 @@ void CDlgMainMap::SetSkin() {
         ->SetTouchEnabled(FALSE);
     picture(m_SkinPicSep[0], "m_SkinPicSep[i]", 71, 427, B(u"img_information_bar_sep.bmp"), CString(), false)
         ->SetTouchEnabled(FALSE);
-    picture(m_SkinPicSep[1], "m_SkinPicSep[i]", 719, 427, B(u"img_information_bar_sep.bmp"), CString(), oneseg)
+    picture(m_SkinPicSep[1], "m_SkinPicSep[i]", 719, 427, B(u"img_information_bar_sep.bmp"), CString(),
+            oneseg)
         ->SetTouchEnabled(FALSE);
     const TextStyle roadMark = Style(0x25, SKIN_NO_COLOUR, SKIN_NO_COLOUR, kGothic, 20, 0, 700);
     ApplyStyle(picture(m_SkinPicKokudoMark, "m_SkinPicKokudoMark", 154, 430, B(u"img_Roadno1.bmp"),
@@ -187,10 +190,10 @@ void CDlgMainMap::SetSkin() {
     ApplyStyle(picture(m_SkinPicKendoMark, "m_SkinPicKendoMark", 154, 430, B(u"img_Roadno2.bmp"),
                        B(u"img_Roadno2_Mask.bmp"), false),
                Style(0x25, kWhite, SKIN_NO_COLOUR, kGothic, 20, 0, 700));
-    picture(m_SkinPicGoalTime, "m_SkinPicGoalTime", 554, 438, B(u"img_goal_time.bmp"), B(u"img_goal_time_mask.bmp"),
-            true);
-    picture(m_SkinPicGoalDist, "m_SkinPicGoalDist", 447, 430, B(u"img_goal_dist.bmp"), B(u"img_goal_dist_mask.bmp"),
-            true);
+    picture(m_SkinPicGoalTime, "m_SkinPicGoalTime", 554, 438, B(u"img_goal_time.bmp"),
+            B(u"img_goal_time_mask.bmp"), true);
+    picture(m_SkinPicGoalDist, "m_SkinPicGoalDist", 447, 430, B(u"img_goal_dist.bmp"),
+            B(u"img_goal_dist_mask.bmp"), true);
     const TextStyle gpsText = Style(0x25, kWhite, SKIN_NO_COLOUR, kGothic, 18, 0, 700);
     ApplyStyle(button(m_SkinBtnGpsQuality, "m_SkinBtnGpsQuality", 5, 80, B(u"btn_gps_quality_00.bmp"),
                       B(u"btn_gps_quality_mask.bmp"), B(u"btn_gps_quality_00_dn.bmp"),
@@ -202,8 +205,9 @@ void CDlgMainMap::SetSkin() {
                       B(u"btn_gps_quality_mask.bmp"), false),
                gpsText);
     m_SkinBtnTestNavi->SetMargins(5, 5, 32, 2);
-    ApplyStyle(picture(m_SkinPicNowTime, "m_SkinPicNowTime", 0, 396, B(u"img_time_frame.bmp"), CString(), true),
-               Style(0x25, kWhite, SKIN_NO_COLOUR, kGothic, 22, 0, 700));
+    ApplyStyle(
+        picture(m_SkinPicNowTime, "m_SkinPicNowTime", 0, 396, B(u"img_time_frame.bmp"), CString(), true),
+        Style(0x25, kWhite, SKIN_NO_COLOUR, kGothic, 22, 0, 700));
     m_SkinPicNowTime->SetTouchEnabled(FALSE);
     const TextStyle goalText = Style(0x2A, kWhite, kBlack, kGothic, 20, 0, 700);
     ApplyStyle(text(m_SkinTxtGoalTime, "m_SkinTxtGoalTime", 580, 430, 60, 40), goalText);
@@ -212,8 +216,8 @@ void CDlgMainMap::SetSkin() {
                StyleWithFallback(0x24, kWhite, kBlack, kGothic, 22, 0, 700, kGothic, 22, 7, 200));
     m_SkinTxtNowRoadName->SetTouchEnabled(FALSE);
     m_SkinTxtNowRoadName->SetVisible(true);
-    button(m_SkinBtnMenu, "m_SkinBtnMenu", 5, 428, L(u"btn_menu.bmp"), L(u"btn_menu_mask.bmp"), L(u"btn_menu_dn.bmp"),
-           L(u"btn_menu_mask.bmp"), true);
+    button(m_SkinBtnMenu, "m_SkinBtnMenu", 5, 428, L(u"btn_menu.bmp"), L(u"btn_menu_mask.bmp"),
+           L(u"btn_menu_dn.bmp"), L(u"btn_menu_mask.bmp"), true);
     button(m_SkinBtnOneseg, "m_SkinBtnOneseg", 648, 427, L(u"btn_oneseg.bmp"), L(CString()),
            L(u"btn_oneseg_dn.bmp"), L(CString()), oneseg);
     const CString viewMask = B(u"btn_change_heading_mask.bmp");
@@ -229,14 +233,14 @@ void CDlgMainMap::SetSkin() {
     m_SkinBirdView->SetClickCallback(&CDlgMainMap::OnClickBirdView, -1);
     m_SkinBirdView->SetOwnerDrawCallback(&CDlgMainMap::OnDrawCompass, -1);
     ApplyStyle(button(m_SkinBtnChangeScale, "m_SkinBtnChangeScale", 5, 344, B(u"btn_change_scale.bmp"),
-                      B(u"btn_change_scale_mask.bmp"), B(u"btn_change_scale_dn.bmp"), B(u"btn_change_scale_mask.bmp"),
-                      true),
+                      B(u"btn_change_scale_mask.bmp"), B(u"btn_change_scale_dn.bmp"),
+                      B(u"btn_change_scale_mask.bmp"), true),
                Style(0x25, kWhite, kBlack, kGothic, 18, 0, 700));
     const CString menuMask = L(u"btn_menu_mask.bmp");
     button(m_SkinBtnZoomDown, "m_SkinBtnZoomDown", 5, 293, L(u"btn_zoomdown.bmp"), menuMask,
            L(u"btn_zoomdown_dn.bmp"), menuMask, true);
-    button(m_SkinBtnZoomUp, "m_SkinBtnZoomUp", 5, 375, L(u"btn_zoomup.bmp"), menuMask, L(u"btn_zoomup_dn.bmp"),
-           menuMask, true);
+    button(m_SkinBtnZoomUp, "m_SkinBtnZoomUp", 5, 375, L(u"btn_zoomup.bmp"), menuMask,
+           L(u"btn_zoomup_dn.bmp"), menuMask, true);
     button(m_SkinBtnNowPos, "m_SkinBtnNowPos", 5, 3, L(u"btn_jump_now_pos_map.bmp"), menuMask,
            L(u"btn_jump_now_pos_map_dn.bmp"), menuMask, true);
     button(m_SkinBtnNaviEnd, "m_SkinBtnNaviEnd", 5, 3, L(u"btn_stop_navi.bmp"), L(CString()),
@@ -251,11 +255,12 @@ void CDlgMainMap::SetSkin() {
     m_SkinBtnSubMenu->SetDisabledImage(B(u"btn_sub_menu_disable.bmp"));
     button(m_SkinBtnSubMenuHide, "m_SkinBtnSubMenuHide", 729, 428, B(u"btn_sub_menu_hide.bmp"), menuMask,
            B(u"btn_sub_menu_hide_dn.bmp"), menuMask, false);
-    button(m_SkinBtnBack, "m_SkinBtnBack", 667, 0, L(u"btn_back_map.bmp"), L(CString()), L(u"btn_back_map_dn.bmp"),
-           L(CString()), true);
+    button(m_SkinBtnBack, "m_SkinBtnBack", 667, 0, L(u"btn_back_map.bmp"), L(CString()),
+           L(u"btn_back_map_dn.bmp"), L(CString()), true);
     const auto menuButton = [&](CSkinButton*& member, const char* name, int y, const char16_t* stem) {
         const CString base(stem);
-        button(member, name, 647, y, L(base + u".bmp"), L(CString()), L(base + u"_dn.bmp"), L(CString()), true);
+        button(member, name, 647, y, L(base + u".bmp"), L(CString()), L(base + u"_dn.bmp"), L(CString()),
+               true);
     };
     menuButton(m_SkinBtnSetGoal, "m_SkinBtnSetGoal", 201, u"btn_regi_goal");
     menuButton(m_SkinBtnSetStart, "m_SkinBtnSetStart", 146, u"btn_regi_start");
@@ -265,14 +270,17 @@ void CDlgMainMap::SetSkin() {
     menuButton(m_SkinBtnOpenNaviCond, "m_SkinBtnOpenNaviCond", 91, u"btn_start_search");
 
     // The route-condition panel.
-    picture(m_SkinPicNaviCondBack, "m_SkinPicNaviCondBack", 415, 15, B(u"img_navi_dialog_frame.bmp"), CString(),
-            false);
-    const TextStyle pointText = StyleWithFallback(0x24, kWhite, SKIN_NO_COLOUR, kGothic, 18, 0, 700, kGothic, 18, 7, 400);
-    ApplyStyle(button(m_SkinBtnNaviCondStart, "m_SkinBtnNaviCondStart", 444, 84, B(u"img_navi_dialog_list.bmp"),
-                      CString(), B(u"img_navi_dialog_list_dn.bmp"), CString(), false),
+    picture(m_SkinPicNaviCondBack, "m_SkinPicNaviCondBack", 415, 15, B(u"img_navi_dialog_frame.bmp"),
+            CString(), false);
+    const TextStyle pointText =
+        StyleWithFallback(0x24, kWhite, SKIN_NO_COLOUR, kGothic, 18, 0, 700, kGothic, 18, 7, 400);
+    ApplyStyle(button(m_SkinBtnNaviCondStart, "m_SkinBtnNaviCondStart", 444, 84,
+                      B(u"img_navi_dialog_list.bmp"), CString(), B(u"img_navi_dialog_list_dn.bmp"), CString(),
+                      false),
                pointText);
-    ApplyStyle(button(m_SkinBtnNaviCondGoal, "m_SkinBtnNaviCondGoal", 444, 154, B(u"img_navi_dialog_list.bmp"),
-                      CString(), B(u"img_navi_dialog_list_dn.bmp"), CString(), false),
+    ApplyStyle(button(m_SkinBtnNaviCondGoal, "m_SkinBtnNaviCondGoal", 444, 154,
+                      B(u"img_navi_dialog_list.bmp"), CString(), B(u"img_navi_dialog_list_dn.bmp"), CString(),
+                      false),
                pointText);
     if (m_StartPointCount > 0)
         m_SkinBtnNaviCondStart->SetText(m_StartPoint->GetName(m_StartPointCount - 1));
@@ -280,7 +288,8 @@ void CDlgMainMap::SetSkin() {
         m_SkinBtnNaviCondGoal->SetText(m_GoalPoint->GetName(m_GoalPointCount - 1));
     const auto routeButton = [&](CSkinButton*& member, const char* name, int x, int number) {
         const CString base(FormatText(u"btn_navi_route%d", number));
-        button(member, name, x, 224, L(base + u".bmp"), L(CString()), L(base + u"_dn.bmp"), L(CString()), false);
+        button(member, name, x, 224, L(base + u".bmp"), L(CString()), L(base + u"_dn.bmp"), L(CString()),
+               false);
         member->SetDisabledImage(L(base + u"_disable.bmp"));
     };
     routeButton(m_SkinBtnNaviCondNormal, "m_SkinBtnNaviCondNormal", 505, 2);
@@ -295,23 +304,26 @@ void CDlgMainMap::SetSkin() {
            L(u"btn_navi_real_dn.bmp"), realMask, false);
     button(m_SkinBtnNaviCondRealWalk, "m_SkinBtnNaviCondRealWalk", 200, 180, L(u"btn_navi_real_naviwalk.bmp"),
            realMask, L(u"btn_navi_real_naviwalk_dn.bmp"), realMask, false);
-    button(m_SkinBtnNaviCondCancel, "m_SkinBtnNaviCondCancel", 434, 325, L(u"btn_navi_cancel.bmp"), L(CString()),
-           L(u"btn_navi_cancel_dn.bmp"), L(CString()), false);
-    toggle(m_SkinBtnNaviCondNaviMode[0], "m_SkinBtnNaviCondNaviMode[i]", 432, 237, L(u"btn_navi_mode_navi_off.bmp"),
-           L(CString()), L(u"btn_navi_mode_navi_on.bmp"), L(CString()), L(u"btn_navi_mode_navi_dn.bmp"), L(CString()));
-    toggle(m_SkinBtnNaviCondNaviMode[1], "m_SkinBtnNaviCondNaviMode[i]", 612, 237, L(u"btn_navi_mode_test_off.bmp"),
-           L(CString()), L(u"btn_navi_mode_test_on.bmp"), L(CString()), L(u"btn_navi_mode_test_dn.bmp"), L(CString()));
+    button(m_SkinBtnNaviCondCancel, "m_SkinBtnNaviCondCancel", 434, 325, L(u"btn_navi_cancel.bmp"),
+           L(CString()), L(u"btn_navi_cancel_dn.bmp"), L(CString()), false);
+    toggle(m_SkinBtnNaviCondNaviMode[0], "m_SkinBtnNaviCondNaviMode[i]", 432, 237,
+           L(u"btn_navi_mode_navi_off.bmp"), L(CString()), L(u"btn_navi_mode_navi_on.bmp"), L(CString()),
+           L(u"btn_navi_mode_navi_dn.bmp"), L(CString()));
+    toggle(m_SkinBtnNaviCondNaviMode[1], "m_SkinBtnNaviCondNaviMode[i]", 612, 237,
+           L(u"btn_navi_mode_test_off.bmp"), L(CString()), L(u"btn_navi_mode_test_on.bmp"), L(CString()),
+           L(u"btn_navi_mode_test_dn.bmp"), L(CString()));
     for (CSkinToggle* naviMode : m_SkinBtnNaviCondNaviMode)
         naviMode->SetClickCallback(&CDlgMainMap::OnClickNaviModeCallback, -1);
     m_SkinBtnNaviCondNaviMode[0]->SetCheck(true);
     m_SkinBtnNaviCondNaviMode[1]->SetCheck(false);
 
     // The route-information panel.
-    picture(m_SkinPicRouteInfoBk, "m_SkinPicRouteInfoBk", 480, 116, L(u"img_view_route_bk1.bmp"), L(CString()),
-            false);
-    button(m_SkinBtnRouteInfoCancel, "m_SkinBtnRouteInfoCancel", 504, 323, L(u"btn_navi_cancel.bmp"), L(CString()),
-           L(u"btn_navi_cancel_dn.bmp"), L(CString()), false);
-    const TextStyle routePointText = StyleWithFallback(0x24, kWhite, SKIN_NO_COLOUR, kGothic, 14, 0, 700, kGothic, 14, 5, 400);
+    picture(m_SkinPicRouteInfoBk, "m_SkinPicRouteInfoBk", 480, 116, L(u"img_view_route_bk1.bmp"),
+            L(CString()), false);
+    button(m_SkinBtnRouteInfoCancel, "m_SkinBtnRouteInfoCancel", 504, 323, L(u"btn_navi_cancel.bmp"),
+           L(CString()), L(u"btn_navi_cancel_dn.bmp"), L(CString()), false);
+    const TextStyle routePointText =
+        StyleWithFallback(0x24, kWhite, SKIN_NO_COLOUR, kGothic, 14, 0, 700, kGothic, 14, 5, 400);
     ApplyStyle(button(m_SkinBtnRouteStart, "m_SkinBtnRouteStart", 576, 245, B(u"img_navi_start_info.bmp"),
                       B(u"img_navi_start_info.bmp"), B(u"img_navi_start_info_dn.bmp"), CString(), false),
                routePointText);
@@ -327,8 +339,9 @@ void CDlgMainMap::SetSkin() {
     constexpr int routeSelectX[3] = {500, 596, 692};
     for (int i = 0; i < 3; ++i) {
         const CString base(FormatText(u"btn_navi_route1%d", 3 - i));
-        toggle(m_SkinBtnUseRouteSelect[i], "m_SkinBtnUseRouteSelect[i]", routeSelectX[i], 122, L(base + u".bmp"),
-               CString(), L(base + u"_on.bmp"), CString(), L(base + u"_dn.bmp"), CString());
+        toggle(m_SkinBtnUseRouteSelect[i], "m_SkinBtnUseRouteSelect[i]", routeSelectX[i], 122,
+               L(base + u".bmp"), CString(), L(base + u"_on.bmp"), CString(), L(base + u"_dn.bmp"),
+               CString());
         m_SkinBtnUseRouteSelect[i]->SetDisabledImage(L(base + u"_disable.bmp"));
         ApplyStyle(m_SkinBtnUseRouteSelect[i], Style(0x25, kWhite, SKIN_NO_COLOUR, kGothic, 22, 0, 700));
     }
@@ -340,8 +353,8 @@ void CDlgMainMap::SetSkin() {
                Style(0x26, kWhite, SKIN_NO_COLOUR, kGothic, 18, 0, 700));
 
     // The crossing panel.
-    button(m_SkinBtnOpenCrossInfo, "m_SkinBtnOpenCrossInfo", 699, 107, L(u"btn_open_cross_info.bmp"), L(CString()),
-           L(u"btn_open_cross_info_dn.bmp"), L(CString()), false);
+    button(m_SkinBtnOpenCrossInfo, "m_SkinBtnOpenCrossInfo", 699, 107, L(u"btn_open_cross_info.bmp"),
+           L(CString()), L(u"btn_open_cross_info_dn.bmp"), L(CString()), false);
     ApplyStyle(picture(m_SkinPicCrossRoadName, "m_SkinPicCrossRoadName", 393, 0, B(u"img_road_name2.bmp"),
                        CString(), false),
                StyleWithFallback(0x24, kWhite, SKIN_NO_COLOUR, kGothic, 26, 0, 700, kGothic, 22, 8, 200));
@@ -354,15 +367,15 @@ void CDlgMainMap::SetSkin() {
     image(m_SkinImgNextLaneInfo, "MAIN_MAP", "m_SkinImgNextLaneInfo", CRect(659, 50, 819, 100), false);
     m_SkinImgNextLaneInfo->SetBackgroundImages(B(u"img_lane_info3.bmp"), CString());
     m_SkinImgNextLaneInfo->GetDrawDC();
-    ApplyStyle(picture(m_SkinPicNextDist, "m_SkinPicNextDist", 690, 50, B(u"img_cross_dist_next2.bmp"), CString(),
-                       false),
+    ApplyStyle(picture(m_SkinPicNextDist, "m_SkinPicNextDist", 690, 50, B(u"img_cross_dist_next2.bmp"),
+                       CString(), false),
                Style(0x24, kWhite, kBlack, kGothic, 18, 0, 700));
     m_SkinPicNextDist->SetMargins(18, 0, 3, 0);
     image(m_SkinImgBoard, "MAIN_MAP", "m_SkinImgBoard", CRect(402, 117, 797, 427), false);
     picture(m_SkinPicNextCrossInfo, "m_SkinPicNextCrossInfo", 659, 54, B(u"img_cross_allow_next_00.bmp"),
             B(u"img_cross_allow_next_00_mask.bmp"), false);
-    button(m_SkinBtnCloseCrossInfo, "m_SkinBtnCloseCrossInfo", 403, 361, L(u"btn_close_info.bmp"), L(CString()),
-           L(u"btn_close_info_dn.bmp"), L(CString()), false);
+    button(m_SkinBtnCloseCrossInfo, "m_SkinBtnCloseCrossInfo", 403, 361, L(u"btn_close_info.bmp"),
+           L(CString()), L(u"btn_close_info_dn.bmp"), L(CString()), false);
 
     // 5. The highway facility list: made column by column, drawn row by row.
     CString typeIcon, typeMask, arrowName;
@@ -370,8 +383,9 @@ void CDlgMainMap::SetSkin() {
     constexpr int rowY[3] = {258, 164, 71};
     for (int i = 0; i < 3; ++i) {
         const CString back = B(i == 0 ? u"img_highway_info_00.bmp" : u"img_highway_info_01.bmp");
-        m_SkinPicHighWayFacilitiesInfo[i] = make("MAIN_MAP", "m_SkinPicHighWayFacilitiesInfo[i]",
-                                                 [&] { return new CSkinPicture(408, rowY[i], back, CString()); });
+        m_SkinPicHighWayFacilitiesInfo[i] = make("MAIN_MAP", "m_SkinPicHighWayFacilitiesInfo[i]", [&] {
+            return new CSkinPicture(408, rowY[i], back, CString());
+        });
     }
     for (int i = 0; i < 3; ++i)
         m_SkinPicHighWayFacilitiesArrow[i] = make("MAIN_MAP", "m_SkinPicHighWayFacilitiesArrow[i]", [&] {
@@ -397,8 +411,10 @@ void CDlgMainMap::SetSkin() {
         add(m_SkinTxtHighWayFacilitiesDist[i], false);
         add(m_SkinTxtHighWayFacilitiesTime[i], false);
         add(m_SkinTxtHighWayFacilitiesName[i], false);
-        ApplyStyle(m_SkinTxtHighWayFacilitiesDist[i], Style(0x20, kWhite, SKIN_NO_COLOUR, kGothic, 40, 0, 700));
-        ApplyStyle(m_SkinTxtHighWayFacilitiesTime[i], Style(0x26, kWhite, SKIN_NO_COLOUR, kGothic, 20, 0, 700));
+        ApplyStyle(m_SkinTxtHighWayFacilitiesDist[i],
+                   Style(0x20, kWhite, SKIN_NO_COLOUR, kGothic, 40, 0, 700));
+        ApplyStyle(m_SkinTxtHighWayFacilitiesTime[i],
+                   Style(0x26, kWhite, SKIN_NO_COLOUR, kGothic, 20, 0, 700));
         ApplyStyle(m_SkinTxtHighWayFacilitiesName[i],
                    StyleWithFallback(0x24, kWhite, SKIN_NO_COLOUR, kGothic, 26, 0, 700, kGothic, 22, 8, 200));
     }
@@ -423,9 +439,11 @@ void CDlgMainMap::SetSkin() {
                StyleWithFallback(0x24, kWhite, SKIN_NO_COLOUR, kPGothic, 26, 0, 700, kPGothic, 20, 7, 200));
     m_SkinTxtHighWayJctInfoName->SetMargins(3, 0, 7, 5);
     m_SkinTxtHighWayJctInfoName->SetTouchEnabled(FALSE);
-    m_SkinPicHighWayJctImgInfo = make("MAIN_MAP", "m_SkinPicHighWayJctImgInfo", [] { return new CSkinPicture(403, 189); });
+    m_SkinPicHighWayJctImgInfo =
+        make("MAIN_MAP", "m_SkinPicHighWayJctImgInfo", [] { return new CSkinPicture(403, 189); });
     add(m_SkinPicHighWayJctImgInfo, false);
-    const auto board = [&](CSkinImage*& member, const char* name, const CRect& rect, const char16_t* background) {
+    const auto board = [&](CSkinImage*& member, const char* name, const CRect& rect,
+                           const char16_t* background) {
         image(member, "MAIN_MAP", name, rect, false);
         member->SetBackgroundImages(B(background), CString());
         member->GetDrawDC();
@@ -435,8 +453,8 @@ void CDlgMainMap::SetSkin() {
     board(m_SkinImgDirectC, "m_SkinImgDirectC", CRect(605, 66, 792, 183), u"img_direct_bg_12.bmp");
     button(m_SkinBtnOpenHighWayInfo, "m_SkinBtnOpenHighWayInfo", 697, 3, L(u"btn_open_highway_info.bmp"),
            L(CString()), L(u"btn_open_highway_info_dn.bmp"), L(CString()), false);
-    button(m_SkinBtnCloseHighWayInfo, "m_SkinBtnCloseHighWayInfo", 407, 354, L(u"btn_close_info.bmp"), L(CString()),
-           L(u"btn_close_info_dn.bmp"), L(CString()), false);
+    button(m_SkinBtnCloseHighWayInfo, "m_SkinBtnCloseHighWayInfo", 407, 354, L(u"btn_close_info.bmp"),
+           L(CString()), L(u"btn_close_info_dn.bmp"), L(CString()), false);
     button(m_SkinBtnOpenJctInfo, "m_SkinBtnOpenJctInfo", 697, 3, L(u"btn_open_jct_info.bmp"), L(CString()),
            L(u"btn_open_jct_info_dn.bmp"), L(CString()), false);
     button(m_SkinBtnCloseJctInfo, "m_SkinBtnCloseJctInfo", 403, 361, L(u"btn_close_info.bmp"), L(CString()),
@@ -446,8 +464,9 @@ void CDlgMainMap::SetSkin() {
            B(u"btn_demo_stop_dn.bmp"), CString(), false);
     button(m_SkinBtnDemoEnd, "m_SkinBtnDemoEnd", 240, 376, B(u"btn_demo_end.bmp"), CString(),
            B(u"btn_demo_end_dn.bmp"), CString(), false);
-    ApplyStyle(button(m_SkinBtnDemoSpeedChange, "m_SkinBtnDemoSpeedChange", 332, 376, B(u"btn_demo_speed_change.bmp"),
-                      CString(), B(u"btn_demo_speed_change_dn.bmp"), CString(), false),
+    ApplyStyle(button(m_SkinBtnDemoSpeedChange, "m_SkinBtnDemoSpeedChange", 332, 376,
+                      B(u"btn_demo_speed_change.bmp"), CString(), B(u"btn_demo_speed_change_dn.bmp"),
+                      CString(), false),
                Style(0x2A, kWhite, kBlack, kGothic, 18, 0, 700));
     m_SkinBtnDemoSpeedChange->SetMargins(4, 4, 4, 4);
     picture(m_SkinPicHighWayInfoEnter, "m_SkinPicHighWayInfoEnter", 460, 62, B(u"img_highway_info_enter.bmp"),

@@ -22,10 +22,10 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
         switch (id) {
         case SEARCH_WAIT_TIMER_ID:
         case GPS_WAIT_TIMER_ID:
-            m_Common->PlayVoice(
-                m_Common->GetVoicePath(m_Common->GetLanguage(),
-                                       id == SEARCH_WAIT_TIMER_ID ? u"navi07.wav" : u"navi06.wav"),
-                1);
+            m_Common->PlayVoice(m_Common->GetVoicePath(m_Common->GetLanguage(), id == SEARCH_WAIT_TIMER_ID
+                                                                                    ? u"navi07.wav"
+                                                                                    : u"navi06.wav"),
+                                1);
             baseHandling = id == SEARCH_WAIT_TIMER_ID;
             break;
         case POPUP_CLOSE_TIMER_ID:
@@ -94,10 +94,10 @@ void CDlgMainMap::ShowTimedPopup(int width, int height, CString title, CString m
         }
         if (timed == 1)
             SetTimer(POPUP_CLOSE_TIMER_ID, static_cast<UINT>(timeoutMs));
-        ShowConfirmPopup(width, height, title, message, SkinPopupButton{leftImage, leftPressed, leftMask, leftCallback},
-                         SkinPopupButton{centreImage, centrePressed, centreMask, centreCallback},
-                         SkinPopupButton{rightImage, rightPressed, rightMask, rightCallback}, frameImage, frameMask,
-                         0x11);
+        ShowConfirmPopup(
+            width, height, title, message, SkinPopupButton{leftImage, leftPressed, leftMask, leftCallback},
+            SkinPopupButton{centreImage, centrePressed, centreMask, centreCallback},
+            SkinPopupButton{rightImage, rightPressed, rightMask, rightCallback}, frameImage, frameMask, 0x11);
         m_TimedPopupShown = 1;
         m_TimedPopupTimed = timed;
     });

@@ -93,7 +93,8 @@ int CDlgMainMap::RedrawMap(CDC* dc, int x, int y) {
     case NAVI_STATE_SEARCH:
         if (m_MapMode == MAP_MODE_ROUTE_CONDITION)
             DrawMapWide(dc);
-        else if ((m_MapMode == MAP_MODE_CURRENT_POSITION || m_MapMode == MAP_MODE_SEARCHING) && m_MapRedraw == 1)
+        else if ((m_MapMode == MAP_MODE_CURRENT_POSITION || m_MapMode == MAP_MODE_SEARCHING) &&
+                 m_MapRedraw == 1)
             DrawMapWide(dc);
         else if (m_MapMode == MAP_MODE_ROUTE_INFO)
             DrawRouteOverview(dc);
