@@ -709,6 +709,9 @@ private:
     void ShowPanelButtonPair(CSkinButton* open, CSkinButton* close);
     void PaintOperationBackground(int width, int height, COLORREF colour, bool line);
     CString DemoSpeedText() const;
+    // Full paths of skin bitmaps: as named, and with the language prefix (main_map_route_points.cpp).
+    CString SkinPath(const CString& name);
+    CString LangSkinPath(const CString& name);
     // Route points' steps (main_map_route_points.cpp).
     BOOL MoveLastEntry(CPointFile* file, int count, const MapPoint* point, int roadType);
     BOOL AddFlagEntry(CPointFile* file, int* count, const MapPoint* point, const CString& icon,
@@ -722,6 +725,8 @@ private:
     // Route requests' steps (main_map_route_request.cpp).
     void SelectNaviCondButton(CSkinButton* button, const char16_t* baseName, int condition, bool freeMemory);
     void BeginRequest();
+    // Guidance control's steps (main_map_guidance.cpp): the vehicle redrawn at the next update in a state.
+    void EnterNaviState(int state);
     // The end of real guidance, written and kept: the resume marker "NO".
     void WriteGuidanceEnded();
     void ShowDemoButtons(bool show);

@@ -68,13 +68,9 @@ void CDlgMainMap::StartGuidance(BOOL withPrompts) {
             m_Engine->SaveRoute(folder + kLastWalkRoute);
             m_WalkRouteLoaded = 1;
             m_IconWalker->SetImages(m_IconFolder + u"img_walker.bmp", m_IconFolder + u"img_walker_mask.bmp");
-            CString image;
-            CString mask;
-            CString pressed;
-            GetSkinBitmapPath(&image, u"btn_walk_on2.bmp");
-            GetSkinBitmapPath(&mask, u"btn_walk_on_mask.bmp");
-            GetSkinBitmapPath(&pressed, u"btn_walk_on_dn.bmp");
-            m_SkinBtnWalkOn->SetImages(image, mask, pressed, mask);
+            const CString mask = SkinPath(u"btn_walk_on_mask.bmp");
+            m_SkinBtnWalkOn->SetImages(SkinPath(u"btn_walk_on2.bmp"), mask, SkinPath(u"btn_walk_on_dn.bmp"),
+                                       mask);
             m_SkinBtnWalkOn->SetDirty(true);
         }
     } else {
@@ -123,20 +119,20 @@ void CDlgMainMap::OnStartNavi() {
     StartGuidance(TRUE);
 }
 
-void CDlgMainMap::EnterGuidanceState() {
+void CDlgMainMap::EnterNaviState(int state) {
     if (m_DrawnVehiclePos.x != MAP_POINT_MISSING_X)
         m_MapCenter = m_DrawnVehiclePos;
     m_DrawnHeading = -1.0;
-    m_NaviState = NAVI_STATE_GUIDANCE;
+    m_NaviState = state;
     m_DrawnVehiclePos.x = MAP_POINT_MISSING_X;
 }
 
+void CDlgMainMap::EnterGuidanceState() {
+    EnterNaviState(NAVI_STATE_GUIDANCE);
+}
+
 void CDlgMainMap::EnterDemoState() {
-    if (m_DrawnVehiclePos.x != MAP_POINT_MISSING_X)
-        m_MapCenter = m_DrawnVehiclePos;
-    m_DrawnHeading = -1.0;
-    m_NaviState = NAVI_STATE_DEMO;
-    m_DrawnVehiclePos.x = MAP_POINT_MISSING_X;
+    EnterNaviState(NAVI_STATE_DEMO);
 }
 
 // ---- Reset and tracking
@@ -222,13 +218,8 @@ void CDlgMainMap::ResetGuidance() {
         m_SkinBtnTestNavi->SetVisible(false);
         m_SkinTxtGoalDist->SetVisible(false);
         m_SkinTxtGoalTime->SetVisible(false);
-        CString image;
-        CString mask;
-        CString pressed;
-        GetSkinBitmapPath(&image, u"btn_walk_on.bmp");
-        GetSkinBitmapPath(&mask, u"btn_walk_on_mask.bmp");
-        GetSkinBitmapPath(&pressed, u"btn_walk_on_dn.bmp");
-        m_SkinBtnWalkOn->SetImages(image, mask, pressed, mask);
+        const CString mask = SkinPath(u"btn_walk_on_mask.bmp");
+        m_SkinBtnWalkOn->SetImages(SkinPath(u"btn_walk_on.bmp"), mask, SkinPath(u"btn_walk_on_dn.bmp"), mask);
         m_Engine->SetRouteVisible(0);
         m_Canvas->SetInputBarrier(nullptr);
         m_ResumeState = RESUME_STATE_NONE;
@@ -351,23 +342,15 @@ void CDlgMainMap::PauseDemoGuidance() {
 // ---- Resuming after a restart
 
 void CDlgMainMap::AskResumeGuidance() {
-    const CString lang = m_Common->GetLanguagePrefix();
-    CString ok;
-    CString okDown;
-    CString cancel;
-    CString cancelDown;
-    CString mask;
-    CString frame;
-    GetSkinBitmapPath(&ok, lang + u"btn_dialog_ok.bmp");
-    GetSkinBitmapPath(&okDown, lang + u"btn_dialog_ok_dn.bmp");
-    GetSkinBitmapPath(&cancel, lang + u"btn_dialog_cancel.bmp");
-    GetSkinBitmapPath(&cancelDown, lang + u"btn_dialog_cancel_dn.bmp");
-    GetSkinBitmapPath(&mask, lang + u"btn_menu3_mask.bmp");
-    GetSkinBitmapPath(&frame, u"img_dialog_frame.bmp");
-    ShowConfirmPopup(400, 230, CString(), u"\n前回の案内が中断されています\n案内を継続しますか？",
-                     SkinPopupButton{ok, okDown, mask, &CDlgMainMap::OnClickResumeYes}, SkinPopupButton{},
-                     SkinPopupButton{cancel, cancelDown, mask, &CDlgMainMap::OnClickResumeNo}, frame,
-                     CString(), 0x11);
+    const CString mask = LangSkinPath(u"btn_menu3_mask.bmp");
+    ShowConfirmPopup(
+        400, 230, CString(), u"\n前回の案内が中断されています\n案内を継続しますか？",
+        SkinPopupButton{LangSkinPath(u"btn_dialog_ok.bmp"), LangSkinPath(u"btn_dialog_ok_dn.bmp"), mask,
+                        &CDlgMainMap::OnClickResumeYes},
+        SkinPopupButton{},
+        SkinPopupButton{LangSkinPath(u"btn_dialog_cancel.bmp"), LangSkinPath(u"btn_dialog_cancel_dn.bmp"),
+                        mask, &CDlgMainMap::OnClickResumeNo},
+        SkinPath(u"img_dialog_frame.bmp"), CString(), 0x11);
 }
 
 void CDlgMainMap::OnResumeAccepted() {

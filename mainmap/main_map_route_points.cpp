@@ -233,23 +233,24 @@ void CDlgMainMap::SetStart(int roadType) {
 
 // ---- Buttons and the toll-road question
 
+CString CDlgMainMap::SkinPath(const CString& name) {
+    CString path;
+    return GetSkinBitmapPath(&path, name);
+}
+
+CString CDlgMainMap::LangSkinPath(const CString& name) {
+    return SkinPath(m_Common->GetLanguagePrefix() + name);
+}
+
 void CDlgMainMap::ShowRoadQuestion(const CString& what) {
-    const CString lang = m_Common->GetLanguagePrefix();
-    CString normal;
-    CString normalDown;
-    CString highway;
-    CString highwayDown;
-    CString frame;
-    GetSkinBitmapPath(&normal, lang + u"btn_dialog_normal.bmp");
-    GetSkinBitmapPath(&normalDown, lang + u"btn_dialog_normal_dn.bmp");
-    GetSkinBitmapPath(&highway, lang + u"btn_dialog_highway.bmp");
-    GetSkinBitmapPath(&highwayDown, lang + u"btn_dialog_highway_dn.bmp");
-    GetSkinBitmapPath(&frame, u"img_dialog_frame.bmp");
-    ShowConfirmPopup(400, 230, u"確認", what + kRoadQuestion,
-                     SkinPopupButton{normal, normalDown, CString(), &CDlgMainMap::OnClickAnswerNormalRoad},
-                     SkinPopupButton{},
-                     SkinPopupButton{highway, highwayDown, CString(), &CDlgMainMap::OnClickAnswerHighway},
-                     frame, CString(), 0x11);
+    ShowConfirmPopup(
+        400, 230, u"確認", what + kRoadQuestion,
+        SkinPopupButton{LangSkinPath(u"btn_dialog_normal.bmp"), LangSkinPath(u"btn_dialog_normal_dn.bmp"),
+                        CString(), &CDlgMainMap::OnClickAnswerNormalRoad},
+        SkinPopupButton{},
+        SkinPopupButton{LangSkinPath(u"btn_dialog_highway.bmp"), LangSkinPath(u"btn_dialog_highway_dn.bmp"),
+                        CString(), &CDlgMainMap::OnClickAnswerHighway},
+        SkinPath(u"img_dialog_frame.bmp"), CString(), 0x11);
     RepaintChanged();
 }
 
@@ -331,11 +332,9 @@ void CDlgMainMap::OnReturnHome() {
     for (int i = 0; m_RegiPoint && i < m_RegiPoint->GetCount() && !found; ++i)
         found = m_RegiPoint->GetCategory(i) == CString(u"自宅") && m_RegiPoint->QueryPoint(i, &home);
     if (!found) {
-        CString frame;
-        GetSkinBitmapPath(&frame, u"img_dialog_frame2.bmp");
         ShowTimedPopup(400, 150, u"確認", u"\n自宅が登録されていません。", CString(), CString(), CString(),
                        nullptr, CString(), CString(), CString(), nullptr, CString(), CString(), CString(),
-                       nullptr, frame, CString(), TRUE, 3000);
+                       nullptr, SkinPath(u"img_dialog_frame2.bmp"), CString(), TRUE, 3000);
         RepaintChanged();
         return;
     }

@@ -39,7 +39,6 @@ int MemoRoadType(const CString& memo) {
 // ---- The panel and its condition buttons
 
 void CDlgMainMap::ResetNaviCondButtons() {
-    const CString lang = m_Common->GetLanguagePrefix();
     const std::pair<CSkinButton*, const char16_t*> buttons[] = {
         {m_SkinBtnNaviCondHighWay, u"btn_navi_route3"},
         {m_SkinBtnNaviCondRecommend, u"btn_navi_route4"},
@@ -47,11 +46,8 @@ void CDlgMainMap::ResetNaviCondButtons() {
         {m_SkinBtnNaviCondNormal, u"btn_navi_route2"},
         {m_SkinBtnNaviCondPlural, u"btn_navi_route0"}};
     for (const auto& [button, base] : buttons) {
-        CString image;
-        CString pressed;
-        GetSkinBitmapPath(&image, lang + base + u".bmp");
-        GetSkinBitmapPath(&pressed, lang + base + u"_dn.bmp");
-        button->SetImages(image, CString(), pressed, CString());
+        button->SetImages(LangSkinPath(CString(base) + u".bmp"), CString(),
+                          LangSkinPath(CString(base) + u"_dn.bmp"), CString());
         button->SetDirty(true);
     }
 }
@@ -63,12 +59,8 @@ void CDlgMainMap::SelectNaviCondButton(CSkinButton* button, const char16_t* base
         m_Canvas->CompactMemory();
     }
     ResetNaviCondButtons();
-    const CString lang = m_Common->GetLanguagePrefix();
-    CString image;
-    CString pressed;
-    GetSkinBitmapPath(&image, lang + baseName + u"_on.bmp");
-    GetSkinBitmapPath(&pressed, lang + baseName + u"_dn.bmp");
-    button->SetImages(image, CString(), pressed, CString());
+    button->SetImages(LangSkinPath(CString(baseName) + u"_on.bmp"), CString(),
+                      LangSkinPath(CString(baseName) + u"_dn.bmp"), CString());
     button->SetDirty(true);
     m_RouteKind = condition;
 }
@@ -78,7 +70,6 @@ void CDlgMainMap::PreselectRecommended() {
 }
 
 int CDlgMainMap::GetCheckedNaviCond() {
-    const CString lang = m_Common->GetLanguagePrefix();
     const std::pair<CSkinButton*, std::pair<const char16_t*, int>> buttons[] = {
         {m_SkinBtnNaviCondRecommend, {u"btn_navi_route4_on.bmp", NAVI_COND_RECOMMEND}},
         {m_SkinBtnNaviCondHighWay, {u"btn_navi_route3_on.bmp", NAVI_COND_HIGHWAY}},
@@ -86,9 +77,7 @@ int CDlgMainMap::GetCheckedNaviCond() {
         {m_SkinBtnNaviCondDist, {u"btn_navi_route1_on.bmp", NAVI_COND_DIST}},
         {m_SkinBtnNaviCondPlural, {u"btn_navi_route0_on.bmp", NAVI_COND_PLURAL}}};
     for (const auto& [button, selected] : buttons) {
-        CString path;
-        GetSkinBitmapPath(&path, lang + selected.first);
-        if (button->GetImageName() == path)
+        if (button->GetImageName() == LangSkinPath(selected.first))
             return selected.second;
     }
     return NAVI_COND_RECOMMEND;
@@ -97,13 +86,7 @@ int CDlgMainMap::GetCheckedNaviCond() {
 void CDlgMainMap::OnOpenNaviCond() {
     m_Common->PlayClickSound();
     ResetGuidance();
-    m_ShowPanelButtons = 1;
-    KillTimer(AUTO_HIDE_TIMER_ID);
-    m_AutoHideRunning = 0;
-    m_NaviMenuOpen = 0;
-    m_SkinBtnSubMenu->SetEnabled(false);
-    SetMode(MAP_MODE_ROUTE_CONDITION);
-    RedrawMapImage();
+    HandOverToRouteCondition();
     PreselectRecommended();
     RepaintChanged();
 }
@@ -308,11 +291,9 @@ void CDlgMainMap::ShowHighwayUseNotice() {
     m_Canvas->SetInputBarrier(m_SkinPicInfoBar);
     m_Engine->CancelSearch();
     ResetGuidance();
-    CString frame;
-    GetSkinBitmapPath(&frame, u"img_dialog_frame2.bmp");
     ShowTimedPopup(400, 150, u"確認", text, CString(), CString(), CString(), nullptr, CString(), CString(),
-                   CString(), nullptr, CString(), CString(), CString(), nullptr, frame, CString(), TRUE,
-                   3000);
+                   CString(), nullptr, CString(), CString(), CString(), nullptr,
+                   SkinPath(u"img_dialog_frame2.bmp"), CString(), TRUE, 3000);
     m_PopupAction = POPUP_ACTION_HIGHWAY_NOTICE;
     RepaintChanged();
 }

@@ -62,16 +62,11 @@ void CDlgMainMap::OnSearchStarted(std::int32_t, std::int32_t, std::int32_t) {
             return;
         if (m_RerouteRequested == 1)
             PlayPrompt(u"navi87.wav", false);
-        const CString lang = m_Common->GetLanguagePrefix();
-        CString cancel;
-        CString cancelDown;
-        CString frame;
-        GetSkinBitmapPath(&cancel, lang + u"btn_cancel_flag.bmp");
-        GetSkinBitmapPath(&cancelDown, lang + u"btn_cancel_flag_dn.bmp");
-        GetSkinBitmapPath(&frame, u"img_dialog_frame.bmp");
         ShowConfirmPopup(400, 230, CString(), u"ルート検索中です。\n少々お待ちください。", SkinPopupButton{},
-                         SkinPopupButton{cancel, cancelDown, CString(), &CDlgMainMap::OnClickCancelSearch},
-                         SkinPopupButton{}, frame, CString(), 0x11);
+                         SkinPopupButton{LangSkinPath(u"btn_cancel_flag.bmp"),
+                                         LangSkinPath(u"btn_cancel_flag_dn.bmp"), CString(),
+                                         &CDlgMainMap::OnClickCancelSearch},
+                         SkinPopupButton{}, SkinPath(u"img_dialog_frame.bmp"), CString(), 0x11);
         StartWaitAnimation();
         SetTimer(SEARCH_WAIT_TIMER_ID, kSearchWaitPeriodMs);
         SetMode(MAP_MODE_SEARCHING);
@@ -80,9 +75,8 @@ void CDlgMainMap::OnSearchStarted(std::int32_t, std::int32_t, std::int32_t) {
 }
 
 void CDlgMainMap::ShowProgressComplete() {
-    CString path;
-    GetSkinBitmapPath(&path, CString(FormatText(u"img_progress_%02d.bmp", kLastProgressFrame)));
-    m_SkinProgressBar2->SetImages(path, CString());
+    m_SkinProgressBar2->SetImages(SkinPath(CString(FormatText(u"img_progress_%02d.bmp", kLastProgressFrame))),
+                                  CString());
     m_SkinProgressBar2->SetDirty(true);
     m_SkinMapImage->SetDirty(true);
     RepaintChanged();
@@ -136,8 +130,7 @@ std::int32_t CDlgMainMap::OnSearchFinished(std::int32_t kind, std::int32_t, std:
         }
         KillTimer(SEARCH_WAIT_TIMER_ID);
         CloseWaitPopup();
-        CString frame2;
-        GetSkinBitmapPath(&frame2, u"img_dialog_frame2.bmp");
+        const CString frame2 = SkinPath(u"img_dialog_frame2.bmp");
         if (result != 0) {
             if (result == ROUTE_ERR_NO_ROAD_AT_START && m_Rerouting == 1) {
                 ShowTimedPopup(400, 150, u"確認", u"\n選択された道路がありません。", CString(), CString(),

@@ -10,15 +10,12 @@
 #include "platform/message_queue.h"
 #include "points/point_file.h"
 #include "tests/fixtures/fix_track.h"
+#include "tests/fixtures/nmea_fix_sentences.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/mainmap/main_map_scene.h"
-#include "tools/writers/nmea_writer.h"
 #include "tools/writers/wave_writer.h"
 
 #include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -38,34 +35,6 @@ inline const std::vector<std::u16string>& RoutePrompts() {
 inline std::filesystem::path SourceRoot() {
     const char* source = std::getenv("MAPLARK_SOURCE_DIR");
     return source ? std::filesystem::path(source) : std::filesystem::path(MAPLARK_SOURCE_ROOT);
-}
-
-// A coordinate as NMEA writes it: whole degrees (of the given width) and decimal minutes.
-inline std::string DegreesMinutes(double degrees, int width) {
-    const double whole = std::floor(degrees);
-    char text[32];
-    std::snprintf(text, sizeof text, "%0*d%09.6f", width, static_cast<int>(whole), (degrees - whole) * 60.0);
-    return text;
-}
-
-// What a receiver sends for a fix: the dilutions, then the position, time, speed and course (in UTC).
-inline std::string SentencesOf(const GpsFix& fix) {
-    const std::time_t utc = static_cast<std::time_t>(fix.time - 9 * 3600);
-    std::tm t{};
-    gmtime_r(&utc, &t);
-    char clock[16];
-    char date[16];
-    std::snprintf(clock, sizeof clock, "%02d%02d%02d", t.tm_hour, t.tm_min, t.tm_sec);
-    std::snprintf(date, sizeof date, "%02d%02d%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100);
-    NmeaSecond second;
-    second.time = clock;
-    second.date = date;
-    second.latitude = DegreesMinutes(fix.latitude, 2);
-    second.longitude = DegreesMinutes(fix.longitude, 3);
-    second.satellitesUsed = std::to_string(fix.satellitesUsed);
-    second.speedKnots = std::to_string(fix.speed / 1.852);
-    second.course = std::to_string(fix.course);
-    return GsaSentence("3", "1.5", "1.0", "1.0") + FixSentences(second);
 }
 
 // The protected pop-up message of the skin base, read through a member pointer named in a derived class.
