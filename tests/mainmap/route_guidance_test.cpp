@@ -156,6 +156,62 @@ TEST_F(RouteGuidanceTest, PluralRoutesAreOfferedAndTheChosenOneIsGuided) {
     });
 }
 
+TEST_F(RouteGuidanceTest, TheRerouteButtonSearchesAgainAndGuidesOnByItself) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            FindRoute();
+            StartGuidanceFromPanel();
+            ForgetHeard();
+            CDlgMainMap::OnClickReqReroute(&map, 0, 0, 0, -1, map.m_SkinBtnReqReroute);
+            EXPECT_EQ(map.m_RerouteRequested, 1);
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_SEARCH);
+            FixesAt(kStart, 3);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_SEARCHING);
+            ASSERT_TRUE(PumpUntil([&] { return !PopupShown(); }));
+            EXPECT_EQ(Heard().front(), u"navi87.wav");
+            ForgetHeard();
+        });
+        // Guidance starts again by its timer, without prompts.
+        fe.Wait(200);
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_MapMode, MAP_MODE_GUIDANCE);
+            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_GUIDANCE);
+            EXPECT_TRUE(Heard().empty());
+            EXPECT_EQ(Get(u"END_NAVI_PROCESSING"), CString(u"YES"));
+        });
+    });
+}
+
+TEST_F(RouteGuidanceTest, ALongDemonstrationOnOrdinaryRoadsIsNoticedAndRunsAsRecommended) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            map.m_MapCenter = kStart;
+            CDlgMainMap::OnSetStart(&map, 0, 0, 0, -1, map.m_SkinBtnSetStart);
+            EXPECT_EQ(map.m_StartPointCount, 1);
+            SetGoalAt(kGoal);
+            CDlgMainMap::OnClickNaviCondNormal(&map, 0, 0, 0, -1, nullptr);
+            map.m_AutoHighwayUseDist = 1;
+            map.m_Demo = 1;
+            map.StartRouteRequest(map.m_RouteKind, FALSE);
+            EXPECT_TRUE(PopupShown());
+            EXPECT_EQ(PopupMessage(), CString(u"1km以上は高速道路を\n使用することがあります。"));
+            EXPECT_EQ(map.m_PopupAction, POPUP_ACTION_HIGHWAY_NOTICE);
+            EXPECT_EQ(map.GetKind(), GUIDANCE_KIND_OFF);
+            Shot("highway_notice.png");
+        });
+        fe.Wait(3100);
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            EXPECT_EQ(map.m_PopupAction, 0);
+            EXPECT_EQ(map.m_NaviCond, NAVI_COND_RECOMMEND);
+            EXPECT_EQ(map.GetKind(), GUIDANCE_KIND_TEST_RUN);
+            EXPECT_TRUE(map.m_SkinBtnTestNavi->IsVisible());
+        });
+    });
+}
+
 TEST_F(RouteGuidanceTest, ACancelledSearchReturnsToTheConditionPanel) {
     Run([&] {
         fe.Then([&] {
