@@ -212,6 +212,57 @@ TEST_F(RouteGuidanceTest, ALongDemonstrationOnOrdinaryRoadsIsNoticedAndRunsAsRec
     });
 }
 
+TEST_F(RouteGuidanceTest, WalkingGuidanceSpeaksItsPromptAndKeepsTheWalkingRoute) {
+    Set(u"MOVE_TYPE", u"WALK");
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            ASSERT_EQ(map.m_MoveType, MOVE_TYPE_WALK);
+            FindRoute();
+            StartGuidanceFromPanel();
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
+            EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"NAVI05.wav", u"NAVI02.wav"}));
+            EXPECT_TRUE(SavedRouteExists(u"LastRouteData.dat"));
+            EXPECT_TRUE(SavedRouteExists(u"LastRouteWalkData.dat"));
+            EXPECT_EQ(map.m_WalkRouteLoaded, 1);
+        });
+    });
+}
+
+TEST_F(RouteGuidanceTest, GoingHomeAndDraggingMoveTheGoal) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            // No home registered: a message, nothing else.
+            CDlgMainMap::OnClickReturnHome(&map, 0, 0, 0, -1, map.m_SkinBtnReturnHome);
+            EXPECT_EQ(PopupMessage(), CString(u"\n自宅が登録されていません。"));
+            EXPECT_EQ(map.m_GoalPointCount, 0);
+            EXPECT_NE(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
+
+            map.m_RegiPoint->Add(kGoal.x, kGoal.y, u"pin.bmp", CString(), u"我が家", u"自宅", CString());
+            CDlgMainMap::OnClickReturnHome(&map, 0, 0, 0, -1, map.m_SkinBtnReturnHome);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
+            EXPECT_EQ(map.m_GoalPoint->GetPoint(0).x, kGoal.x);
+            EXPECT_EQ(map.m_GoalPoint->GetMemo(0), CString(u"2"));
+            EXPECT_EQ(map.m_SkinBtnNaviCondGoal->GetText(), CString(u"自宅"));
+            EXPECT_EQ(map.m_RouteKind, NAVI_COND_RECOMMEND);
+
+            // The goal flag dragged 40 pixels right: it follows the finger and its road type is any again.
+            map.SetMode(MAP_MODE_SCROLL);
+            Repaint();
+            const POINT flag = ScreenOf(kGoal);
+            map.m_DragGoal = 1;
+            map.m_DragOffset = POINT{0, 0};
+            map.OnMouseMove(0, CPoint(flag.x + 40, flag.y));
+            map.m_DragGoal = 0;
+            const POINT moved = ScreenOf(map.m_GoalPoint->GetPoint(0));
+            EXPECT_NEAR(moved.x, flag.x + 40, 1);
+            EXPECT_NEAR(moved.y, flag.y, 1);
+            EXPECT_EQ(map.m_GoalPoint->GetMemo(0), CString(u"0"));
+        });
+    });
+}
+
 TEST_F(RouteGuidanceTest, ACancelledSearchReturnsToTheConditionPanel) {
     Run([&] {
         fe.Then([&] {
