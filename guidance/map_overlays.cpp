@@ -74,10 +74,10 @@ void CDlgMainMap::DrawMapOverlays(CDC* dc, RECT rect) {
     CRgn clip;
     clip.CreateRectRgnIndirect(&rect);
     dc->SelectClipRgn(&clip);
-    for (CMainMapPointList* list :
-         {m_RegiPoint.get(), m_WayPoint.get(), m_StartPoint.get(), m_GoalPoint.get()})
-        if (list)
-            list->ResetDrawnRects();
+    for (CPointFile* list : {m_RegiPoint.get(), m_WayPoint.get(), m_StartPoint.get(), m_GoalPoint.get()})
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            if (CSprite* sprite = list->GetSprite(i))
+                sprite->ResetDrawnRect();
     DrawRegisteredPoints(dc);
     if (m_ShowChosenPoint == 1)
         DrawChosenPoint(dc, m_IconSearchResult.get(), m_ChosenPointName, m_ChosenPoint);
@@ -144,9 +144,8 @@ void CDlgMainMap::DrawChosenPoint(CDC* dc, CSprite* sprite, const CString& name,
 }
 
 void CDlgMainMap::DrawRoutePointFlags(CDC* dc) {
-    const std::pair<CMainMapPointList*, int> lists[3] = {{m_WayPoint.get(), m_WayPointCount},
-                                                         {m_StartPoint.get(), m_StartPointCount},
-                                                         {m_GoalPoint.get(), m_GoalPointCount}};
+    const std::pair<CPointFile*, int> lists[3] = {
+        {m_WayPoint.get(), m_WayPointCount}, {m_StartPoint.get(), m_StartPointCount}, {m_GoalPoint.get(), m_GoalPointCount}};
     for (const auto& [list, count] : lists) {
         if (list == nullptr)
             continue;

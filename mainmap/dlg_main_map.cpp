@@ -108,13 +108,13 @@ CDlgMainMap::CDlgMainMap(CCommonServices* common, CNaviEngine* engine, CWnd* par
 
 void CDlgMainMap::MakePointLists() {
     const CString folder = m_Common->GetTmpPath() + u"MARK\\";
-    m_GoalPoint = std::make_unique<CMainMapPointList>(m_Common, folder + u"POINTGOAL.DAT", m_IconFolder);
+    m_GoalPoint = std::make_unique<CPointFile>(m_Common, folder + u"POINTGOAL.DAT", m_IconFolder);
     m_GoalPointCount = m_GoalPoint->GetCount();
-    m_StartPoint = std::make_unique<CMainMapPointList>(m_Common, folder + u"POINTSTART.DAT", m_IconFolder);
+    m_StartPoint = std::make_unique<CPointFile>(m_Common, folder + u"POINTSTART.DAT", m_IconFolder);
     m_StartPointCount = m_StartPoint->GetCount();
-    m_WayPoint = std::make_unique<CMainMapPointList>(m_Common, folder + u"POINTWAY.DAT", m_IconFolder);
+    m_WayPoint = std::make_unique<CPointFile>(m_Common, folder + u"POINTWAY.DAT", m_IconFolder);
     m_WayPointCount = m_WayPoint->GetCount();
-    m_RegiPoint = std::make_unique<CMainMapPointList>(m_Common, folder + u"POINTPIN.DAT", m_IconFolder);
+    m_RegiPoint = std::make_unique<CPointFile>(m_Common, folder + u"POINTPIN.DAT", m_IconFolder);
 }
 
 void CDlgMainMap::MakeSprites() {
@@ -234,9 +234,12 @@ BOOL CDlgMainMap::OnInitDialog() {
         m_Common->AddGpsListener(this, &CDlgMainMap::OnGpsFix);
         SetMode(m_MapMode);
         RedrawMapImage();
-        if (m_ResumeState == RESUME_STATE_PENDING || m_ResumeState == RESUME_STATE_NONE) {
-            // Guidance that was running when the program last ended is offered again by the guidance
-            // control; until then the map follows the position.
+        if (m_ResumeState == RESUME_STATE_PENDING &&
+            m_Common->FileExists(m_Common->GetTmpPath() + u"LastRouteData.dat")) {
+            // Guidance was running when the program last ended: it is offered again.
+            m_MapMode = MAP_MODE_CURRENT_POSITION;
+            AskResumeGuidance();
+        } else if (m_ResumeState == RESUME_STATE_PENDING || m_ResumeState == RESUME_STATE_NONE) {
             m_MapMode = MAP_MODE_CURRENT_POSITION;
             m_NaviState = NAVI_STATE_TRACKING;
             m_ShowPanelButtons = 1;

@@ -9,6 +9,12 @@
 // - main_map_view.cpp: map drawing, view modes, route lines, compass and painting;
 // - main_map_day_night.cpp: the clock, the sky picture, the information bar and the day/night check;
 // - main_map_timers.cpp: the window timers and the timed and wait pop-ups;
+// - main_map_route_points.cpp: the goal, start and way points at the map centre, the toll-road question,
+//   the destination history, going home and dragging flags (main_map_toll_road.cpp: the toll-road check);
+// - main_map_route_request.cpp: the route-condition panel and the route requests handed to the controller;
+// - main_map_route_result.cpp: the search pop-up, the search result, the route summary and route choice;
+// - main_map_guidance.cpp: guidance start, reset, stop, the guidance view left and regained, resuming after
+//   a restart and arrival;
 // - guidance/map_overlays.cpp: the vehicle mark, the route flags and the point name boxes over the map;
 // - guidance/highway_facility_images.cpp: the icon names of the highway facility list.
 //
@@ -20,13 +26,16 @@
 #include "common/common_services.h"
 #include "engine/navi_engine.h"
 #include "mainmap/gps_log.h"
-#include "mainmap/main_map_point_list.h"
 #include "platform/dialog.h"
 #include "platform/exceptions.h"
 #include "platform/gdi_objects.h"
 #include "road/direction_names.h"
 #include "road/junction_images.h"
 #include "road/lane_info.h"
+#include "platform/dialog.h"
+#include "platform/exceptions.h"
+#include "platform/gdi_objects.h"
+#include "points/point_file.h"
 #include "route/navi_controller.h"
 #include "skin/skin_dialog_base.h"
 #include "skin/skin_picture.h"
@@ -139,13 +148,33 @@ constexpr int SCALE_BAR_PIXELS = 50;
 // At or below this scale distance a start or goal is asked whether it lies on a toll road.
 constexpr double TOLL_ROAD_CHECK_SCALE_DISTANCE = 250.0;
 
-// The chosen point's name and text as a search screen left them.
-extern CString g_ChosenPointName;
-extern CString g_ChosenPointText;
-
 constexpr int VEHICLE_MARK_SECTORS = 16;
 constexpr int LABEL_KIND_COUNT = 20;
 constexpr int MAP_FONT_CLASS_COUNT = 5;
+
+// Road type of a route point: any road, on a toll road or highway, on an ordinary road.
+constexpr int POINT_ROAD_ANY = 0;
+constexpr int POINT_ROAD_HIGHWAY = 1;
+constexpr int POINT_ROAD_NORMAL = 2;
+
+// The most via points a route request carries.
+constexpr int ROUTE_REQUEST_MAX_VIA = 10;
+
+// One route request, built from the route point files for one hand-over to the controller.
+struct RouteRequest {
+    MapPoint goal{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    std::int32_t goalRoadType = 0;
+    MapPoint start{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    std::int32_t startRoadType = 0;
+    MapPoint via[ROUTE_REQUEST_MAX_VIA] = {};
+    std::int32_t viaRoadTypes[ROUTE_REQUEST_MAX_VIA] = {};
+    std::int32_t viaCount = 0;
+    std::vector<SearchCondition> conditions;
+};
+
+// The texts of the point last taken from a search screen; emptied when the goal or route is cleared.
+extern CString g_ChosenPointName;
+extern CString g_ChosenPointText;
 
 class CDlgMainMap : public CDialog, public CNaviController, public CSkinDialogBase {
 public:
@@ -289,12 +318,6 @@ public:
                                    CSkinControl* control);
     static void OnClickOneseg(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
 
-    // ---- Guidance state changes the hand-offs need (main_map_guidance_state.cpp)
-    void ResetGuidance();
-    void ResetToTracking();
-    void LeaveGuidanceView();
-    void PauseDemoGuidance();
-
     // ---- Timers and pop-ups (main_map_timers.cpp)
     void ShowTimedPopup(int width, int height, CString title, CString message, CString leftImage,
                         CString leftPressed, CString leftMask, SkinEventCallback leftCallback,
@@ -430,6 +453,82 @@ public:
     // The route at full detail for the enlarged crossing map.
     std::vector<RouteShape> m_ZoomRouteShapes;
     int m_ZoomRouteShapeCount = 0;
+    // ---- Route points (main_map_route_points.cpp)
+    // Move the last entry of the file to the point with the road type as memo; FALSE without an entry.
+    BOOL SetGoalPoint(const MapPoint* point, int roadType);
+    BOOL SetStartPoint(const MapPoint* point, int roadType);
+    BOOL SetWayPoint(const MapPoint* point, int index);
+    BOOL GetStartPoint(MapPoint* out);
+    BOOL GetWayPoint(int index, MapPoint* out);
+    // Add the entry when the file is empty; the last entry's flag then stands on the point.
+    BOOL AddGoalFlag(const MapPoint* point, const CString& icon, const CString& mask, int roadType);
+    BOOL AddStartFlag(const MapPoint* point, const CString& icon, const CString& mask, int roadType);
+    void UpdateGoalText(BOOL nearChosenPoint);
+    void UpdateStartText(BOOL nearChosenPoint);
+    void SetGoal(int roadType);
+    void SetStart(int roadType);
+    void OnSetGoal();
+    static void OnSetStart(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    void OnRoadTypeAnswer(int roadType);
+    void OnAnswerNormalRoad();
+    void OnAnswerHighway();
+    void OnReturnHome();
+    void OnMouseMove(UINT flags, CPoint point) override;
+
+    // ---- Route conditions and requests (main_map_route_request.cpp)
+    void OnOpenNaviCond();
+    void OnNaviCondNormal();
+    void OnNaviCondHighWay();
+    void OnNaviCondRecommend();
+    void OnNaviCondDist();
+    void OnNaviCondPlural();
+    void ResetNaviCondButtons();
+    int GetCheckedNaviCond();
+    SearchCondition* MakeCondNormal(SearchCondition* out);
+    SearchCondition* MakeCondHighway(SearchCondition* out);
+    SearchCondition* MakeCondDist(SearchCondition* out);
+    SearchCondition* MakeCondWalk(SearchCondition* out);
+    void BuildSearchConditions(int condition, std::vector<SearchCondition>& conditions);
+    void BuildRouteRequest(int condition, RouteRequest* request);
+    BOOL RequestCarGuidance(RouteRequest* request, BOOL resumed);
+    BOOL RequestWalkGuidance(RouteRequest* request);
+    BOOL RequestDemoCar(RouteRequest* request);
+    BOOL RequestDemoWalk(RouteRequest* request);
+    void StartRouteRequest(int condition, BOOL resumed);
+    void ShowHighwayUseNotice();
+    // The end of the highway-use notice: the request again as a recommended route.
+    void OnHighwayNoticeTimeout();
+    void OnReqReroute();
+    void ContinueResumedGuidance();
+
+    // ---- Search results and route choice (main_map_route_result.cpp)
+    void OnSearchStarted(std::int32_t kind, std::int32_t subKind, std::int32_t async) override;
+    std::int32_t OnSearchFinished(std::int32_t kind, std::int32_t subKind, std::int32_t async,
+                                  std::int32_t result) override;
+    void OnCancelSearch();
+    void ShowRouteSummary(BOOL fit, int candidate);
+    void UpdateRouteChoice(int candidate);
+    void FitRouteToScreen();
+    static void OnSelectRoute(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    void ShowProgressComplete();
+
+    // ---- Guidance control (main_map_guidance.cpp)
+    void StartGuidance(BOOL withPrompts);
+    void OnStartNavi();
+    void ResetGuidance();
+    void ResetToTracking();
+    void EnterGuidanceState();
+    void EnterDemoState();
+    void OnNowPos();
+    static void OnClickBack(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    void LeaveGuidanceView();
+    void PauseDemoGuidance();
+    void AskResumeGuidance();
+    void OnResumeAccepted();
+    void OnResumeDeclined();
+    void OnResumeCheck(std::int32_t onRoute) override;
+    void OnGuidanceEnded(std::int32_t kind, std::int32_t subKind, MatchedPosition* matched) override;
+    int CheckWalkArrival(const MatchedPosition* matched);
 
     // ---- Static callbacks of the controls: each forwards to one member operation.
     static void OnClickHeadingUp(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
@@ -439,6 +538,41 @@ public:
                                 CSkinControl* control);
     static void OnClickNaviModeCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                         CSkinControl* control);
+    static void OnClickSetGoal(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                               CSkinControl* control);
+    static void OnClickReturnHome(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                  CSkinControl* control);
+    static void OnClickAnswerNormalRoad(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                        CSkinControl* control);
+    static void OnClickAnswerHighway(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                     CSkinControl* control);
+    static void OnClickOpenNaviCond(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
+    static void OnClickNaviCondNormal(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    static void OnClickNaviCondHighWay(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                       CSkinControl* control);
+    static void OnClickNaviCondRecommend(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                         CSkinControl* control);
+    static void OnClickNaviCondDist(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
+    static void OnClickNaviCondPlural(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    static void OnClickReqReroute(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                  CSkinControl* control);
+    static void OnClickCancelSearch(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
+    static void OnClickUseRouteSelect(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    static void OnClickStartNavi(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                 CSkinControl* control);
+    static void OnClickNowPos(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickResumeYes(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                 CSkinControl* control);
+    static void OnClickResumeNo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                CSkinControl* control);
+    // Registers the click callbacks of the route and guidance controls (main_map_route_points.cpp).
+    void WireRouteControls();
     static void OnDrawCompass(CWnd* owner, CDC* dc, RECT rect, int userValue, CSkinControl* control);
     static void OnDrawMapImage(CWnd* owner, CDC* dc, RECT rect, int userValue, CSkinControl* control);
     static void OnDrawCrossZoom(CWnd* owner, CDC* dc, RECT rect, int userValue, CSkinControl* control);
@@ -447,10 +581,10 @@ public:
     CNaviEngine* m_Engine;
     CString m_IconFolder;
 
-    std::unique_ptr<CMainMapPointList> m_GoalPoint;
-    std::unique_ptr<CMainMapPointList> m_StartPoint;
-    std::unique_ptr<CMainMapPointList> m_WayPoint;
-    std::unique_ptr<CMainMapPointList> m_RegiPoint;
+    std::unique_ptr<CPointFile> m_GoalPoint;
+    std::unique_ptr<CPointFile> m_StartPoint;
+    std::unique_ptr<CPointFile> m_WayPoint;
+    std::unique_ptr<CPointFile> m_RegiPoint;
     int m_GoalPointCount = 0;
     int m_StartPointCount = 0;
     int m_WayPointCount = 0;
@@ -572,10 +706,6 @@ public:
     int m_DragRegiPoint = 0;
     int m_DragRegiIndex = -1;
     POINT m_DragOffset{0, 0};
-    int m_NewHistoryStart = -1;
-    int m_RoadQuestion = ROAD_QUESTION_SET_START;
-    // The toll-road question that the release of a dragged start or goal flag asks; empty when none.
-    CString m_PendingRoadQuestion;
 
     // ---- Status bar and track log (main_map_status_bar.cpp)
     int m_GpsLevel = 0;
@@ -597,6 +727,27 @@ public:
     int m_RegiFlagsShown = 0;
     // Set while RecoverScreen runs, so that a failure while recovering does not recover again.
     bool m_Recovering = false;
+
+    // ---- Route points (main_map_route_points.cpp)
+    int m_RoadQuestion = ROAD_QUESTION_SET_GOAL;
+    // The entry count of the registered points after the first history entry of this run; -1 before.
+    int m_NewHistoryStart = -1;
+
+    // ---- Route requests and results (main_map_route_request.cpp, main_map_route_result.cpp)
+    int m_RerouteRequested = 0;
+    int m_Rerouting = 0;
+    int m_SavedRevolve = 0;
+    // What the main menu's route information screen shows of the last search.
+    int m_RouteInfoMoveType = 0;
+    CString m_RouteInfoStartName;
+    MapPoint m_RouteInfoStartPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    CString m_RouteInfoGoalName;
+    MapPoint m_RouteInfoGoalPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+
+    // ---- Guidance control (main_map_guidance.cpp)
+    MapPoint m_DrawnVehiclePos{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    double m_DrawnHeading = -1.0;
+    int m_WalkRouteLoaded = 0;
 
     // ---- Controls, owned by the canvas
     // The information bar, made by the constructor and handed to the canvas by SetSkin.
@@ -747,6 +898,26 @@ private:
     void ShowPanelButtonPair(CSkinButton* open, CSkinButton* close);
     void PaintOperationBackground(int width, int height, COLORREF colour, bool line);
     CString DemoSpeedText() const;
+    // Full paths of skin bitmaps: as named, and with the language prefix (main_map_route_points.cpp).
+    CString SkinPath(const CString& name);
+    CString LangSkinPath(const CString& name);
+    // Route points' steps (main_map_route_points.cpp).
+    BOOL MoveLastEntry(CPointFile* file, int count, const MapPoint* point, int roadType);
+    BOOL AddFlagEntry(CPointFile* file, int* count, const MapPoint* point, const CString& icon,
+                      const CString& mask, const CString& category, int roadType);
+    void AddDestinationHistory(int roadType);
+    CString RoutePointText(BOOL nearChosenPoint);
+    void ShowRoadQuestion(const CString& what);
+    void HandOverToRouteCondition();
+    void PreselectRecommended();
+    void PlayPrompt(const char16_t* name, bool wait);
+    // Route requests' steps (main_map_route_request.cpp).
+    void SelectNaviCondButton(CSkinButton* button, const char16_t* baseName, int condition, bool freeMemory);
+    void BeginRequest();
+    // Guidance control's steps (main_map_guidance.cpp): the vehicle redrawn at the next update in a state.
+    void EnterNaviState(int state);
+    // The end of real guidance, written and kept: the resume marker "NO".
+    void WriteGuidanceEnded();
     void ShowDemoButtons(bool show);
     // Touch and scale steps (main_map_touch.cpp).
     void ApplyScaleNo(int scaleNo, bool setEngineScale);

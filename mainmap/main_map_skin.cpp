@@ -527,6 +527,7 @@ void CDlgMainMap::SetSkin() {
     UpdateBatteryIcon(TRUE);
     SetTimer(TIMER_BATTERY_ICON, BATTERY_ICON_PERIOD_MS);
     CreateWaitIcon();
+    WireRouteControls();
 }
 
 void CDlgMainMap::OnClickNaviMode(CWnd*, WPARAM, int, int, int, CSkinControl* control) {

@@ -42,6 +42,10 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
             break;
         case POPUP_CLOSE_TIMER_ID:
             CloseTimedPopup();
+            if (m_PopupAction == POPUP_ACTION_HIGHWAY_NOTICE) {
+                m_PopupAction = 0;
+                OnHighwayNoticeTimeout();
+            }
             m_SkinMapImage->SetDirty(true);
             RepaintChanged();
             break;
@@ -65,6 +69,12 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
             break;
         case TEMP_PANEL_TIMER_ID:
             CloseTempPanel();
+            break;
+        case START_GUIDANCE_TIMER_ID:
+            KillTimer(START_GUIDANCE_TIMER_ID);
+            AdoptSelectedRoute();
+            HideGuidancePanels();
+            StartGuidance(m_StartWithPrompts == 1 ? TRUE : FALSE);
             break;
         case SWITCH_DAY_NIGHT_TIMER_ID:
             if (m_AutoDayNight != 0 && CheckDayNight() == 1) {

@@ -10,8 +10,6 @@
 
 #include <cmath>
 
-CString g_ChosenPointName;
-CString g_ChosenPointText;
 
 namespace {
 
@@ -19,7 +17,6 @@ namespace {
 constexpr std::int16_t kOrdinaryRoads = 0x7E;
 constexpr std::int16_t kHighways = 0x01;
 
-const CString kTollRoadQuestion = u"地点の道路は\n有料道路上ですか？\n";
 
 } // namespace
 
@@ -88,12 +85,12 @@ void CDlgMainMap::OnMapClick(int x, int y) {
         m_MapPressed = 0;
         return;
     }
-    const auto askRoad = [&](CMainMapPointList* list, int question, const char16_t* where) {
+    // A start or goal flag dropped on a toll road asks which road it stands on.
+    const auto askRoad = [&](CPointFile* list, int question, const char16_t* where) {
         const MapPoint p = list->GetPoint(list->GetCount() - 1);
         if (p.x != MAP_POINT_MISSING_X && IsTollRoadPoint(p.x, p.y) == 1) {
             m_RoadQuestion = question;
-            // The question pop-up and its answers belong to the route points; it is asked from here.
-            m_PendingRoadQuestion = CString(where) + kTollRoadQuestion;
+            ShowRoadQuestion(where);
         }
     };
     if (m_DragGoal == 1) {

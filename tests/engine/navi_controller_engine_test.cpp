@@ -7,6 +7,7 @@
 #include "tests/engine/sample_world_scene.h"
 #include "tests/fixtures/navi_controller_spy.h"
 #include "tests/fixtures/navi_owner_window.h"
+#include "tests/fixtures/nmea_fix_sentences.h"
 #include "tools/writers/attribute_file_writer.h"
 #include "tools/writers/nmea_writer.h"
 
@@ -18,35 +19,6 @@
 #include <vector>
 
 namespace {
-
-// A coordinate as NMEA writes it: whole degrees (of the given width) and decimal minutes.
-std::string DegreesMinutes(double degrees, int width) {
-    const double whole = std::floor(degrees);
-    char text[32];
-    std::snprintf(text, sizeof text, "%0*d%09.6f", width, static_cast<int>(whole), (degrees - whole) * 60.0);
-    return text;
-}
-
-// What a receiver sends for a recorded fix: the dilutions, then the position, time, speed and course.
-std::string SentencesOf(const GpsFix& fix) {
-    // The fix's time is Japan's (UTC + 9 h); the sentences carry UTC.
-    const std::time_t utc = static_cast<std::time_t>(fix.time - 9 * 3600);
-    std::tm t{};
-    gmtime_r(&utc, &t);
-    char clock[16];
-    char date[16];
-    std::snprintf(clock, sizeof clock, "%02d%02d%02d", t.tm_hour, t.tm_min, t.tm_sec);
-    std::snprintf(date, sizeof date, "%02d%02d%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100);
-    NmeaSecond second;
-    second.time = clock;
-    second.date = date;
-    second.latitude = DegreesMinutes(fix.latitude, 2);
-    second.longitude = DegreesMinutes(fix.longitude, 3);
-    second.satellitesUsed = std::to_string(fix.satellitesUsed);
-    second.speedKnots = std::to_string(fix.speed / 1.852);
-    second.course = std::to_string(fix.course);
-    return GsaSentence("3", "1.5", "1.0", "1.0") + FixSentences(second);
-}
 
 class NaviControllerOnEngineTest : public SampleWorldScene {
 protected:

@@ -148,9 +148,10 @@ TEST_F(MainMapScreenTest, OverlaysAreDrawnAtTheirPoints) {
             Repaint();
             EXPECT_TRUE(fe.SaveScreenPng((folder / "main_map_overlays.png").string()));
             const POINT pin = ScreenOf(MapPoint{city.x + 60, city.y + 40});
-            EXPECT_EQ(At(pin.x + 2, pin.y + 2), kPin);
+            // A point file's icon stands on its point with its bottom-left corner.
+            EXPECT_EQ(At(pin.x + 2, pin.y - 3), kPin);
             EXPECT_EQ(map.m_RegiFlagsShown, 1);
-            EXPECT_EQ(map.FindRegisteredPointAt(POINT{pin.x + 3, pin.y + 3}), 0);
+            EXPECT_EQ(map.FindRegisteredPointAt(POINT{pin.x + 3, pin.y - 3}), 0);
             // The name box lies right of the pin.
             int box = 0;
             for (int x = pin.x + 16; x < pin.x + 80; ++x)
@@ -158,7 +159,7 @@ TEST_F(MainMapScreenTest, OverlaysAreDrawnAtTheirPoints) {
             EXPECT_GT(box, 10);
             // A history entry is not shown.
             const POINT history = ScreenOf(MapPoint{city.x - 60, city.y + 40});
-            EXPECT_NE(At(history.x + 2, history.y + 2), kPin);
+            EXPECT_NE(At(history.x + 2, history.y - 3), kPin);
             const POINT goal = ScreenOf(MapPoint{city.x + 80, city.y - 50});
             EXPECT_EQ(At(goal.x, goal.y - 20), kGoalFlag);
             const POINT start = ScreenOf(MapPoint{city.x - 80, city.y - 50});

@@ -1,0 +1,459 @@
+// Guidance control of the main map: starting guidance on a found route with its prompts, the reset that
+// stops everything, position tracking without a route, the stop, back and resume buttons, leaving and
+// regaining the guidance view, the offer to resume guidance that a restart interrupted (from the route saved
+// at the start) and the two ends of guidance: arrival and the end of the demonstration drive.
+//
+// The resume marker END_NAVI_PROCESSING is "YES" while real guidance runs and "NO" once it has really ended,
+// so that a power loss at any moment of guidance offers to resume it at the next start.
+#include "common/config_file.h"
+#include "mainmap/dlg_main_map.h"
+#include "skin/skin_button.h"
+#include "skin/skin_canvas.h"
+#include "skin/skin_image.h"
+#include "skin/skin_picture.h"
+#include "skin/skin_progress_bar.h"
+#include "skin/skin_text.h"
+
+namespace {
+
+const CString kLastRoute = u"LastRouteData.dat";
+const CString kLastWalkRoute = u"LastRouteWalkData.dat";
+// On foot the goal counts as reached within this straight distance, in map units.
+constexpr double kWalkArrivalDistance = 20.0;
+
+} // namespace
+
+// ---- Starting guidance
+
+void CDlgMainMap::StartGuidance(BOOL withPrompts) {
+    m_PanelOpen = 1;
+    std::vector<GuideItem>().swap(m_GuideList);
+    m_PassedGuideItem.pointIndex = -1;
+    m_PanelKind = PANEL_NONE;
+    m_ShowPanelButtons = 1;
+    m_Engine->SetRouteVisible(1);
+    if (HasRoute() == 1) {
+        UpdateRouteShapes(m_ScaleNo);
+        if (m_Engine->HasRoute() == 1 && m_Engine->GetRoutePointCount() > 0) {
+            m_Engine->MakeRouteShapes(1.0, m_ZoomRouteShapes);
+            m_ZoomRouteShapeCount = static_cast<int>(m_ZoomRouteShapes.size());
+        }
+    }
+    SetMode(MAP_MODE_GUIDANCE);
+
+    const CString folder = m_Common->GetTmpPath();
+    const char16_t* second = u"NAVI01.wav";
+    if (m_Demo != 1) {
+        EnterGuidanceState();
+        m_ResumeState = RESUME_STATE_PENDING;
+        if (CConfigFile* config = Config()) {
+            config->SetString(u"END_NAVI_PROCESSING", u"YES");
+            config->SetInt(u"NAVI_COND_MODEG", m_RouteKind);
+        }
+        SaveSettings();
+        BackupSettings();
+        m_Engine->SaveRoute(folder + kLastRoute);
+        m_SkinBtnNowPos->SetVisible(false);
+        m_SkinBtnNaviEnd->SetVisible(true);
+        m_SkinBtnResumeNavi->SetVisible(false);
+        m_SkinBtnReqReroute->SetVisible(m_Rerouting != 1);
+        if (m_GpsPoint.x != MAP_POINT_MISSING_X) {
+            m_MapCenter = m_GpsPoint;
+            RedrawMapImage();
+            RepaintChanged();
+        }
+        TurnMapHeading(&m_MapHeading, 0.0);
+        m_MapHeading = 0.0;
+        if (m_MoveType == MOVE_TYPE_WALK) {
+            m_Engine->SaveRoute(folder + kLastWalkRoute);
+            m_WalkRouteLoaded = 1;
+            m_IconWalker->SetImages(m_IconFolder + u"img_walker.bmp", m_IconFolder + u"img_walker_mask.bmp");
+            const CString mask = SkinPath(u"btn_walk_on_mask.bmp");
+            m_SkinBtnWalkOn->SetImages(SkinPath(u"btn_walk_on2.bmp"), mask, SkinPath(u"btn_walk_on_dn.bmp"),
+                                       mask);
+            m_SkinBtnWalkOn->SetDirty(true);
+        }
+    } else {
+        EnterDemoState();
+        MapPoint first{0, 0};
+        MapPoint next{0, 0};
+        m_Engine->GetRoutePoint(0, &first);
+        m_Engine->GetRoutePoint(1, &next);
+        m_MapCenter = first;
+        m_CarHeading = m_Common->GetBearing(&first, &next);
+        if (m_MoveType == MOVE_TYPE_WALK) {
+            MapPoint goal{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+            if (m_GoalPoint && m_GoalPointCount > 0)
+                goal = m_GoalPoint->GetPoint(m_GoalPointCount - 1);
+            CString text;
+            FormatGuideDistance(text, m_Common->GetDistance(&first, &goal));
+            m_SkinTxtGoalTime->SetText(text);
+        }
+        m_MapHeading = m_CarHeading;
+        RedrawMapImage();
+        RepaintChanged();
+        second = u"NAVI03.wav";
+        if (m_MoveType == MOVE_TYPE_WALK) {
+            m_Engine->SaveRoute(folder + kLastWalkRoute);
+            m_WalkRouteLoaded = 1;
+            m_IconWalker->SetImages(m_IconFolder + u"img_walker.bmp", m_IconFolder + u"img_walker_mask.bmp");
+        }
+    }
+    if (withPrompts == 1) {
+        PlayPrompt(u"NAVI05.wav", true);
+        if (m_MoveType == MOVE_TYPE_CAR)
+            PlayPrompt(second, true);
+        else if (m_MoveType == MOVE_TYPE_WALK)
+            PlayPrompt(u"NAVI02.wav", true);
+    }
+}
+
+void CDlgMainMap::OnStartNavi() {
+    m_Common->PlayClickSound();
+    m_ScaleNo = m_SavedScaleNo;
+    m_BirdView = m_SavedBirdView;
+    m_Engine->SelectLayerSet(m_Night, m_ScaleNo);
+    m_Revolve = m_SavedRevolve;
+    ApplyViewMode(m_BirdView, m_Revolve);
+    AdoptSelectedRoute();
+    StartGuidance(TRUE);
+}
+
+void CDlgMainMap::EnterNaviState(int state) {
+    if (m_DrawnVehiclePos.x != MAP_POINT_MISSING_X)
+        m_MapCenter = m_DrawnVehiclePos;
+    m_DrawnHeading = -1.0;
+    m_NaviState = state;
+    m_DrawnVehiclePos.x = MAP_POINT_MISSING_X;
+}
+
+void CDlgMainMap::EnterGuidanceState() {
+    EnterNaviState(NAVI_STATE_GUIDANCE);
+}
+
+void CDlgMainMap::EnterDemoState() {
+    EnterNaviState(NAVI_STATE_DEMO);
+}
+
+// ---- Reset and tracking
+
+void CDlgMainMap::HideGuidancePanels() {
+    if (!m_SkinMapImage)
+        return;
+    if (p_clsImgOrbis)
+        p_clsImgOrbis->SetVisible(false);
+    m_SkinTxtNowRoadName->SetVisible(false);
+    m_SkinTxtNowRoadName->SetText(CString());
+    CSkinControl* const controls[] = {m_SkinPicKokudoMark,
+                                      m_SkinPicKendoMark,
+                                      m_SkinImgCrossLaneInfo,
+                                      m_SkinPicCrossRoadName,
+                                      m_SkinPicCrossDist,
+                                      m_SkinImgNextLaneInfo,
+                                      m_SkinPicNextDist,
+                                      m_SkinPicCrossInfo,
+                                      m_SkinPicNextCrossInfo,
+                                      m_SkinBtnOpenCrossInfo,
+                                      m_SkinBtnCloseCrossInfo,
+                                      m_SkinImgCrossZoom,
+                                      m_SkinImgBoard,
+                                      m_SkinPicMapInfoSep,
+                                      m_SkinPicHighWayJctImgInfo,
+                                      m_SkinPicHighWayJctInfo,
+                                      m_SkinTxtHighWayJctInfoName,
+                                      m_SkinTxtHighWayJctInfoDist,
+                                      m_SkinBtnPrevHighWayInfo,
+                                      m_SkinBtnNextHighWayInfo,
+                                      m_SkinBtnNowHighWayInfo,
+                                      m_SkinBtnOpenHighWayInfo,
+                                      m_SkinBtnCloseHighWayInfo,
+                                      m_SkinBtnOpenJctInfo,
+                                      m_SkinBtnCloseJctInfo,
+                                      m_SkinImgDirectR,
+                                      m_SkinImgDirectL,
+                                      m_SkinImgDirectC,
+                                      m_SkinCrossDialog,
+                                      m_SkinHighWayDialog,
+                                      m_SkinJctDialog,
+                                      m_SkinPicHighWayInfoEnter};
+    for (CSkinControl* control : controls)
+        if (control)
+            control->SetVisible(false);
+    for (int i = 0; i < 3; ++i)
+        for (CSkinControl* control : {static_cast<CSkinControl*>(m_SkinPicHighWayFacilitiesInfo[i]),
+                                      static_cast<CSkinControl*>(m_SkinPicHighWayFacilitiesArrow[i]),
+                                      static_cast<CSkinControl*>(m_SkinPicHighWayFacilitiesType[i]),
+                                      static_cast<CSkinControl*>(m_SkinTxtHighWayFacilitiesDist[i]),
+                                      static_cast<CSkinControl*>(m_SkinTxtHighWayFacilitiesName[i]),
+                                      static_cast<CSkinControl*>(m_SkinTxtHighWayFacilitiesTime[i])})
+            if (control)
+                control->SetVisible(false);
+}
+
+void CDlgMainMap::ResetGuidance() {
+    Guard([&] {
+        Stop();
+        m_Engine->EnableGpsPolling(1);
+        EndWaitCursor();
+        for (const UINT_PTR id :
+             {GPS_WAIT_TIMER_ID, DEMO_STEP_TIMER_ID, SEARCH_WAIT_TIMER_ID, AUTO_HIDE_TIMER_ID})
+            KillTimer(id);
+        m_CarMarkGrey = 0;
+        m_ShowPanelButtons = 1;
+        m_AutoHideRunning = 0;
+        m_SkinBtnSubMenu->SetEnabled(true);
+        for (CSkinControl* control :
+             {static_cast<CSkinControl*>(m_SkinBtnDemoStop), static_cast<CSkinControl*>(m_SkinBtnDemoEnd),
+              static_cast<CSkinControl*>(m_SkinBtnDemoSpeedChange)})
+            control->SetVisible(false);
+        m_SkinBtnNowPos->SetVisible(true);
+        m_SkinBtnNaviEnd->SetVisible(false);
+        m_SkinBtnResumeNavi->SetVisible(false);
+        m_SkinBtnReqReroute->SetVisible(false);
+        m_NaviState = NAVI_STATE_NONE;
+        HideGuidancePanels();
+        std::vector<GuideItem>().swap(m_GuideList);
+        m_PassedGuideItem.pointIndex = -1;
+        m_PanelKind = PANEL_NONE;
+        m_SkinBtnTestNavi->SetVisible(false);
+        m_SkinTxtGoalDist->SetVisible(false);
+        m_SkinTxtGoalTime->SetVisible(false);
+        const CString mask = SkinPath(u"btn_walk_on_mask.bmp");
+        m_SkinBtnWalkOn->SetImages(SkinPath(u"btn_walk_on.bmp"), mask, SkinPath(u"btn_walk_on_dn.bmp"), mask);
+        m_Engine->SetRouteVisible(0);
+        m_Canvas->SetInputBarrier(nullptr);
+        m_ResumeState = RESUME_STATE_NONE;
+        EndPopupInput();
+        CloseWaitPopup();
+    });
+}
+
+void CDlgMainMap::ResetToTracking() {
+    Guard([&] {
+        g_ChosenPointName.Empty();
+        g_ChosenPointText.Empty();
+        m_DrawnHeading = -1.0;
+        m_NaviState = NAVI_STATE_TRACKING;
+        m_DrawnVehiclePos.x = MAP_POINT_MISSING_X;
+        m_ShowPanelButtons = 1;
+        m_NaviMenuOpen = 0;
+        m_RerouteRequested = 0;
+        StartPositionTracking(1);
+    });
+}
+
+void CDlgMainMap::WriteGuidanceEnded() {
+    if (CConfigFile* config = Config())
+        config->SetString(u"END_NAVI_PROCESSING", u"NO");
+    SaveSettings();
+    BackupSettings();
+}
+
+// ---- The buttons
+
+void CDlgMainMap::OnNowPos() {
+    m_Common->PlayClickSound();
+    if (m_AutoHideRunning != 0 && m_ShowPanelButtons == 1) {
+        SetTimer(AUTO_HIDE_TIMER_ID, 10000);
+        m_AutoHideRunning = 1;
+    }
+    if (m_NaviState == NAVI_STATE_GUIDANCE_AWAY) {
+        // Back to the guidance, which goes on: the resume marker stays "YES".
+        m_ShowPanelButtons = 1;
+        m_NaviState = m_SavedNaviState;
+        m_NaviMenuOpen = 0;
+        EnterGuidanceState();
+        if (m_SavedMapMode == MAP_MODE_CURRENT_POSITION)
+            OnWaitForGps();
+        m_SkinBtnNowPos->SetVisible(false);
+        m_SkinBtnNaviEnd->SetVisible(true);
+        m_SkinBtnResumeNavi->SetVisible(false);
+        m_SkinBtnReqReroute->SetVisible(m_Rerouting != 1);
+        SetMode(m_SavedMapMode);
+        RedrawMapImage();
+        m_SkinMapImage->SetDirty(true);
+        RepaintChanged();
+        if (CConfigFile* config = Config())
+            config->SetString(u"END_NAVI_PROCESSING", u"YES");
+        SaveSettings();
+        BackupSettings();
+        return;
+    }
+    ResetGuidance();
+    HideGuidancePanels();
+    ResetToTracking();
+    SetMode(MAP_MODE_CURRENT_POSITION);
+    if (m_GpsPoint.x != MAP_POINT_MISSING_X) {
+        m_MapCenter = m_GpsPoint;
+        RedrawMapImage();
+    }
+    m_SkinMapImage->SetDirty(true);
+    RepaintChanged();
+    WriteGuidanceEnded();
+}
+
+void CDlgMainMap::OnClickBack(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    auto* map = static_cast<CDlgMainMap*>(owner);
+    map->Guard([map] {
+        map->m_Common->PlayClickSound();
+        map->ResetGuidance();
+        if (map->m_MapMode == MAP_MODE_ROUTE_INFO) {
+            map->m_RouteKind = map->GetCheckedNaviCond();
+            map->m_ScaleNo = map->m_SavedScaleNo;
+            map->m_MapCenter = map->m_SavedMapCenter;
+            map->m_BirdView = map->m_SavedBirdView;
+            map->m_Revolve = map->m_SavedRevolve;
+            map->m_Engine->SelectLayerSet(map->m_Night, map->m_ScaleNo);
+            map->SetMode(MAP_MODE_ROUTE_CONDITION);
+            map->RedrawMapImage();
+        } else if (map->m_MapMode == MAP_MODE_ROUTE_CONDITION) {
+            map->SetMode(MAP_MODE_SCROLL);
+            map->RedrawMapImage();
+            map->WriteGuidanceEnded();
+        }
+        map->RepaintChanged();
+    });
+}
+
+void CDlgMainMap::LeaveGuidanceView() {
+    if (m_NaviState != NAVI_STATE_GUIDANCE_AWAY) {
+        m_SavedMapMode = m_MapMode;
+        m_SavedNaviState = m_NaviState;
+        m_NaviState = NAVI_STATE_GUIDANCE_AWAY;
+    }
+    HideGuidancePanels();
+    m_SkinBtnNowPos->SetVisible(false);
+    m_SkinBtnNaviEnd->SetVisible(false);
+    m_SkinBtnResumeNavi->SetVisible(true);
+    m_SkinBtnReqReroute->SetVisible(false);
+    m_ShowPanelButtons = 1;
+    KillTimer(AUTO_HIDE_TIMER_ID);
+    m_AutoHideRunning = 0;
+}
+
+void CDlgMainMap::PauseDemoGuidance() {
+    m_NaviState = NAVI_STATE_DEMO_PAUSED;
+    HideGuidancePanels();
+    m_ShowPanelButtons = 1;
+    KillTimer(AUTO_HIDE_TIMER_ID);
+    m_AutoHideRunning = 0;
+}
+
+// ---- Resuming after a restart
+
+void CDlgMainMap::AskResumeGuidance() {
+    const CString mask = LangSkinPath(u"btn_menu3_mask.bmp");
+    ShowConfirmPopup(
+        400, 230, CString(), u"\n前回の案内が中断されています\n案内を継続しますか？",
+        SkinPopupButton{LangSkinPath(u"btn_dialog_ok.bmp"), LangSkinPath(u"btn_dialog_ok_dn.bmp"), mask,
+                        &CDlgMainMap::OnClickResumeYes},
+        SkinPopupButton{},
+        SkinPopupButton{LangSkinPath(u"btn_dialog_cancel.bmp"), LangSkinPath(u"btn_dialog_cancel_dn.bmp"),
+                        mask, &CDlgMainMap::OnClickResumeNo},
+        SkinPath(u"img_dialog_frame.bmp"), CString(), 0x11);
+}
+
+void CDlgMainMap::OnResumeAccepted() {
+    m_Common->PlayClickSound();
+    HideConfirmPopup();
+    m_Engine->LoadRoute(m_Common->GetTmpPath() + kLastRoute);
+    if (HasRoute() == 1)
+        UpdateRouteShapes(m_ScaleNo);
+    m_NaviState = NAVI_STATE_RESUMING;
+    ResumeGuidance();
+    RepaintChanged();
+}
+
+void CDlgMainMap::OnResumeDeclined() {
+    m_Common->PlayClickSound();
+    HideConfirmPopup();
+    ResetToTracking();
+    WriteGuidanceEnded();
+    m_MapMode = MAP_MODE_CURRENT_POSITION;
+    RepaintChanged();
+}
+
+void CDlgMainMap::OnResumeCheck(std::int32_t onRoute) {
+    Guard([&] {
+        if (onRoute == 1) {
+            ContinueResumedGuidance();
+            if (m_GpsPoint.x != MAP_POINT_MISSING_X)
+                m_MapCenter = m_GpsPoint;
+        } else {
+            ResetGuidance();
+            m_NaviState = NAVI_STATE_RESUME_SEARCH;
+            m_RouteKind = Config() ? Config()->GetInt(u"NAVI_COND_MODEG") : NAVI_COND_RECOMMEND;
+            StartRouteRequest(m_RouteKind, TRUE);
+        }
+        RedrawMapImage();
+        RepaintChanged();
+    });
+}
+
+// ---- The end of guidance
+
+void CDlgMainMap::OnGuidanceEnded(std::int32_t kind, std::int32_t, MatchedPosition*) {
+    Guard([&] {
+        int mode = MAP_MODE_OPERATION;
+        if (kind == GUIDANCE_KIND_TEST_RUN) {
+            PlayPrompt(u"navi65.wav", false);
+            ResetGuidance();
+            mode = MAP_MODE_SCROLL;
+        } else {
+            if (CConfigFile* config = Config()) {
+                config->SetInt(u"LAST_VIEW_X", m_MapCenter.x);
+                config->SetInt(u"LAST_VIEW_Y", m_MapCenter.y);
+            }
+            PlayPrompt(u"navi63.wav", true);
+            PlayPrompt(u"navi89.wav", false);
+            HideGuidancePanels();
+            ResetGuidance();
+            ResetToTracking();
+        }
+        SetMode(mode);
+        WriteGuidanceEnded();
+        RedrawMapImage();
+        RepaintChanged();
+    });
+}
+
+int CDlgMainMap::CheckWalkArrival(const MatchedPosition* matched) {
+    MapPoint goal{0, 0};
+    if (!m_GoalPoint || m_GoalPointCount < 1 || !m_GoalPoint->QueryPoint(m_GoalPointCount - 1, &goal))
+        return 0;
+    if (m_Common->GetDistance(&goal, &matched->point) >= kWalkArrivalDistance)
+        return 0;
+    if (CConfigFile* config = Config()) {
+        config->SetInt(u"LAST_VIEW_X", m_MapCenter.x);
+        config->SetInt(u"LAST_VIEW_Y", m_MapCenter.y);
+    }
+    PlayPrompt(u"navi63.wav", true);
+    HideGuidancePanels();
+    ResetGuidance();
+    ResetToTracking();
+    SetMode(MAP_MODE_OPERATION);
+    WriteGuidanceEnded();
+    return 1;
+}
+
+// ---- Callbacks
+
+void CDlgMainMap::OnClickStartNavi(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    auto* map = static_cast<CDlgMainMap*>(owner);
+    map->Guard([map] { map->OnStartNavi(); });
+}
+
+void CDlgMainMap::OnClickNowPos(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    auto* map = static_cast<CDlgMainMap*>(owner);
+    map->Guard([map] { map->OnNowPos(); });
+}
+
+void CDlgMainMap::OnClickResumeYes(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    auto* map = static_cast<CDlgMainMap*>(owner);
+    map->Guard([map] { map->OnResumeAccepted(); });
+}
+
+void CDlgMainMap::OnClickResumeNo(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    auto* map = static_cast<CDlgMainMap*>(owner);
+    map->Guard([map] { map->OnResumeDeclined(); });
+}
