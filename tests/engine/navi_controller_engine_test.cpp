@@ -35,8 +35,8 @@ std::string SentencesOf(const GpsFix& fix) {
     gmtime_r(&utc, &t);
     char clock[16];
     char date[16];
-    std::snprintf(clock, sizeof clock, "%02d%02d%02d", t.tm_hour, t.tm_min, t.tm_sec);
-    std::snprintf(date, sizeof date, "%02d%02d%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100);
+    std::strftime(clock, sizeof clock, "%H%M%S", &t);
+    std::strftime(date, sizeof date, "%d%m%y", &t);
     NmeaSecond second;
     second.time = clock;
     second.date = date;
