@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration (Debug, -O1, AddressSanitizer and
-# UndefinedBehaviorSanitizer, warnings as errors) and runs every test, then the tests of the folders that run
-# threads (platform, route) under ThreadSanitizer, then builds the fuzzing configuration
-# (clang) and runs every fuzzing harness on its seeds and for a few seconds more (tools/fuzz.sh).
+# Installs what is missing, builds the test configuration (clang, Debug, -O1, AddressSanitizer and
+# UndefinedBehaviorSanitizer, warnings as errors) with the unit tests and the fuzzing harnesses, runs every
+# test, then the tests of the folders that run threads (platform, route) under ThreadSanitizer, then every
+# fuzzing harness on its seeds and for a few seconds more (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,15 +11,21 @@ jobs=${MAPLARK_JOBS:-$(nproc)}
 # ccache, where a developer has it, keeps rebuilds of other checkouts of the tree cheap.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# -g1: line tables only, all the sanitizers' reports need, at a fraction of the compile time of full
-# debug information (configure a build of your own with -g to step through code).
+# The test programs' precompiled header (tests/CMakeLists.txt) needs this for ccache to cache their files.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+# One compilation of the libraries serves the tests and the harnesses: with MAPLARK_FUZZ they carry
+# libFuzzer's coverage hooks beside the sanitizers, the tests link the sanitizers' runtime and the harnesses
+# libFuzzer. -g1: line tables only, all the sanitizers' reports need, at a fraction of the compile time of
+# full debug information (configure a build of your own with -g to step through code).
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-      -DMAPLARK_SANITIZE=ON -DMAPLARK_WERROR=ON "${launcher[@]}"
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMAPLARK_FUZZ=ON -DMAPLARK_WERROR=ON \
+      "${launcher[@]}"
 cmake --build build-test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-test --output-on-failure -j "$jobs"
-# ThreadSanitizer over the tests of the folders that run worker threads (platform, route) only.
+# ThreadSanitizer over the tests of the folders that run worker threads (platform, route) only, with GCC,
+# which also keeps the code clean of its warnings; the build holds only the libraries those tests link.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
       -DMAPLARK_TSAN=ON -DMAPLARK_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_platform test_route
@@ -29,4 +35,4 @@ cmake --build build-tsan -j "$jobs" --target test_platform test_route
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1} \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
   -E '^SyncTest\.(CriticalSectionIsRecursiveForItsOwnerAndExcludesOthers|SingleLockReleasesWhatItHolds)$'
-tools/fuzz.sh 5
+MAPLARK_FUZZ_BUILD=build-test tools/fuzz.sh 5

@@ -6,9 +6,17 @@ target_compile_options(maplark_options INTERFACE -Wall -Wextra -Wno-unused-param
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(maplark_options INTERFACE -Wno-restrict -Wno-stringop-overread -Wno-stringop-overflow)
 endif()
+# clang links with lld where it is installed: the sanitized programs link in a third of the time GNU ld takes.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  find_program(MAPLARK_LLD ld.lld)
+  if(MAPLARK_LLD)
+    target_link_options(maplark_options INTERFACE -fuse-ld=lld)
+  endif()
+endif()
 if(MAPLARK_WERROR)
   target_compile_options(maplark_options INTERFACE -Werror)
 endif()
+# The sanitized build: AddressSanitizer and UndefinedBehaviorSanitizer.
 if(MAPLARK_SANITIZE)
   target_compile_options(maplark_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                    -fno-sanitize-recover=undefined)
@@ -22,15 +30,15 @@ if(MAPLARK_TSAN)
                                                    -Wno-maybe-uninitialized)
   target_link_options(maplark_options INTERFACE -fsanitize=thread)
 endif()
-# The fuzzing build (clang only): every library and fixture carries libFuzzer's coverage hooks and the same
-# sanitizers; the harnesses link libFuzzer itself (tests/fuzz/CMakeLists.txt).
+# The fuzzing harnesses (clang only, on top of the sanitized build): every library and fixture also carries
+# libFuzzer's coverage hooks, so that one compilation serves the unit tests, which link the sanitizers'
+# runtime alone (its empty hooks answer the coverage calls), and the harnesses, which link libFuzzer itself
+# (tests/fuzz/CMakeLists.txt).
 if(MAPLARK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "MAPLARK_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
   endif()
-  target_compile_options(maplark_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-                                                   -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(maplark_options INTERFACE -fsanitize=address,undefined)
+  target_compile_options(maplark_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # maplark_library(<folder> [DEPENDS <targets>...])

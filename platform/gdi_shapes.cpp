@@ -120,16 +120,81 @@ void SetPenSource(cairo_t* cr, const Pen* pen) {
     cairo_set_tolerance(cr, 0.5);
 }
 
+// No bitmap reaches this far from a DC's origin: rectangles of drawing areas are cut to it, so that shapes
+// at the ends of the coordinate range neither overflow their edges nor lose what they show on the bitmap.
+constexpr long long kAreaReach = 1LL << 30;
+
+RECT AreaRect(long long left, long long top, long long right, long long bottom) {
+    const auto cut = [](long long v) { return static_cast<LONG>(std::clamp(v, -kAreaReach, kAreaReach)); };
+    return RECT{cut(left), cut(top), cut(right), cut(bottom)};
+}
+
 RECT PointBounds(const POINT* points, int count, int margin) {
-    long minX = LONG_MAX, minY = LONG_MAX, maxX = LONG_MIN, maxY = LONG_MIN;
+    long long minX = LLONG_MAX, minY = LLONG_MAX, maxX = LLONG_MIN, maxY = LLONG_MIN;
     for (int i = 0; i < count; ++i) {
-        minX = std::min<long>(minX, points[i].x);
-        minY = std::min<long>(minY, points[i].y);
-        maxX = std::max<long>(maxX, points[i].x);
-        maxY = std::max<long>(maxY, points[i].y);
+        minX = std::min<long long>(minX, points[i].x);
+        minY = std::min<long long>(minY, points[i].y);
+        maxX = std::max<long long>(maxX, points[i].x);
+        maxY = std::max<long long>(maxY, points[i].y);
     }
-    return RECT{static_cast<LONG>(minX - margin), static_cast<LONG>(minY - margin),
-                static_cast<LONG>(maxX + margin + 1), static_cast<LONG>(maxY + margin + 1)};
+    return AreaRect(minX - margin, minY - margin, maxX + margin + 1, maxY + margin + 1);
+}
+
+// cairo keeps path coordinates in 24.8 fixed point, which wraps around beyond about 8 million pixels:
+// a wide line towards a point farther off is cut where it leaves this square around the origin, far
+// outside every bitmap, so that its visible part keeps its direction.
+constexpr double kCairoReach = 1 << 21;
+
+bool BeyondCairo(POINT p) {
+    return std::abs(static_cast<double>(p.x)) > kCairoReach ||
+           std::abs(static_cast<double>(p.y)) > kCairoReach;
+}
+
+// Cuts the segment a-b to the square of kCairoReach (Liang-Barsky); false when none of it lies inside.
+bool CutToCairoReach(double& ax, double& ay, double& bx, double& by) {
+    double from = 0.0, to = 1.0;
+    const double dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax + kCairoReach, kCairoReach - ax, ay + kCairoReach, kCairoReach - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+    }
+    if (from > to)
+        return false;
+    const double x0 = ax, y0 = ay;
+    ax = x0 + from * dx;
+    ay = y0 + from * dy;
+    bx = x0 + to * dx;
+    by = y0 + to * dy;
+    return true;
+}
+
+// The path of a polyline whose points lie beyond cairo's reach: segment by segment, each cut to it, joined
+// where consecutive segments meet uncut.
+void AddFarPolylinePath(cairo_t* cr, const POINT* points, int count, bool closed) {
+    bool joined = false;
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) {
+        const POINT a = points[i], b = points[(i + 1) % count];
+        double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+        if (!CutToCairoReach(ax, ay, bx, by)) {
+            joined = false;
+            continue;
+        }
+        if (!joined || ax != a.x || ay != a.y)
+            cairo_move_to(cr, ax + 0.5, ay + 0.5);
+        cairo_line_to(cr, bx + 0.5, by + 0.5);
+        joined = bx == b.x && by == b.y;
+    }
 }
 
 int Margin(const Pen* pen) {
@@ -156,6 +221,11 @@ void StrokePoints(DC* dc, const POINT* points, int count, bool closed) {
         return;
     cairo_t* cr = canvas.Get();
     SetPenSource(cr, pen);
+    if (std::any_of(points, points + count, BeyondCairo)) {
+        AddFarPolylinePath(cr, points, count, closed);
+        cairo_stroke(cr);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         if (i == 0)
             cairo_move_to(cr, points[i].x + 0.5, points[i].y + 0.5);
@@ -191,9 +261,10 @@ template <class AddPath>
 void FillAndStroke(DC* dc, const RECT& bounds, AddPath addPath) {
     const Pen* pen = dc->state.pen;
     const Brush* brush = dc->state.brush;
-    RECT area = bounds;
-    InflateRect(&area, Margin(pen), Margin(pen));
-    CairoCanvas canvas(dc, area);
+    const long long margin = Margin(pen);
+    CairoCanvas canvas(dc,
+                       AreaRect(std::int64_t{bounds.left} - margin, std::int64_t{bounds.top} - margin,
+                                std::int64_t{bounds.right} + margin, std::int64_t{bounds.bottom} + margin));
     if (!canvas)
         return;
     cairo_t* cr = canvas.Get();
@@ -270,14 +341,14 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     if (!dc)
         return FALSE;
     const RECT r = Normalised(left, top, right, bottom);
-    if (r.right - r.left < 1 || r.bottom - r.top < 1)
+    if (r.right == r.left || r.bottom == r.top)
         return TRUE;
     // The brush covers all but the right and bottom edges, which the pen draws.
     FillWithBrush(dc, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, dc->state.brush);
     const POINT corners[4] = {
         {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
     dc->lineStyleStep = 0;
-    if (r.right - r.left == 1 || r.bottom - r.top == 1) {
+    if (std::int64_t{r.right} - r.left == 1 || std::int64_t{r.bottom} - r.top == 1) {
         const POINT line[2] = {corners[0], corners[2]};
         StrokePoints(dc, line, 2, false);
         return TRUE;
@@ -291,28 +362,34 @@ BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
     if (!dc)
         return FALSE;
     const RECT r = Normalised(left, top, right, bottom);
-    // The outline runs through the centres of the outermost pixels of the rectangle.
+    // The outline runs through the centres of the outermost pixels of the rectangle; an empty rectangle
+    // still covers the pixel at its corner. Edges at the ends of the coordinate range leave it in 64 bits.
+    const std::int64_t lastX = std::max<std::int64_t>(std::int64_t{r.right} - 1, r.left);
+    const std::int64_t lastY = std::max<std::int64_t>(std::int64_t{r.bottom} - 1, r.top);
     const double x0 = r.left + 0.5, y0 = r.top + 0.5;
-    const double x1 = std::max(r.right - 1, r.left) + 0.5, y1 = std::max(r.bottom - 1, r.top) + 0.5;
+    const double x1 = static_cast<double>(lastX) + 0.5, y1 = static_cast<double>(lastY) + 0.5;
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
     const bool degenerate = rx <= 0 || ry <= 0;
-    FillAndStroke(dc, RECT{r.left, r.top, std::max(r.right, r.left + 1), std::max(r.bottom, r.top + 1)},
-                  [&](cairo_t* cr, bool forFill) {
-                      if (degenerate) {
-                          // Nothing to fill; the pen's round ends leave a dot or a short bar.
-                          if (!forFill) {
-                              cairo_move_to(cr, x0, y0);
-                              cairo_line_to(cr, x1, y1);
-                          }
-                          return;
-                      }
-                      cairo_save(cr);
-                      cairo_translate(cr, cx, cy);
-                      cairo_scale(cr, rx, ry);
-                      cairo_new_sub_path(cr);
-                      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-                      cairo_restore(cr);
-                  });
+    // Its outline would wrap around in cairo's fixed point: an ellipse reaching that far shows nothing on a
+    // bitmap but a stretch of near-straight edge, left out.
+    if (std::max({std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1)}) > kCairoReach)
+        return TRUE;
+    FillAndStroke(dc, AreaRect(r.left, r.top, lastX + 1, lastY + 1), [&](cairo_t* cr, bool forFill) {
+        if (degenerate) {
+            // Nothing to fill; the pen's round ends leave a dot or a short bar.
+            if (!forFill) {
+                cairo_move_to(cr, x0, y0);
+                cairo_line_to(cr, x1, y1);
+            }
+            return;
+        }
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+    });
     return TRUE;
 }
 
@@ -321,7 +398,7 @@ BOOL RoundRect(HDC handle, int left, int top, int right, int bottom, int ellipse
     if (!dc)
         return FALSE;
     const RECT r = Normalised(left, top, right, bottom);
-    if (r.right - r.left < 2 || r.bottom - r.top < 2)
+    if (std::int64_t{r.right} - r.left < 2 || std::int64_t{r.bottom} - r.top < 2)
         return Rectangle(handle, left, top, right, bottom);
     const double x0 = r.left + 0.5, y0 = r.top + 0.5, x1 = r.right - 0.5, y1 = r.bottom - 0.5;
     const double rx = std::min(std::abs(ellipseWidth) / 2.0, (x1 - x0) / 2);

@@ -17,6 +17,9 @@ namespace {
 
 // A walk gives up after so many consecutive points off the screen.
 constexpr int kOffScreenBudget = 100;
+// Dots are drawn only at points within this many pixels of the screen, more than any route pen's half
+// width: points far off the screen may be pinned at the ends of the coordinate range.
+constexpr int kDotReach = 64;
 
 // A stretch of one walk stroked with one pen: from its first point up to the first point of the next run
 // (or the walk's last point), which its polyline reaches as well.
@@ -33,6 +36,7 @@ struct RouteWalk {
     std::vector<StrokeRun> runs;
     std::size_t collected = 0;
     bool reachedEnd = false;
+    bool endDot = false; // reached the end and the end lies near the screen
 
     void Reserve(std::size_t count) {
         points.reserve(count);
@@ -48,6 +52,13 @@ public:
 
     POINT Flat(std::int32_t v) const { return m_view.MapToFlatScreen(&Vertex(v).position); }
     bool PointInView(POINT p) const { return PtInRect(&m_view.m_ScreenRect, p) != FALSE; }
+    bool DotInView(POINT p) const {
+        const RECT& r = m_view.m_ScreenRect;
+        return std::int64_t{p.x} >= std::int64_t{r.left} - kDotReach &&
+               std::int64_t{p.x} < std::int64_t{r.right} + kDotReach &&
+               std::int64_t{p.y} >= std::int64_t{r.top} - kDotReach &&
+               std::int64_t{p.y} < std::int64_t{r.bottom} + kDotReach;
+    }
     bool VertexInView(std::int32_t v) const { return PointInView(Flat(v)); }
 
     // Whether the segment between two vertices crosses the screen rectangle's edges.
@@ -107,7 +118,7 @@ public:
                 point = POINT{x, y};
             }
             walk.points.push_back(point);
-            if (Vertex(v).turnAngle > ROUTE_SHAPE_DOT_TURN) {
+            if (Vertex(v).turnAngle > ROUTE_SHAPE_DOT_TURN && DotInView(point)) {
                 walk.dots.push_back(point); // a dot where a new run begins belongs to the run before
             }
             if (v > 0 && Vertex(v).kind != Vertex(v - 1).kind) {
@@ -121,6 +132,7 @@ public:
                 break;
             }
         }
+        walk.endDot = walk.reachedEnd && DotInView(walk.points.back());
         walk.collected = walk.points.size();
         walk.points.push_back(walk.points.back());
     }
@@ -143,7 +155,8 @@ void Dot(CDC& dc, POINT p) {
 }
 
 // Strokes the runs of one walk with the pens of their kinds, each run's polyline reaching the first point
-// of the next, with the dots of the run under it, and a dot at the route's end when the walk reached it.
+// of the next, with the dots of the run under it, and a dot at the route's end when the walk reached it
+// near the screen.
 void StrokeWalk(CDC& dc, const RouteWalk& walk, const RoutePenTable& pens) {
     if (walk.collected < 2) {
         return;
@@ -163,7 +176,7 @@ void StrokeWalk(CDC& dc, const RouteWalk& walk, const RoutePenTable& pens) {
         }
         dc.Polyline(&walk.points[run.firstPoint], static_cast<int>(nextPoint - run.firstPoint + 1));
     }
-    if (walk.reachedEnd) {
+    if (walk.endDot) {
         Dot(dc, walk.points[walk.collected - 1]); // with the pen selected last
     }
 }

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the fuzzing configuration (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer; only the
-# libraries, the fixtures and the harnesses) in build-fuzz and runs harnesses, MAPLARK_JOBS of them at a time.
+# Builds the fuzzing harnesses (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) and runs
+# them, MAPLARK_JOBS at a time.
 #
 #   tools/fuzz.sh [SECONDS [READER...]]
 #
-# Each harness tests/fuzz/<reader>_fuzz.cpp writes its seeds into build-fuzz/corpus/<reader>, runs every
+# By default it configures build-fuzz with only the libraries, the fixtures and the harnesses; with
+# MAPLARK_FUZZ_BUILD=DIR it uses a build already configured with MAPLARK_FUZZ (./test.sh passes its
+# build-test, where the tests and the harnesses share one compilation of the libraries).
+# Each harness tests/fuzz/<reader>_fuzz.cpp writes its seeds into BUILD/corpus/<reader>, runs every
 # seed and then fuzzes for SECONDS (default 5), adding what it finds to that corpus, which later runs start
-# from. A failing input is kept as build-fuzz/findings/<reader>-crash-... (or leak-, timeout-, oom-); replay it
-# with build-fuzz/tests/fuzz/fuzz_<reader> FILE. Without readers every harness runs.
+# from. A failing input is kept as BUILD/findings/<reader>-crash-... (or leak-, timeout-, oom-); replay it
+# with BUILD/tests/fuzz/fuzz_<reader> FILE. Without readers every harness runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,12 +23,19 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
 fi
 jobs=${MAPLARK_JOBS:-$(nproc)}
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMAPLARK_FUZZ=ON -DMAPLARK_WERROR=ON \
-      "${launcher[@]}" >/dev/null
-cmake --build build-fuzz -j "$jobs"
+build=${MAPLARK_FUZZ_BUILD:-build-fuzz}
+if [ -z "${MAPLARK_FUZZ_BUILD:-}" ]; then
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMAPLARK_FUZZ=ON -DMAPLARK_TESTS=OFF \
+        -DMAPLARK_BENCH=OFF -DMAPLARK_WERROR=ON "${launcher[@]}" >/dev/null
+elif ! grep -q '^MAPLARK_FUZZ:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
+  echo "tools/fuzz.sh: $build is not a build configured with -DMAPLARK_FUZZ=ON" >&2
+  exit 2
+fi
+cmake --build "$build" -j "$jobs" --target maplark_fuzz_harnesses
+export build
 
 readers=("$@")
 if [ ${#readers[@]} -eq 0 ]; then
@@ -35,19 +45,19 @@ if [ ${#readers[@]} -eq 0 ]; then
   done
 fi
 
-mkdir -p build-fuzz/corpus build-fuzz/findings build-fuzz/logs build-fuzz/tmp
+mkdir -p "$build/corpus" "$build/findings" "$build/logs" "$build/tmp"
 # Readers that take a device path leave their temporary devices here when a run is cut short.
-export TMPDIR=$PWD/build-fuzz/tmp
+export TMPDIR=$(cd "$build/tmp" && pwd)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# Runs one harness, its output into build-fuzz/logs/<reader>.log, and says how it went in one line.
+# Runs one harness, its output into $build/logs/<reader>.log, and says how it went in one line.
 run_one() {
   local reader=$1 seconds=$2
-  local program=build-fuzz/tests/fuzz/fuzz_$reader corpus=build-fuzz/corpus/$reader log=build-fuzz/logs/$reader.log
+  local program=$build/tests/fuzz/fuzz_$reader corpus=$build/corpus/$reader log=$build/logs/$reader.log
   if "$program" "--write-seeds=$corpus" >"$log" 2>&1 &&
      "$program" -max_total_time="$seconds" -timeout=20 -malloc_limit_mb=256 -print_final_stats=1 \
-                -artifact_prefix="build-fuzz/findings/$reader-" "$corpus" >>"$log" 2>&1; then
+                -artifact_prefix="$build/findings/$reader-" "$corpus" >>"$log" 2>&1; then
     echo "fuzz_$reader: clean for ${seconds}s, $(ls "$corpus" | wc -l) inputs in the corpus"
   else
     echo "fuzz_$reader: FAILED"
@@ -56,15 +66,15 @@ run_one() {
 export -f run_one
 
 # Each run keeps its outcome apart, so that two runs at once do not mix their counts.
-outcome=$(mktemp build-fuzz/logs/outcome.XXXXXX)
+outcome=$(mktemp "$build/logs/outcome.XXXXXX")
 trap 'rm -f "$outcome"' EXIT
 printf '%s\n' "${readers[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" | tee "$outcome"
 # The end of each failing harness's log, then the count in the form test runners close with.
 failed=0
 for reader in "${readers[@]}"; do
   if grep -q "^fuzz_$reader: FAILED" "$outcome"; then
-    echo "---- fuzz_$reader (build-fuzz/logs/$reader.log):"
-    tail -n 60 "build-fuzz/logs/$reader.log"
+    echo "---- fuzz_$reader ($build/logs/$reader.log):"
+    tail -n 60 "$build/logs/$reader.log"
     failed=$((failed + 1))
   fi
 done

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config googletest libgtest-dev libbenchmark-dev
           libjpeg62-turbo-dev zlib1g-dev libcairo2-dev libfreetype-dev libfontconfig-dev libsdl2-dev
-          fonts-ipafont-gothic espeak-ng xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev "$@")
+          fonts-ipafont-gothic espeak-ng xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev lld "$@")
 
 missing=()
 for package in "${packages[@]}"; do

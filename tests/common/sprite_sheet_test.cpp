@@ -16,7 +16,6 @@
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <iostream>
 
 namespace {
 
@@ -156,8 +155,6 @@ TEST(SpriteSheetTest, SpritesAndOutlinedTextsOverAMapPng) {
     const CPictureFolder folder("maplark_sprites");
     const std::filesystem::path path = folder / "sprites_and_texts.png";
     ASSERT_TRUE(WriteBitmapPng(canvas.bitmap, path.string()));
-    std::cout << "sprites and outlined texts: " << path.string() << std::endl;
-    RecordProperty("png", path.string());
     cairo_surface_t* back = cairo_image_surface_create_from_png(path.string().c_str());
     EXPECT_EQ(cairo_image_surface_get_width(back), 480);
     EXPECT_EQ(cairo_image_surface_get_height(back), 320);

@@ -369,8 +369,8 @@ TEST_F(PoiSearchTest, KeywordGenreAreaSearch) {
 }
 
 TEST_F(PoiSearchTest, DetailedGenreInAnArea) {
-    const std::int32_t genre = DetailedGenre(1, 2);
-    const auto pass = [genre](const PoiPoint& p, std::int32_t area) {
+    constexpr std::int32_t genre = DetailedGenre(1, 2);
+    const auto pass = [](const PoiPoint& p, std::int32_t area) {
         return (p.detailedGenre & 0xFFFF) == static_cast<std::uint32_t>(genre) &&
                (area == 0 || InArea(p, area));
     };

@@ -1,8 +1,10 @@
 // NMEA text as a GPS receiver sends it: fed to the receiver in two polls (so lines are also cut and kept),
-// parsed into fixes, and the published fix read back through every getter.
+// parsed into fixes, the published fix read back through every getter, and every fix followed along a
+// route as the program does (route_followers.h).
 #include "common/navi_common.h"
 #include "engine/gps_receiver.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tests/fuzz/route_followers.h"
 #include "tools/writers/nmea_writer.h"
 
 namespace {
@@ -46,8 +48,9 @@ std::vector<std::string> FuzzSeeds() {
 }
 
 void FuzzOne(std::string_view bytes) {
+    FuzzRouteFollowers followers(&Common());
     CGpsReceiver receiver(&Common());
-    receiver.Open(u"memory", u"", nullptr, nullptr, 4800, 8, 0, 0);
+    receiver.Open(u"memory", u"", FuzzRouteFollowers::Follow, &followers, 4800, 8, 0, 0);
     const std::size_t cut = bytes.size() / 2;
     receiver.FeedText(bytes.data(), static_cast<int>(cut));
     receiver.Poll();

@@ -1,7 +1,9 @@
-// The GPS receiver's raw log, replayed poll by poll to its end and parsed as the receiver parses a port.
+// The GPS receiver's raw log, replayed poll by poll to its end and parsed as the receiver parses a port, each
+// fix followed along a route as the program does (route_followers.h).
 #include "common/navi_common.h"
 #include "engine/gps_receiver.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tests/fuzz/route_followers.h"
 #include "tools/writers/nmea_writer.h"
 #include "tools/writers/raw_gps_log_writer.h"
 
@@ -29,8 +31,9 @@ std::vector<std::string> FuzzSeeds() {
 
 void FuzzOne(std::string_view bytes) {
     FuzzDevice().WriteFile(kPath, bytes);
+    FuzzRouteFollowers followers(&Common());
     CGpsReceiver receiver(&Common());
-    if (!receiver.Open(u"replay", kPath, nullptr, nullptr, 0, 8, 0, 0))
+    if (!receiver.Open(u"replay", kPath, FuzzRouteFollowers::Follow, &followers, 0, 8, 0, 0))
         return;
     // One poll per recorded poll, and one more that finds the end.
     const auto polls = std::count(bytes.begin(), bytes.end(), '@') + 1;

@@ -1,9 +1,11 @@
 // The road data file: the directory read when the road network is built, then every table of each mesh
 // read into the cache at two levels and walked record by record, the direct table reads of the route search,
-// the single-record readers at the offsets the records give, the density queries and the nearest link.
+// the single-record readers at the offsets the records give, the density queries and the nearest link; then
+// a route searched across the first meshes, by car and on foot, as the program searches on the file.
 #include "common/navi_common.h"
 #include "platform/exceptions.h"
 #include "road/road_network.h"
+#include "route/route_engine.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/road_network_generator.h"
 #include "tools/writers/road_sample_network.h"
@@ -97,6 +99,34 @@ void ReadAllTables(CRoadNetwork& network, std::int32_t directoryIndex, std::size
                        destinations[4], destinations[5], destinations[6], destinations[7], destinations[8]);
 }
 
+// Searches a route from the middle of the first mesh to a corner of the last of the first meshes, and reads
+// the names and guidance along what it found.
+void SearchAcross(CRoadNetwork& network) {
+    const std::int32_t meshes = std::min(network.GetMeshCount(), kMaxMeshes);
+    if (meshes < 1) {
+        return;
+    }
+    MapPoint start{};
+    MapPoint goal{};
+    Common().MeshToPoint(network.GetMeshCode(0), 5000, 5000, &start);
+    Common().MeshToPoint(network.GetMeshCode(meshes - 1), 2000, 8000, &goal);
+    const SearchCondition time{.costMode = 2};
+    for (const std::int32_t moveType : {ROUTE_MOVE_CAR, ROUTE_MOVE_WALK}) {
+        CRouteEngine engine(&Common());
+        if (engine.SearchRoutes(&network, &start, 0, &goal, 0, nullptr, nullptr, 0, 45.0, moveType, {time},
+                                0) != 0) {
+            continue;
+        }
+        const std::int32_t last = engine.GetPointCount() - 1;
+        std::uint16_t code = 0;
+        CString name;
+        std::int32_t roadClass = 0;
+        engine.GetRoadNameAt(&network, last / 2, &code, &name, &roadClass);
+        GuideItem item;
+        engine.GetNextGuidance(&network, RoutePosition{0, 0.0}, &item);
+    }
+}
+
 } // namespace
 
 std::vector<std::string> FuzzSeeds() {
@@ -171,4 +201,5 @@ void FuzzOne(std::string_view bytes) {
         network->AdvanceOnRoad(c, 20000, 127, &ahead, &bearing);
         network->GetDistanceOnLink(code, c.entryNode, c.exitNode, &corner, 127);
     }
+    SearchAcross(*network);
 }

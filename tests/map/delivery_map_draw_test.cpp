@@ -14,12 +14,10 @@ namespace {
 constexpr std::u16string_view kFolder = u"\\Storage Card\\map_data\\deliverymap\\";
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kGround = RGB(240, 240, 208);
 constexpr COLORREF kBlock = RGB(208, 176, 144);
 constexpr COLORREF kBlockShade = RGB(112, 96, 80);
 constexpr COLORREF kRoad = RGB(255, 255, 0);
 constexpr COLORREF kKerb = RGB(128, 128, 128);
-constexpr COLORREF kTownText = RGB(0, 0, 128);
 constexpr COLORREF kSpotText = RGB(128, 0, 0);
 
 // Items: 0 ground (its brush colour outlines the texts), 1 blocks with a shadow, 2 roads on kerbs, 3 town

@@ -178,6 +178,45 @@ TEST(GdiShapesTest, ZeroSizeEllipseWithWidePenLeavesADot) {
     }
 }
 
+// Shapes whose corners lie at the ends of the coordinate range, as points projected from far off the screen
+// are: they draw what falls on the bitmap (lines and fills keep their direction) and nothing of the rest.
+TEST(GdiShapesTest, ShapesAtTheEndsOfTheCoordinateRangeDrawOnlyWhatFallsOnTheBitmap) {
+    const struct {
+        int left, top, right, bottom;
+    } farDots[] = {{INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+                   {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+                   {INT_MAX, 10, INT_MAX, 10},
+                   {INT_MAX - 1, INT_MIN, INT_MAX, INT_MIN + 1},
+                   {INT_MIN, 10, -100, 20}};
+    for (const auto& d : farDots) {
+        TestCanvas canvas(40, 30);
+        Tools tools(canvas.dc, PS_SOLID, 9, kFill);
+        EXPECT_TRUE(Ellipse(canvas.dc, d.left, d.top, d.right, d.bottom));
+        EXPECT_TRUE(RoundRect(canvas.dc, d.left, d.top, d.right, d.bottom, 8, 8));
+        EXPECT_EQ(canvas.Count(kWhite), 40 * 30)
+            << d.left << "," << d.top << "," << d.right << "," << d.bottom;
+    }
+
+    // A wide line from the canvas to a point pinned at the limit, and one across the whole range.
+    TestCanvas canvas(40, 30);
+    Tools tools(canvas.dc, PS_SOLID, 5, kFill);
+    const POINT out[2] = {{10, 10}, {INT_MAX, 10}};
+    ASSERT_TRUE(Polyline(canvas.dc, out, 2));
+    EXPECT_EQ(canvas.BoundsOf(kInk), (RECT{8, 8, 40, 13}));
+    canvas.Fill(kWhite);
+    const POINT across[3] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MAX, INT_MIN}};
+    ASSERT_TRUE(Polyline(canvas.dc, across, 3));
+    for (int x = 2; x < 28; ++x) {
+        EXPECT_EQ(canvas.At(x, x), kInk) << x;
+    }
+    EXPECT_EQ(canvas.At(30, 5), kWhite);
+
+    // A rectangle over the whole range fills the canvas; its outline lies far outside.
+    canvas.Fill(kWhite);
+    ASSERT_TRUE(Rectangle(canvas.dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+    EXPECT_EQ(canvas.Count(kFill), 40 * 30);
+}
+
 TEST(GdiShapesTest, RectangleFillsFramesAndInversions) {
     TestCanvas canvas(10, 10);
     CDC dc;

@@ -121,7 +121,7 @@ TEST_F(RoadNetworkGeneratorTest, MeshesJoinAtTheirBordersAndRegulationsNameRealL
             EXPECT_EQ(here.y, there.y);
             EXPECT_NE(mesh.nodes[static_cast<std::size_t>(border.node)].attribute & ROAD_NODE_MESH_EDGE, 0);
             const auto& back = neighbour->second.borders;
-            EXPECT_TRUE(std::any_of(back.begin(), back.end(), [&](const BorderNodeLink& b) {
+            EXPECT_TRUE(std::any_of(back.begin(), back.end(), [&, code = code](const BorderNodeLink& b) {
                 return b.neighbourMesh == code && b.node == border.neighbourNode &&
                        b.neighbourNode == border.node;
             }));

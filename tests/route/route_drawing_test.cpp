@@ -189,6 +189,23 @@ TEST_F(RouteDrawingTest, WhatCannotBeDrawnAnswersWhy) {
     EXPECT_EQ(m_canvas.Count(kWhite), 200 * 120);
 }
 
+TEST_F(RouteDrawingTest, PointsPinnedFarOffTheScreenDrawTheVisibleLineWithoutTheirDots) {
+    // At 10 pixels per map unit the far points project to the ends of the coordinate range: the route
+    // turns sharply there and ends there, and a damaged saved route may hold such points.
+    Show(10.0);
+    const RouteShape shape =
+        Hold(HandRoute({{-5, 0, 2}, {0, 0}, {2000000000, 0}, {-2000000000, 2000000000}}));
+    ASSERT_GT(shape.vertices[2].turnAngle, ROUTE_SHAPE_DOT_TURN);
+    std::int32_t hint = 0;
+    ASSERT_EQ(Draw(shape, &hint, m_inner, m_outer), 0);
+    for (const int x : {60, 120, 199}) {
+        EXPECT_EQ(At(x, 60), kInner) << x;
+        EXPECT_EQ(At(x, 56), kOuter) << x;
+    }
+    EXPECT_EQ(At(40, 60), kWhite);
+    EXPECT_EQ(At(199, 20), kWhite);
+}
+
 TEST_F(RouteDrawingTest, TheBirdsEyeViewWarpsTheRoute) {
     Show(0.1, MAP_VIEW_BIRDS_EYE);
     const RouteShape shape = Hold(HandRoute({{-800, -600, 2}, {0, 0}, {800, -600}, {800, 3000}}));

@@ -2,6 +2,7 @@
 // from the 50-unit grid and its neighbouring meshes, and shaded tiles over flat ground and known slopes.
 #include "tests/terrain/yama_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -60,8 +61,9 @@ double LightOnSlope(double east, double north, double azimuth, double altitude) 
            std::sqrt((n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) * (l[0] * l[0] + l[1] * l[1] + l[2] * l[2]));
 }
 
+// Heights below the encoding's floor (-100 m), where a steep slope runs off the mesh, stay at the floor.
 constexpr std::uint16_t Sample(double metres) {
-    return static_cast<std::uint16_t>(1000 + metres * 10);
+    return static_cast<std::uint16_t>(std::max(0.0, 1000 + metres * 10));
 }
 
 // A tile file of mesh 533946 whose tiles (0, 0) and (19, 19) are white but for a sea-coloured half.

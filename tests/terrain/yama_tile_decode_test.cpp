@@ -30,7 +30,8 @@ CYamaTileFileWriter PatternFile(int mode, int width, int height) {
     CYamaTileFileWriter writer(mode, MapPoint{0, 0}, width, height);
     writer.palette = DistinctPalette();
     for (const auto& [column, row] : {std::pair{3, 5}, std::pair{0, 0}}) {
-        writer.Tile(column, row, [column, row](int x, int y) { return Pattern(x, y, column, row); });
+        writer.Tile(column, row,
+                    [column = column, row = row](int x, int y) { return Pattern(x, y, column, row); });
     }
     return writer;
 }
