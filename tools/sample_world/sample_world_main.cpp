@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
         fs::remove_all(fresh);
         fs::create_directories(fresh);
         WriteSampleWorld(CDeviceFiles(fresh, fresh / "device"));
+        // The skin and the voice prompts in SYSTEM are drawn and spoken by tools of their own, which run
+        // after this one: what they made stays.
+        if (fs::is_directory(target / "SYSTEM") && !fs::exists(fresh / "SYSTEM"))
+            fs::rename(target / "SYSTEM", fresh / "SYSTEM");
         fs::remove_all(target);
         fs::rename(fresh, target);
     } catch (const std::exception& error) {
