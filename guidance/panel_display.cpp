@@ -70,7 +70,11 @@ void CDlgMainMap::ShowGuidancePanel(BOOL refresh) {
 }
 
 void CDlgMainMap::HideGuidancePanels() {
-    p_clsImgOrbis->SetVisible(false);
+    // Also called while the screen's controls are still being made (guidance reset at start).
+    if (!m_SkinMapImage)
+        return;
+    if (p_clsImgOrbis)
+        p_clsImgOrbis->SetVisible(false);
     m_SkinTxtNowRoadName->SetVisible(false);
     m_SkinTxtNowRoadName->SetText(CString());
     m_ShownRoadNo = 0;

@@ -137,59 +137,6 @@ void CDlgMainMap::EnterDemoState() {
 
 // ---- Reset and tracking
 
-void CDlgMainMap::HideGuidancePanels() {
-    if (!m_SkinMapImage)
-        return;
-    if (p_clsImgOrbis)
-        p_clsImgOrbis->SetVisible(false);
-    m_SkinTxtNowRoadName->SetVisible(false);
-    m_SkinTxtNowRoadName->SetText(CString());
-    CSkinControl* const controls[] = {m_SkinPicKokudoMark,
-                                      m_SkinPicKendoMark,
-                                      m_SkinImgCrossLaneInfo,
-                                      m_SkinPicCrossRoadName,
-                                      m_SkinPicCrossDist,
-                                      m_SkinImgNextLaneInfo,
-                                      m_SkinPicNextDist,
-                                      m_SkinPicCrossInfo,
-                                      m_SkinPicNextCrossInfo,
-                                      m_SkinBtnOpenCrossInfo,
-                                      m_SkinBtnCloseCrossInfo,
-                                      m_SkinImgCrossZoom,
-                                      m_SkinImgBoard,
-                                      m_SkinPicMapInfoSep,
-                                      m_SkinPicHighWayJctImgInfo,
-                                      m_SkinPicHighWayJctInfo,
-                                      m_SkinTxtHighWayJctInfoName,
-                                      m_SkinTxtHighWayJctInfoDist,
-                                      m_SkinBtnPrevHighWayInfo,
-                                      m_SkinBtnNextHighWayInfo,
-                                      m_SkinBtnNowHighWayInfo,
-                                      m_SkinBtnOpenHighWayInfo,
-                                      m_SkinBtnCloseHighWayInfo,
-                                      m_SkinBtnOpenJctInfo,
-                                      m_SkinBtnCloseJctInfo,
-                                      m_SkinImgDirectR,
-                                      m_SkinImgDirectL,
-                                      m_SkinImgDirectC,
-                                      m_SkinCrossDialog,
-                                      m_SkinHighWayDialog,
-                                      m_SkinJctDialog,
-                                      m_SkinPicHighWayInfoEnter};
-    for (CSkinControl* control : controls)
-        if (control)
-            control->SetVisible(false);
-    for (int i = 0; i < 3; ++i)
-        for (CSkinControl* control : {static_cast<CSkinControl*>(m_SkinPicHighWayFacilitiesInfo[i]),
-                                      static_cast<CSkinControl*>(m_SkinPicHighWayFacilitiesArrow[i]),
-                                      static_cast<CSkinControl*>(m_SkinPicHighWayFacilitiesType[i]),
-                                      static_cast<CSkinControl*>(m_SkinTxtHighWayFacilitiesDist[i]),
-                                      static_cast<CSkinControl*>(m_SkinTxtHighWayFacilitiesName[i]),
-                                      static_cast<CSkinControl*>(m_SkinTxtHighWayFacilitiesTime[i])})
-            if (control)
-                control->SetVisible(false);
-}
-
 void CDlgMainMap::ResetGuidance() {
     Guard([&] {
         Stop();

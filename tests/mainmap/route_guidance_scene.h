@@ -98,7 +98,7 @@ protected:
         if (!scene->m_Map)
             return;
         scene->m_Map->m_GpsPoint = fix->mapPoint;
-        scene->m_Map->OnGpsFix(fix);
+        CDlgMainMap::OnGpsFix(scene->m_Map.get(), fix);
     }
     // Sends the fix's sentences to the receiver at its tick; its poll publishes the fix.
     void Receive(const TrackFix& f) {

@@ -8,6 +8,7 @@
 #include "common/common_services.h"
 #include "common/gps_fix.h"
 #include "engine/navi_engine.h"
+#include "engine/program_data_paths.h"
 #include "platform/audio_output.h"
 #include "platform/headless_front_end.h"
 #include "platform/utf8.h"
@@ -155,6 +156,11 @@ public:
         frame.CreateEx(0, nullptr, u"Maplark", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 480), nullptr);
         common.SaveWindowRect(&frame);
         engine = std::make_unique<CNaviEngine>(&common);
+        // The sample world's data files as the start-up hands them over (the skin is the test's own); a bare
+        // device has none.
+        const ProgramDataPaths paths = GetProgramDataPaths(common, common.GetAppPath());
+        if (common.FileExists(paths.dataFiles.back().path))
+            HandProgramDataFiles(common, *engine, paths);
     }
     ~SearchWorld() {
         engine.reset();
