@@ -146,6 +146,11 @@ void CDlgMainMap::ResetGuidance() {
              {GPS_WAIT_TIMER_ID, DEMO_STEP_TIMER_ID, SEARCH_WAIT_TIMER_ID, AUTO_HIDE_TIMER_ID})
             KillTimer(id);
         m_CarMarkGrey = 0;
+        // A running track log ends with the guidance and is kept.
+        if (m_GpsLogRunning != 0) {
+            m_GpsLog->StopLog(1);
+            m_GpsLogRunning = 0;
+        }
         m_ShowPanelButtons = 1;
         m_AutoHideRunning = 0;
         m_SkinBtnSubMenu->SetEnabled(true);

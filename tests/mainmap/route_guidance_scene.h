@@ -124,7 +124,16 @@ protected:
 
     // The prompts heard so far, in order (a buffer of a prompt played in several counts once).
     std::vector<std::u16string> Heard() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        // The prompts play on the voice player's threads: what was asked for has been heard once nothing
+        // plays and the sink has taken nothing new for a while (a bound keeps a broken player from hanging).
+        std::size_t count = m_Sink->Played().size();
+        int quiet = 0;
+        for (int step = 0; step < 250 && quiet < 10; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::size_t now = m_Sink->Played().size();
+            quiet = now == count && m_Common.IsVoicePlaying() == 0 && m_Common.IsVoiceListPlaying() == 0 ? quiet + 1 : 0;
+            count = now;
+        }
         std::vector<std::u16string> heard;
         for (const PlayedSound& sound : m_Sink->Played()) {
             // A prompt ends on the map's clock, so it may be cut before it sounded: its length tells it.
