@@ -715,12 +715,6 @@ public:
 
     // ---- Main menu (main_map_menu.cpp)
     std::unique_ptr<CDlgMainMenu> m_MainMenu;
-    // The route as the route information screen shows it.
-    CString m_RouteStartName;
-    CString m_RouteGoalName;
-    int m_RouteMoveType = MOVE_TYPE_CAR;
-    MapPoint m_RouteStartPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
-    MapPoint m_RouteGoalPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
 
     // ---- Overlays (guidance/map_overlays.cpp)
     int m_MapDrawn = 0;

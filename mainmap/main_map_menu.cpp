@@ -74,9 +74,9 @@ void CDlgMainMap::OnMenu() {
     const bool following = m_NaviState == NAVI_STATE_TRACKING || m_NaviState == NAVI_STATE_GUIDANCE ||
                            m_NaviState == NAVI_STATE_RESUMING || m_NaviState == NAVI_STATE_RESUME_SEARCH;
     m_MainMenu->SetCenterPoint(following ? MapPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X} : m_MapCenter);
-    m_MainMenu->SetRouteInfo(m_RouteStartName, m_RouteGoalName, m_SkinPicRunTimeInfo->GetText(),
-                             m_SkinPicGoalDistInfo->GetText(), m_RouteMoveType, m_Demo, m_RouteKind,
-                             &m_RouteStartPoint, &m_RouteGoalPoint);
+    m_MainMenu->SetRouteInfo(m_RouteInfoStartName, m_RouteInfoGoalName, m_SkinPicRunTimeInfo->GetText(),
+                             m_SkinPicGoalDistInfo->GetText(), m_RouteInfoMoveType, m_Demo, m_RouteKind,
+                             &m_RouteInfoStartPoint, &m_RouteInfoGoalPoint);
     const int result = static_cast<int>(m_MainMenu->DoModal());
     if (result != SEARCH_END_QUIT)
         RepaintChanged();
