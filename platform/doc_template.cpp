@@ -84,17 +84,19 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other) {
     context.m_pCurrentDoc = document;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
+    m_frameClosedWhileMade = false;
     CFrameWnd* frame = CreateOfKind<CFrameWnd>(m_pFrameClass);
     if (!frame) {
         return nullptr;
     }
     // A frame whose window was made and destroyed again has deleted itself; one that never got a window
     // (its PreCreateWindow refused) has not.
-    std::weak_ptr<int> alive = frame->m_lifeToken;
+    const std::shared_ptr<CFrameWnd::Life> life = frame->m_life;
     if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
-        if (!alive.expired()) {
+        if (life.use_count() > 1) {
             delete frame;
         }
+        m_frameClosedWhileMade = life->closed;
         return nullptr;
     }
     return frame;
@@ -156,7 +158,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR pathName, BOOL makeVisib
         frame = CreateNewFrame(document, nullptr);
         document->m_bAutoDelete = autoDelete;
         if (!frame) {
-            ReportFailedDocument();
+            if (!FrameClosedWhileMade()) {
+                ReportFailedDocument();
+            }
             delete document;
             return nullptr;
         }

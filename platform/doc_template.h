@@ -39,7 +39,10 @@ public:
     // A new document of the template's class, entered in the template; null when it cannot be made.
     virtual CDocument* CreateNewDocument();
     // A new frame for the document, made with its view; null when the frame or the view cannot be made.
+    // When the frame was closed while it was being made (the program ended inside its creation), that is
+    // no failure to report: FrameClosedWhileMade tells.
     virtual CFrameWnd* CreateNewFrame(CDocument* document, CFrameWnd* other);
+    bool FrameClosedWhileMade() const { return m_frameClosedWhileMade; }
     virtual void InitialUpdateFrame(CFrameWnd* frame, CDocument* document, BOOL makeVisible = TRUE);
     // pathName null: a new document. Documents are never read from files here: a path fails. Null when
     // nothing was opened; the framework's message has then been shown.
@@ -60,6 +63,7 @@ protected:
 
 private:
     std::vector<CDocument*> m_documents;
+    bool m_frameClosedWhileMade = false;
 };
 
 class CSingleDocTemplate : public CDocTemplate {

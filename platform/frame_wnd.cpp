@@ -93,6 +93,7 @@ void CFrameWnd::ActivateFrame(int showCommand) {
 }
 
 void CFrameWnd::OnClose() {
+    m_life->closed = true;
     CDocument* document = GetActiveDocument();
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {

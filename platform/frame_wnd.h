@@ -69,6 +69,10 @@ private:
     friend class CDocTemplate;
 
     HWND m_hWndPane = nullptr;
-    // Expires with the object, so that whoever made the frame can tell whether it has deleted itself.
-    std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
+    // Shared with whoever makes the frame: it outlives a frame that deleted itself, and tells whether a
+    // close request ended the frame rather than a failure of its own.
+    struct Life {
+        bool closed = false;
+    };
+    std::shared_ptr<Life> m_life = std::make_shared<Life>();
 };

@@ -18,6 +18,8 @@ struct ShellRun {
     bool viewThrows = false;
     bool viewCreateFails = false;
     bool newDocumentFails = false;
+    // The program ends inside the view's creation, as a signal's close does.
+    bool closedWhileMade = false;
     // Seen from inside the view's creation, where the program runs.
     bool documentAttached = false;
     bool mainWindowDuringCreation = true;
@@ -94,6 +96,10 @@ public:
         Note("view:create");
         if (g_run->viewCreateFails) {
             return -1;
+        }
+        if (g_run->closedWhileMade) {
+            GetParentFrame()->SendMessage(WM_CLOSE);
+            return 0;
         }
         ShellRun& run = *g_run;
         CFrameWnd* frame = GetParentFrame();
@@ -178,7 +184,7 @@ TEST_F(DocViewTest, TheNewDocumentMakesFrameAndViewAndTheCloseEndsThemAll) {
     EXPECT_EQ(run.viewRect, CRect(0, 0, 640, 360));
 }
 
-TEST_F(DocViewTest, FailuresLeaveNoWindowAndNoDocument) {
+TEST_F(DocViewTest, FailuresAndAnEarlyCloseLeaveNoWindowAndNoDocument) {
     struct Case {
         const char* name;
         bool ShellRun::*failure;
@@ -197,6 +203,10 @@ TEST_F(DocViewTest, FailuresLeaveNoWindowAndNoDocument) {
         {"new document",
          &ShellRun::newDocumentFails,
          {"doc", "frame:precreate", "frame:create", "view", "view:create", "new", "~view", "~frame", "~doc"},
+         false},
+        {"close while made",
+         &ShellRun::closedWhileMade,
+         {"doc", "frame:precreate", "frame:create", "view", "view:create", "~view", "~frame", "~doc"},
          false},
     };
     for (const Case& c : cases) {
