@@ -55,7 +55,9 @@ BOOL CTrailPilotApp::InitInstance() {
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     if (!ProcessShellCommand(commandLine)) {
-        m_StartFailed = true;
+        // A close while the program runs inside the frame's creation (the window's close button, a signal,
+        // the end of a script) also ends the new document: only a view that could not be made is a failure.
+        m_StartFailed = CTrailPilotView::StartFailed();
         return FALSE;
     }
     m_pMainWnd->ShowWindow(SW_SHOW);

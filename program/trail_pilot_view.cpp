@@ -15,6 +15,7 @@
 IMPLEMENT_DYNCREATE(CTrailPilotView, CView)
 
 CTrailPilotView::CTrailPilotView() {
+    s_StartFailed = false;
     try {
         m_Common = new (std::nothrow) CCommonServices();
         if (m_Common == nullptr) {
@@ -37,6 +38,7 @@ CTrailPilotView::CTrailPilotView() {
         RegisterArchives();
     } catch (CException& e) {
         // The view is not made, so its destructor will not run: what was built goes here.
+        s_StartFailed = true;
         delete m_Engine;
         delete m_Common;
         m_Engine = nullptr;

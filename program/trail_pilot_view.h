@@ -32,6 +32,8 @@ public:
     int OnCreate(LPCREATESTRUCT cs) override;
 
     CCommonServices* GetCommon() const { return m_Common; }
+    // Whether the last view could not be made (its program folder lacks what it needs, or memory ran out).
+    static bool StartFailed() { return s_StartFailed; }
     CNaviEngine* GetEngine() const { return m_Engine; }
 
     // The working folder on the device's flash, and its parents.
@@ -65,4 +67,5 @@ private:
 
     CCommonServices* m_Common = nullptr;
     CNaviEngine* m_Engine = nullptr;
+    static inline bool s_StartFailed = false;
 };

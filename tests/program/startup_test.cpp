@@ -178,3 +178,19 @@ TEST_F(StartupTest, AProgramFolderWithoutItsStyleSheetOrSkinSaysSoAndEndsWithAFa
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartupTest, AClosedWindowEndsTheRunningProgramWithoutAFailure) {
+    CHeadlessFrontEnd fe;
+    fe.Wait(kSplashMs + 100);
+    fe.Tap(kNoticeOkX, kNoticeOkY);
+    fe.Wait(1000);
+    // The script ends here: the front end closes the program's frame while the main map runs.
+    fe.SetCloseWhenDone(true);
+    CTrailPilotApp application;
+    EXPECT_EQ(AfxWinMain(), 0);
+    EXPECT_TRUE(fs::exists(Working("SYSCONFIG.DAT")));
+}
+
+} // namespace
