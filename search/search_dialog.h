@@ -126,12 +126,3 @@ Control* CSearchDialog::AddControl(Control* control) {
     return control;
 }
 
-// Runs a handler of the screen that owns the canvas; a framework exception ends it quietly.
-template <class Screen, class... Params, class... Args>
-void RunGuarded(CWnd* owner, void (Screen::*handler)(Params...), Args... args) {
-    try {
-        (static_cast<Screen*>(owner)->*handler)(args...);
-    } catch (CException& e) {
-        e.Delete();
-    }
-}

@@ -5,20 +5,6 @@
 #include "skin/search_end_codes.h"
 #include "skin/skin_canvas.h"
 
-namespace {
-
-// Runs a shared handler of the screen that owns the canvas; a framework exception leaves the screen open.
-template <class Handler, class... Args>
-void CallScreen(CWnd* owner, Handler handler, Args... args) {
-    try {
-        (static_cast<CSkinDialog*>(owner)->*handler)(args...);
-    } catch (CException& e) {
-        e.Delete();
-    }
-}
-
-} // namespace
-
 CSkinDialog::CSkinDialog(UINT templateId, CCommonServices* common, CWnd* parent)
     : CDialog(templateId, parent) {
     m_Common = common;
@@ -96,33 +82,33 @@ void CSkinDialog::OnKeyboardKey(int key) {
 }
 
 void CSkinDialog::BackButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallScreen(owner, &CSkinDialog::OnBack);
+    RunGuarded(owner, &CSkinDialog::OnBack);
 }
 
 void CSkinDialog::NextPageButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallScreen(owner, &CSkinDialog::OnNextPagePressed);
+    RunGuarded(owner, &CSkinDialog::OnNextPagePressed);
 }
 
 void CSkinDialog::PrevPageButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallScreen(owner, &CSkinDialog::OnPrevPagePressed);
+    RunGuarded(owner, &CSkinDialog::OnPrevPagePressed);
 }
 
 void CSkinDialog::ClickSoundCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallScreen(owner, &CSkinDialog::OnClickSound);
+    RunGuarded(owner, &CSkinDialog::OnClickSound);
 }
 
 void CSkinDialog::ConfirmCancelButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallScreen(owner, &CSkinDialog::OnConfirmCancel);
+    RunGuarded(owner, &CSkinDialog::OnConfirmCancel);
 }
 
 void CSkinDialog::BackWaitButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallScreen(owner, &CSkinDialog::OnBackWait);
+    RunGuarded(owner, &CSkinDialog::OnBackWait);
 }
 
 void CSkinDialog::JumpNowPosButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    CallScreen(owner, &CSkinDialog::OnJumpNowPos);
+    RunGuarded(owner, &CSkinDialog::OnJumpNowPos);
 }
 
 void CSkinDialog::KeyboardKeyCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {
-    CallScreen(owner, &CSkinDialog::OnKeyboardKey, userValue);
+    RunGuarded(owner, &CSkinDialog::OnKeyboardKey, userValue);
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "platform/exceptions.h"
 #include "skin/skin_dialog_base.h"
 
 class CSkinDialog : public CDialog, public CSkinDialogBase {
@@ -69,3 +70,13 @@ protected:
     // Plays the click sound of the common-services object.
     void PlayClickSound();
 };
+
+// Runs a handler of the screen that owns the canvas; a framework exception ends it quietly.
+template <class Screen, class... Params, class... Args>
+void RunGuarded(CWnd* owner, void (Screen::*handler)(Params...), Args... args) {
+    try {
+        (static_cast<Screen*>(owner)->*handler)(args...);
+    } catch (CException& e) {
+        e.Delete();
+    }
+}
