@@ -125,4 +125,3 @@ Control* CSearchDialog::AddControl(Control* control) {
     m_Canvas->AddControl(control);
     return control;
 }
-
