@@ -1,6 +1,8 @@
 // The program in a real window on a virtual X server, driven as a user drives it with a mouse: the
-// start-up notice clicked away, the main map of the sample city shown, a screenshot of the window taken.
+// start-up notice clicked away, the main map of the sample city shown, the menu opened and the program
+// ended with its end button, with screenshots of the window on the way.
 #include "app/dlg_attention.h"
+#include "app/dlg_main_menu.h"
 #include "mainmap/dlg_main_map.h"
 #include "platform/clock.h"
 #include "platform/front_end.h"
@@ -14,24 +16,26 @@
 #include "tests/fixtures/virtual_display.h"
 
 #include <SDL_syswm.h>
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace {
 
 // The user, on the program's own thread: a timer looks at the screen every 100 ms and does the next thing.
 struct CUser {
-    enum class Step { WaitForNotice, PointAtOk, WaitForMap, Done };
+    enum class Step { WaitForNotice, PointAtOk, WaitForMap, WaitForMenu, WaitForEnd, Done };
     Display* display = nullptr;
     Window window = 0;
     SDL_Window* sdlWindow = nullptr;
     std::string screenshot;
+    std::string menuScreenshot;
     Step step = Step::WaitForNotice;
     DWORD since = 0;
     DWORD giveUp = 0;
     bool sawNotice = false;
     bool sawMap = false;
+    bool sawMenu = false;
+    bool gaveUp = false;
     bool shotTaken = false;
     unsigned long mapPixel = 0;
 
@@ -62,27 +66,46 @@ struct CUser {
                 sawMap = true;
                 shotTaken = SaveWindowPng(display, window, 800, 480, screenshot);
                 mapPixel = WindowPixel(display, window, 400, 200);
-                step = Step::Done;
-                map->CloseMainMap();
+                Click(35, 452); // the menu button
+                step = Step::WaitForMenu;
+                since = now;
             }
             break;
+        case Step::WaitForMenu:
+            if (dynamic_cast<CDlgMainMenu*>(front) == nullptr) {
+                since = now;
+            } else if (now - since > 500) {
+                sawMenu = SaveWindowPng(display, window, 800, 480, menuScreenshot);
+                Click(717, 440); // the end button: the program ends by itself
+                step = Step::WaitForEnd;
+            }
+            break;
+        case Step::WaitForEnd:
         case Step::Done:
             break;
         }
         if (step != Step::Done && now > giveUp) {
             step = Step::Done;
+            gaveUp = true;
             if (auto* map = dynamic_cast<CDlgMainMap*>(front))
                 map->CloseMainMap();
             else if (auto* dialog = dynamic_cast<CDialog*>(front))
                 dialog->EndDialog(SEARCH_END_QUIT);
         }
     }
+
+    void Click(int x, int y) const {
+        MovePointer(display, window, x, y);
+        ClickButton(display);
+    }
 };
 
 CUser* g_User = nullptr;
-void UserLooks(HWND, UINT, UINT_PTR, DWORD) { g_User->Look(); }
+void UserLooks(HWND, UINT, UINT_PTR, DWORD) {
+    g_User->Look();
+}
 
-TEST(SdlStartupTest, ANoticeClickedAwayWithTheMouseLeadsToTheMapOfTheSampleCity) {
+TEST(SdlStartupTest, ANoticeClickedAwayWithTheMouseLeadsToTheMapOfTheSampleCityAndTheMenuEndsIt) {
     if (!XvfbInstalled()) {
         GTEST_SKIP() << "Xvfb is not installed";
     }
@@ -96,6 +119,7 @@ TEST(SdlStartupTest, ANoticeClickedAwayWithTheMouseLeadsToTheMapOfTheSampleCity)
 
     CUser user;
     user.screenshot = (pictures.Path() / "sdl_startup_main_map.png").string();
+    user.menuScreenshot = (pictures.Path() / "sdl_startup_menu.png").string();
     {
         CSdlFrontEnd fe;
         std::string error;
@@ -123,6 +147,8 @@ TEST(SdlStartupTest, ANoticeClickedAwayWithTheMouseLeadsToTheMapOfTheSampleCity)
     EXPECT_TRUE(user.sawNotice);
     EXPECT_TRUE(user.sawMap);
     EXPECT_TRUE(user.shotTaken);
+    EXPECT_TRUE(user.sawMenu);
+    EXPECT_FALSE(user.gaveUp) << "the menu's end button did not end the program";
     EXPECT_NE(user.mapPixel, 0x000000u) << "the window shows nothing where the map is";
 }
 

@@ -8,10 +8,9 @@
 #include "tools/writers/config_file_writer.h"
 #include "tools/writers/pack_archive_writer.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -21,8 +20,12 @@ namespace fs = std::filesystem;
 const std::u16string kWorking = u"\\ResidentFlash\\KT-482\\SYSTEM\\TMP\\";
 const std::u16string kFactory = u"\\Storage Card\\INIT\\";
 
-std::string Settings(std::vector<ConfigFileEntry> entries) { return WriteConfigFile({std::move(entries)}); }
-std::string Stored(std::vector<ConfigFileEntry> entries) { return ScrambleConfigFile(Settings(std::move(entries))); }
+std::string Settings(std::vector<ConfigFileEntry> entries) {
+    return WriteConfigFile({std::move(entries)});
+}
+std::string Stored(std::vector<ConfigFileEntry> entries) {
+    return ScrambleConfigFile(Settings(std::move(entries)));
+}
 
 class ViewSettingsTest : public testing::Test {
 protected:
@@ -30,7 +33,8 @@ protected:
         // What the program cannot start without (its contents do not matter here).
         const std::vector<std::uint8_t> archive = WritePackArchive({});
         for (const char16_t* path : {u"SYSTEM\\BITMAP\\QXIMG.DAT", u"SYSTEM\\VOICE\\JP\\QXVOICE.DAT"}) {
-            device.WriteFile(std::u16string(u"\\Storage Card\\") + path, std::string(archive.begin(), archive.end()));
+            device.WriteFile(std::u16string(u"\\Storage Card\\") + path,
+                             std::string(archive.begin(), archive.end()));
         }
         device.WriteFile(u"\\Storage Card\\ROAD\\LAYER\\QXLINF.DAT", "style sheet");
         device.WriteFile(kFactory + u"SYSCONFIG.DAT",
@@ -96,7 +100,8 @@ TEST_F(ViewSettingsTest, OnlyTheExactValueEnglishSelectsEnglish) {
         int language;
     } cases[] = {{u"ENGLISH", 1}, {u"English", 0}, {u"ENGLISH ", 0}, {u"", 0}};
     for (const auto& c : cases) {
-        device.WriteFile(kWorking + u"SYSCONFIG.DAT", Stored({{u"SETTING_VERSION", u"3"}, {u"LANG", c.value}}));
+        device.WriteFile(kWorking + u"SYSCONFIG.DAT",
+                         Stored({{u"SETTING_VERSION", u"3"}, {u"LANG", c.value}}));
         auto view = Start();
         EXPECT_EQ(view->GetCommon()->GetLanguage(), c.language) << ToNarrow(c.value);
     }

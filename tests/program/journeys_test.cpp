@@ -1,0 +1,145 @@
+// Journeys through the whole program as a user makes them, headless, each from a copy of the sample program
+// folder on a new device: start-up and end from the menu with a setting kept for the next start; a factory
+// reset from the settings screen; external power going away while the menu is open.
+#include "app/dlg_main_menu.h"
+#include "app/dlg_power_off.h"
+#include "app/dlg_setting.h"
+#include "common/config_file.h"
+#include "platform/sysfs_power_supply.h"
+#include "tests/fixtures/picture_folder.h"
+#include "tests/program/program_run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace program_taps;
+
+class JourneyTest : public CProgramRunTest {
+protected:
+    CString Setting(const char16_t* key) const { return View()->GetCommon()->m_Config->GetString(key); }
+
+    CPictureFolder pictures{"journeys"};
+    std::string Picture(const char* name) const { return (pictures / name).string(); }
+};
+
+TEST_F(JourneyTest, StartThenEndFromTheMenuKeepsWhatWasSetForTheNextStart) {
+    ToTheMap(Picture("journey_start"));
+    Tap(kMapMenu);
+    fe->Then([] { EXPECT_NE(InFront<CDlgMainMenu>(), nullptr); });
+    fe->Shot(Picture("journey_start_menu.png"));
+    Tap(kMenuSetting);
+    fe->Then([] { EXPECT_NE(InFront<CDlgSetting>(), nullptr); });
+    Tap(kSettingSoundOff);
+    Tap(kBack);
+    fe->Then(
+        [] { EXPECT_NE(InFront<CDlgMainMenu>(), nullptr) << "back from the settings leads to the menu"; });
+    Tap(kMenuEnd);
+    // The end button ends the program: nothing of the script may be left for it.
+    bool ended = true;
+    fe->Wait(1000);
+    fe->Then([&] { ended = false; });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(ended) << "the program still ran after the menu's end button";
+    // The settings are stored scrambled, with no plain copy left beside them.
+    EXPECT_TRUE(fs::exists(Working("SYSCONFIG.DAT")));
+    EXPECT_FALSE(fs::exists(Working("CONFIG.DAT")));
+    EXPECT_EQ(CDeviceFiles::ReadHostFile(Working("SYSCONFIG.DAT")).find("SOUND"), std::string::npos);
+
+    CString sound;
+    ToTheMap();
+    fe->Then([&] { sound = Setting(u"SOUND"); });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(sound, u"NO");
+}
+
+TEST_F(JourneyTest, AFactoryResetFromTheSettingsScreenBringsTheFactoryStateBack) {
+    // A first run leaves a changed setting and a lost point file behind.
+    ToTheMap();
+    Tap(kMapMenu);
+    Tap(kMenuSetting);
+    Tap(kSettingSoundOff);
+    Tap(kBack);
+    Tap(kMenuEnd);
+    EXPECT_EQ(Run(), 0);
+    fs::remove(Working("MARK") / "POINTPIN.DAT");
+
+    int maps = 0;
+    CString sound;
+    ToTheMap();
+    fe->Then([&] { EXPECT_EQ(Setting(u"SOUND"), u"NO"); });
+    Tap(kMapMenu);
+    Tap(kMenuSetting);
+    Tap(kSettingInitialize);
+    fe->Shot(Picture("journey_factory_reset.png"));
+    Tap(kSettingResetOk);
+    // The program starts over: the splash again, no notice, straight to the main map.
+    fe->Wait(kSplashMs + 1000);
+    fe->Then([&] {
+        maps += MainMap() != nullptr;
+        sound = Setting(u"SOUND");
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(maps, 1);
+    EXPECT_EQ(sound, u"YES");
+    EXPECT_TRUE(fs::exists(Working("MARK") / "POINTPIN.DAT"));
+}
+
+// The host's power supplies as the kernel shows them, in a folder of the test's own.
+class PowerSupplyTree {
+public:
+    PowerSupplyTree() {
+        Write("AC/type", "Mains");
+        Write("BAT0/type", "Battery");
+        Write("BAT0/present", "1");
+        Write("BAT0/capacity", "64");
+        Mains(true);
+    }
+    ~PowerSupplyTree() { fs::remove_all(m_Root); }
+    void Mains(bool online) {
+        Write("AC/online", online ? "1" : "0");
+        Write("BAT0/status", online ? "Charging" : "Discharging");
+    }
+    const fs::path& Root() const { return m_Root; }
+
+private:
+    void Write(const char* name, const char* value) {
+        fs::create_directories((m_Root / name).parent_path());
+        std::ofstream(m_Root / name) << value << '\n';
+    }
+    fs::path m_Root = fs::path(testing::TempDir()) / ("maplark_power_supply_" + std::to_string(getpid()));
+};
+
+// Counts the countdowns the battery watch opens.
+int g_Countdowns = 0;
+std::unique_ptr<CDialog> CountedCountdown(CCommonServices* common, CWnd* parent) {
+    ++g_Countdowns;
+    return CDlgPowerOff::CreateForBatteryWatch(common, parent);
+}
+
+TEST_F(JourneyTest, PowerGoingAwayUnderTheMenuOpensOneCountdownAndItsReturnClosesIt) {
+    PowerSupplyTree supplies;
+    CSysfsPowerSupply sysfs(supplies.Root());
+    g_Countdowns = 0;
+    ToTheMap();
+    fe->Then([&] {
+        InstallPowerSupplySource(&sysfs);
+        CSkinDialogBase::SetPowerOffDialogFactory(&CountedCountdown);
+    });
+    Tap(kMapMenu);
+    fe->Then([&] { supplies.Mains(false); });
+    fe->Wait(5000);
+    fe->Then([] { EXPECT_NE(InFront<CDlgPowerOff>(), nullptr); });
+    fe->Shot(Picture("journey_power_off.png"));
+    fe->Then([&] { supplies.Mains(true); });
+    fe->Wait(3000);
+    fe->Then([] { EXPECT_NE(InFront<CDlgMainMenu>(), nullptr) << "the menu is back in front"; });
+    Tap(kMenuEnd);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(g_Countdowns, 1);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The program run headless as a user runs it, on a copy of the sample program folder: the fixture of the
+// start-up tests and the journeys through the program. Every test starts as on a new device (nothing on the
+// flash yet); the script is queued on the front end, then Run starts the program and answers its exit code.
+#pragma once
+
+#include "mainmap/dlg_main_map.h"
+#include "platform/frame_wnd.h"
+#include "platform/headless_front_end.h"
+#include "platform/window_api.h"
+#include "program/trail_pilot_app.h"
+#include "program/trail_pilot_view.h"
+#include "tests/fixtures/program_folder.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Where a user taps, on the screens the journeys pass through.
+namespace program_taps {
+// The start-up notice's OK button, and the time the splash stays.
+inline constexpr POINT kNoticeOk = {400, 406};
+inline constexpr DWORD kSplashMs = 3000;
+// The main map's menu button.
+inline constexpr POINT kMapMenu = {35, 452};
+// The main menu: its settings and end buttons.
+inline constexpr POINT kMenuSetting = {694, 347};
+inline constexpr POINT kMenuEnd = {717, 440};
+// The settings screen: the sound row's "off" choice, the factory reset button and its pop-up's OK.
+inline constexpr POINT kSettingSoundOff = {41 + 191 * 1 + 90, 316 + 50 * 1 + 22};
+inline constexpr POINT kSettingInitialize = {699, 442};
+inline constexpr POINT kSettingResetOk = {200, 304};
+// The back button of the skin screens.
+inline constexpr POINT kBack = {690, 32};
+} // namespace program_taps
+
+class CProgramRunTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { s_Folder = std::make_unique<CProgramFolder>(); }
+    static void TearDownTestSuite() { s_Folder.reset(); }
+
+    void SetUp() override {
+        std::filesystem::remove_all(Device().Root() / "ResidentFlash");
+        fe.emplace();
+    }
+    void TearDown() override { fe.reset(); }
+
+    static const CTempDevice& Device() { return s_Folder->Device(); }
+    // A file of the program's working folder on the host.
+    static std::filesystem::path Working(const char* name) {
+        return Device().HostPath(kProgramWorkingFolder) / name;
+    }
+
+    // The window in front, as the user sees it, when it is of the kind asked for.
+    template <class Screen>
+    static Screen* InFront() {
+        return dynamic_cast<Screen*>(CWnd::FromHandle(GetForegroundWindow()));
+    }
+    static CDlgMainMap* MainMap() { return InFront<CDlgMainMap>(); }
+    static CTrailPilotView* View() {
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FindWindow(nullptr, u"Maplark"));
+        return frame != nullptr ? dynamic_cast<CTrailPilotView*>(frame->GetActiveView()) : nullptr;
+    }
+
+    void Tap(POINT at) { fe->Tap(at.x, at.y); }
+    // The splash waited out and the notice tapped away, with a picture of each when shots names a stem.
+    void ToTheMap(const std::string& shots = {}) {
+        fe->Wait(program_taps::kSplashMs + 100);
+        if (!shots.empty())
+            fe->Shot(shots + "_notice.png");
+        Tap(program_taps::kNoticeOk);
+        fe->Wait(1000);
+        if (!shots.empty())
+            fe->Shot(shots + "_main_map.png");
+    }
+    // Runs the program on the queued script; the program is closed when the script ends. The next run's
+    // script goes to a new front end.
+    int Run() {
+        fe->SetCloseWhenDone(true);
+        int code = 0;
+        {
+            CTrailPilotApp application;
+            code = AfxWinMain();
+        }
+        fe.reset();
+        fe.emplace();
+        return code;
+    }
+
+    static inline std::unique_ptr<CProgramFolder> s_Folder;
+    // The front end of the run to come, on the virtual clock.
+    std::optional<CHeadlessFrontEnd> fe;
+};
