@@ -4,6 +4,7 @@
 // against an 800 x 480 SRCCOPY blit measured in the same run. Warm: the frame before has loaded the meshes.
 // The goal: under 16 ms.
 #include "bench/bench_ratio.h"
+#include "bench/sample_program_folder.h"
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "engine/navi_engine.h"
@@ -11,7 +12,6 @@
 #include "platform/cdc.h"
 #include "platform/headless_front_end.h"
 #include "skin/skin_canvas.h"
-#include "tests/fixtures/temp_device.h"
 #include "tools/writers/sample_world.h"
 
 #include <benchmark/benchmark.h>
@@ -19,19 +19,8 @@
 
 namespace {
 
-CTempDevice& MainMapWorld() {
-    static CTempDevice* device = [] {
-        auto* made = new CTempDevice;
-        WriteSampleWorld(*made);
-        made->WriteFile(u"\\Storage Card\\ROAD\\LAYER\\QXLINF.DAT",
-                        CDeviceFiles::ReadHostFile(made->HostPath(u"\\Storage Card\\layer\\layer.dat")));
-        return made;
-    }();
-    return *device;
-}
-
 void BM_MainMapFrame(benchmark::State& state) {
-    MainMapWorld();
+    SampleProgramDevice();
     CHeadlessFrontEnd fe;
     CCommonServices common;
     common.SetConfigPath(common.GetTmpPath() + u"CONFIG.DAT");

@@ -1,0 +1,53 @@
+// The program's start to its first main-map frame, headless on the sample program folder with the generated
+// skin and voices: the view built with its folders, settings, engine and archives, the data files handed
+// over, the splash and the start-up notice shown on the virtual clock (their waits take no time) and the
+// notice tapped away, the main map drawn, then the shut-down; against one 800 x 480 blit in the same run.
+// Every start after the first: the working folder is already made. The goal: under one second.
+#include "bench/bench_ratio.h"
+#include "bench/sample_program_folder.h"
+#include "mainmap/dlg_main_map.h"
+#include "platform/cdc.h"
+#include "platform/headless_front_end.h"
+#include "platform/window_api.h"
+#include "program/trail_pilot_app.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void StartToTheMapAndEnd() {
+    CHeadlessFrontEnd fe;
+    fe.Wait(3100);    // the splash
+    fe.Tap(400, 406); // the notice's OK
+    fe.Then([] {
+        if (auto* map = dynamic_cast<CDlgMainMap*>(CWnd::FromHandle(GetForegroundWindow())))
+            map->CloseMainMap();
+    });
+    fe.SetCloseWhenDone(true);
+    CTrailPilotApp application;
+    AfxWinMain();
+}
+
+void BM_ProgramStart(benchmark::State& state) {
+    SampleProgramDevice();
+    StartToTheMapAndEnd(); // the first start makes the working folder
+
+    HDC source = CreateCompatibleDC(nullptr);
+    HDC target = CreateCompatibleDC(nullptr);
+    HBITMAP sourceBitmap = CreateCompatibleBitmap(source, 800, 480);
+    HBITMAP targetBitmap = CreateCompatibleBitmap(target, 800, 480);
+    HGDIOBJ oldSource = SelectObject(source, sourceBitmap);
+    HGDIOBJ oldTarget = SelectObject(target, targetBitmap);
+    RunRatio(
+        state, [&] { BitBlt(target, 0, 0, 800, 480, source, 0, 0, SRCCOPY); }, StartToTheMapAndEnd);
+    SelectObject(source, oldSource);
+    SelectObject(target, oldTarget);
+    DeleteObject(sourceBitmap);
+    DeleteObject(targetBitmap);
+    DeleteDC(source);
+    DeleteDC(target);
+}
+
+} // namespace
+
+BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->Iterations(5);
