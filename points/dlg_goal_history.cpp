@@ -136,6 +136,8 @@ void CDlgGoalHistory::OnDestroyScreen() {
     m_SkinTxtGuide = nullptr;
     m_SkinBtnRemoveSelAll = nullptr;
     m_SkinBtnRemoveSelCls = nullptr;
+    // The opener ends the wait cursor once the screen has gone.
+    BeginWaitCursor();
 }
 
 void CDlgGoalHistory::ShowScreen() {

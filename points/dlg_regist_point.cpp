@@ -376,28 +376,21 @@ void CDlgRegistPoint::ShowListPage(int page) {
 }
 
 void CDlgRegistPoint::OnNextPage() {
-    if (StopAutoRepeat())
-        return;
-    PlayClickSound();
-    if (m_Pages.Step(+1, static_cast<int>(m_PointList.size()))) {
+    if (ClickPageStep(m_Pages, +1, static_cast<int>(m_PointList.size()))) {
         ShowListPage(m_Pages.GetPage());
         m_Canvas->Redraw(SKIN_REDRAW_ALL);
     }
 }
 
 void CDlgRegistPoint::OnPrevPage() {
-    if (StopAutoRepeat())
-        return;
-    PlayClickSound();
-    if (m_Pages.Step(-1, static_cast<int>(m_PointList.size()))) {
+    if (ClickPageStep(m_Pages, -1, static_cast<int>(m_PointList.size()))) {
         ShowListPage(m_Pages.GetPage());
         m_Canvas->Redraw(SKIN_REDRAW_ALL);
     }
 }
 
 void CDlgRegistPoint::OnFirstLastPage() {
-    PlayClickSound();
-    m_Pages.FirstOrLast(static_cast<int>(m_PointList.size()));
+    ClickFirstOrLast(m_Pages, static_cast<int>(m_PointList.size()));
     ShowListPage(m_Pages.GetPage());
     m_Canvas->Redraw(SKIN_REDRAW_ALL);
 }

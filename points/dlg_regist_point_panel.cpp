@@ -233,14 +233,8 @@ void CDlgRegistPoint::ShowRegisterConfirm() {
 }
 
 void CDlgRegistPoint::ShowNoPositionNotice() {
-    const SkinPopupButton ok{GetWordBitmapPath(u"btn_dialog_ok.bmp"),
-                             GetWordBitmapPath(u"btn_dialog_ok_dn.bmp"), CString(),
-                             &CSkinDialog::ConfirmCancelButtonCallback};
-    ShowConfirmPopup(433, 230, ConfirmTitle(),
-                     IsJapanese() ? CString(u"現在位置が不明なため\n登録できません。")
-                                  : CString(u"The position is unknown.\nIt cannot be registered."),
-                     SkinPopupButton{}, ok, SkinPopupButton{}, GetBitmapPath(u"img_dialog_frame.bmp"),
-                     CString(), 0x11);
+    ShowNotice(ConfirmTitle(), IsJapanese() ? CString(u"現在位置が不明なため\n登録できません。")
+                                            : CString(u"The position is unknown.\nIt cannot be registered."));
     m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 

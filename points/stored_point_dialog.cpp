@@ -78,6 +78,15 @@ void CStoredPointDialog::ShowOkCancelConfirm(const CString& title, const CString
                      GetBitmapPath(u"img_dialog_frame.bmp"), CString(), kConfirmMessageFormat);
 }
 
+void CStoredPointDialog::ShowNotice(const CString& title, const CString& message) {
+    const SkinPopupButton okButton{GetWordBitmapPath(u"btn_dialog_ok.bmp"),
+                                   GetWordBitmapPath(u"btn_dialog_ok_dn.bmp"), CString(),
+                                   &CSkinDialog::ConfirmCancelButtonCallback};
+    ShowConfirmPopup(kConfirmWidth, kConfirmHeight, title, message, SkinPopupButton{}, okButton,
+                     SkinPopupButton{}, GetBitmapPath(u"img_dialog_frame.bmp"), CString(),
+                     kConfirmMessageFormat);
+}
+
 CString CStoredPointDialog::ConfirmTitle() const {
     return IsJapanese() ? CString(u"確認") : CString(u"Confirmation");
 }

@@ -50,6 +50,8 @@ protected:
     // lines, over the dialog frame. Does not repaint.
     void ShowOkCancelConfirm(const CString& title, const CString& message, SkinEventCallback ok,
                              SkinEventCallback cancel);
+    // The same pop-up with one OK button in the middle, which only closes it.
+    void ShowNotice(const CString& title, const CString& message);
     // "確認" or "Confirmation".
     CString ConfirmTitle() const;
     // The full name of a flag file of a stored point: the skin folder and the name; empty stays empty.
