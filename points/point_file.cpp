@@ -342,8 +342,7 @@ std::unique_ptr<CSprite> CPointFile::MakeSprite(const CString& icon, const CStri
     try {
         // An empty mask name means an icon without a mask, not the icon folder itself.
         return std::make_unique<CSprite>(&m_Owner->m_ImageCache, m_Owner->ExpandPath(icon, m_IconFolder),
-                                         mask.IsEmpty() ? CString()
-                                                        : m_Owner->ExpandPath(mask, m_IconFolder));
+                                         mask.IsEmpty() ? CString() : m_Owner->ExpandPath(mask, m_IconFolder));
     } catch (const CUserException&) {
         return std::make_unique<CSprite>();
     }
