@@ -54,6 +54,7 @@ POINT Row(int r) {
 POINT Key(int k) {
     return {20 + 75 * (k / 5) + 36, 135 + 67 * (k % 5) + 31};
 }
+constexpr POINT kNextPage = {615, 344};
 constexpr POINT kFirstLast = {615, 442};
 constexpr POINT kEditSelect = {738, 383};
 constexpr POINT kRemoveSelect = {738, 448};
@@ -231,6 +232,40 @@ TEST_F(RegistPointTest, EachCategoryListsItsPointsInFileOrderWithTheHomePointFir
     EXPECT_EQ(text, CString(u"市場A"));
     EXPECT_EQ(point.x, CityPoint(1000, 1000).x);
     EXPECT_EQ(point.y, CityPoint(1000, 1000).y);
+}
+
+TEST_F(RegistPointTest, AHeldPageButtonScrollsTenPagesAStepAndDeletingTheLastRowOfAPageGoesBackAPage) {
+    std::vector<PointFileRecord> records;
+    for (int i = 1; i <= 56; ++i)
+        records.push_back(Pin(u"友人" + std::u16string(1, static_cast<char16_t>(u'0' + i / 10)) +
+                                  std::u16string(1, static_cast<char16_t>(u'0' + i % 10)),
+                              u"友達", CityPoint(50 * i, 100)));
+    WritePins(records);
+
+    auto list = Make(REGIST_MODE_LIST);
+    Tap(CategoryToggle(POINT_CATEGORY_FRIENDS));
+    // Held for a little over a second: one repeat of ten pages, and the release adds no step.
+    fe.Press(kNextPage.x, kNextPage.y);
+    fe.Wait(1100);
+    fe.Release(kNextPage.x, kNextPage.y);
+    fe.Then([&] {
+        EXPECT_EQ(list->GetPage(), 10);
+        EXPECT_EQ(list->PageLabel(), CString(u"11/12"));
+    });
+    Tap(kNextPage);
+    fe.Then([&] { EXPECT_EQ(list->PageLabel(), CString(u"12/12")); });
+    // The last page holds one row: deleting it shows the page before.
+    Tap(kRemoveSelect);
+    Tap(Row(0));
+    Tap(kPopupOk);
+    fe.Then([&] {
+        EXPECT_EQ(list->PageLabel(), CString(u"11/11"));
+        EXPECT_EQ(list->Rows()[4], list->GetPointList().back().name.GetString());
+        EXPECT_EQ(NamesIn(u"友達").size(), 55u);
+    });
+    Tap(kBack);
+    Tap(kBack);
+    EXPECT_EQ(list->DoModal(), SEARCH_END_BACK);
 }
 
 TEST_F(RegistPointTest, AFullCategoryRefusesOneMorePointButKeepsItsOwnPointsEditable) {
