@@ -7,6 +7,9 @@
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "engine/poi_layer.h"
+#include "points/dlg_goal_history.h"
+#include "points/dlg_regist_point.h"
+#include "points/dlg_route_info.h"
 #include "search/dlg_lat_lon.h"
 #include "search/dlg_local_facility.h"
 #include "search/dlg_tel.h"
@@ -24,6 +27,12 @@ FeatureScreenMaker DefaultFeatureScreenMaker(int kind) {
         return &MakeFeatureScreen<CDlgLocalFacility, PresetSearchCenter>;
     case SEARCH_KIND_LATLON:
         return &MakeFeatureScreen<CDlgLatLon, PresetCurrentPosition>;
+    case SEARCH_KIND_REGIST_POINT:
+        return &MakeFeatureScreen<CDlgRegistPoint, NoPreset, REGIST_MODE_LIST>;
+    case SEARCH_KIND_HISTORY:
+        return &MakeFeatureScreen<CDlgGoalHistory>;
+    case SEARCH_KIND_ROUTE_INFO:
+        return &MakeFeatureScreen<CDlgRouteInfo, PresetRouteInfo>;
     case SEARCH_KIND_SETTING:
         return &MakeFeatureScreen<CDlgSetting>;
     case SEARCH_KIND_GPS_INFO:

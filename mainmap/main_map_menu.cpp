@@ -5,6 +5,7 @@
 #include "app/dlg_main_menu.h"
 #include "common/config_file.h"
 #include "mainmap/dlg_main_map.h"
+#include "points/dlg_regist_point.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
@@ -70,6 +71,10 @@ void CDlgMainMap::OnMenu() {
     for (CSkinButton* button : {m_SkinBtnOpenCrossInfo, m_SkinBtnCloseCrossInfo, m_SkinBtnOpenHighWayInfo,
                                 m_SkinBtnCloseHighWayInfo, m_SkinBtnOpenJctInfo, m_SkinBtnCloseJctInfo})
         button->SetVisible(false);
+    // The menu's screens read and write the same point file: they start from what the map holds, and the
+    // map takes back what they changed.
+    if (m_RegiPoint)
+        m_RegiPoint->Save();
     ShowWindow(SW_HIDE);
     const bool following = m_NaviState == NAVI_STATE_TRACKING || m_NaviState == NAVI_STATE_GUIDANCE ||
                            m_NaviState == NAVI_STATE_RESUMING || m_NaviState == NAVI_STATE_RESUME_SEARCH;
@@ -88,6 +93,8 @@ void CDlgMainMap::OnMenu() {
     }
     const int settingsChanged = LoadSettings();
     BackupSettings();
+    if (m_RegiPoint)
+        m_RegiPoint->Reload();
     OnMenuResult(result, settingsChanged);
 }
 
@@ -161,8 +168,33 @@ void CDlgMainMap::OpenMenuFeature(int kind) {
 
 void CDlgMainMap::RegisterPoint() {
     m_Common->PlayVoice(m_Common->GetVoicePath(m_Common->GetLanguage(), u"menu75.wav"), 0);
-    // The registration screen is opened here once it exists; until then the screen cannot be made, which
-    // leaves the map as it was.
+    try {
+        std::unique_ptr<CDlgRegistPoint> screen(
+            new (std::nothrow) CDlgRegistPoint(m_Common, m_Engine, this, REGIST_MODE_REGISTER));
+        if (screen) {
+            // The screen starts from the stored points and the map takes back what it stored.
+            if (m_RegiPoint)
+                m_RegiPoint->Save();
+            screen->SetRegisterPoint(m_MapCenter, g_ChosenPointName);
+            const int result = static_cast<int>(screen->DoModal());
+            m_Common->RestoreWindowRect(this);
+            if (result == SEARCH_END_SHOW_POINT) {
+                // The point now has its own flag.
+                if (m_ChosenPoint.x == m_MapCenter.x && m_ChosenPoint.y == m_MapCenter.y)
+                    m_ShowChosenPoint = 0;
+                if (m_RegiPoint)
+                    m_RegiPoint->Reload();
+            } else if (result == SEARCH_END_CURRENT_POSITION) {
+                BackToCurrentPosition();
+            }
+        }
+    } catch (CException& e) {
+        // The map cannot be trusted after a failure halfway through a registration: it closes.
+        e.Delete();
+        m_Closing = 1;
+        SendMessage(WM_CLOSE);
+        return;
+    }
     m_SkinMapImage->SetDirty(true);
 }
 
