@@ -7,6 +7,9 @@
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "engine/poi_layer.h"
+#include "search/dlg_address.h"
+#include "search/dlg_campsite.h"
+#include "search/dlg_facility.h"
 #include "search/dlg_lat_lon.h"
 #include "search/dlg_local_facility.h"
 #include "search/dlg_tel.h"
@@ -18,6 +21,14 @@ double ReadNearbySearchRadius(CCommonServices* common) {
 
 FeatureScreenMaker DefaultFeatureScreenMaker(int kind) {
     switch (kind) {
+    case SEARCH_KIND_ADDRESS:
+        return &MakeFeatureScreen<CDlgAddress>;
+    case SEARCH_KIND_FACILITY:
+        return &MakeFeatureScreen<CDlgFacility>;
+    case SEARCH_KIND_STATION:
+        return &MakeFeatureScreen<CDlgFacility, PresetStationMode>;
+    case SEARCH_KIND_CAMPSITE:
+        return &MakeFeatureScreen<CDlgCampsite>;
     case SEARCH_KIND_TEL:
         return &MakeFeatureScreen<CDlgTel>;
     case SEARCH_KIND_NEARBY:
