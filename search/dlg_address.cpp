@@ -15,9 +15,7 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kDeleteKeyColour = RGB(255, 192, 0);
-constexpr int kDeleteKey = 11;
 // The や row of the address data holds only や and よ.
 constexpr int kYaRow = 7;
 const CString kYaHead = u"やよ";
@@ -50,7 +48,7 @@ CString JoinNumber(const CString& base, const CString& part) {
 } // namespace
 
 CDlgAddress::CDlgAddress(CCommonServices* common, CNaviEngine* engine, CWnd* parent)
-    : CSearchDialog(IDD, common, engine, parent) {
+    : CSearchListDialog(IDD, common, engine, parent) {
     m_KanaIndex.SetHead(kYaRow, kYaHead);
 }
 
@@ -65,22 +63,7 @@ void CDlgAddress::CreateControls() {
     m_SkinPicPath->SetTextFormat(SEARCH_TEXT_LEFT);
     m_SkinPicPath->SetMargins(10, 0, 0, 0);
 
-    const CString keyMask = GetBitmapPath(u"btn_input_base_mask.bmp");
-    for (int i = 0; i < KANA_INDEX_KEYS; ++i) {
-        auto* key = AddControl(new CSkinToggle(595 + 100 * (i % 2), 125 + 71 * (i / 2),
-                                               GetBitmapPath(u"btn_input_base.bmp"), keyMask,
-                                               GetBitmapPath(u"btn_input_base_dn.bmp"), keyMask,
-                                               GetBitmapPath(u"btn_input_base_dn.bmp"), keyMask));
-        key->SetDisabledImage(GetBitmapPath(u"btn_input_base_disable.bmp"));
-        SetSearchFont(key, 32, 700);
-        key->SetOutlineColor(kBlack);
-        key->SetTextColor(i == kDeleteKey ? kDeleteKeyColour : kWhite);
-        key->SetTextFormat(SEARCH_TEXT_CENTRE);
-        key->SetMargins(0, 0, 0, 0);
-        key->SetClickCallback(&CDlgAddress::IndexKeyCallback, i);
-        key->SetVisible(true);
-        m_SkinTglKey[i] = key;
-    }
+    AddIndexKeys(m_SkinTglKey, &CDlgAddress::IndexKeyCallback, kDeleteKeyColour);
     // The わ key takes the place of the empty ninth; the hyphen and delete keys of the keypad lie to the
     // left.
     m_SkinTglKey[10]->SetX(m_SkinTglKey[9]->GetX());
@@ -95,36 +78,10 @@ void CDlgAddress::CreateControls() {
     m_SkinBtnViewMap->SetDisabledImage(GetWordBitmapPath(u"btn_view_map_disable.bmp"));
     m_SkinBtnViewMap->SetClickCallback(&CDlgAddress::ViewMapCallback, -1);
 
-    CreatePageControls(m_Pages, &CDlgAddress::PrevPageClickCallback, &CDlgAddress::NextPageClickCallback,
-                       &CDlgAddress::FirstLastPageCallback);
+    CreateListPageControls();
     m_Pages.PlaceControls(kPagesX, kPageLabelY);
 
-    const CString rowMask = GetBitmapPath(u"btn_result_list_mask.bmp");
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* row =
-            AddControl(new CSkinButton(5, 125 + 71 * r, GetBitmapPath(u"btn_result_list.bmp"), rowMask,
-                                       GetBitmapPath(u"btn_result_list_dn.bmp"), rowMask));
-        row->SetDisabledImage(GetBitmapPath(u"btn_result_list_disable.bmp"));
-        SetSearchFont(row, 24, 700);
-        SetSearchFallbackFont(row, 24, 7, 400);
-        row->SetTextColor(kWhite);
-        row->SetDisabledTextColor(kWhite);
-        row->SetTextFormat(SEARCH_TEXT_LEFT);
-        row->SetMargins(40, 5, 0, 0);
-        row->SetEnabled(false);
-        row->SetClickCallback(&CDlgAddress::ListRowCallback, r);
-        m_SkinBtnRow[r] = row;
-    }
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* group =
-            AddControl(new CSkinButton(10, 145 + 71 * r, GetBitmapPath(u"btn_result_Grp.bmp"), CString(),
-                                       GetBitmapPath(u"btn_result_Grp.bmp"), CString()));
-        SetSearchFont(group, 20, 700);
-        group->SetTextColor(kBlack);
-        group->SetTextFormat(SEARCH_TEXT_LEFT);
-        group->SetTouchEnabled(false);
-        m_SkinBtnGroup[r] = group;
-    }
+    AddRegionRows(m_SkinBtnRow, m_SkinBtnGroup, &CDlgAddress::ListRowCallback);
 
     m_SkinPicEntryFrame = AddControl(new CSkinPicture(186, 126, GetBitmapPath(u"img_input_address.bmp"),
                                                       GetBitmapPath(u"img_input_address_mask.bmp")));
@@ -146,7 +103,7 @@ void CDlgAddress::InitScreen() {
 }
 
 void CDlgAddress::OnDestroyScreen() {
-    m_Pages.SetControls(nullptr, nullptr, nullptr, nullptr);
+    ForgetListControls();
     m_SkinPicPath = nullptr;
     m_SkinInput = nullptr;
     m_SkinBtnViewMap = nullptr;
@@ -204,29 +161,14 @@ void CDlgAddress::ShowLevel(int level) {
 void CDlgAddress::DrawList(const CArray<AddressItem>& list, const CStringArray& labels, int page) {
     const int count = static_cast<int>(list.GetSize());
     const bool japanese = IsJapanese();
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* row = m_SkinBtnRow[r];
-        CSkinButton* group = m_SkinBtnGroup[r];
-        const int n = RESULT_ROWS_PER_PAGE * page + r;
-        group->SetVisible(false);
-        if (page >= 0 && count == 0 && r == 0) {
-            row->SetText(NoDataText(m_Common->GetLanguage()));
-            row->SetEnabled(false);
-            continue;
-        }
-        if (page < 0 || n >= count) {
-            row->SetText(CString());
-            row->SetEnabled(false);
-            continue;
-        }
-        row->SetText(japanese ? list[n].name : list[n].secondText);
-        row->SetEnabled(true);
-        if (japanese && n < labels.GetSize()) {
-            const CString label = CKanaIndex::GroupLabelOnPage(labels, page, r);
-            group->SetText(label);
-            group->SetVisible(!label.IsEmpty());
-        }
-    }
+    // A list not loaded yet (page -1) shows five empty rows; an empty one the no-data row. In English the
+    // rows show the second texts, without group labels.
+    static const CArray<AddressItem> kNone;
+    static const CStringArray kNoLabels;
+    DrawRegionRows(m_SkinBtnRow, m_SkinBtnGroup, page < 0 ? kNone : list, japanese ? labels : kNoLabels,
+                   RESULT_ROWS_PER_PAGE * std::max(page, 0), !japanese);
+    if (page >= 0 && count == 0)
+        m_SkinBtnRow[0]->SetText(NoDataText(m_Common->GetLanguage()));
     m_Pages.SetPage(std::max(page, 0));
     m_Pages.UpdateControls(page < 0 ? 0 : count, false);
     m_SkinPicPath->SetText(PathOf(m_Level, u"> "));
@@ -411,38 +353,6 @@ void CDlgAddress::OnBack() {
     m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
-void CDlgAddress::DrawCurrentPage() {
-    m_Page[m_Level] = m_Pages.GetPage();
-    DrawList(m_List[m_Level], m_Labels[m_Level], m_Page[m_Level]);
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-}
-
-void CDlgAddress::OnNextPage() {
-    m_Pages.SetPage(std::max(m_Page[m_Level], 0));
-    if (ClickPageStep(m_Pages, +1, ItemCount()))
-        DrawCurrentPage();
-}
-
-void CDlgAddress::OnPrevPage() {
-    m_Pages.SetPage(std::max(m_Page[m_Level], 0));
-    if (ClickPageStep(m_Pages, -1, ItemCount()))
-        DrawCurrentPage();
-}
-
-void CDlgAddress::OnFirstLastPage() {
-    m_Pages.SetPage(std::max(m_Page[m_Level], 0));
-    ClickFirstOrLast(m_Pages, ItemCount());
-    DrawCurrentPage();
-}
-
-void CDlgAddress::OnAutoRepeat(int, int parameter) {
-    if (m_Level >= ADDRESS_LEVEL_ENTRY || m_Canvas == nullptr)
-        return;
-    m_Pages.SetPage(std::max(m_Page[m_Level], 0));
-    if (m_Pages.FastScroll(parameter, ItemCount()))
-        DrawCurrentPage();
-}
-
 void CDlgAddress::IndexKeyCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {
     RunGuarded(owner, &CDlgAddress::OnKanaIndex, userValue);
 }
@@ -457,16 +367,4 @@ void CDlgAddress::ViewMapCallback(CWnd* owner, WPARAM, int, int, int, CSkinContr
 
 void CDlgAddress::AddressBackCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     RunGuarded(owner, &CDlgAddress::OnBack);
-}
-
-void CDlgAddress::NextPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgAddress::OnNextPage);
-}
-
-void CDlgAddress::PrevPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgAddress::OnPrevPage);
-}
-
-void CDlgAddress::FirstLastPageCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgAddress::OnFirstLastPage);
 }

@@ -10,9 +10,9 @@
 
 #include "engine/address.h"
 #include "platform/arrays.h"
-#include "search/kana_index.h"
-#include "search/result_pages.h"
-#include "search/search_dialog.h"
+#include "search/search_list_dialog.h"
+
+#include <algorithm>
 
 class CSkinInput;
 class CSkinToggle;
@@ -22,7 +22,7 @@ constexpr int ADDRESS_LIST_LEVELS = 5;
 // The most characters the house-number entry takes.
 constexpr int ADDRESS_ENTRY_MAX_LENGTH = 28;
 
-class CDlgAddress : public CSearchDialog {
+class CDlgAddress : public CSearchListDialog {
 public:
     static constexpr UINT IDD = 130;
 
@@ -36,10 +36,6 @@ public:
     void OnViewMap();
     // One level back; from the prefecture list the screen ends.
     void OnBack();
-    void OnNextPage();
-    void OnPrevPage();
-    void OnFirstLastPage();
-    void OnAutoRepeat(int phase, int parameter) override;
 
     static void IndexKeyCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                  CSkinControl* control);
@@ -49,13 +45,6 @@ public:
                                 CSkinControl* control);
     static void AddressBackCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                     CSkinControl* control);
-    static void NextPageClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-    static void PrevPageClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-    static void FirstLastPageCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-
     int GetLevel() const { return m_Level; }
     int GetPage(int level) const { return m_Page[level]; }
     int GetActiveKey(int level) const { return m_ActiveKey[level]; }
@@ -67,6 +56,12 @@ protected:
     // The level where the object was left, its list reloaded from the first kana row.
     void InitScreen() override;
     void OnDestroyScreen() override;
+
+    bool IsListShown() const override { return m_Level < ADDRESS_LEVEL_ENTRY; }
+    int PagedItems() const override { return static_cast<int>(m_List[m_Level].GetSize()); }
+    int GetListPage() const override { return std::max(m_Page[m_Level], 0); }
+    void SetListPage(int page) override { m_Page[m_Level] = page; }
+    void DrawListPage() override { DrawList(m_List[m_Level], m_Labels[m_Level], m_Page[m_Level]); }
 
     CSkinPicture* m_SkinPicPath = nullptr;
     CSkinInput* m_SkinInput = nullptr;
@@ -89,8 +84,6 @@ private:
     // separator.
     CString PathOf(int level, const CString& separator) const;
     const AddressItem& Chosen(int level) const { return m_List[level][m_Chosen[level]]; }
-    int ItemCount() const { return static_cast<int>(m_List[m_Level].GetSize()); }
-    void DrawCurrentPage();
 
     CKanaIndex m_KanaIndex;
     CArray<AddressItem> m_List[ADDRESS_LIST_LEVELS];
@@ -102,7 +95,6 @@ private:
     // When set, a list entered from a row also offers the entry of a town without a name, on which the
     // house number is typed under the city itself. Nothing sets it for the data the program reads.
     int m_NoTownName = 0;
-    CResultPages m_Pages;
 
     CSkinPicture* m_SkinPicEntryFrame = nullptr;
 };

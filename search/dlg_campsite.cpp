@@ -16,8 +16,6 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kLastKeyColour = RGB(255, 192, 0);
 // The search-type toggle off fetches more and keeps the readings that begin with the name.
 constexpr int kPrefixLimit = 2000;
 constexpr int kNameLength = 10;
@@ -36,7 +34,7 @@ constexpr int kResultPageLabelY = 123;
 } // namespace
 
 CDlgCampsite::CDlgCampsite(CCommonServices* common, CNaviEngine* engine, CWnd* parent)
-    : CSearchDialog(IDD, common, engine, parent) {}
+    : CSearchListDialog(IDD, common, engine, parent) {}
 
 CDlgCampsite::~CDlgCampsite() = default;
 
@@ -56,51 +54,10 @@ void CDlgCampsite::CreateControls() {
     m_SkinPicCrumb->SetTextFormat(SEARCH_TEXT_LEFT);
     m_SkinPicCrumb->SetMargins(10, 0, 0, 0);
 
-    const CString toggleMask = GetBitmapPath(u"btn_input_base_mask.bmp");
-    for (int i = 0; i < KANA_INDEX_KEYS; ++i) {
-        auto* toggle = AddControl(new CSkinToggle(595 + 100 * (i % 2), 125 + 71 * (i / 2),
-                                                  GetBitmapPath(u"btn_input_base.bmp"), toggleMask,
-                                                  GetBitmapPath(u"btn_input_base_dn.bmp"), toggleMask,
-                                                  GetBitmapPath(u"btn_input_base_dn.bmp"), toggleMask));
-        toggle->SetDisabledImage(GetBitmapPath(u"btn_input_base_disable.bmp"));
-        SetSearchFont(toggle, 32, 700);
-        toggle->SetTextColor(kWhite);
-        toggle->SetOutlineColor(kBlack);
-        toggle->SetTextFormat(SEARCH_TEXT_CENTRE);
-        toggle->SetMargins(0, 0, 0, 0);
-        toggle->SetClickCallback(&CDlgCampsite::KanaIndexCallback, i);
-        m_SkinTglKana[i] = toggle;
-    }
-    // あ か / さ た / な は / ま や / ら わ: the わ key takes the place of the empty ninth.
-    m_SkinTglKana[10]->SetX(m_SkinTglKana[9]->GetX());
-    m_SkinTglKana[10]->SetY(m_SkinTglKana[9]->GetY());
+    AddIndexKeys(m_SkinTglKana, &CDlgCampsite::KanaIndexCallback, kWhite);
     CaptionIndexKeys(KEYBOARD_KANA_INDEX, m_SkinTglKana, KANA_INDEX_KEYS);
 
-    const CString rowMask = GetBitmapPath(u"btn_result_list_mask.bmp");
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* row =
-            AddControl(new CSkinButton(5, 125 + 71 * r, GetBitmapPath(u"btn_result_list.bmp"), rowMask,
-                                       GetBitmapPath(u"btn_result_list_dn.bmp"), rowMask));
-        row->SetDisabledImage(GetBitmapPath(u"btn_result_list_disable.bmp"));
-        SetSearchFont(row, 24, 700);
-        SetSearchFallbackFont(row, 24, 7, 400);
-        row->SetTextColor(kWhite);
-        row->SetTextFormat(SEARCH_TEXT_LEFT);
-        row->SetMargins(40, 5, 0, 0);
-        row->SetEnabled(false);
-        row->SetClickCallback(&CDlgCampsite::RegionRowCallback, r);
-        m_SkinBtnRegion[r] = row;
-    }
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* group =
-            AddControl(new CSkinButton(10, 145 + 71 * r, GetBitmapPath(u"btn_result_Grp.bmp"), CString(),
-                                       GetBitmapPath(u"btn_result_Grp.bmp"), CString()));
-        SetSearchFont(group, 20, 700);
-        group->SetTextColor(kBlack);
-        group->SetTextFormat(SEARCH_TEXT_LEFT);
-        group->SetTouchEnabled(false);
-        m_SkinBtnGroup[r] = group;
-    }
+    AddRegionRows(m_SkinBtnRegion, m_SkinBtnGroup, &CDlgCampsite::RegionRowCallback);
 
     m_SkinPicInputFrame =
         AddControl(new CSkinPicture(5, 65, GetBitmapPath(u"img_input_faci.bmp"), CString()));
@@ -110,55 +67,14 @@ void CDlgCampsite::CreateControls() {
     m_SkinInput->SetTextFormat(SEARCH_TEXT_LEFT);
     m_SkinInput->SetMargins(5, 5, 0, 0);
 
-    const CString keyMask = GetBitmapPath(u"btn_input_base2_mask.bmp");
-    for (int k = 0; k < CAMPSITE_KEY_COUNT; ++k) {
-        CSkinButton* key = AddControl(new CSkinButton(20 + 76 * (k / 5), 135 + 67 * (k % 5),
-                                                      GetBitmapPath(u"btn_input_base2.bmp"), keyMask,
-                                                      GetBitmapPath(u"btn_input_base2_dn.bmp"), keyMask));
-        key->SetDisabledImage(GetBitmapPath(u"btn_input_base2_disable.bmp"));
-        SetSearchFont(key, 32, 700);
-        key->SetTextColor(k == CAMPSITE_KEY_COUNT - 1 ? kLastKeyColour : kWhite);
-        key->SetOutlineColor(kBlack);
-        key->SetTextFormat(SEARCH_TEXT_CENTRE);
-        key->SetMargins(0, 0, 0, 0);
-        key->SetClickCallback(&CSkinDialog::KeyboardKeyCallback, k);
-        m_SkinBtnKey[k] = key;
-    }
+    AddTableKeys(m_SkinBtnKey);
     SetKeyboardMode(KEYBOARD_HIRAGANA_TABLE, m_SkinBtnKey, m_SkinInput, kNameLength);
 
-    m_SkinBtnClear = AddControl(new CSkinButton(533, 77, GetWordBitmapPath(u"btn_input_clear.bmp"), CString(),
-                                                GetWordBitmapPath(u"btn_input_clear_dn.bmp"), CString()));
-    m_SkinBtnClear->SetClickCallback(&CDlgCampsite::InputClearCallback, -1);
-    m_SkinTglSearchType =
-        AddControl(new CSkinToggle(582, 77, GetWordBitmapPath(u"btn_search_type.bmp"), CString(),
-                                   GetWordBitmapPath(u"btn_search_type_on.bmp"), CString(),
-                                   GetWordBitmapPath(u"btn_search_type_dn.bmp"), CString()));
-    m_SkinTglSearchType->SetCheck(true);
-    m_SkinTglSearchType->SetClickCallback(&CSkinDialog::ClickSoundCallback, -1);
-    const CString searchMask = GetWordBitmapPath(u"btn_search_mask.bmp");
-    m_SkinBtnSearch = AddControl(new CSkinButton(687, 65, GetWordBitmapPath(u"btn_search.bmp"), searchMask,
-                                                 GetWordBitmapPath(u"btn_search_dn.bmp"), searchMask));
-    m_SkinBtnSearch->SetDisabledImage(GetWordBitmapPath(u"btn_search_disable.bmp"));
-    m_SkinBtnSearch->SetClickCallback(&CDlgCampsite::SearchButtonCallback, -1);
+    AddEntryButtons(&CDlgCampsite::InputClearCallback, &CDlgCampsite::SearchButtonCallback);
 
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* row =
-            AddControl(new CSkinButton(5, 125 + 71 * r, GetBitmapPath(u"btn_result_list2.bmp"), CString(),
-                                       GetBitmapPath(u"btn_result_list2_dn.bmp"), CString()));
-        row->SetDisabledImage(GetBitmapPath(u"btn_result_list2_disable.bmp"));
-        SetSearchFont(row, 24, 700);
-        SetSearchFallbackFont(row, 24, 8, 400);
-        row->SetTextColor(kWhite);
-        row->SetDisabledTextColor(kWhite);
-        row->SetTextFormat(SEARCH_TEXT_LEFT);
-        row->SetMargins(5, 5, 0, 0);
-        row->SetEnabled(false);
-        row->SetClickCallback(&CDlgCampsite::ResultRowCallback, r);
-        m_SkinBtnResult[r] = row;
-    }
+    AddResultRows(m_SkinBtnResult, 24, 8, &CDlgCampsite::ResultRowCallback);
 
-    CreatePageControls(m_Pages, &CDlgCampsite::PrevPageClickCallback, &CDlgCampsite::NextPageClickCallback,
-                       &CDlgCampsite::FirstLastPageCallback);
+    CreateListPageControls();
     FinishFrameControls();
 }
 
@@ -167,20 +83,16 @@ void CDlgCampsite::InitScreen() {
 }
 
 void CDlgCampsite::OnDestroyScreen() {
-    m_Pages.SetControls(nullptr, nullptr, nullptr, nullptr);
+    ForgetListControls();
     m_SkinPicCrumb = nullptr;
     m_SkinInput = nullptr;
-    m_SkinTglSearchType = nullptr;
     m_SkinBtnByRegion = nullptr;
     m_SkinBtnByName = nullptr;
     m_SkinPicInputFrame = nullptr;
-    m_SkinBtnClear = nullptr;
-    m_SkinBtnSearch = nullptr;
     std::fill(std::begin(m_SkinTglKana), std::end(m_SkinTglKana), nullptr);
     std::fill(std::begin(m_SkinBtnRegion), std::end(m_SkinBtnRegion), nullptr);
     std::fill(std::begin(m_SkinBtnGroup), std::end(m_SkinBtnGroup), nullptr);
     std::fill(std::begin(m_SkinBtnResult), std::end(m_SkinBtnResult), nullptr);
-    std::fill(std::begin(m_SkinBtnKey), std::end(m_SkinBtnKey), nullptr);
 }
 
 void CDlgCampsite::ShowScreen(int screen) {
@@ -192,13 +104,9 @@ void CDlgCampsite::ShowScreen(int screen) {
     const bool result = screen == CAMPSITE_SCREEN_RESULT;
     m_SkinBtnByRegion->SetVisible(menu);
     m_SkinBtnByName->SetVisible(menu);
-    for (CSkinButton* key : m_SkinBtnKey)
-        key->SetVisible(name);
-    for (CSkinControl* control :
-         {static_cast<CSkinControl*>(m_SkinBtnClear), static_cast<CSkinControl*>(m_SkinPicInputFrame),
-          static_cast<CSkinControl*>(m_SkinInput), static_cast<CSkinControl*>(m_SkinBtnSearch),
-          static_cast<CSkinControl*>(m_SkinTglSearchType)})
-        control->SetVisible(name);
+    ShowTableKeys(name);
+    m_SkinPicInputFrame->SetVisible(name);
+    m_SkinInput->SetVisible(name);
     m_SkinPicCrumb->SetVisible(region || result);
     m_Pages.ShowControls(region || result);
     for (int i = 0; i < KANA_INDEX_KEYS; ++i)
@@ -295,34 +203,10 @@ void CDlgCampsite::LoadRegionList(int screen) {
 void CDlgCampsite::DrawRegionList(const CArray<AddressItem>& list, const CStringArray& labels, int page,
                                   int rowOffset) {
     const int count = static_cast<int>(list.GetSize());
-    if (count == 0) {
-        for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-            m_SkinBtnRegion[r]->SetText(r == 0 ? NoDataText(m_Common->GetLanguage()) : CString());
-            m_SkinBtnRegion[r]->SetEnabled(false);
-            m_SkinBtnGroup[r]->SetVisible(false);
-        }
-    } else {
-        CString previous;
-        for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-            const int n = RESULT_ROWS_PER_PAGE * page + rowOffset + r;
-            CSkinButton* row = m_SkinBtnRegion[r];
-            CSkinButton* group = m_SkinBtnGroup[r];
-            if (n >= count) {
-                row->SetText(CString());
-                row->SetEnabled(false);
-                group->SetVisible(false);
-                continue;
-            }
-            row->SetText(list[n].name);
-            row->SetEnabled(true);
-            const bool head = labels[n] != previous;
-            if (head) {
-                group->SetText(labels[n]);
-                previous = labels[n];
-            }
-            group->SetVisible(head);
-        }
-    }
+    DrawRegionRows(m_SkinBtnRegion, m_SkinBtnGroup, list, labels, RESULT_ROWS_PER_PAGE * page + rowOffset,
+                   false);
+    if (count == 0)
+        m_SkinBtnRegion[0]->SetText(NoDataText(m_Common->GetLanguage()));
     m_Pages.SetPage(page);
     m_Pages.UpdateControls(count, false);
     m_RowOffset[m_Screen] = rowOffset;
@@ -453,50 +337,17 @@ void CDlgCampsite::OnResultRow(int row) {
     ChoosePoint(record.position, record.name, record.reading);
 }
 
-int CDlgCampsite::CurrentItems() const {
+int CDlgCampsite::PagedItems() const {
     if (IsRegionScreen())
         return static_cast<int>(m_RegionList[m_Screen].GetSize());
     return static_cast<int>(m_ResultList.GetSize());
 }
 
-void CDlgCampsite::DrawCurrentList() {
+void CDlgCampsite::DrawListPage() {
     if (IsRegionScreen())
         DrawRegionList(m_RegionList[m_Screen], m_GroupLabels[m_Screen], m_Page[m_Screen], 0);
     else
         DrawResultList(m_ResultList, m_Page[CAMPSITE_SCREEN_RESULT]);
-}
-
-void CDlgCampsite::OnNextPage() {
-    m_Pages.SetPage(m_Page[m_Screen]);
-    if (ClickPageStep(m_Pages, +1, CurrentItems())) {
-        m_Page[m_Screen] = m_Pages.GetPage();
-        DrawCurrentList();
-    }
-}
-
-void CDlgCampsite::OnPrevPage() {
-    m_Pages.SetPage(m_Page[m_Screen]);
-    if (ClickPageStep(m_Pages, -1, CurrentItems())) {
-        m_Page[m_Screen] = m_Pages.GetPage();
-        DrawCurrentList();
-    }
-}
-
-void CDlgCampsite::OnFirstLastPage() {
-    m_Pages.SetPage(m_Page[m_Screen]);
-    ClickFirstOrLast(m_Pages, CurrentItems());
-    m_Page[m_Screen] = m_Pages.GetPage();
-    DrawCurrentList();
-}
-
-void CDlgCampsite::OnAutoRepeat(int, int parameter) {
-    if (m_Canvas == nullptr || (!IsRegionScreen() && m_Screen != CAMPSITE_SCREEN_RESULT))
-        return;
-    m_Pages.SetPage(m_Page[m_Screen]);
-    if (m_Pages.FastScroll(parameter, CurrentItems())) {
-        m_Page[m_Screen] = m_Pages.GetPage();
-        DrawCurrentList();
-    }
 }
 
 void CDlgCampsite::OnInputClear() {
@@ -554,16 +405,4 @@ void CDlgCampsite::ResultRowCallback(CWnd* owner, WPARAM, int, int, int userValu
 
 void CDlgCampsite::CampsiteBackCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     RunGuarded(owner, &CDlgCampsite::OnBack);
-}
-
-void CDlgCampsite::NextPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgCampsite::OnNextPage);
-}
-
-void CDlgCampsite::PrevPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgCampsite::OnPrevPage);
-}
-
-void CDlgCampsite::FirstLastPageCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgCampsite::OnFirstLastPage);
 }

@@ -10,9 +10,7 @@
 #include "engine/address.h"
 #include "engine/poi_record.h"
 #include "platform/arrays.h"
-#include "search/kana_index.h"
-#include "search/result_pages.h"
-#include "search/search_dialog.h"
+#include "search/search_list_dialog.h"
 
 class CSkinInput;
 class CSkinToggle;
@@ -32,9 +30,8 @@ constexpr int CAMPSITE_MODE_NAME = 2;
 constexpr std::int32_t CAMPSITE_GENRE_KEY = 1;
 // The result list holds at most this many records.
 constexpr int CAMPSITE_MAX_RESULTS = 500;
-constexpr int CAMPSITE_KEY_COUNT = 50;
 
-class CDlgCampsite : public CSearchDialog {
+class CDlgCampsite : public CSearchListDialog {
 public:
     static constexpr UINT IDD = 162;
 
@@ -50,10 +47,6 @@ public:
     void OnResultRow(int row);
     // One screen back; from the menu the screen ends.
     void OnBack();
-    void OnNextPage();
-    void OnPrevPage();
-    void OnFirstLastPage();
-    void OnAutoRepeat(int phase, int parameter) override;
 
     static void SearchByRegionCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                        CSkinControl* control);
@@ -71,13 +64,6 @@ public:
                                   CSkinControl* control);
     static void CampsiteBackCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                      CSkinControl* control);
-    static void NextPageClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-    static void PrevPageClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-    static void FirstLastPageCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-
     int GetScreen() const { return m_Screen; }
     int GetPage(int screen) const { return m_Page[screen]; }
     const CArray<AddressItem>& GetRegionList(int screen) const { return m_RegionList[screen]; }
@@ -90,13 +76,17 @@ protected:
     void OnDestroyScreen() override;
 
     CSkinPicture* m_SkinPicCrumb = nullptr;
+    bool IsListShown() const override { return IsRegionScreen() || m_Screen == CAMPSITE_SCREEN_RESULT; }
+    int PagedItems() const override;
+    int GetListPage() const override { return m_Page[m_Screen]; }
+    void SetListPage(int page) override { m_Page[m_Screen] = page; }
+    void DrawListPage() override;
+
     CSkinInput* m_SkinInput = nullptr;
-    CSkinToggle* m_SkinTglSearchType = nullptr;
     CSkinToggle* m_SkinTglKana[KANA_INDEX_KEYS] = {};
     CSkinButton* m_SkinBtnRegion[RESULT_ROWS_PER_PAGE] = {};
     CSkinButton* m_SkinBtnGroup[RESULT_ROWS_PER_PAGE] = {};
     CSkinButton* m_SkinBtnResult[RESULT_ROWS_PER_PAGE] = {};
-    CSkinButton* m_SkinBtnKey[CAMPSITE_KEY_COUNT] = {};
 
 private:
     void ShowScreen(int screen);
@@ -104,10 +94,6 @@ private:
     void DrawRegionList(const CArray<AddressItem>& list, const CStringArray& labels, int page, int rowOffset);
     void SearchSites();
     void DrawResultList(const CArray<PoiRecord>& list, int page);
-    // The list of the screen shown (the region list on screens 2 and 3, else the results) and its length.
-    int CurrentItems() const;
-    // Draws the current screen's list at its page.
-    void DrawCurrentList();
     bool IsRegionScreen() const {
         return m_Screen == CAMPSITE_SCREEN_PREFECTURE || m_Screen == CAMPSITE_SCREEN_CITY;
     }
@@ -126,11 +112,8 @@ private:
     CString m_Crumb[CAMPSITE_SCREEN_COUNT];
     int m_KanaChoice[CAMPSITE_SCREEN_COUNT] = {};
     CArray<PoiRecord> m_ResultList;
-    CResultPages m_Pages;
 
     CSkinButton* m_SkinBtnByRegion = nullptr;
     CSkinButton* m_SkinBtnByName = nullptr;
     CSkinPicture* m_SkinPicInputFrame = nullptr;
-    CSkinButton* m_SkinBtnClear = nullptr;
-    CSkinButton* m_SkinBtnSearch = nullptr;
 };

@@ -17,10 +17,7 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kHeadingColour = RGB(255, 230, 100);
-// The caption colour of the last key (the delete key of the tables).
-constexpr COLORREF kLastKeyColour = RGB(255, 192, 0);
 // Limits of the keyword search: the search-type toggle on takes what the search returns, off asks for more
 // and keeps those that begin with the keyword.
 constexpr int kContainsLimit = 500;
@@ -76,7 +73,7 @@ const StationKindInfo& StationKindOf(int kind) {
 } // namespace
 
 CDlgFacility::CDlgFacility(CCommonServices* common, CNaviEngine* engine, CWnd* parent)
-    : CSearchDialog(IDD, common, engine, parent) {}
+    : CSearchListDialog(IDD, common, engine, parent) {}
 
 CDlgFacility::~CDlgFacility() = default;
 
@@ -113,20 +110,7 @@ void CDlgFacility::CreateControls() {
     m_SkinInput->SetTextFormat(SEARCH_TEXT_LEFT);
     m_SkinInput->SetMargins(5, 5, 0, 0);
 
-    const CString keyMask = GetBitmapPath(u"btn_input_base2_mask.bmp");
-    for (int k = 0; k < FACILITY_KEY_COUNT; ++k) {
-        CSkinButton* key = AddControl(new CSkinButton(20 + 76 * (k / 5), 135 + 67 * (k % 5),
-                                                      GetBitmapPath(u"btn_input_base2.bmp"), keyMask,
-                                                      GetBitmapPath(u"btn_input_base2_dn.bmp"), keyMask));
-        key->SetDisabledImage(GetBitmapPath(u"btn_input_base2_disable.bmp"));
-        SetSearchFont(key, 32, 700);
-        key->SetTextColor(k == FACILITY_KEY_COUNT - 1 ? kLastKeyColour : kWhite);
-        key->SetOutlineColor(kBlack);
-        key->SetTextFormat(SEARCH_TEXT_CENTRE);
-        key->SetMargins(0, 0, 0, 0);
-        key->SetClickCallback(&CSkinDialog::KeyboardKeyCallback, k);
-        m_SkinBtnKey[k] = key;
-    }
+    AddTableKeys(m_SkinBtnKey);
 
     m_SkinTextHeading = AddControl(new CSkinText(10, 76, 750, 45));
     SetSearchFont(m_SkinTextHeading, 26, 700);
@@ -135,11 +119,7 @@ void CDlgFacility::CreateControls() {
     m_SkinTextHeading->SetTextFormat(SEARCH_TEXT_LEFT);
     m_SkinTextHeading->SetMargins(5, 5, 0, 0);
 
-    const CString searchMask = GetWordBitmapPath(u"btn_search_mask.bmp");
-    m_SkinBtnSearch = AddControl(new CSkinButton(687, 65, GetWordBitmapPath(u"btn_search.bmp"), searchMask,
-                                                 GetWordBitmapPath(u"btn_search_dn.bmp"), searchMask));
-    m_SkinBtnSearch->SetDisabledImage(GetWordBitmapPath(u"btn_search_disable.bmp"));
-    m_SkinBtnSearch->SetClickCallback(&CDlgFacility::SearchButtonCallback, -1);
+    AddEntryButtons(&CDlgFacility::InputClearCallback, &CDlgFacility::SearchButtonCallback);
 
     for (int g = 0; g < FACILITY_GENRE_COUNT; ++g) {
         CString image;
@@ -154,40 +134,14 @@ void CDlgFacility::CreateControls() {
         m_SkinBtnGenre[g]->SetClickCallback(&CDlgFacility::GenreButtonCallback, g);
     }
 
-    CreatePageControls(m_Pages, &CDlgFacility::PrevPageClickCallback, &CDlgFacility::NextPageClickCallback,
-                       &CDlgFacility::FirstLastPageCallback);
+    CreateListPageControls();
 
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* row =
-            AddControl(new CSkinButton(5, 125 + 71 * r, GetBitmapPath(u"btn_result_list2.bmp"), CString(),
-                                       GetBitmapPath(u"btn_result_list2_dn.bmp"), CString()));
-        row->SetDisabledImage(GetBitmapPath(u"btn_result_list2_disable.bmp"));
-        SetSearchFont(row, 24, 700);
-        SetSearchFallbackFont(row, 22, 7, 400);
-        row->SetTextColor(kWhite);
-        row->SetDisabledTextColor(kWhite);
-        row->SetTextFormat(SEARCH_TEXT_LEFT);
-        row->SetMargins(5, 5, 0, 0);
-        row->SetEnabled(false);
-        row->SetClickCallback(&CDlgFacility::ResultRowCallback, r);
-        m_SkinBtnRow[r] = row;
-    }
+    AddResultRows(m_SkinBtnRow, 22, 7, &CDlgFacility::ResultRowCallback);
 
     m_SkinBtnStationKind =
         AddControl(new CSkinButton(20, 65, GetWordBitmapPath(kStationKinds[0].image), CString(),
                                    GetWordBitmapPath(kStationKinds[0].pressed), CString()));
     m_SkinBtnStationKind->SetClickCallback(&CDlgFacility::StationKindCallback, -1);
-
-    m_SkinBtnClear = AddControl(new CSkinButton(533, 77, GetWordBitmapPath(u"btn_input_clear.bmp"), CString(),
-                                                GetWordBitmapPath(u"btn_input_clear_dn.bmp"), CString()));
-    m_SkinBtnClear->SetClickCallback(&CDlgFacility::InputClearCallback, -1);
-
-    m_SkinTglSearchType =
-        AddControl(new CSkinToggle(582, 77, GetWordBitmapPath(u"btn_search_type.bmp"), CString(),
-                                   GetWordBitmapPath(u"btn_search_type_on.bmp"), CString(),
-                                   GetWordBitmapPath(u"btn_search_type_dn.bmp"), CString()));
-    m_SkinTglSearchType->SetCheck(true);
-    m_SkinTglSearchType->SetClickCallback(&CSkinDialog::ClickSoundCallback, -1);
 
     if (IsJapanese())
         SetKeyboardMode(KEYBOARD_HIRAGANA_TABLE, m_SkinBtnKey, m_SkinInput, kJapaneseKeywordLength);
@@ -206,16 +160,12 @@ void CDlgFacility::InitScreen() {
 void CDlgFacility::OnDestroyScreen() {
     if (m_SkinInput != nullptr)
         m_SavedKeyword = m_SkinInput->GetInputText();
-    m_Pages.SetControls(nullptr, nullptr, nullptr, nullptr);
+    ForgetListControls();
     m_SkinTextHeading = nullptr;
     m_SkinInput = nullptr;
-    m_SkinTglSearchType = nullptr;
     m_SkinPicInputFrame = nullptr;
-    m_SkinBtnSearch = nullptr;
     m_SkinBtnStationKind = nullptr;
-    m_SkinBtnClear = nullptr;
     std::fill(std::begin(m_SkinBtnRow), std::end(m_SkinBtnRow), nullptr);
-    std::fill(std::begin(m_SkinBtnKey), std::end(m_SkinBtnKey), nullptr);
     std::fill(std::begin(m_SkinBtnGenre), std::end(m_SkinBtnGenre), nullptr);
     // The next screen's set-up ends it.
     BeginWaitCursor();
@@ -223,13 +173,8 @@ void CDlgFacility::OnDestroyScreen() {
 
 void CDlgFacility::ShowKeywordControls(bool visible) {
     m_SkinPicInputFrame->SetVisible(visible);
-    // Keys beyond the keyboard mode's table stay hidden.
-    for (int k = 0; k < FACILITY_KEY_COUNT; ++k)
-        m_SkinBtnKey[k]->SetVisible(visible && !GetSoftKey(k, 0).IsEmpty());
-    m_SkinBtnClear->SetVisible(visible);
-    m_SkinTglSearchType->SetVisible(visible);
+    ShowTableKeys(visible);
     m_SkinInput->SetVisible(visible);
-    m_SkinBtnSearch->SetVisible(visible);
 }
 
 void CDlgFacility::ShowScreen(int screen) {
@@ -392,35 +337,6 @@ void CDlgFacility::OnBack() {
     m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
-void CDlgFacility::OnNextPage() {
-    if (ClickPageStep(m_Pages, +1, PagedItems())) {
-        DrawResultList(m_ResultList, m_Pages.GetPage());
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
-void CDlgFacility::OnPrevPage() {
-    if (ClickPageStep(m_Pages, -1, PagedItems())) {
-        DrawResultList(m_ResultList, m_Pages.GetPage());
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
-void CDlgFacility::OnFirstLastPage() {
-    ClickFirstOrLast(m_Pages, PagedItems());
-    DrawResultList(m_ResultList, m_Pages.GetPage());
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-}
-
-void CDlgFacility::OnAutoRepeat(int, int parameter) {
-    if (m_Screen != FACILITY_SCREEN_LIST || m_Canvas == nullptr)
-        return;
-    if (m_Pages.FastScroll(parameter, PagedItems())) {
-        DrawResultList(m_ResultList, m_Pages.GetPage());
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
 void CDlgFacility::GenreButtonCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {
     RunGuarded(owner, &CDlgFacility::OnGenre, userValue);
 }
@@ -443,16 +359,4 @@ void CDlgFacility::InputClearCallback(CWnd* owner, WPARAM, int, int, int, CSkinC
 
 void CDlgFacility::FacilityBackCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     RunGuarded(owner, &CDlgFacility::OnBack);
-}
-
-void CDlgFacility::NextPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgFacility::OnNextPage);
-}
-
-void CDlgFacility::PrevPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgFacility::OnPrevPage);
-}
-
-void CDlgFacility::FirstLastPageCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgFacility::OnFirstLastPage);
 }

@@ -10,12 +10,10 @@
 
 #include "engine/poi_record.h"
 #include "platform/arrays.h"
-#include "search/result_pages.h"
-#include "search/search_dialog.h"
+#include "search/search_list_dialog.h"
 
 class CSkinInput;
 class CSkinText;
-class CSkinToggle;
 
 constexpr int FACILITY_SCREEN_GENRE = 0;
 constexpr int FACILITY_SCREEN_KEYWORD = 1;
@@ -27,11 +25,10 @@ constexpr int STATION_KIND_INTERCHANGE = 2;
 constexpr int STATION_KIND_AIRPORT = 3;
 
 constexpr int FACILITY_GENRE_COUNT = 15;
-constexpr int FACILITY_KEY_COUNT = 50;
 // The list shows at most 100 pages.
 constexpr int FACILITY_MAX_PAGES = 100;
 
-class CDlgFacility : public CSearchDialog {
+class CDlgFacility : public CSearchListDialog {
 public:
     static constexpr UINT IDD = 141;
 
@@ -52,10 +49,6 @@ public:
     void OnInputClear();
     // One screen back; from the genre buttons and the station keyword entry the screen ends.
     void OnBack();
-    void OnNextPage();
-    void OnPrevPage();
-    void OnFirstLastPage();
-    void OnAutoRepeat(int phase, int parameter) override;
 
     static void GenreButtonCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                     CSkinControl* control);
@@ -69,12 +62,6 @@ public:
                                    CSkinControl* control);
     static void FacilityBackCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                      CSkinControl* control);
-    static void NextPageClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-    static void PrevPageClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-    static void FirstLastPageCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
 
     int GetScreen() const { return m_Screen; }
     int GetStationKind() const { return m_StationKind; }
@@ -88,23 +75,23 @@ protected:
     // Keeps the typed keyword for the next run.
     void OnDestroyScreen() override;
 
+    bool IsListShown() const override { return m_Screen == FACILITY_SCREEN_LIST; }
+    // The records the pages reach: the list, at most 100 pages of it.
+    int PagedItems() const override;
+    void DrawListPage() override { DrawResultList(m_ResultList, m_Pages.GetPage()); }
+
     CSkinText* m_SkinTextHeading = nullptr;
     CSkinInput* m_SkinInput = nullptr;
-    CSkinToggle* m_SkinTglSearchType = nullptr;
     CSkinButton* m_SkinBtnRow[RESULT_ROWS_PER_PAGE] = {};
-    CSkinButton* m_SkinBtnKey[FACILITY_KEY_COUNT] = {};
 
 private:
     void ShowScreen(int screen);
     void DrawResultList(const CArray<PoiRecord>& list, int page);
-    // The records the pages reach: the list, at most 100 pages of it.
-    int PagedItems() const;
     bool HoldsPlaceholderOnly() const;
     void ShowKeywordControls(bool visible);
 
     int m_Screen = FACILITY_SCREEN_GENRE;
     CArray<PoiRecord> m_ResultList;
-    CResultPages m_Pages;
     CString m_LongLabel;
     CString m_ShortLabel;
     std::uint8_t m_GenreCode = POI_GENRE_ALL;
@@ -113,8 +100,6 @@ private:
     std::uint8_t m_StationMode = 0;
 
     CSkinPicture* m_SkinPicInputFrame = nullptr;
-    CSkinButton* m_SkinBtnSearch = nullptr;
     CSkinButton* m_SkinBtnGenre[FACILITY_GENRE_COUNT] = {};
     CSkinButton* m_SkinBtnStationKind = nullptr;
-    CSkinButton* m_SkinBtnClear = nullptr;
 };
