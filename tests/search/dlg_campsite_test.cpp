@@ -47,6 +47,7 @@ protected:
     void RegionRow(int r) { fe.Tap(240, 125 + 71 * r + 33); }
     void ResultRow(int r) { fe.Tap(340, 125 + 71 * r + 33); }
     void Next() { fe.Tap(535, 344); }
+    void FirstLast() { fe.Tap(535, 441); }
     void Search() { fe.Tap(740, 95); }
     void SearchType() { fe.Tap(632, 100); }
     void Clear() { fe.Tap(556, 100); }
@@ -78,6 +79,11 @@ TEST_F(CampsiteTest, ACampsiteIsFoundByPrefectureAndCity) {
         EXPECT_EQ(screen->RegionRows()[0], u"松原町");
         EXPECT_EQ(screen->Groups()[0], u"ま");
     });
+    // The first / last button: from the last page to the first, from any other to the last.
+    FirstLast();
+    fe.Then([&] { EXPECT_EQ(screen->GetPage(CAMPSITE_SCREEN_CITY), 0); });
+    FirstLast();
+    fe.Then([&] { EXPECT_EQ(screen->GetPage(CAMPSITE_SCREEN_CITY), 1); });
     // The さ key jumps back to the page of 桜井町, past the whole-prefecture entry.
     fe.Tap(595 + 48, 125 + 71 + 33);
     fe.Then([&] { EXPECT_EQ(screen->GetPage(CAMPSITE_SCREEN_CITY), 0); });
