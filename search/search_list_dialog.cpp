@@ -1,6 +1,7 @@
 #include "search/search_list_dialog.h"
 
 #include "skin/skin_button.h"
+#include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
 
 #include <algorithm>
@@ -68,6 +69,8 @@ void CSearchListDialog::FirstLastPageCallback(CWnd* owner, WPARAM, int, int, int
 void CSearchListDialog::CreateListPageControls() {
     CreatePageControls(m_Pages, &CSearchListDialog::PrevPageClickCallback,
                        &CSearchListDialog::NextPageClickCallback, &CSearchListDialog::FirstLastPageCallback);
+    // These lists' page label is larger than the nearby search's.
+    SetSearchFont(m_Pages.GetLabel(), 22, 700);
 }
 
 void CSearchListDialog::AddIndexKeys(CSkinToggle* keys[KANA_INDEX_KEYS], SkinEventCallback click,
