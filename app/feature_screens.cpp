@@ -10,6 +10,9 @@
 #include "points/dlg_goal_history.h"
 #include "points/dlg_regist_point.h"
 #include "points/dlg_route_info.h"
+#include "search/dlg_address.h"
+#include "search/dlg_campsite.h"
+#include "search/dlg_facility.h"
 #include "search/dlg_lat_lon.h"
 #include "search/dlg_local_facility.h"
 #include "search/dlg_tel.h"
@@ -21,6 +24,14 @@ double ReadNearbySearchRadius(CCommonServices* common) {
 
 FeatureScreenMaker DefaultFeatureScreenMaker(int kind) {
     switch (kind) {
+    case SEARCH_KIND_ADDRESS:
+        return &MakeFeatureScreen<CDlgAddress>;
+    case SEARCH_KIND_FACILITY:
+        return &MakeFeatureScreen<CDlgFacility>;
+    case SEARCH_KIND_STATION:
+        return &MakeFeatureScreen<CDlgFacility, PresetStationMode>;
+    case SEARCH_KIND_CAMPSITE:
+        return &MakeFeatureScreen<CDlgCampsite>;
     case SEARCH_KIND_TEL:
         return &MakeFeatureScreen<CDlgTel>;
     case SEARCH_KIND_NEARBY:

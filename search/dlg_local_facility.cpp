@@ -4,6 +4,7 @@
 #include "common/config_file.h"
 #include "engine/navi_engine.h"
 #include "engine/poi_layer.h"
+#include "search/reading_search.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"
@@ -36,14 +37,6 @@ constexpr GenreInfo kGenres[NEARBY_GENRE_COUNT] = {
     {u"飲食店", POI_GENRE_RESTAURANT},
     {u"ホテル・宿泊施設", POI_GENRE_HOTEL},
 };
-
-PoiRecord Placeholder(const CString& name, const CString& reading) {
-    PoiRecord record;
-    record.id = -1;
-    record.name = name;
-    record.reading = reading;
-    return record;
-}
 
 } // namespace
 
@@ -172,7 +165,7 @@ void CDlgLocalFacility::OnGenre(int index) {
     m_Canvas->Redraw(SKIN_REDRAW_ALL);
     HideWaitIcon();
     if (m_ResultList.IsEmpty())
-        m_ResultList.Add(Placeholder(NoDataText(LANG_JAPANESE), NoDataText(LANG_ENGLISH)));
+        m_ResultList.Add(PlaceholderRecord(NoDataText(LANG_JAPANESE), NoDataText(LANG_ENGLISH)));
     ShowScreen(NEARBY_SCREEN_LIST);
     EndWaitCursor();
     HideWaitIcon();
@@ -181,7 +174,7 @@ void CDlgLocalFacility::OnGenre(int index) {
 int CDlgLocalFacility::RunSearch(const MapPoint& centre, double radius, CArray<PoiRecord>& list) {
     if (centre.x == MAP_POINT_MISSING_X) {
         list.RemoveAll();
-        list.Add(Placeholder(u"現在位置不明", u"now confirming a position."));
+        list.Add(PlaceholderRecord(u"現在位置不明", u"now confirming a position."));
         return 0;
     }
     // The setting is held to the radius the search supports before it becomes an integer.

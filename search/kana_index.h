@@ -23,6 +23,8 @@ public:
     const CString& GetHead(int key) const { return m_Heads[key]; }
     // A screen whose data groups a row differently sets its own row string.
     void SetRow(int key, const CString& row) { m_Rows[key] = row; }
+    // A screen that labels a row differently sets its own head (the label and the jump key of the row).
+    void SetHead(int key, const CString& head) { m_Heads[key] = head; }
 
     // The entries of the level below parent, row by row from the あ row to the わ row (rows 0 to 10 with a
     // row string), each row in the order of the address data; labels gets each entry's head. Both arrays

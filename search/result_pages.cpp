@@ -48,6 +48,16 @@ void CResultPages::ShowControls(bool visible) {
             control->SetVisible(visible);
 }
 
+void CResultPages::PlaceControls(int x, int labelY) {
+    for (CSkinControl* control :
+         {static_cast<CSkinControl*>(m_Label), static_cast<CSkinControl*>(m_Previous),
+          static_cast<CSkinControl*>(m_Next), static_cast<CSkinControl*>(m_FirstLast)})
+        if (control != nullptr)
+            control->SetX(x);
+    if (m_Label != nullptr)
+        m_Label->SetY(labelY);
+}
+
 void CResultPages::UpdateControls(int items, bool placeholderOnly) {
     const bool real = items > 0 && !placeholderOnly;
     const int pages = PageCount(items);

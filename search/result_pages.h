@@ -34,7 +34,10 @@ public:
 
     // The page controls the screen made (any may be null).
     void SetControls(CSkinText* label, CSkinButton* previous, CSkinButton* next, CSkinButton* firstLast);
+    CSkinText* GetLabel() const { return m_Label; }
     void ShowControls(bool visible);
+    // Moves the buttons and the label to the column at x, the label to labelY.
+    void PlaceControls(int x, int labelY);
     // The label "p/n" (empty when the list shows no real items: empty, or only a placeholder row) and the
     // buttons: previous while not on the first page, next while not on the last of a list of real items,
     // first / last when the list holds more than one page's rows.

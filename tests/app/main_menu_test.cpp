@@ -266,7 +266,9 @@ TEST_F(MainMenuTest, TheMenuKeepsTheLastScreenOfEachKindUntilALaterDispatchPasse
 }
 
 TEST_F(MainMenuTest, AKindWithoutAScreenLeavesTheMenuOpen) {
-    // The screens of the program that are not part of it yet, and the numbers that name no feature.
+    // A kind whose screen cannot be made (here the address search's, taken away), and the numbers that name
+    // no feature.
+    menu.SetFeatureScreenMaker(SEARCH_KIND_ADDRESS, nullptr);
     Open(menu);
     for (const int kind : {0, SEARCH_KIND_ADDRESS, 11, 12, 16, -1})
         fe.Then([&, kind] { EXPECT_EQ(menu.OpenFeature(kind, nullptr), SEARCH_END_BACK); });

@@ -58,6 +58,45 @@ constexpr District kDistricts[] = {
 
 constexpr std::int8_t kPrefecture = 13;
 
+// The display kind of the points that the style sheet draws no symbol for: the campsites, roadside stations,
+// interchanges and the airport are found by the searches but leave the map's pictures as they are.
+constexpr int kUndrawnKind = SAMPLE_POI_KINDS;
+constexpr int kPoiKinds = SAMPLE_POI_KINDS + 1;
+
+// Class codes that file the undrawn points into their own reading indexes.
+constexpr std::uint16_t kCampsiteClass = 8101;
+constexpr std::uint16_t kRoadsideStationClass = 8102;
+constexpr std::uint16_t kInterchangeClass = 8201;
+constexpr std::uint16_t kAirportClass = 8301;
+// The first level of the detailed genre that holds the campsites and roadside stations; the other points
+// are filed under 2 + their display kind.
+constexpr std::uint32_t kOutdoorGenre = 1;
+
+// A campsite or roadside station of a town (its index in SAMPLE_WORLD_TOWNS).
+struct OutdoorPlace {
+    std::uint16_t classCode;
+    const char16_t* name;
+    const char16_t* reading;
+    std::size_t town;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+constexpr OutdoorPlace kOutdoorPlaces[] = {
+    {kCampsiteClass, u"青葉キャンプ場", u"アオバキャンプジョウ", 0, 2000, 8500},
+    {kRoadsideStationClass, u"道の駅まつばら", u"ミチノエキマツバラ", 1, 35500, 5000},
+    {kCampsiteClass, u"川辺オートキャンプ場", u"カワベオートキャンプジョウ", 2, 64000, 7000},
+    {kRoadsideStationClass, u"道の駅かわべ", u"ミチノエキカワベ", 2, 66000, 3000},
+    {kCampsiteClass, u"桜井湖キャンプ場", u"サクライコキャンプジョウ", 3, 92500, 13000},
+    {kRoadsideStationClass, u"道の駅ひがしはま", u"ミチノエキヒガシハマ", 4, 114000, 4500},
+};
+
+// The readings of the interchanges of SAMPLE_WORLD_INTERCHANGES, column by column.
+constexpr const char16_t* kInterchangeReadings[] = {
+    u"アオバインター",         u"アオバヒガシインター", u"ワカバダイインター",     u"マツバラインター",
+    u"マツバラヒガシインター", u"ミドリカワインター",   u"カワベインター",         u"ホンゴウインター",
+    u"オオモリインター",       u"サクライインター",     u"サクライヒガシインター", u"ヒガシハマインター"};
+
 std::int16_t CityCode(std::size_t town) {
     return static_cast<std::int16_t>(101 + town);
 }
@@ -75,7 +114,7 @@ MapPoint StationOf(const SampleWorldTown& town) {
 }
 
 CPoiDataWriter PoiData(const CNaviCommon& common) {
-    CPoiDataWriter data(SAMPLE_POI_KINDS);
+    CPoiDataWriter data(kPoiKinds);
     const auto add = [&](int kind, std::uint8_t genre, std::u16string name, std::u16string reading,
                          MapPoint at, std::size_t town, int variant) {
         PoiPoint point;
@@ -92,7 +131,25 @@ CPoiDataWriter PoiData(const CNaviCommon& common) {
         point.shortText = point.name.substr(0, 13);
         point.area = kPrefecture | (CityCode(town) << 16);
         point.detailedGenre =
-            static_cast<std::uint32_t>(1 + kind) | (static_cast<std::uint32_t>(1 + variant % 4) << 8);
+            static_cast<std::uint32_t>(2 + kind) | (static_cast<std::uint32_t>(1 + variant % 4) << 8);
+        data.Add(point);
+    };
+    // A point found only by the searches: no genre of the nearby search, no symbol on the map.
+    const auto addUndrawn = [&](std::uint16_t classCode, std::u16string name, std::u16string reading,
+                                MapPoint at, std::int32_t area, std::uint32_t detailedGenre) {
+        PoiPoint point;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        common.GetMeshCodeOfPoint(&at, 2, &point.mesh, &x, &y);
+        point.kind = kUndrawnKind;
+        point.genre = POI_GENRE_NONE;
+        point.classCode = classCode;
+        point.position = at;
+        point.name = std::move(name);
+        point.reading = std::move(reading);
+        point.shortText = point.name.substr(0, 13);
+        point.area = area;
+        point.detailedGenre = detailedGenre;
         data.Add(point);
     };
     for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
@@ -116,6 +173,17 @@ CPoiDataWriter PoiData(const CNaviCommon& common) {
             std::u16string(district.katakana) + u"ショクドウ", MapPoint{district.x - 150, district.y + 150},
             0, variant++);
     }
+    // Campsites and roadside stations, filed under their town; the second level tells the two apart.
+    for (const OutdoorPlace& place : kOutdoorPlaces) {
+        const std::uint32_t second = place.classCode == kCampsiteClass ? 1 : 2;
+        addUndrawn(place.classCode, place.name, place.reading, MapPoint{place.x, place.y},
+                   kPrefecture | (CityCode(place.town) << 16), kOutdoorGenre | (second << 8));
+    }
+    for (std::size_t column = 0; column < std::size(SAMPLE_WORLD_INTERCHANGES); ++column) {
+        addUndrawn(kInterchangeClass, SAMPLE_WORLD_INTERCHANGES[column], kInterchangeReadings[column],
+                   MapPoint{static_cast<std::int32_t>(column) * 10000 + 5900, 5450}, kPrefecture, 0);
+    }
+    addUndrawn(kAirportClass, u"青葉空港", u"アオバクウコウ", MapPoint{2200, 800}, kPrefecture, 0);
     return data;
 }
 
@@ -222,6 +290,16 @@ void WriteSampleWorldPoints(const CDeviceFiles& device, const CNaviCommon& commo
     write(poiFolder + u"POICATE.IDX", PoiGenreIndexBytes(PoiGenreListsOf(poi)));
     write(poiFolder + u"POIADDR.IDX", PoiAreaIndexBytes(PoiAreaListsOf(poi)));
     write(poiFolder + u"POIGENRE.IDX", PoiDetailedGenreIndexBytes(PoiDetailedGenreListsOf(poi)));
+    // The reading indexes of the station search: railway stations, interchanges and airports.
+    const auto readingIndexOf = [&poi](const auto& take) {
+        return PoiReadingIndexBytes(PoiReadingListsOf(poi, take));
+    };
+    write(poiFolder + u"POISTA.IDX",
+          readingIndexOf([](const PoiPoint& point) { return point.kind == SAMPLE_POI_STATION; }));
+    write(poiFolder + u"POIIC.IDX",
+          readingIndexOf([](const PoiPoint& point) { return point.classCode == kInterchangeClass; }));
+    write(poiFolder + u"POIAIR.IDX",
+          readingIndexOf([](const PoiPoint& point) { return point.classCode == kAirportClass; }));
 
     // The guide's data file, its indexes and its photo archives, in the folder of the data file.
     const std::u16string travelPath = SampleWorldProgramPaths().travelPath.Str();

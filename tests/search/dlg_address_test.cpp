@@ -1,0 +1,234 @@
+// The address search on the sample world: the prefecture 東都, its cities and the districts of 青葉市 down to
+// their chome and house numbers.
+#include "search/dlg_address.h"
+#include "skin/search_end_codes.h"
+#include "skin/skin_button.h"
+#include "skin/skin_input.h"
+#include "skin/skin_picture.h"
+#include "skin/skin_toggle.h"
+#include "tests/search/finder_screen_scene.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace search_test;
+
+namespace {
+
+// 中央, the middle district of 青葉市: chome n lies 300 n east of it, house h of a chome 20 h east of the
+// chome and 40 north.
+constexpr std::int32_t kChuoX = 5250;
+constexpr std::int32_t kChuoY = 5750;
+
+class CAddressUnderTest : public CDlgAddress {
+public:
+    using CDlgAddress::CDlgAddress;
+    std::vector<std::u16string> Rows() const {
+        std::vector<std::u16string> rows;
+        for (const CSkinButton* row : m_SkinBtnRow)
+            rows.emplace_back(static_cast<const char16_t*>(row->GetText()));
+        return rows;
+    }
+    // The group labels shown, "" where hidden.
+    std::vector<std::u16string> Groups() const {
+        std::vector<std::u16string> groups;
+        for (const CSkinButton* group : m_SkinBtnGroup)
+            groups.emplace_back(group->IsVisible() ? static_cast<const char16_t*>(group->GetText()) : u"");
+        return groups;
+    }
+    std::u16string Path() const { return static_cast<const char16_t*>(m_SkinPicPath->GetText()); }
+    std::u16string Entry() const { return static_cast<const char16_t*>(m_SkinInput->GetInputText()); }
+    void SetEntry(const CString& text) { m_SkinInput->SetText(text); }
+    std::u16string KeyCaption(int key) const {
+        return static_cast<const char16_t*>(m_SkinTglKey[key]->GetText());
+    }
+    bool KeyVisible(int key) const { return m_SkinTglKey[key]->IsVisible(); }
+    bool ViewMapEnabled() const { return m_SkinBtnViewMap->IsEnabled(); }
+};
+
+class AddressTest : public FinderScreenTest {
+protected:
+    std::unique_ptr<CAddressUnderTest> screen =
+        std::make_unique<CAddressUnderTest>(&world.common, world.engine.get(), &world.frame);
+
+    void TapRow(int r) { fe.Tap(240, 125 + 71 * r + 33); }
+    // Key i of the twelve where the screen puts it: two columns, the わ key in the ninth place, the hyphen
+    // and delete keys of the keypad to the left.
+    void Key(int i) {
+        int x = 595 + 100 * (i % 2);
+        int y = 125 + 71 * (i / 2);
+        if (i == 10)
+            x = 695, y = 409;
+        else if (i == 9)
+            x = 495, y = 409;
+        else if (i == 11)
+            x = 495, y = 338;
+        fe.Tap(x + 48, y + 33);
+    }
+    void ViewMap() { fe.Tap(680, 90); }
+    void Back() { fe.Tap(690, 35); }
+    // From the prefecture list to the entry of 青葉市 中央.
+    void WalkToChuo() {
+        TapRow(0); // 東都
+        TapRow(0); // 青葉市
+        Key(3);    // た: 中央
+        TapRow(0);
+    }
+};
+
+TEST_F(AddressTest, AnAddressOfTheCityIsFoundDownToItsHouseNumber) {
+    Shot("address_prefectures.png");
+    fe.Then([&] {
+        EXPECT_EQ(screen->GetLevel(), ADDRESS_LEVEL_PREFECTURE);
+        EXPECT_EQ(screen->Rows()[0], u"東都");
+        EXPECT_EQ(screen->Groups()[0], u"た");
+        EXPECT_FALSE(screen->ViewMapEnabled());
+    });
+    TapRow(0);
+    fe.Then([&] {
+        // Grouped by the kana rows of the readings: あおばし, かわべまち, さくらいまち, ひがしはままち,
+        // まつばらまち.
+        const std::vector<std::u16string> cities = {u"青葉市", u"川辺町", u"桜井町", u"東浜町", u"松原町"};
+        EXPECT_EQ(screen->Rows(), cities);
+        const std::vector<std::u16string> groups = {u"あ", u"か", u"さ", u"は", u"ま"};
+        EXPECT_EQ(screen->Groups(), groups);
+        EXPECT_EQ(screen->Path(), u"東都> ");
+    });
+    Shot("address_cities.png");
+    TapRow(0);
+    fe.Then([&] {
+        // Only the first kana row with towns is loaded, its key on: 駅前 (えきまえ).
+        EXPECT_EQ(screen->GetLevel(), ADDRESS_LEVEL_TOWN);
+        EXPECT_EQ(screen->Rows()[0], u"駅前");
+        EXPECT_EQ(screen->Rows()[1], u"");
+        EXPECT_EQ(screen->GetActiveKey(ADDRESS_LEVEL_TOWN), 0);
+        EXPECT_TRUE(screen->ViewMapEnabled());
+        EXPECT_EQ(screen->Path(), u"東都> 青葉市> ");
+    });
+    Key(3);
+    fe.Then([&] {
+        EXPECT_EQ(screen->Rows()[0], u"中央");
+        EXPECT_EQ(screen->GetActiveKey(ADDRESS_LEVEL_TOWN), 3);
+    });
+    Shot("address_towns.png");
+    TapRow(0);
+    fe.Then([&] {
+        EXPECT_EQ(screen->GetLevel(), ADDRESS_LEVEL_ENTRY);
+        EXPECT_EQ(screen->Path(), u"東都>青葉市>中央>");
+        EXPECT_EQ(screen->KeyCaption(9), u"－");
+        EXPECT_EQ(screen->KeyCaption(11), u"←");
+        EXPECT_TRUE(screen->KeyVisible(11));
+    });
+    // 2 - 3, a wrong 4 taken back.
+    Key(1);
+    Key(9);
+    Key(3);
+    Key(11);
+    Key(2);
+    fe.Then([&] { EXPECT_EQ(screen->Entry(), u"2-3"); });
+    Shot("address_entry.png");
+    ViewMap();
+    EXPECT_EQ(screen->DoModal(), SEARCH_END_SHOW_POINT);
+    const auto [chosen, point, name, text] = ResultOf(*screen);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(name, CString(u"中央2-3"));
+    EXPECT_EQ(text, CString(u"2-3"));
+    EXPECT_EQ(point.x, kChuoX + 600 + 60);
+    EXPECT_EQ(point.y, kChuoY + 40);
+}
+
+struct EntryCase {
+    const char16_t* typed;
+    const char16_t* name;
+    MapPoint point;
+};
+
+TEST_F(AddressTest, TheEntryFindsTheDeepestPartOfTheAddressThatExists) {
+    const EntryCase cases[] = {
+        {u"--2---3--", u"中央2-3", {kChuoX + 660, kChuoY + 40}},
+        // What follows a second hyphen is not looked at.
+        {u"2-3-5", u"中央2-3", {kChuoX + 660, kChuoY + 40}},
+        {u"3", u"中央3", {kChuoX + 900, kChuoY}},
+        // A house number that is not there: the chome.
+        {u"3-9", u"中央3", {kChuoX + 900, kChuoY}},
+        // A chome that is not there: the town, the house number not looked up.
+        {u"9-3", u"中央", {kChuoX, kChuoY}},
+        {u"", u"中央", {kChuoX, kChuoY}},
+        {u"-", u"中央", {kChuoX, kChuoY}},
+    };
+    WalkToChuo();
+    bool first = true;
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(ToUtf8(CString(c.typed)));
+        // The object runs again on the entry: it opens empty, never with a key the user did not press.
+        fe.Then([&] {
+            EXPECT_EQ(screen->GetLevel(), ADDRESS_LEVEL_ENTRY);
+            if (!first) {
+                EXPECT_EQ(screen->Entry(), u"");
+            }
+            screen->SetEntry(c.typed);
+        });
+        ViewMap();
+        EXPECT_EQ(screen->DoModal(), SEARCH_END_SHOW_POINT);
+        const auto [chosen, point, name, text] = ResultOf(*screen);
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(name, CString(c.name));
+        EXPECT_EQ(point.x, c.point.x);
+        EXPECT_EQ(point.y, c.point.y);
+        first = false;
+    }
+}
+
+TEST_F(AddressTest, BackClimbsOneLevelAndKeepsEachListAsItWas) {
+    TapRow(0);
+    TapRow(0);
+    Key(10); // わ: 若葉町
+    TapRow(0);
+    Back();
+    fe.Then([&] {
+        EXPECT_EQ(screen->GetLevel(), ADDRESS_LEVEL_TOWN);
+        EXPECT_EQ(screen->Rows()[0], u"若葉町");
+        EXPECT_EQ(screen->GetActiveKey(ADDRESS_LEVEL_TOWN), 10);
+        EXPECT_EQ(screen->KeyCaption(10), u"わ");
+        EXPECT_FALSE(screen->KeyVisible(9));
+    });
+    // The view-map button on the town list: the chosen city.
+    ViewMap();
+    EXPECT_EQ(screen->DoModal(), SEARCH_END_SHOW_POINT);
+    EXPECT_EQ(ResultOf(*screen).name, CString(u"青葉市"));
+
+    // Run again on the town list: back to the cities, the prefectures, then the end.
+    Back();
+    fe.Then([&] {
+        EXPECT_EQ(screen->GetLevel(), ADDRESS_LEVEL_CITY);
+        EXPECT_EQ(screen->Rows()[1], u"川辺町");
+    });
+    Back();
+    Back();
+    EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
+}
+
+TEST_F(AddressTest, AKanaKeyOfTheCityListJumpsToItsRowOrTheNextOne) {
+    TapRow(0);
+    // や has no city: the key jumps to the next row that has one, ら has none after it and stays.
+    Key(7);
+    fe.Then([&] {
+        EXPECT_EQ(screen->GetPage(ADDRESS_LEVEL_CITY), 0);
+        EXPECT_EQ(screen->GetActiveKey(ADDRESS_LEVEL_CITY), 7);
+    });
+    // A town row without towns shows the no-data row.
+    TapRow(0);
+    Key(4);
+    fe.Then([&] {
+        EXPECT_EQ(screen->Rows()[0], u"錦町");
+        EXPECT_EQ(screen->Groups()[0], u"な");
+    });
+    Key(1);
+    fe.Then([&] { EXPECT_EQ(screen->Rows()[0], u"該当データはありません"); });
+    Shot("address_no_town.png");
+    fe.Then([&] { screen->EndDialog(SEARCH_END_BACK); });
+    EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
+}
+
+} // namespace
