@@ -114,12 +114,14 @@ std::vector<LongXY> SampleRiverLine() {
                    {12000, 8200},
                    {5000, 8800},
                    {SampleCoastX(8600) + 400, 8600},
-                   {SampleCoastX(8600) - 1500, 8600}},
+                   {SampleCoastX(8600), 8600}},
                   12);
 }
 
 std::vector<LongXY> SampleRiverBand(std::int32_t halfWidth) {
-    const std::vector<LongXY> line = SampleRiverLine();
+    // The water runs on a little into the sea, so that the wavy shore leaves no land across the mouth.
+    std::vector<LongXY> line = SampleRiverLine();
+    line.push_back({SampleCoastX(8600) - 600, 8600});
     std::vector<LongXY> left, right;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const LongXY a = line[i == 0 ? 0 : i - 1];
