@@ -318,7 +318,7 @@ void WriteTerrain(const CDeviceFiles& device, const CNaviCommon& common) {
     const MapRect region{-10000, 19999, 119999, -10000};
     const MapRect country{-140000, 119999, 179999, -120000};
     // The coarsest grid reaches as far as the widest relief view from the city.
-    const MapRect wide{-300000, 279999, 339999, -280000};
+    const MapRect wide{-440000, 319999, 439999, -320000};
     const struct {
         const ElevationGridForm& form;
         MapRect area;
