@@ -167,7 +167,7 @@ void AppendHouses(std::string& out, std::string_view suffix) {
 
 // Label cells by scale: wider where the map is denser with names.
 std::string Cells(Detail detail) {
-    return detail == Detail::Street ? "cells=0:72" : detail == Detail::Near ? "cells=0:96" : "cells=0:90";
+    return detail == Detail::Street ? "cells=0:72" : detail == Detail::Near ? "cells=0:96" : "cells=0:80";
 }
 
 void AppendRecord(std::string& out, int row, int column, Detail detail, const Palette& p,
