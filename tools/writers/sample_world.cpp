@@ -32,10 +32,10 @@ struct Palette {
 };
 constexpr Palette kDay{"#f2efe6", "#aad3f0", "#b8e0a0", "#e0d6c8", "#b0a8a0", "#f8d070", "#806040",
                        "#ece8e0", "#d08040", "#f2efe6", "#aad3f0", "#b8e0a0", "#ffffff", "#202020",
-                       "#ffffff", "#404040", "#103070", "#604000", "#802020", "#9cc8ec"};
+                       "#ffffff", "#404040", "#103070", "#604000", "#802020", "#74a8e0"};
 constexpr Palette kNight{"#2a2d38", "#1c3050", "#24402c", "#3c3e48", "#202028", "#b09040", "#504030",
                          "#30323c", "#705038", "#2a2d38", "#1c3050", "#24402c", "#5a5c66", "#f0f0f0",
-                         "#101018", "#c8c8d0", "#a0c0ff", "#f0d080", "#ffa0a0", "#0c1430"};
+                         "#101018", "#c8c8d0", "#a0c0ff", "#f0d080", "#ffa0a0", "#070a18"};
 
 // What a column shows, by its scale.
 enum class Detail { Street, Near, Town, Middle, Top };
