@@ -1,7 +1,9 @@
 // Pictures of the sample world for a person to look at: one frame through the engine at each scale of the
-// main map's table, flat and in bird's-eye view, by day, by night and in relief. With
+// main map's table, flat and in bird's-eye view, by day, by night and in relief; each with its sky above the
+// bird's-eye horizon, the relief with heights everywhere, the widest views with their land. With
 // MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as
 // sample_world_<column>_<flat|birdseye>[_night|_relief].png.
+#include "map/layer_info.h"
 #include "platform/gdi_png.h"
 #include "tests/engine/engine_scene.h"
 #include "tests/fixtures/picture_folder.h"
@@ -13,6 +15,10 @@
 #include <string>
 
 namespace {
+
+// The relief's colour for missing heights, and the sea by day and by night.
+constexpr COLORREF kNoHeights = RGB(0xc8, 0xc8, 0xc8);
+constexpr COLORREF kSea[] = {RGB(0xaa, 0xd3, 0xf0), RGB(0x1c, 0x30, 0x50)};
 
 class SampleWorldPicturesTest : public EngineScene {
 protected:
@@ -49,6 +55,19 @@ TEST_F(SampleWorldPicturesTest, AFrameAtEachScaleFlatAndBirdsEye) {
                 // The background is filled and something is drawn on it.
                 EXPECT_NE(m_Canvas.At(799, 479), kWhite) << column << " " << mode;
                 EXPECT_LT(m_Canvas.Count(m_Canvas.At(799, 479)), 800 * 480) << column << " " << mode;
+                const CLayerInfo& sheet = *m_Engine->GetLayerInfo();
+                if (mode == MAP_VIEW_BIRDS_EYE) {
+                    // A sky above the horizon, in the colour that the record gives it.
+                    EXPECT_EQ(m_Canvas.At(400, 5), sheet.GetBrushColor(0, 0)) << row << " " << column;
+                } else if (row == 2) {
+                    // The relief has heights for the whole view (a few pixels at the edges of names and
+                    // lines can blend into that grey).
+                    EXPECT_LT(m_Canvas.Count(kNoHeights), 20) << column;
+                } else if (column >= 10) {
+                    // The widest views: the land runs on east of the coast to the view's edge.
+                    EXPECT_NE(m_Canvas.At(799, 10), kSea[row]) << row << " " << column;
+                    EXPECT_NE(m_Canvas.At(799, 470), kSea[row]) << row << " " << column;
+                }
                 const std::string file = "sample_world_" + std::to_string(column) +
                                          (mode == MAP_VIEW_BIRDS_EYE ? "_birdseye" : "_flat") + rows[row];
                 EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));

@@ -76,6 +76,8 @@ protected:
     // layers of pass 'l'.
     void DrawFrame(CBaseMap& base, CRoadNetwork& road, const RouteShape& shape) {
         InitLabels();
+        // Texts leave the map around their letters as it is (the node dots set the background colour).
+        m_Dc.SetBkMode(TRANSPARENT);
         base.PrepareDraw(&m_View, m_Sheet.get(), LAYER_BASE_MAP);
         const int mode = m_View.GetMode();
         for (const char pass : std::string_view(STYLE_PASS_LETTERS)) {

@@ -106,7 +106,7 @@ const std::vector<SkinBitmap> kTable = {
     {"img_roadno2s.bmp", N, NO, 1, 36, 28, 0, "img_roadno2s_Mask.bmp", false, L::Icon, "shield2", "", ""},
     {"img_Roadno1.bmp", N, NO, 1, 56, 44, 0, "img_Roadno1_Mask.bmp", false, L::Icon, "shield1", "", ""},
     {"img_Roadno2.bmp", N, NO, 1, 56, 44, 0, "img_Roadno2_Mask.bmp", false, L::Icon, "shield2", "", ""},
-    {"img_sky_%02d.bmp", 1, 4, 1, 800, 60, 0, "img_sky_mask.bmp", false, L::Icon, "sky", "", ""},
+    {"img_sky_%02d.bmp", 1, 4, 1, 800, 100, 0, "img_sky_mask.bmp", false, L::Icon, "sky", "", ""},
     {"img_orvis.bmp", N, NO, 1, 200, 120, M, "", true, L::Icon, "camera", "速度取締", "Speed camera"},
 
     // Main map: status bar and map buttons.

@@ -3,6 +3,7 @@
 #include "common/navi_common.h"
 #include "engine/poi_record.h"
 #include "tools/writers/bmp_writer.h"
+#include "tools/writers/vector_map_sample.h"
 
 #include <random>
 
@@ -38,6 +39,30 @@ int Between(std::mt19937& random, int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
 }
 
+// Whether the point lies inside the ring (even-odd rule).
+bool InsideRing(const std::vector<LongXY>& ring, const MapPoint& p) {
+    bool inside = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const LongXY& a = ring[i];
+        const LongXY& b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y) &&
+            p.x < a.x + static_cast<double>(b.x - a.x) * (p.y - a.y) / static_cast<double>(b.y - a.y)) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+// A point that the seed put into a lake moves south until it stands on the shore: no shop in the water.
+// The lakes lie at least 680 units from their mesh's southern edge, so the point stays in its mesh.
+void KeepOutOfLakes(const std::vector<std::vector<LongXY>>& lakes, MapPoint& point) {
+    for (const std::vector<LongXY>& lake : lakes) {
+        while (!lake.empty() && InsideRing(lake, point)) {
+            point.y -= 100;
+        }
+    }
+}
+
 // A round mark of the colour on white, and its mask (white where the mark covers the map).
 std::vector<std::uint8_t> Mark(COLORREF colour, bool mask) {
     const std::string bmp = WriteBmp(13, 13, 24, [colour, mask](int x, int y) -> std::uint32_t {
@@ -62,6 +87,7 @@ CPoiDataWriter SamplePoiData(std::uint32_t southWest, int columns, int rows, int
     const CNaviCommon common;
     CPoiDataWriter data(SAMPLE_POI_KINDS);
     std::mt19937 random(seed);
+    const std::vector<std::vector<LongXY>> lakes = SampleBaseMapLakes(southWest, columns, rows);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const std::uint32_t mesh = common.MoveMeshCode(southWest, column, row, 2);
@@ -75,6 +101,7 @@ CPoiDataWriter SamplePoiData(std::uint32_t southWest, int columns, int rows, int
                 point.classCode = static_cast<std::uint16_t>(8000 + kind.kind);
                 common.MeshToPoint(mesh, Between(random, 200, 9800), Between(random, 200, 9800),
                                    &point.position);
+                KeepOutOfLakes(lakes, point.position);
                 point.name = kind.names[name];
                 point.reading = kind.readings[name];
                 point.label =

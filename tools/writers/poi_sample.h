@@ -16,7 +16,8 @@ constexpr int SAMPLE_POI_RESTAURANT = 2;
 constexpr int SAMPLE_POI_HOSPITAL = 3;
 constexpr int SAMPLE_POI_KINDS = 4;
 
-// pointsPerMesh points in each of columns x rows second-level meshes from the south-west one.
+// pointsPerMesh points in each of columns x rows second-level meshes from the south-west one, none in the
+// lakes of the sample town's base map of the same meshes.
 CPoiDataWriter SamplePoiData(std::uint32_t southWest, int columns, int rows, int pointsPerMesh,
                              std::uint32_t seed = 1);
 

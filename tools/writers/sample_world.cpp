@@ -23,15 +23,19 @@
 
 namespace {
 
-// One palette per row of the style sheet.
+// One palette per row of the style sheet. Names are drawn outlined: dark on a light halo by day, light on a
+// dark halo by night, so that they read over the railway, the roads and the blocks alike.
 struct Palette {
     std::string_view ground, water, park, block, shade, road, roadCase, cityGround, roof, land, sea, forest,
         street;
+    std::string_view name, halo, districtName, station, shop, food, sky;
 };
 constexpr Palette kDay{"#f2efe6", "#aad3f0", "#b8e0a0", "#e0d6c8", "#b0a8a0", "#f8d070", "#806040",
-                       "#ece8e0", "#d08040", "#f2efe6", "#aad3f0", "#b8e0a0", "#ffffff"};
+                       "#ece8e0", "#d08040", "#f2efe6", "#aad3f0", "#b8e0a0", "#ffffff", "#202020",
+                       "#ffffff", "#404040", "#103070", "#604000", "#802020", "#74a8e0"};
 constexpr Palette kNight{"#2a2d38", "#1c3050", "#24402c", "#3c3e48", "#202028", "#b09040", "#504030",
-                         "#30323c", "#705038", "#2a2d38", "#1c3050", "#24402c", "#5a5c66"};
+                         "#30323c", "#705038", "#2a2d38", "#1c3050", "#24402c", "#5a5c66", "#f0f0f0",
+                         "#101018", "#c8c8d0", "#a0c0ff", "#f0d080", "#ffa0a0", "#070a18"};
 
 // What a column shows, by its scale.
 enum class Detail { Street, Near, Town, Middle, Top };
@@ -64,6 +68,7 @@ void AppendTables(std::string& out, std::string_view suffix, const Palette& p) {
     out += "brush land" + s + " " + std::string(p.land) + "\n";
     out += "brush sea" + s + " " + std::string(p.sea) + "\n";
     out += "brush forest" + s + " " + std::string(p.forest) + "\n";
+    out += "brush sky" + s + " " + std::string(p.sky) + "\n";
     out += "pen road" + s + " " + std::string(p.road) + " width=3\n";
     out += "pen roadcase" + s + " " + std::string(p.roadCase) + " width=5\n";
     out += "pen thinroad" + s + " " + std::string(p.road) + " width=1\n";
@@ -73,76 +78,132 @@ void AppendTables(std::string& out, std::string_view suffix, const Palette& p) {
     out += "pen wideroadcase" + s + " " + std::string(p.roadCase) + " width=10\n";
 }
 
+// The first item of a record's first layer: a kind that no map file holds, so that it draws nothing, but
+// its brush colours the sky above the horizon of the bird's-eye view when no sky picture is given.
+std::string SkyItem(std::string_view suffix) {
+    return "item 99 P brush=sky" + std::string(suffix) + "\n";
+}
+
+// A name item: outlined text in the palette's colours, centred on its point flat and in bird's-eye view.
+// Every name and point of interest of a record shares label grid 0, so that they thin one another out.
+std::string NameItem(int code, char pass, std::string_view font, std::string_view text, const Palette& p) {
+    return "item " + std::to_string(code) + " " + pass + " font=" + std::string(font) +
+           " text=" + std::string(text) + " outline=" + std::string(p.halo) + " grid=0 place=33 place2=33\n";
+}
+
+// The points of interest: a symbol with its name above it, flat and in bird's-eye view; hospitals show
+// their symbol only, always.
+void AppendPoints(std::string& out, const Palette& p) {
+    out += "layer 51\n";
+    const std::string_view colours[] = {p.station, p.shop, p.food};
+    const char* const symbols[] = {"station", "shop", "food"};
+    for (int kind = 0; kind < 3; ++kind) {
+        out += "item " + std::to_string(kind) + " C symbol=" + symbols[kind] +
+               " font=poi text=" + std::string(colours[kind]) + " outline=" + std::string(p.halo) +
+               " grid=0 place=53 place2=53\n";
+    }
+    out += "item 3 C symbol=hospital grid=105\n";
+}
+
 // The lakes and the sea, the lines and the names of the middle and top maps.
-void AppendWideWaterAndLines(std::string& out, std::string_view suffix) {
+void AppendWideWaterAndLines(std::string& out, std::string_view suffix, const Palette& p) {
     const std::string s(suffix);
     out += "item 2 P brush=water" + s + "\n";
     out += "item 3 L pen=riverpen\n";
     out += "item 6 L pen=rail\n";
     out += "item 5 L pen=thinroad" + s + "\n";
     out += "item 4 L pen=express pen2=expresscase\n";
-    out += "item 7 C font=town text=#202020 outline=#ffffff grid=0 place=33 place2=33\n";
+    out += NameItem(7, 'C', "town", p.name, p);
 }
 
-void AppendRecord(std::string& out, int row, int column, Detail detail, std::string_view suffix) {
+// The base map's lines over its areas: the river, the coast, the streets and roads (wide at the street
+// scales, thin in the town view), the expressway and the railway.
+void AppendBaseLines(std::string& out, Detail detail, std::string_view suffix) {
+    const std::string s(suffix);
+    out += "item 4 L pen=riverpen\n";
+    out += "item 11 L pen=coast\n";
+    if (detail == Detail::Street) {
+        out += "item 10 L pen=widestreet" + s + "\n";
+        out += "item 5 L pen=wideroad" + s + " pen2=wideroadcase" + s + "\n";
+    } else if (detail == Detail::Near) {
+        out += "item 10 L pen=street" + s + "\n";
+        out += "item 5 L pen=road" + s + " pen2=roadcase" + s + "\n";
+    } else {
+        out += "item 5 L pen=thinroad" + s + "\n";
+    }
+    out += "item 9 L pen=express pen2=expresscase\n";
+    out += "item 6 L pen=rail\n";
+}
+
+// The city map's water, blocks, alleys, streets, roads, expressway and district names; its ground and park
+// only where the record asks for them (the relief row shows the heights there).
+void AppendCityMap(std::string& out, Detail detail, std::string_view suffix, const Palette& p, bool grounds) {
+    const std::string s(suffix);
+    const bool street = detail == Detail::Street;
+    out += "layer 1\n";
+    if (grounds) {
+        out += "item 0 P brush=cityground" + s + "\n";
+    }
+    out += "item 7 P brush=water" + s + "\n";
+    if (grounds) {
+        out += "item 8 P brush=park" + s + "\n";
+    }
+    out += "item 1 P pen=edge brush=block" + s + " brush2=shade" + s + "\n";
+    out += "item 2 l pen=alley\n";
+    out += std::string(street ? "item 5 L pen=widestreet" : "item 5 L pen=street") + s + "\n";
+    out += std::string(street ? "item 4 L pen=wideroad" : "item 4 L pen=road") + s +
+           (street ? " pen2=wideroadcase" : " pen2=roadcase") + s + "\n";
+    out += "item 6 L pen=express pen2=expresscase\n";
+    out += NameItem(3, 'c', "small", p.districtName, p);
+}
+
+// The houses of the city at the street scales.
+void AppendHouses(std::string& out, std::string_view suffix) {
+    const std::string s(suffix);
+    out += "layer 5\n";
+    out += "item 0 P pen=edge brush=roof" + s + "\n";
+    out += "item 2 P pen=edge brush=roof" + s + " brush2=shade" + s + "\n";
+}
+
+// Label cells by scale: wider where the map is denser with names.
+std::string Cells(Detail detail) {
+    return detail == Detail::Street ? "cells=0:72" : detail == Detail::Near ? "cells=0:96" : "cells=0:80";
+}
+
+void AppendRecord(std::string& out, int row, int column, Detail detail, const Palette& p,
+                  std::string_view suffix) {
     const std::string s(suffix);
     const std::string at = std::to_string(row) + " " + std::to_string(column);
+    out += "record " + at + " " + Cells(detail) + "\n";
     switch (detail) {
     case Detail::Street:
     case Detail::Near:
-        out += "record " + at + " cells=0:64,1:48,5:56\n";
         out += "layer 2\n";
+        out += SkyItem(suffix);
         out += "item 0 P brush=ground" + s + "\n";
         out += "item 1 P brush=water" + s + "\n";
         out += "item 2 P brush=park" + s + "\n";
         out += "item 3 P pen=edge brush=block" + s + " brush2=shade" + s + "\n";
-        out += "item 4 L pen=riverpen\n";
-        out += "item 11 L pen=coast\n";
-        if (detail == Detail::Street) {
-            out += "item 10 L pen=widestreet" + s + "\n";
-            out += "item 5 L pen=wideroad" + s + " pen2=wideroadcase" + s + "\n";
-        } else {
-            out += "item 10 L pen=street" + s + "\n";
-            out += "item 5 L pen=road" + s + " pen2=roadcase" + s + "\n";
-        }
-        out += "item 9 L pen=express pen2=expresscase\n";
-        out += "item 6 L pen=rail\n";
+        AppendBaseLines(out, detail, suffix);
         if (detail == Detail::Street) {
             out += "item 7 l pen=lane\n";
             out += "item 260 M pen=arrowpen brush=arrow grid=-1\n";
         }
-        out += "item 8 C font=town text=#202020 outline=#ffffff grid=0 place=33\n";
-        out += "layer 1\n";
-        out += "item 0 P brush=cityground" + s + "\n";
-        out += "item 7 P brush=water" + s + "\n";
-        out += "item 8 P brush=park" + s + "\n";
-        out += "item 1 P pen=edge brush=block" + s + " brush2=shade" + s + "\n";
-        out += "item 2 l pen=alley\n";
-        out += std::string(detail == Detail::Street ? "item 5 L pen=widestreet" : "item 5 L pen=street") + s +
-               "\n";
-        out += std::string(detail == Detail::Street ? "item 4 L pen=wideroad" : "item 4 L pen=road") + s +
-               (detail == Detail::Street ? " pen2=wideroadcase" : " pen2=roadcase") + s + "\n";
-        out += "item 6 L pen=express pen2=expresscase\n";
-        out += "item 3 c font=small text=#303030 outline=#ffffff grid=1 place=33\n";
+        out += NameItem(8, 'C', "town", p.name, p);
+        AppendCityMap(out, detail, suffix, p, true);
         if (detail == Detail::Street) {
             out += "layer 101\n";
             out += "item 0 P brush=park" + s + " grid=-1\n";
             out += "item 1 l pen=alley grid=-1\n";
-            out += "item 2 C font=small text=#403020 grid=0\n";
-            out += "layer 5\n";
-            out += "item 0 P pen=edge brush=roof" + s + "\n";
-            out += "item 2 P pen=edge brush=roof" + s + " brush2=shade" + s + "\n";
+            out += NameItem(2, 'C', "small", p.districtName, p);
+            AppendHouses(out, suffix);
         }
-        out += "layer 51\n";
-        out += "item 0 C symbol=station font=poi text=#103070 outline=#ffffff grid=5 place=53\n";
-        out += "item 1 C symbol=shop font=poi text=#604000 outline=#ffffff grid=5 place=53\n";
-        out += "item 2 C symbol=food font=poi text=#802020 outline=#ffffff grid=5 place=53\n";
-        out += "item 3 C symbol=hospital grid=105\n";
+        AppendPoints(out, p);
         break;
     case Detail::Town:
-        out += "record " + at + " cells=0:80\n";
         // The country around the region from the middle map, under the base map.
         out += "layer 3\n";
+        out += SkyItem(suffix);
         out += "item 0 P pen=coast brush=land" + s + " brush2=sea" + s + "\n";
         out += "item 1 P pen=forestedge brush=forest" + s + "\n";
         out += "item 2 P brush=water" + s + "\n";
@@ -151,45 +212,53 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, std::str
         out += "item 1 P brush=water" + s + "\n";
         out += "item 2 P brush=park" + s + "\n";
         out += "item 3 P brush=block" + s + "\n";
-        out += "item 4 L pen=riverpen\n";
-        out += "item 11 L pen=coast\n";
-        out += "item 5 L pen=thinroad" + s + "\n";
-        out += "item 9 L pen=express pen2=expresscase\n";
-        out += "item 6 L pen=rail\n";
-        out += "item 8 C font=small text=#202020 outline=#ffffff grid=0 place=33\n";
+        AppendBaseLines(out, detail, suffix);
+        out += NameItem(8, 'C', "small", p.name, p);
         break;
     case Detail::Middle:
     case Detail::Top:
-        out += "record " + at + " cells=0:80\n";
         out += detail == Detail::Middle ? "layer 3\n" : "layer 4\n";
+        out += SkyItem(suffix);
         out += "item 0 P pen=coast brush=land" + s + " brush2=sea" + s + "\n";
         out += "item 1 P pen=forestedge brush=forest" + s + "\n";
-        AppendWideWaterAndLines(out, suffix);
+        AppendWideWaterAndLines(out, suffix, p);
         break;
     }
 }
 
-// The relief row: the heights coloured from the elevation grid of the scale, and over them the water,
-// the roads, the railway and the names, without the ground.
-void AppendReliefRecord(std::string& out, int column, Detail detail) {
-    out += "record 2 " + std::to_string(column) + " cells=0:80\n";
-    const bool wide = detail == Detail::Middle || detail == Detail::Top;
-    out += detail == Detail::Top ? "layer 20\n" : detail == Detail::Middle ? "layer 21\n" : "layer 22\n";
+// The relief row: the heights coloured from the elevation grid of the scale, and over them what the day
+// map draws but its grounds: the water (the sea and the lakes of the middle map where the base map has no
+// data), the blocks and houses, the lines, the names and the points of interest. The 50-unit grid covers
+// the region around the city's views; the wider views take the 500-unit grid of the country, the widest
+// the 2000-unit one.
+void AppendReliefRecord(std::string& out, int column, double scale, Detail detail) {
+    const Palette& p = kDay;
+    out += "record 2 " + std::to_string(column) + " " + Cells(detail) + "\n";
+    const bool region = detail == Detail::Street || detail == Detail::Near;
+    out += region ? "layer 22\n" : scale >= 0.005 ? "layer 21\n" : "layer 20\n";
+    out += SkyItem("");
     out += "item 0 P brush=nodata\n";
-    if (wide) {
+    if (detail == Detail::Middle || detail == Detail::Top) {
         out += detail == Detail::Middle ? "layer 3\n" : "layer 4\n";
-        AppendWideWaterAndLines(out, "");
+        AppendWideWaterAndLines(out, "", p);
         return;
+    }
+    if (detail == Detail::Town) {
+        out += "layer 3\n";
+        out += "item 2 P brush=water\n";
     }
     out += "layer 2\n";
     out += "item 1 P brush=water\n";
-    out += "item 4 L pen=riverpen\n";
-    out += "item 11 L pen=coast\n";
-    out += detail == Detail::Town ? "item 5 L pen=thinroad\n"
-                                  : "item 10 L pen=street\nitem 5 L pen=road pen2=roadcase\n";
-    out += "item 9 L pen=express pen2=expresscase\n";
-    out += "item 6 L pen=rail\n";
-    out += "item 8 C font=small text=#202020 outline=#ffffff grid=0 place=33\n";
+    out += region ? "item 3 P pen=edge brush=block brush2=shade\n" : "item 3 P brush=block\n";
+    AppendBaseLines(out, detail, "");
+    out += NameItem(8, 'C', detail == Detail::Town ? "small" : "town", p.name, p);
+    if (region) {
+        AppendCityMap(out, detail, "", p, false);
+        if (detail == Detail::Street) {
+            AppendHouses(out, "");
+        }
+        AppendPoints(out, p);
+    }
 }
 
 // The POI symbols' font and pictures from the sample points' style, without its records.
@@ -248,11 +317,13 @@ void WriteTerrain(const CDeviceFiles& device, const CNaviCommon& common) {
     // The region and its shore, the first-level meshes of the middle map, and the city's middle.
     const MapRect region{-10000, 19999, 119999, -10000};
     const MapRect country{-140000, 119999, 179999, -120000};
+    // The coarsest grid reaches as far as the widest relief view from the city.
+    const MapRect wide{-440000, 319999, 439999, -320000};
     const struct {
         const ElevationGridForm& form;
         MapRect area;
         const char16_t* path;
-    } grids[] = {{SEA_LEVEL_2000_FORM, country, SAMPLE_WORLD_SEA_LEVEL_2000_PATH},
+    } grids[] = {{SEA_LEVEL_2000_FORM, wide, SAMPLE_WORLD_SEA_LEVEL_2000_PATH},
                  {SEA_LEVEL_500_FORM, country, SAMPLE_WORLD_SEA_LEVEL_500_PATH},
                  {SEA_LEVEL_50_FORM, region, SAMPLE_WORLD_SEA_LEVEL_50_PATH},
                  {SEA_LEVEL_5_FORM, MapRect{4000, 6999, 6999, 4000}, SAMPLE_WORLD_SEA_LEVEL_5_PATH}};
@@ -288,7 +359,7 @@ pen express #d05a30 width=3
 pen expresscase #7a3018 width=5
 brush arrow #4070b0
 brush nodata #c8c8c8
-font town 14 bold face=ＭＳ ゴシック
+font town 14 bold outlined face=ＭＳ ゴシック
 font small 12 outlined face=ＭＳ ゴシック
 )";
     AppendTables(out, "", kDay);
@@ -296,11 +367,12 @@ font small 12 outlined face=ＭＳ ゴシック
     out += PoiTables();
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < SAMPLE_WORLD_SCALE_COUNT; ++column) {
-            AppendRecord(out, row, column, DetailOf(SAMPLE_WORLD_SCALES[column]), row == 0 ? "" : "_n");
+            AppendRecord(out, row, column, DetailOf(SAMPLE_WORLD_SCALES[column]), row == 0 ? kDay : kNight,
+                         row == 0 ? "" : "_n");
         }
     }
     for (int column = 0; column < SAMPLE_WORLD_SCALE_COUNT; ++column) {
-        AppendReliefRecord(out, column, DetailOf(SAMPLE_WORLD_SCALES[column]));
+        AppendReliefRecord(out, column, SAMPLE_WORLD_SCALES[column], DetailOf(SAMPLE_WORLD_SCALES[column]));
     }
     return out;
 }

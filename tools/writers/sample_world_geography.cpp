@@ -102,24 +102,36 @@ std::vector<LongXY> SampleSeaRing(std::int32_t step) {
 }
 
 std::vector<LongXY> SampleRiverLine() {
-    // From the hills north of the eastern towns, past 川辺町, north of the city into the sea.
-    return Smooth({{104000, 20000},
-                   {96000, 16500},
-                   {84000, 14500},
-                   {72000, 9500},
-                   {64000, 8200},
-                   {52000, 9800},
-                   {38000, 13000},
-                   {24000, 10500},
-                   {12000, 8200},
-                   {5000, 8800},
-                   {SampleCoastX(8600) + 400, 8600},
-                   {SampleCoastX(8600) - 1500, 8600}},
-                  12);
+    // From the hills north of the eastern towns, past 川辺町, north of the city to the shore.
+    std::vector<LongXY> line = Smooth({{104000, 20000},
+                                       {96000, 16500},
+                                       {84000, 14500},
+                                       {72000, 9500},
+                                       {64000, 8200},
+                                       {52000, 9800},
+                                       {38000, 13000},
+                                       {24000, 10500},
+                                       {12000, 8200},
+                                       {5000, 8800},
+                                       {SampleCoastX(8600) + 400, 8600},
+                                       {SampleCoastX(8600), 8600}},
+                                      12);
+    // The curve swings out a little before its end: it ends where it first meets the shore.
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (line[i].x <= SampleCoastX(line[i].y)) {
+            line[i].x = SampleCoastX(line[i].y);
+            line.resize(i + 1);
+            break;
+        }
+    }
+    return line;
 }
 
 std::vector<LongXY> SampleRiverBand(std::int32_t halfWidth) {
-    const std::vector<LongXY> line = SampleRiverLine();
+    // The water runs on a little into the sea, so that the wavy shore leaves no land across the mouth.
+    std::vector<LongXY> line = SampleRiverLine();
+    const std::int32_t mouth = line.back().y;
+    line.push_back({SampleCoastX(mouth) - 600, mouth});
     std::vector<LongXY> left, right;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const LongXY a = line[i == 0 ? 0 : i - 1];

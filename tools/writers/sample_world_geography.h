@@ -23,8 +23,8 @@ std::int32_t SampleCoastX(std::int32_t y);
 std::vector<LongXY> SampleCoastLine(std::int32_t south, std::int32_t north, std::int32_t step);
 std::vector<LongXY> SampleLandRing(std::int32_t step);
 std::vector<LongXY> SampleSeaRing(std::int32_t step);
-// The river from its source in the hills to its mouth, and the water it covers (a ring of the given half
-// width around it).
+// The river from its source in the hills to its mouth on the shore, and the water it covers (a ring of the
+// given half width around it).
 std::vector<LongXY> SampleRiverLine();
 std::vector<LongXY> SampleRiverBand(std::int32_t halfWidth);
 // The railway from the city to the far town.

@@ -415,10 +415,11 @@ WideFeatures Wide(std::int32_t coastStep) {
 CVectorMapWriter SampleWorldMiddleMap(const CNaviCommon& common) {
     const WideFeatures wide = Wide(1000);
     CVectorMapWriter map(MeshInfoForm::Common, SAMPLE_MIDDLE_KINDS);
-    // The first-level meshes 5238 to 5541 around the region.
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            const std::uint32_t code = common.MoveMeshCode(5238, column, row, 1);
+    // The first-level meshes 5137 to 5542 around the region, as far as the widest view of the middle map
+    // reaches from the city.
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            const std::uint32_t code = common.MoveMeshCode(5137, column, row, 1);
             const MapPoint corner = Corner(common, code * 100);
             const MapBox box{corner.x, corner.y, corner.x + 8 * kMeshSide, corner.y + 8 * kMeshSide};
             if (const std::vector<LongXY> land = ClipRing(wide.land, box); !land.empty()) {

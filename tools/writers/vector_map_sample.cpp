@@ -47,23 +47,61 @@ const char16_t* const kNames[] = {u"Minato", u"Kawabe", u"Sakura", u"緑町", u"
 
 } // namespace
 
-CVectorMapWriter SampleBaseMap(std::uint32_t southWest, int columns, int rows, std::uint32_t seed) {
+namespace {
+
+// What the seed places in one base mesh: its lake, its two parks and the places of its three names, drawn
+// from the random stream in this order mesh after mesh.
+struct PlacedFeatures {
+    std::uint32_t mesh = 0;
+    std::vector<ShortXY> lake;
+    std::vector<std::vector<ShortXY>> parks;
+    std::vector<ShortXY> names;
+};
+
+ShortXY Place(std::int16_t x, std::int16_t y) {
+    return ShortXY{x, y};
+}
+
+std::vector<PlacedFeatures> PlaceFeatures(std::uint32_t southWest, int columns, int rows,
+                                          std::uint32_t seed) {
     const CNaviCommon common;
-    CVectorMapWriter map(MeshInfoForm::Base, SAMPLE_BASE_KINDS);
     Random random(seed);
-    int name = 0;
+    std::vector<PlacedFeatures> placed;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const std::uint32_t mesh = common.MoveMeshCode(southWest, column, row, 2);
-            map.Area(mesh, SAMPLE_WATER,
-                     Blob(random, Between(random, 2000, 8000), Between(random, 2000, 8000),
-                          Between(random, 600, 1200), 16));
+            PlacedFeatures mesh;
+            mesh.mesh = common.MoveMeshCode(southWest, column, row, 2);
+            mesh.lake = Blob(random, Between(random, 2000, 8000), Between(random, 2000, 8000),
+                             Between(random, 600, 1200), 16);
             for (int i = 0; i < 2; ++i) {
                 const int x = Between(random, 500, 8000);
                 const int y = Between(random, 500, 8000);
-                map.Area(mesh, SAMPLE_PARK,
-                         ShortRect(S(x), S(y), S(x + Between(random, 500, 1500)),
-                                   S(y + Between(random, 400, 1200))));
+                mesh.parks.push_back(ShortRect(S(x), S(y), S(x + Between(random, 500, 1500)),
+                                               S(y + Between(random, 400, 1200))));
+            }
+            for (int i = 0; i < 3; ++i) {
+                mesh.names.push_back(Place(S(Between(random, 1000, 9000)), S(Between(random, 1000, 9000))));
+            }
+            placed.push_back(std::move(mesh));
+        }
+    }
+    return placed;
+}
+
+} // namespace
+
+CVectorMapWriter SampleBaseMap(std::uint32_t southWest, int columns, int rows, std::uint32_t seed) {
+    CVectorMapWriter map(MeshInfoForm::Base, SAMPLE_BASE_KINDS);
+    const std::vector<PlacedFeatures> placed = PlaceFeatures(southWest, columns, rows, seed);
+    int name = 0;
+    int at = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const PlacedFeatures& features = placed[static_cast<std::size_t>(at++)];
+            const std::uint32_t mesh = features.mesh;
+            map.Area(mesh, SAMPLE_WATER, features.lake);
+            for (const std::vector<ShortXY>& park : features.parks) {
+                map.Area(mesh, SAMPLE_PARK, park);
             }
             Blocks(map, mesh, SAMPLE_BLOCK, 2700, 2700, 400, 200, 4);
             // The river crosses from the west edge to the east edge, so that it runs on across meshes.
@@ -73,9 +111,9 @@ CVectorMapWriter SampleBaseMap(std::uint32_t southWest, int columns, int rows, s
                                  S(5200 + static_cast<int>(900 * std::sin(i * 0.5235987755982988 + row)))});
             }
             map.Line(mesh, SAMPLE_RIVER, river);
-            for (const int at : {2500, 7500}) {
-                map.Line(mesh, SAMPLE_ROAD, {{0, S(at)}, {10000, S(at)}});
-                map.Line(mesh, SAMPLE_ROAD, {{S(at), 0}, {S(at), 10000}});
+            for (const int line : {2500, 7500}) {
+                map.Line(mesh, SAMPLE_ROAD, {{0, S(line)}, {10000, S(line)}});
+                map.Line(mesh, SAMPLE_ROAD, {{S(line), 0}, {S(line), 10000}});
             }
             map.Line(mesh, SAMPLE_RAIL, {{0, 0}, {4000, 3600}, {10000, 9000}});
             for (int i = 0; i < 6; ++i) {
@@ -85,13 +123,27 @@ CVectorMapWriter SampleBaseMap(std::uint32_t southWest, int columns, int rows, s
             for (int x = 500; x < 10000; x += 1000) {
                 map.Mark(mesh, SAMPLE_ONE_WAY, S(x), 2500, 90);
             }
-            for (int i = 0; i < 3; ++i) {
-                map.Text(mesh, SAMPLE_NAME, S(Between(random, 1000, 9000)), S(Between(random, 1000, 9000)),
-                         kNames[name++ % std::size(kNames)]);
+            for (const ShortXY& place : features.names) {
+                map.Text(mesh, SAMPLE_NAME, place.x, place.y, kNames[name++ % std::size(kNames)]);
             }
         }
     }
     return map;
+}
+
+std::vector<std::vector<LongXY>> SampleBaseMapLakes(std::uint32_t southWest, int columns, int rows,
+                                                    std::uint32_t seed) {
+    const CNaviCommon common;
+    std::vector<std::vector<LongXY>> lakes;
+    for (const PlacedFeatures& features : PlaceFeatures(southWest, columns, rows, seed)) {
+        MapPoint corner{};
+        common.MeshToPoint(features.mesh, 0, 0, &corner);
+        std::vector<LongXY>& lake = lakes.emplace_back();
+        for (const ShortXY& p : features.lake) {
+            lake.push_back({corner.x + p.x, corner.y + p.y});
+        }
+    }
+    return lakes;
 }
 
 CVectorMapWriter SampleCityMap(std::uint32_t mesh2, int firstColumn, int lastColumn, int firstRow,
@@ -138,7 +190,7 @@ brush block #e0d6c8
 brush shade #b0a8a0
 brush arrow #4070b0
 brush cityground #ece8e0
-font town 14 bold face=ＭＳ ゴシック
+font town 14 bold outlined face=ＭＳ ゴシック
 font small 12 outlined face=ＭＳ ゴシック
 record 0 0 cells=0:64,1:48
 layer 2
@@ -151,12 +203,12 @@ item 5 L pen=road pen2=roadcase
 item 6 L pen=rail
 item 7 l pen=lane
 item 260 M pen=arrowpen brush=arrow grid=-1
-item 8 C font=town text=#202020 grid=0 place=33
+item 8 C font=town text=#202020 outline=#ffffff grid=0 place=33 place2=33
 layer 1
 item 0 P brush=cityground
 item 1 P pen=edge brush=block brush2=shade
 item 2 l pen=alley
-item 3 c font=small text=#303030 outline=#ffffff grid=1 place=33
+item 3 c font=small text=#303030 outline=#ffffff grid=1 place=33 place2=33
 record 0 1 cells=0:64
 layer 2
 item 0 P brush=ground
@@ -165,14 +217,14 @@ item 2 P brush=park
 item 4 L pen=riverpen
 item 5 L pen=road pen2=roadcase
 item 6 L pen=rail
-item 8 C font=town text=#202020 grid=0 place=33
+item 8 C font=town text=#202020 outline=#ffffff grid=0 place=33 place2=33
 record 0 2 cells=0:80
 layer 2
 item 0 P brush=ground
 item 1 P brush=water
 item 4 L pen=riverpen
 item 5 L pen=road
-item 8 C font=small text=#202020 grid=0 place=33
+item 8 C font=small text=#202020 outline=#ffffff grid=0 place=33 place2=33
 )";
 }
 

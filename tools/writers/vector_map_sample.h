@@ -32,6 +32,9 @@ constexpr int SAMPLE_CITY_KINDS = 4;
 
 // Base meshes: columns x rows second-level meshes from the south-west one.
 CVectorMapWriter SampleBaseMap(std::uint32_t southWest, int columns, int rows, std::uint32_t seed = 1);
+// The lakes of those base meshes (one a mesh), in map units.
+std::vector<std::vector<LongXY>> SampleBaseMapLakes(std::uint32_t southWest, int columns, int rows,
+                                                    std::uint32_t seed = 1);
 // City meshes: the level-4 meshes of the given second-level mesh whose column and row (0..7) lie in the
 // ranges.
 CVectorMapWriter SampleCityMap(std::uint32_t mesh2, int firstColumn, int lastColumn, int firstRow,
