@@ -7,6 +7,7 @@
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "engine/poi_layer.h"
+#include "search/dlg_guidebook.h"
 #include "search/dlg_lat_lon.h"
 #include "search/dlg_local_facility.h"
 #include "search/dlg_tel.h"
@@ -22,6 +23,8 @@ FeatureScreenMaker DefaultFeatureScreenMaker(int kind) {
         return &MakeFeatureScreen<CDlgTel>;
     case SEARCH_KIND_NEARBY:
         return &MakeFeatureScreen<CDlgLocalFacility, PresetSearchCenter>;
+    case SEARCH_KIND_TRAVEL_GUIDE:
+        return &MakeFeatureScreen<CDlgGuidebook>;
     case SEARCH_KIND_LATLON:
         return &MakeFeatureScreen<CDlgLatLon, PresetCurrentPosition>;
     case SEARCH_KIND_SETTING:

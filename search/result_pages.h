@@ -34,6 +34,10 @@ public:
 
     // The page controls the screen made (any may be null).
     void SetControls(CSkinText* label, CSkinButton* previous, CSkinButton* next, CSkinButton* firstLast);
+    CSkinText* GetLabel() const { return m_Label; }
+    CSkinButton* GetPrevious() const { return m_Previous; }
+    CSkinButton* GetNext() const { return m_Next; }
+    CSkinButton* GetFirstLast() const { return m_FirstLast; }
     void ShowControls(bool visible);
     // The label "p/n" (empty when the list shows no real items: empty, or only a placeholder row) and the
     // buttons: previous while not on the first page, next while not on the last of a list of real items,
