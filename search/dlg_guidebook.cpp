@@ -433,26 +433,35 @@ void CDlgGuidebook::LoadRegionList(int screen) {
     ShowWaitIcon();
     CArray<AddressItem>& list = RegionList(screen);
     CStringArray& labels = RegionLabels(screen);
+    list.RemoveAll();
+    labels.RemoveAll();
     RegionPages(screen).SetPage(0);
+    int parent = 0;
     if (screen == TRAVEL_SCREEN_CITY) {
         m_ChosenCity = -1;
-        CArray<AddressItem> cities;
-        CStringArray cityLabels;
-        m_Kana.LoadRegionList(m_Engine, ADDRESS_LEVEL_CITY, m_PrefectureList[m_ChosenPrefecture].childRef, 0,
-                              cities, cityLabels);
-        list.RemoveAll();
-        labels.RemoveAll();
+        parent = m_PrefectureList[m_ChosenPrefecture].childRef;
         AddressItem whole;
         whole.areaCode = -1;
         whole.name = kWholePrefecture;
         list.Add(whole);
         labels.Add(kWholePrefectureLabel);
-        list.Append(cities);
-        labels.Append(cityLabels);
     } else {
         m_ChosenPrefecture = -1;
-        m_Kana.LoadRegionList(m_Engine, ADDRESS_LEVEL_PREFECTURE, 0, 0, list, labels);
     }
+    // Address data that cannot be read leaves the list without regions: its no-data row shows.
+    CArray<AddressItem> regions;
+    CStringArray regionLabels;
+    try {
+        m_Kana.LoadRegionList(m_Engine,
+                              screen == TRAVEL_SCREEN_CITY ? ADDRESS_LEVEL_CITY : ADDRESS_LEVEL_PREFECTURE,
+                              parent, 0, regions, regionLabels);
+    } catch (CException& e) {
+        e.Delete();
+        regions.RemoveAll();
+        regionLabels.RemoveAll();
+    }
+    list.Append(regions);
+    labels.Append(regionLabels);
     m_Canvas->Redraw(SKIN_REDRAW_ALL);
     HideWaitIcon();
 }

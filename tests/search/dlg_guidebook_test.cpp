@@ -62,9 +62,24 @@ std::vector<std::pair<std::u16string, std::string>> GuidebookSkin() {
         {u"btn_view_map3_dn.bmp", Solid(105, 52, RGB(30, 70, 30))},
         {u"img_mesh.bmp", Solid(800, 480, kBackdrop)},
     };
+    // The English skin's pictures with words: the same sizes.
+    const std::size_t count = skin.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (skin[i].first.starts_with(u"J_"))
+            skin.push_back({u"E_" + skin[i].first.substr(2), skin[i].second});
     for (auto& entry : SearchSkin())
         skin.push_back(std::move(entry));
     return skin;
+}
+
+// The search screens' skin with this screen's pictures, and the click.
+void WriteGuidebookSkin(const CDeviceFiles& device) {
+    WriteSearchSkin(device);
+    PackArchiveDesc archive;
+    for (const auto& [name, bytes] : GuidebookSkin())
+        archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});
+    const std::vector<std::uint8_t> bytes = WritePackArchive(archive);
+    device.WriteFile(kSkinArchive, std::string(bytes.begin(), bytes.end()));
 }
 
 // The screen with its controls readable.
@@ -75,6 +90,7 @@ public:
     bool ResultRowEnabled(int r) const { return m_SkinBtnResultRow[r]->IsEnabled(); }
     bool DetailEnabled(int r) const { return m_SkinBtnDetail[r]->IsEnabled(); }
     CString RegionRow(int r) const { return m_SkinBtnRegionRow[r]->GetText(); }
+    bool RegionRowEnabled(int r) const { return m_SkinBtnRegionRow[r]->IsEnabled(); }
     // The group label a row shows; empty when hidden.
     CString Group(int r) const {
         return m_SkinBtnGroup[r]->IsVisible() ? m_SkinBtnGroup[r]->GetText() : CString();
@@ -100,11 +116,7 @@ class GuidebookTest : public SearchScreenTest {
 protected:
     static void SetUpTestSuite() {
         SearchScreenTest::SetUpTestSuite();
-        PackArchiveDesc archive;
-        for (const auto& [name, bytes] : GuidebookSkin())
-            archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});
-        const std::vector<std::uint8_t> bytes = WritePackArchive(archive);
-        s_Device->WriteFile(kSkinArchive, std::string(bytes.begin(), bytes.end()));
+        WriteGuidebookSkin(*s_Device);
     }
 
     GuidebookTest() {
@@ -506,6 +518,44 @@ TEST_F(GuidebookTest, TheDetailViewPutsItsItemOnTheMapAndARunAgainOpensWhereItEn
     Back();
     EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
     EXPECT_EQ(ResultOf(*screen).name, CString(u"桜井湖"));
+}
+
+// A device with the skin but without the sample world: no address data and no travel guide.
+class GuidebookBareDeviceTest : public testing::Test {
+protected:
+    CTempDevice device;
+};
+
+TEST_F(GuidebookBareDeviceTest, WithoutDataEachListShowsItsNoDataRow) {
+    WriteGuidebookSkin(device);
+    SearchWorld w;
+    w.common.SetLanguage(LANG_ENGLISH);
+    CGuidebookUnderTest screen(&w.common, w.engine.get(), &w.frame);
+    CPictureFolder pictures("search-screens");
+    w.fe.Tap(237, 205);
+    w.fe.Tap(140, 205);
+    w.fe.Then([&] {
+        // The region list's row follows the display language; the wait picture has gone.
+        EXPECT_EQ(screen.GetScreen(), TRAVEL_SCREEN_PREFECTURE);
+        EXPECT_EQ(screen.RegionRow(0), CString(u"There are no data."));
+        EXPECT_FALSE(screen.RegionRowEnabled(0));
+        EXPECT_EQ(screen.PageLabel(), CString());
+        EXPECT_FALSE(screen.NextEnabled());
+        EXPECT_NE(w.fe.ScreenPixel(400, 240), kWait);
+    });
+    w.fe.Shot((pictures / "guidebook_no_data_english.png").string());
+    w.fe.Tap(690, 35);
+    w.fe.Tap(690, 35);
+    w.fe.Tap(562, 205);
+    w.fe.Tap(741, 95);
+    w.fe.Then([&] {
+        // The result list's placeholder is Japanese in every language.
+        EXPECT_EQ(screen.GetScreen(), TRAVEL_SCREEN_RESULTS);
+        EXPECT_EQ(screen.ResultRow(0), CString(u"該当データはありません"));
+        EXPECT_FALSE(screen.ResultRowEnabled(0));
+        screen.EndDialog(SEARCH_END_BACK);
+    });
+    EXPECT_EQ(screen.DoModal(), SEARCH_END_BACK);
 }
 
 TEST(GuidebookKeywordTest, HiraganaBecomeKatakanaAndEverythingElseStays) {

@@ -177,31 +177,27 @@ std::int16_t SampleWorldCityCode(std::size_t town) {
 }
 
 CTravelDataWriter SampleWorldTravelGuide(const CNaviCommon& common) {
+    // The sample guide's records of the places, then each filed under its town with its own description
+    // and photo.
+    std::vector<TravelSpot> places;
+    for (const Spot& spot : kSpots)
+        places.push_back({spot.category, spot.position, spot.name, spot.reading});
+    const CTravelDataWriter drawn = SampleTravelGuideOf(common, places);
     CTravelDataWriter guide;
-    int number = 0;
-    for (const Spot& spot : kSpots) {
-        TravelItem item;
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-        common.GetMeshCodeOfPoint(&spot.position, 2, &item.mesh, &x, &y);
-        item.category = spot.category;
-        item.position = spot.position;
-        item.name = spot.name;
-        item.reading = spot.reading;
-        item.code = "G" + std::to_string(100000 + number);
+    for (std::size_t number = 0; number < std::size(kSpots); ++number) {
+        const Spot& spot = kSpots[number];
+        TravelItem item = drawn.Items()[number];
         item.photo = std::u16string(spot.photo, spot.photo + std::char_traits<char>::length(spot.photo));
-        item.attrWord = static_cast<std::uint16_t>(number);
         item.prefecture = SAMPLE_WORLD_PREFECTURE;
         item.city = SampleWorldCityCode(spot.town);
-        item.guideCode = (spot.category == 0 ? 1000000 : 2000000) + 1000 * (1 + spot.category) + 1;
+        const int n = static_cast<int>(number);
         if (spot.category == 0)
-            item.detail = Sight(spot, number);
+            item.detail = Sight(spot, n);
         else if (spot.category == 1)
-            item.detail = Lodging(spot, number);
+            item.detail = Lodging(spot, n);
         else
-            item.detail = HotSpring(spot, number);
+            item.detail = HotSpring(spot, n);
         guide.Add(item);
-        ++number;
     }
     return guide;
 }
