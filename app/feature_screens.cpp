@@ -13,6 +13,7 @@
 #include "search/dlg_address.h"
 #include "search/dlg_campsite.h"
 #include "search/dlg_facility.h"
+#include "search/dlg_guidebook.h"
 #include "search/dlg_lat_lon.h"
 #include "search/dlg_local_facility.h"
 #include "search/dlg_tel.h"
@@ -36,6 +37,8 @@ FeatureScreenMaker DefaultFeatureScreenMaker(int kind) {
         return &MakeFeatureScreen<CDlgTel>;
     case SEARCH_KIND_NEARBY:
         return &MakeFeatureScreen<CDlgLocalFacility, PresetSearchCenter>;
+    case SEARCH_KIND_TRAVEL_GUIDE:
+        return &MakeFeatureScreen<CDlgGuidebook>;
     case SEARCH_KIND_LATLON:
         return &MakeFeatureScreen<CDlgLatLon, PresetCurrentPosition>;
     case SEARCH_KIND_REGIST_POINT:

@@ -57,11 +57,13 @@ CString CKanaIndex::GroupLabelOnPage(const CStringArray& labels, int page, int r
     return labels[index] == above ? CString() : labels[index];
 }
 
-int CKanaIndex::JumpPage(const CStringArray& labels, int key) const {
+int CKanaIndex::JumpPage(const CStringArray& labels, int key, const CString& skipLabel) const {
     if (key < 0 || key >= KANA_INDEX_KEYS)
         return -1;
     const std::u16string_view head = static_cast<const char16_t*>(m_Heads[key]);
     for (INT_PTR i = 0; i < labels.GetSize(); ++i) {
+        if (!skipLabel.IsEmpty() && labels[i] == skipLabel)
+            continue;
         // std::u16string_view compares code units as unsigned numbers, a prefix counting as smaller.
         if (std::u16string_view(static_cast<const char16_t*>(labels[i])) >= head)
             return static_cast<int>(i / RESULT_ROWS_PER_PAGE);

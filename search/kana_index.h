@@ -35,8 +35,8 @@ public:
     // above on the same page (row 0 is compared with an empty text), else empty. Empty beyond the list.
     static CString GroupLabelOnPage(const CStringArray& labels, int page, int row);
     // The page of the first entry whose label is not below the key's head (texts compared by code units);
-    // -1 when no entry is.
-    int JumpPage(const CStringArray& labels, int key) const;
+    // -1 when no entry is. Entries labelled skipLabel (a list's own entries before its rows) are passed over.
+    int JumpPage(const CStringArray& labels, int key, const CString& skipLabel = CString()) const;
     // Sets every index key off and the key's own on.
     static void CheckIndexKey(CSkinToggle* const keys[KANA_INDEX_KEYS], int key);
 

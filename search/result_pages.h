@@ -35,6 +35,9 @@ public:
     // The page controls the screen made (any may be null).
     void SetControls(CSkinText* label, CSkinButton* previous, CSkinButton* next, CSkinButton* firstLast);
     CSkinText* GetLabel() const { return m_Label; }
+    CSkinButton* GetPrevious() const { return m_Previous; }
+    CSkinButton* GetNext() const { return m_Next; }
+    CSkinButton* GetFirstLast() const { return m_FirstLast; }
     void ShowControls(bool visible);
     // Moves the buttons and the label to the column at x, the label to labelY.
     void PlaceControls(int x, int labelY);

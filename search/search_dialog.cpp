@@ -80,6 +80,11 @@ CString CSearchDialog::NoDataText(int language) {
 }
 
 void CSearchDialog::CreateFrameControls(const CString& title, SkinEventCallback back) {
+    CreateFrameHead(title);
+    AddFrameBackButton(back);
+}
+
+void CSearchDialog::CreateFrameHead(const CString& title) {
     CreateCanvas();
     m_SkinPicBack = AddControl(new CSkinPicture(0, 0, GetBitmapPath(u"img_search_back.bmp"), CString()));
     m_SkinPicBack->SetVisible(true);
@@ -96,7 +101,9 @@ void CSearchDialog::CreateFrameControls(const CString& title, SkinEventCallback 
         AddControl(new CSkinButton(500, 7, GetWordBitmapPath(u"btn_jump_now_pos_search.bmp"), CString(),
                                    GetWordBitmapPath(u"btn_jump_now_pos_search_dn.bmp"), CString()));
     m_SkinBtnJumpNowPos->SetClickCallback(&CSkinDialog::JumpNowPosButtonCallback, -1);
+}
 
+void CSearchDialog::AddFrameBackButton(SkinEventCallback back) {
     m_SkinBtnBack = AddControl(new CSkinButton(630, 7, GetWordBitmapPath(u"btn_back_search.bmp"), CString(),
                                                GetWordBitmapPath(u"btn_back_search_dn.bmp"), CString()));
     m_SkinBtnBack->SetClickCallback(back, -1);

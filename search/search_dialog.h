@@ -68,6 +68,11 @@ protected:
     // A new canvas with the background, the title and the two head buttons; the back button clicks into
     // back. Everything but the background starts hidden.
     void CreateFrameControls(const CString& title, SkinEventCallback back);
+    // The same in two parts, for a screen whose back button lies above its own controls: the canvas with
+    // the background, the title and the current-position button; then, after the screen's controls, the
+    // back button.
+    void CreateFrameHead(const CString& title);
+    void AddFrameBackButton(SkinEventCallback back);
     // The battery icon (it opens the power-off countdown when external power goes), its timer and the wait
     // picture; last, on top of the screen's own controls.
     void FinishFrameControls();

@@ -249,6 +249,7 @@ TEST_F(MainMenuTest, ThePresetsOfTheStationRegisteredPointAndRouteScreens) {
 
 TEST_F(MainMenuTest, TheMenuKeepsTheLastScreenOfEachKindUntilALaterDispatchPassesIt) {
     FakeEveryFeature(menu, std::integer_sequence<int, 3, 5, 14>{});
+    menu.SetFeatureScreenMaker(SEARCH_KIND_TRAVEL_GUIDE, nullptr);
     fe.Then([&] {
         menu.OpenFeature(SEARCH_KIND_LATLON, &owner);
         // Lower kinds' screens go before the new one is made, higher kinds' after it has closed.

@@ -9,9 +9,8 @@
 #include "tools/writers/sample_world.h"
 #include "tools/writers/sample_world_geography.h"
 #include "tools/writers/sample_world_places.h"
+#include "tools/writers/sample_world_travel.h"
 #include "tools/writers/telephone_file_writer.h"
-#include "tools/writers/travel_index_writer.h"
-#include "tools/writers/travel_sample.h"
 
 #include <cmath>
 #include <string>
@@ -56,7 +55,7 @@ constexpr District kDistricts[] = {
     {u"若葉町", u"わかばちょう", u"ワカバチョウ", 7250, 2250},
 };
 
-constexpr std::int8_t kPrefecture = 13;
+constexpr std::int8_t kPrefecture = SAMPLE_WORLD_PREFECTURE;
 
 // The display kind of the points that the style sheet draws no symbol for: the campsites, roadside stations,
 // interchanges and the airport are found by the searches but leave the map's pictures as they are.
@@ -98,7 +97,7 @@ constexpr const char16_t* kInterchangeReadings[] = {
     u"オオモリインター",       u"サクライインター",     u"サクライヒガシインター", u"ヒガシハマインター"};
 
 std::int16_t CityCode(std::size_t town) {
-    return static_cast<std::int16_t>(101 + town);
+    return SampleWorldCityCode(town);
 }
 
 // The station of a town: the point of the railway nearest its middle.
@@ -185,22 +184,6 @@ CPoiDataWriter PoiData(const CNaviCommon& common) {
     }
     addUndrawn(kAirportClass, u"青葉空港", u"アオバクウコウ", MapPoint{2200, 800}, kPrefecture, 0);
     return data;
-}
-
-std::vector<TravelSpot> TravelSpots() {
-    return {
-        {0, {-4000, -5500}, u"青葉湾", u"アオバワン"},
-        {0, {-300, 3000}, u"青葉海浜公園", u"アオバカイヒンコウエン"},
-        {0, {3250, 6750}, u"青葉公園", u"アオバコウエン"},
-        {0, {103000, 19500}, u"緑川の滝", u"ミドリカワノタキ"},
-        {0, {92000, 13500}, u"桜井湖", u"サクライコ"},
-        {0, {58000, 18500}, u"北山展望台", u"キタヤマテンボウダイ"},
-        {1, {5750, 4250}, u"青葉ホテル", u"アオバホテル"},
-        {1, {65500, 8000}, u"川辺温泉旅館", u"カワベオンセンリョカン"},
-        {1, {115500, 3500}, u"東浜旅館", u"ヒガシハマリョカン"},
-        {2, {60000, 17500}, u"北山温泉", u"キタヤマオンセン"},
-        {2, {93500, 12000}, u"桜井の湯", u"サクライノユ"},
-    };
 }
 
 std::u16string Digits(int value) {
@@ -301,13 +284,7 @@ void WriteSampleWorldPoints(const CDeviceFiles& device, const CNaviCommon& commo
     write(poiFolder + u"POIAIR.IDX",
           readingIndexOf([](const PoiPoint& point) { return point.classCode == kAirportClass; }));
 
-    // The guide's data file, its indexes and its photo archives, in the folder of the data file.
-    const std::u16string travelPath = SampleWorldProgramPaths().travelPath.Str();
-    const std::u16string travelFolder = travelPath.substr(0, travelPath.rfind(u'\\') + 1);
-    const CTravelDataWriter travel = SampleTravelGuideOf(common, TravelSpots());
-    for (const auto& [name, bytes] : TravelGuideFiles(travel, SampleTravelPhoto)) {
-        write(travelFolder + name, bytes);
-    }
+    WriteSampleWorldTravelGuide(device, common);
 
     WriteTelFile(device, SampleWorldPath(ProgramDataReceiver::Telephone), TelFileDesc{TelSubscribers()});
     WriteAddresses(device);

@@ -1,0 +1,228 @@
+#include "tools/writers/sample_world_travel.h"
+
+#include "common/navi_common.h"
+#include "tools/writers/bmp_writer.h"
+#include "tools/writers/jpeg_writer.h"
+#include "tools/writers/sample_world.h"
+#include "tools/writers/sample_world_places.h"
+#include "tools/writers/travel_index_writer.h"
+#include "tools/writers/travel_sample.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A place of the guide, in the town whose city it is filed under, with its photo's size (0: no photo).
+struct Spot {
+    std::uint8_t category;
+    MapPoint position;
+    const char16_t* name;
+    const char16_t* reading;
+    std::size_t town;
+    const char* photo;
+    int photoWidth;
+    int photoHeight;
+};
+
+const Spot kSpots[] = {
+    {0, {-4000, -5500}, u"青葉湾", u"アオバワン", 0, "aoba_bay.bmp", 640, 300},
+    {0, {-300, 3000}, u"青葉海浜公園", u"アオバカイヒンコウエン", 0, "aoba_beach.jpg", 480, 320},
+    {0, {3250, 6750}, u"青葉公園", u"アオバコウエン", 0, "aoba_park.jpg", 1024, 768},
+    {0, {103000, 19500}, u"緑川の滝", u"ミドリカワノタキ", 3, "midori_falls.jpg", 360, 480},
+    {0, {92000, 13500}, u"桜井湖", u"サクライコ", 3, "sakurai_lake.jpg", 480, 320},
+    {0, {58000, 18500}, u"北山展望台", u"キタヤマテンボウダイ", 2, "kitayama_view.jpg", 480, 320},
+    {1, {5750, 4250}, u"青葉ホテル", u"アオバホテル", 0, "aoba_hotel.jpg", 480, 320},
+    {1, {65500, 8000}, u"川辺温泉旅館", u"カワベオンセンリョカン", 2, "kawabe_inn.jpg", 480, 320},
+    // Its photo is named but not in the archive.
+    {1, {115500, 3500}, u"東浜旅館", u"ヒガシハマリョカン", 4, "higashihama_inn.jpg", 0, 0},
+    {2, {60000, 17500}, u"北山温泉", u"キタヤマオンセン", 2, "kitayama_spa.jpg", 480, 320},
+    {2, {93500, 12000}, u"桜井の湯", u"サクライノユ", 3, "sakurai_spa.jpg", 480, 320},
+};
+
+std::u16string Town(std::size_t town) {
+    return SAMPLE_WORLD_TOWNS[town].name;
+}
+
+std::u16string Station(std::size_t town) {
+    return std::u16string(SAMPLE_WORLD_TOWNS[town].stem) + u"駅";
+}
+
+std::u16string Address(std::size_t town, int number) {
+    return u"東都" + Town(town) + u"本町" + std::u16string(1, static_cast<char16_t>(u'０' + number % 10)) +
+           u"－" + std::u16string(1, static_cast<char16_t>(u'１' + number % 9));
+}
+
+std::u16string Phone(std::size_t town, int number) {
+    const std::string digits = "04" + std::to_string(6 + town) + "-1" + std::to_string(10 + number) + "-" +
+                               std::to_string(4000 + 37 * number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+TravelSightDesc Sight(const Spot& spot, int number) {
+    TravelSightDesc sight;
+    auto& t = sight.texts;
+    t[0] = spot.name;
+    t[1] = spot.reading;
+    t[2] = std::u16string(spot.name) + u"は" + Town(spot.town) +
+           u"を代表する景勝地です。四季折々の風景が楽しめます。";
+    t[3] = u"100-00" + std::u16string(1, static_cast<char16_t>(u'0' + number / 10)) +
+           std::u16string(1, static_cast<char16_t>(u'0' + number % 10));
+    t[4] = Address(spot.town, number);
+    t[5] = Phone(spot.town, number);
+    t[6] = Town(spot.town) + u"観光協会";
+    t[7] = u"受付は9:00～17:00です";
+    t[8] = Station(spot.town);
+    t[9] = Station(spot.town) + u"から徒歩15分";
+    t[10] = u"青葉東浜自動車道のインターチェンジから車で10分";
+    t[11] = u"無料";
+    t[12] = u"終日開放";
+    t[13] = u"なし（年末年始は一部施設が休業）";
+    sight.parking = static_cast<std::uint8_t>(number % 2);
+    if (std::u16string_view(spot.name) == u"青葉公園") {
+        // The long description of the city's park: more than a screen.
+        t[2] =
+            u"青葉公園は青葉市の中心部に広がる都市公園で、市民の憩いの場として親しまれています。"
+            u"園内には大きな池と芝生広場、桜並木、バラ園、日本庭園があり、春には約八百本の桜が咲き誇ります。"
+            u"夏は池の周りで夕涼みを楽しむ人々で賑わい、秋には紅葉に彩られた遊歩道が美しく、"
+            u"冬は雪吊りの施された松と冬牡丹が見どころです。"
+            u"週末には野外音楽堂でコンサートが開かれ、子供向けの遊具広場やボート乗り場もあります。"
+            u"園内の売店では名物の青葉団子を味わうことができます。";
+        t[11] = u"入園無料（日本庭園は大人300円、小人100円。団体20名以上は2割引）";
+        t[12] = u"9:00～17:00（7月～8月は19:00まで。入園は閉園の30分前まで）";
+        t[13] = u"毎週月曜日（祝日の場合は翌日）、年末年始（12月29日～1月3日）";
+        sight.parking = 1;
+    }
+    return sight;
+}
+
+TravelLodgingDesc Lodging(const Spot& spot, int number) {
+    TravelLodgingDesc lodging;
+    auto& t = lodging.texts;
+    t[0] = std::u16string(spot.name) + u"は" + Town(spot.town) + u"の中心にある宿です。";
+    t[1] = Address(spot.town, number);
+    t[2] = Phone(spot.town, number);
+    t[3] = Station(spot.town) + u"から徒歩5分（送迎あり）";
+    t[4] = u"15:00";
+    t[5] = u"10:00";
+    t[6] = u"1泊2食付 12,000円～";
+    t[7] = u"素泊まり 6,500円～";
+    t[8] = u"VISA、JCB、マスター";
+    t[9] = u"鉄筋コンクリート造";
+    t[11] = u"団体・家族連れ歓迎";
+    t[12] = u"1975年";
+    t[13] = u"2005年";
+    t[15] = u"大浴場、露天風呂、宴会場、売店";
+    t[16] = u"天然温泉";
+    t[17] = std::u16string(SAMPLE_WORLD_TOWNS[spot.town].stem) + u"温泉";
+    t[18] = u"川沿い";
+    lodging.parking = 1;
+    lodging.parkingCapacity = static_cast<std::uint16_t>(number % 2 == 0 ? 30 : 0xFFFF);
+    lodging.floors = static_cast<std::uint8_t>(3 + number % 5);
+    lodging.rooms = {12, 4, 0xFFFF, 0xFFFF, 6, 0xFFFF, 10, 22};
+    lodging.silverStar = 1;
+    return lodging;
+}
+
+TravelHotSpringDesc HotSpring(const Spot& spot, int number) {
+    TravelHotSpringDesc spring;
+    auto& t = spring.texts;
+    t[0] = u"日帰り入浴もできる、地元で人気の湯です。";
+    t[1] = std::u16string(spot.name) + u"の露天風呂（" + Town(spot.town) + u"）";
+    t[2] = std::u16string(spot.name) + u"は山あいに湧く古くからの名湯です。";
+    t[3] = Address(spot.town, number);
+    t[4] = Phone(spot.town, number);
+    t[5] = Town(spot.town) + u"温泉組合";
+    t[6] = Phone(spot.town, number + 1);
+    t[7] = Town(spot.town) + u"観光案内所";
+    t[8] = Station(spot.town);
+    t[9] = Station(spot.town) + u"からバスで20分";
+    t[11] = u"単純温泉";
+    t[12] = u"42.5℃";
+    t[13] = u"神経痛、筋肉痛、疲労回復";
+    t[14] = u"3";
+    t[15] = u"毎分250リットル";
+    t[16] = u"不可";
+    t[17] = u"5";
+    t[18] = u"2";
+    spring.values = {1, 2};
+    return spring;
+}
+
+// A landscape of the category: sky, hills and water for a sight, a house before the hills for a lodging,
+// a steaming pool for a hot spring.
+COLORREF Scene(std::uint8_t category, int x, int y, int width, int height) {
+    const double u = static_cast<double>(x) / width;
+    const double v = static_cast<double>(y) / height;
+    const double hill = 0.45 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0 + 1.0);
+    const auto mix = [](int a, int b, double t) { return static_cast<int>(a + (b - a) * t); };
+    if (category == 1 && u > 0.3 && u < 0.7 && v > 0.4 && v < 0.85) {
+        const bool window = static_cast<int>(u * 40) % 3 == 1 && static_cast<int>(v * 30) % 3 == 1;
+        return window ? RGB(250, 230, 140) : RGB(150, 95, 60);
+    }
+    if (category == 2 && std::pow((u - 0.5) / 0.35, 2) + std::pow((v - 0.8) / 0.12, 2) < 1.0)
+        return (x / 3 + y / 5) % 7 == 0 ? RGB(235, 240, 245) : RGB(110, 170, 190);
+    if (v < hill)
+        return RGB(mix(110, 200, v / hill), mix(160, 225, v / hill), 245);
+    if (v < 0.75)
+        return RGB(mix(60, 30, v), mix(140, 100, v), 60);
+    return category == 0 ? RGB(40, mix(110, 80, v), mix(190, 150, v)) : RGB(90, mix(150, 120, v), 70);
+}
+
+} // namespace
+
+std::int16_t SampleWorldCityCode(std::size_t town) {
+    return static_cast<std::int16_t>(101 + town);
+}
+
+CTravelDataWriter SampleWorldTravelGuide(const CNaviCommon& common) {
+    // The sample guide's records of the places, then each filed under its town with its own description
+    // and photo.
+    std::vector<TravelSpot> places;
+    for (const Spot& spot : kSpots)
+        places.push_back({spot.category, spot.position, spot.name, spot.reading});
+    const CTravelDataWriter drawn = SampleTravelGuideOf(common, places);
+    CTravelDataWriter guide;
+    for (std::size_t number = 0; number < std::size(kSpots); ++number) {
+        const Spot& spot = kSpots[number];
+        TravelItem item = drawn.Items()[number];
+        item.photo = std::u16string(spot.photo, spot.photo + std::char_traits<char>::length(spot.photo));
+        item.prefecture = SAMPLE_WORLD_PREFECTURE;
+        item.city = SampleWorldCityCode(spot.town);
+        const int n = static_cast<int>(number);
+        if (spot.category == 0)
+            item.detail = Sight(spot, n);
+        else if (spot.category == 1)
+            item.detail = Lodging(spot, n);
+        else
+            item.detail = HotSpring(spot, n);
+        guide.Add(item);
+    }
+    return guide;
+}
+
+std::string SampleWorldTravelPhoto(const TravelItem& item) {
+    for (const Spot& spot : kSpots) {
+        if (item.name != spot.name)
+            continue;
+        if (spot.photoWidth <= 0)
+            return std::string();
+        const int width = spot.photoWidth;
+        const int height = spot.photoHeight;
+        const auto pixel = [&](int x, int y) { return Scene(item.category, x, y, width, height); };
+        if (item.photo.ends_with(u".bmp"))
+            return WriteBmp(width, height, 24,
+                            [&](int x, int y) { return static_cast<std::uint32_t>(pixel(x, y)); });
+        return WriteJpeg(width, height, pixel, 85);
+    }
+    return std::string();
+}
+
+void WriteSampleWorldTravelGuide(const CDeviceFiles& device, const CNaviCommon& common) {
+    const std::u16string travelPath = SampleWorldProgramPaths().travelPath.Str();
+    const std::u16string travelFolder = travelPath.substr(0, travelPath.rfind(u'\\') + 1);
+    for (const auto& [name, bytes] : TravelGuideFiles(SampleWorldTravelGuide(common), SampleWorldTravelPhoto))
+        device.WriteFile(travelFolder + name,
+                         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
