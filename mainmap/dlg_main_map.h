@@ -530,6 +530,46 @@ public:
     void OnGuidanceEnded(std::int32_t kind, std::int32_t subKind, MatchedPosition* matched) override;
     int CheckWalkArrival(const MatchedPosition* matched);
 
+    // ---- Demonstration and walking modes (main_map_demo.cpp)
+    void OnNaviCondDemo();
+    void OnNaviCondReal();
+    void OnShowStartPoint();
+    void OnShowGoalPoint();
+    void OnWalkOn();
+    void OnDemoStop();
+    void OnDemoEnd();
+    void OnDemoSpeedChange();
+    // Registers the click callbacks of the demonstration, start, goal and walk buttons (called by SetSkin).
+    void WireDemoControls();
+    static void OnClickNaviCondDemo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
+    static void OnClickNaviCondReal(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
+    static void OnClickShowStartPoint(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    static void OnClickShowGoalPoint(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                     CSkinControl* control);
+    static void OnClickWalkOn(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickDemoStop(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickDemoEnd(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickDemoSpeedChange(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                       CSkinControl* control);
+
+    // ---- Per-fix guidance update and the controller's hooks (main_map_fix_update.cpp)
+    void OnWaitForGps() override;
+    std::int32_t OnGpsFixed(GpsFix fix) override;
+    void OnPositionUpdated(std::int32_t kind, std::int32_t subKind, std::int32_t phase, MatchedPosition* matched,
+                           GpsFix fix) override;
+    void OnNextGuidance(std::int32_t kind, std::int32_t subKind, std::int32_t phase, GuideItem* next) override;
+    void OnRerouteStarting(GpsFix fix) override;
+    // 1 when the map must be drawn again around the position: the vehicle moved by a pixel or turned by more
+    // than 2 degrees since the map was last drawn for it, or the panel changed (refresh 1).
+    int IsMapRedrawNeeded(MapPoint position, double heading, int refresh);
+    // The centre button of the GPS wait pop-up: gives up waiting.
+    void OnCancelGpsWait();
+    static void OnClickCancelGpsWait(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                     CSkinControl* control);
+
     // ---- Static callbacks of the controls: each forwards to one member operation.
     static void OnClickHeadingUp(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                  CSkinControl* control);
@@ -742,6 +782,13 @@ public:
     MapPoint m_DrawnVehiclePos{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
     double m_DrawnHeading = -1.0;
     int m_WalkRouteLoaded = 0;
+
+    // ---- Per-fix update (main_map_fix_update.cpp)
+    // The route position at the last road-name check and the guide point whose road name was read last.
+    RoutePosition m_RoadNamePos{-1, 0.0};
+    int m_RoadNamePoint = -1;
+    // Set when the next guide point moved on: the next car update redraws the panel whole.
+    int m_PanelRefreshPending = 0;
 
     // ---- Controls, owned by the canvas
     // The information bar, made by the constructor and handed to the canvas by SetSkin.

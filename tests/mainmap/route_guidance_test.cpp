@@ -23,18 +23,6 @@ constexpr MapPoint kGoal{7500, 6000};
 
 const CString kMarkFolder = u"\\Storage Card\\tmp\\MARK\\";
 
-std::vector<MapPoint> RoutePoints(CNaviEngine& engine) {
-    std::vector<MapPoint> points(static_cast<std::size_t>(std::max(0, engine.GetRoutePointCount())));
-    for (std::size_t i = 0; i < points.size(); ++i)
-        engine.GetRoutePoint(static_cast<std::int32_t>(i), &points[i]);
-    return points;
-}
-
-bool SamePoints(const std::vector<MapPoint>& a, const std::vector<MapPoint>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](MapPoint p, MapPoint q) { return p.x == q.x && p.y == q.y; });
-}
-
 class RouteGuidanceTest : public RouteGuidanceScene {
 protected:
     // Goal, request and the route-information panel, as the user reaches it.
