@@ -31,33 +31,33 @@ const CString kLastWalkRoute = u"LastRouteWalkData.dat";
 void CDlgMainMap::OnNaviCondDemo() {
     m_Common->PlayClickSound();
     if (m_SkinBtnNaviCondStart->GetText().IsEmpty() || m_SkinBtnNaviCondGoal->GetText().IsEmpty()) {
-        ShowTimedPopup(400, 150, u"確認", u"\n出発地又は、目的地が\nセットされていません。", CString(), CString(),
-                       CString(), nullptr, CString(), CString(), CString(), nullptr, CString(), CString(),
-                       CString(), nullptr, SkinPath(u"img_dialog_frame2.bmp"), CString(), TRUE,
-                       kMissingPointMessageMs);
+        ShowPointsMissing(u"\n出発地又は、目的地が\nセットされていません。");
         return;
     }
-    m_Engine->ReleaseAll();
-    m_Canvas->CompactMemory();
-    m_Demo = 1;
-    StartRouteRequest(m_RouteKind, FALSE);
-    SetMode(MAP_MODE_CURRENT_POSITION);
-    RedrawMapImage();
-    RepaintChanged();
+    LaunchGuidance(1);
 }
 
 void CDlgMainMap::OnNaviCondReal() {
     m_Common->PlayClickSound();
     // Real guidance starts from the GPS position: only the goal must be set.
     if (m_SkinBtnNaviCondGoal->GetText().IsEmpty()) {
-        ShowTimedPopup(400, 150, u"確認", u"\n目的地がセット\nされていません。", CString(), CString(), CString(),
-                       nullptr, CString(), CString(), CString(), nullptr, CString(), CString(), CString(), nullptr,
-                       SkinPath(u"img_dialog_frame2.bmp"), CString(), TRUE, kMissingPointMessageMs);
+        ShowPointsMissing(u"\n目的地がセット\nされていません。");
         return;
     }
+    LaunchGuidance(0);
+}
+
+void CDlgMainMap::ShowPointsMissing(const CString& message) {
+    ShowTimedPopup(400, 150, u"確認", message, CString(), CString(), CString(), nullptr, CString(), CString(),
+                   CString(), nullptr, CString(), CString(), CString(), nullptr,
+                   SkinPath(u"img_dialog_frame2.bmp"), CString(), TRUE, kMissingPointMessageMs);
+}
+
+void CDlgMainMap::LaunchGuidance(int demo) {
+    // The search gets the memory that the map and the controls can give back.
     m_Engine->ReleaseAll();
     m_Canvas->CompactMemory();
-    m_Demo = 0;
+    m_Demo = demo;
     StartRouteRequest(m_RouteKind, FALSE);
     SetMode(MAP_MODE_CURRENT_POSITION);
     RedrawMapImage();
@@ -113,31 +113,30 @@ void CDlgMainMap::OnShowStartPoint() {
     if (m_SkinBtnRouteStart->IsVisible() && m_SkinBtnRouteStart->GetText() == CString(u"現在地")) {
         // The route starts at the current position: the map centre at the time of the request.
         m_MapCenter = m_ChosenPoint = m_RouteInfoStartPoint;
+        ShowMapAgain();
     } else {
-        MapPoint start{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
-        // Without a start entry the map stays where it is rather than jump to the missing-point mark.
-        if (!m_StartPoint || m_StartPoint->QueryPoint(0, &start) != TRUE)
-            return;
-        m_MapCenter = m_ChosenPoint = start;
-        m_ShowChosenPoint = 0;
-        const CString name = m_StartPoint->GetName(0);
-        g_ChosenPointName = g_ChosenPointText = m_ChosenPointName = m_ChosenPointText = name;
+        ShowFirstEntry(m_StartPoint.get());
     }
-    SetMode(m_MapMode);
-    RedrawMapImage();
-    m_SkinMapImage->SetDirty(true);
-    RepaintChanged();
 }
 
 void CDlgMainMap::OnShowGoalPoint() {
     m_Common->PlayClickSound();
-    MapPoint goal{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
-    if (!m_GoalPoint || m_GoalPoint->QueryPoint(0, &goal) != TRUE)
+    ShowFirstEntry(m_GoalPoint.get());
+}
+
+void CDlgMainMap::ShowFirstEntry(CPointFile* file) {
+    MapPoint point{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    // Without an entry the map stays where it is rather than jump to the missing-point mark.
+    if (!file || file->QueryPoint(0, &point) != TRUE)
         return;
-    m_MapCenter = m_ChosenPoint = goal;
+    m_MapCenter = m_ChosenPoint = point;
     m_ShowChosenPoint = 0;
-    const CString name = m_GoalPoint->GetName(0);
+    const CString name = file->GetName(0);
     g_ChosenPointName = g_ChosenPointText = m_ChosenPointName = m_ChosenPointText = name;
+    ShowMapAgain();
+}
+
+void CDlgMainMap::ShowMapAgain() {
     SetMode(m_MapMode);
     RedrawMapImage();
     m_SkinMapImage->SetDirty(true);

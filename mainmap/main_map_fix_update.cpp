@@ -33,12 +33,13 @@ void CDlgMainMap::OnPositionUpdated(std::int32_t, std::int32_t, std::int32_t pha
             return;
         }
         m_GpsPoint = matched->point;
-        if (m_NaviState == NAVI_STATE_DEMO_PAUSED || m_NaviState == NAVI_STATE_GUIDANCE_AWAY || m_Closing == 1)
+        if (m_NaviState == NAVI_STATE_DEMO_PAUSED || m_NaviState == NAVI_STATE_GUIDANCE_AWAY ||
+            m_Closing == 1)
             return;
         const bool guiding = m_NaviState == NAVI_STATE_GUIDANCE || m_NaviState == NAVI_STATE_DEMO;
         // A list that still has points is rebuilt by the next-guide-point event, not here.
-        if (m_GuideList.empty() &&
-            ((m_NaviState == NAVI_STATE_GUIDANCE && (phase == 2 || phase == 4)) || m_NaviState == NAVI_STATE_DEMO))
+        if (m_GuideList.empty() && ((m_NaviState == NAVI_STATE_GUIDANCE && (phase == 2 || phase == 4)) ||
+                                    m_NaviState == NAVI_STATE_DEMO))
             UpdateGuideItems(phase);
         m_RoutePos = GetRoutePosition();
 
@@ -132,8 +133,8 @@ void CDlgMainMap::OnNextGuidance(std::int32_t, std::int32_t, std::int32_t phase,
             m_PanelKind = PANEL_NONE;
             return;
         }
-        const bool running =
-            (m_NaviState == NAVI_STATE_GUIDANCE && (phase == 2 || phase == 4)) || m_NaviState == NAVI_STATE_DEMO;
+        const bool running = (m_NaviState == NAVI_STATE_GUIDANCE && (phase == 2 || phase == 4)) ||
+                             m_NaviState == NAVI_STATE_DEMO;
         // On foot the guide list is not rebuilt.
         if (running && m_MoveType != MOVE_TYPE_WALK) {
             ClearGuidanceInfo(1);
@@ -148,9 +149,9 @@ void CDlgMainMap::OnRerouteStarting(GpsFix) {
         m_SkinBtnReqReroute->SetVisible(false);
         m_SkinBtnReqReroute->SetDirty(true);
         m_Rerouting = 1;
-        ShowTimedPopup(400, 150, CString(), u"\n\nルートを再検索します。", CString(), CString(), CString(), nullptr,
-                       CString(), CString(), CString(), nullptr, CString(), CString(), CString(), nullptr,
-                       SkinPath(u"img_dialog_frame2.bmp"), CString(), TRUE, kRerouteMessageMs);
+        ShowTimedPopup(400, 150, CString(), u"\n\nルートを再検索します。", CString(), CString(), CString(),
+                       nullptr, CString(), CString(), CString(), nullptr, CString(), CString(), CString(),
+                       nullptr, SkinPath(u"img_dialog_frame2.bmp"), CString(), TRUE, kRerouteMessageMs);
         m_Canvas->SetInputBarrier(m_SkinPicInfoBar);
 
         // The guide data of the old route goes; the announcement keys stay, so that a prompt already spoken
@@ -184,11 +185,11 @@ void CDlgMainMap::OnWaitForGps() {
     Guard([&] {
         // Right after the map opened the wait is silent: the position simply shows when it comes.
         if (m_FirstScreen != 1) {
-            ShowConfirmPopup(400, 230, CString(), u"GPS衛星を捕捉中です。\n少々お待ちください。", SkinPopupButton{},
-                             SkinPopupButton{LangSkinPath(u"btn_cancel_flag.bmp"),
-                                             LangSkinPath(u"btn_cancel_flag_dn.bmp"), LangSkinPath(CString()),
-                                             &CDlgMainMap::OnClickCancelGpsWait},
-                             SkinPopupButton{}, SkinPath(u"img_dialog_frame.bmp"), CString(), 0x11);
+            ShowConfirmPopup(
+                400, 230, CString(), u"GPS衛星を捕捉中です。\n少々お待ちください。", SkinPopupButton{},
+                SkinPopupButton{LangSkinPath(u"btn_cancel_flag.bmp"), LangSkinPath(u"btn_cancel_flag_dn.bmp"),
+                                LangSkinPath(CString()), &CDlgMainMap::OnClickCancelGpsWait},
+                SkinPopupButton{}, SkinPath(u"img_dialog_frame.bmp"), CString(), 0x11);
             StartWaitAnimation();
             m_Canvas->SetInputBarrier(m_SkinPicInfoBar);
             SetTimer(GPS_WAIT_TIMER_ID, kGpsWaitPeriodMs);
@@ -217,9 +218,11 @@ std::int32_t CDlgMainMap::OnGpsFixed(GpsFix fix) {
             // demonstration, without a start) there is no distance to measure, and nothing is shown.
             MapPoint goal{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
             MapPoint start = fix.mapPoint;
-            const bool haveGoal = m_GoalPoint && m_GoalPoint->QueryPoint(m_GoalPoint->GetCount() - 1, &goal) == 1;
-            const bool haveStart = m_Demo == 0 || (m_StartPoint && m_StartPoint->QueryPoint(
-                                                                       m_StartPoint->GetCount() - 1, &start) == 1);
+            const bool haveGoal =
+                m_GoalPoint && m_GoalPoint->QueryPoint(m_GoalPoint->GetCount() - 1, &goal) == 1;
+            const bool haveStart =
+                m_Demo == 0 ||
+                (m_StartPoint && m_StartPoint->QueryPoint(m_StartPoint->GetCount() - 1, &start) == 1);
             if (haveGoal && haveStart && start.x != MAP_POINT_MISSING_X && m_NaviCond == NAVI_COND_NORMAL &&
                 m_AutoHighwayUseDist <= m_Common->GetDistance(&goal, &start) * 0.001) {
                 m_Canvas->SetInputBarrier(nullptr);

@@ -2,9 +2,9 @@
 // expressway to 松原町 at each of the five speeds, with the prompts of the guide points in the order of the
 // route and the map following the vehicle; and the buttons beside it: pause and resume, end, speed, the
 // start and goal buttons and the walk button.
+#include "platform/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
-#include "platform/text_format.h"
 #include "tests/mainmap/guided_drive_scene.h"
 #include "tools/writers/saved_route_writer.h"
 
@@ -62,8 +62,8 @@ TEST_F(DemoDriveTest, TheDemonstrationDrivesOverTheExpresswayToTheTownAtEachSpee
                 ASSERT_EQ(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
                 ForgetHeard();
                 StartDemo();
-                // The factor survives the end of the last demonstration: one tap moves it on. The buttons show
-                // from the first step.
+                // The factor survives the end of the last demonstration: one tap moves it on. The buttons
+                // show from the first step.
                 EXPECT_EQ(map.m_DemoSpeed, speed == 1 ? 1 : speed - 1);
                 Tick();
                 EXPECT_TRUE(map.m_SkinBtnDemoStop->IsVisible());
@@ -98,8 +98,8 @@ TEST_F(DemoDriveTest, TheDemonstrationDrivesOverTheExpresswayToTheTownAtEachSpee
                     slowest = guide;
                     // The expressway's entrance from 1 km down to the ramp, then the turn in the town from
                     // 500 m down to the crossing.
-                    const std::vector<std::u16string> entrance = {u"NAVI142.wav", u"NAVI132.wav", u"NAVI122.wav",
-                                                                  u"NAVI112.wav"};
+                    const std::vector<std::u16string> entrance = {u"NAVI142.wav", u"NAVI132.wav",
+                                                                  u"NAVI122.wav", u"NAVI112.wav"};
                     const std::vector<std::u16string> town = {u"navi32.wav", u"navi22.wav", u"navi12.wav"};
                     ASSERT_GE(guide.size(), entrance.size() + town.size());
                     EXPECT_EQ(std::vector<std::u16string>(guide.begin(), guide.begin() + 4), entrance);
@@ -239,7 +239,8 @@ TEST_F(DemoDriveTest, TheWalkButtonTurnsTheMapOrShowsTheWalkingRoute) {
     // The walking route kept from an earlier walk.
     RouteRecord walk = SampleSavedRoute();
     const LeBytes bytes = SavedRouteBytes(walk);
-    s_Device->WriteFile(u"\\Storage Card\\tmp\\LastRouteWalkData.dat", std::string(bytes.begin(), bytes.end()));
+    s_Device->WriteFile(u"\\Storage Card\\tmp\\LastRouteWalkData.dat",
+                        std::string(bytes.begin(), bytes.end()));
     Run([&] {
         fe.Then([&] {
             CDlgMainMap& map = *m_Map;

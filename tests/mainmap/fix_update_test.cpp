@@ -76,8 +76,9 @@ TEST_F(FixUpdateTest, AReplayedRecordingGuidesAsTheDemonstrationOfTheSameRoute) 
             const std::vector<MapPoint> guided = RoutePoints();
             ASSERT_GT(guided.size(), 2u);
             ASSERT_GT(demonstratedRoute.size(), 2u);
-            EXPECT_TRUE(SamePoints(std::vector<MapPoint>(guided.begin() + 1, guided.end()),
-                                   std::vector<MapPoint>(demonstratedRoute.begin() + 1, demonstratedRoute.end())));
+            EXPECT_TRUE(
+                SamePoints(std::vector<MapPoint>(guided.begin() + 1, guided.end()),
+                           std::vector<MapPoint>(demonstratedRoute.begin() + 1, demonstratedRoute.end())));
             CFixTrack track = Track();
             track.Drive(guided, 40.0).Stand(5);
             fixCount = track.Fixes().size();
@@ -106,9 +107,11 @@ TEST_F(FixUpdateTest, ADetourAnnouncesAReRouteAndGuidanceGoesOnToTheGoal) {
             GuideFrom(kCityStart, kCityGoal);
             const std::vector<MapPoint> first = RoutePoints();
             ASSERT_GT(first.size(), 4u);
-            // Along the first stretch, then 600 units off the route to the south, away from every point of it.
+            // Along the first stretch, then 600 units off the route to the south, away from every point of
+            // it.
             const MapPoint turn = first[first.size() / 3];
-            std::vector<MapPoint> along(first.begin(), first.begin() + static_cast<long>(first.size() / 3) + 1);
+            std::vector<MapPoint> along(first.begin(),
+                                        first.begin() + static_cast<long>(first.size() / 3) + 1);
             CFixTrack track = Track();
             track.Drive(along, 40.0).Drive({turn, MapPoint{turn.x, turn.y - 600}}, 40.0);
             bool announced = false;
@@ -141,7 +144,8 @@ TEST_F(FixUpdateTest, ADetourAnnouncesAReRouteAndGuidanceGoesOnToTheGoal) {
             ASSERT_GT(second.size(), 1u);
             EXPECT_FALSE(SamePoints(first, second));
             const auto nearest = std::min_element(second.begin(), second.end(), [&](MapPoint a, MapPoint b) {
-                return std::hypot(a.x - detour.x, a.y - detour.y) < std::hypot(b.x - detour.x, b.y - detour.y);
+                return std::hypot(a.x - detour.x, a.y - detour.y) <
+                       std::hypot(b.x - detour.x, b.y - detour.y);
             });
             ForgetHeard();
             CFixTrack rest = Track();
@@ -189,7 +193,8 @@ TEST_F(FixUpdateTest, GpsSilenceShowsTheWaitingPopupAndRepeatsItsPrompt) {
             EXPECT_EQ(map.GetKind(), GUIDANCE_KIND_OFF);
         });
         fe.Wait(16000);
-        fe.Then([&] { EXPECT_TRUE(Heard().empty() || Heard() == std::vector<std::u16string>{u"navi06.wav"}); });
+        fe.Then(
+            [&] { EXPECT_TRUE(Heard().empty() || Heard() == std::vector<std::u16string>{u"navi06.wav"}); });
     });
 }
 
@@ -206,15 +211,17 @@ TEST_F(FixUpdateTest, TheFirstFixWarnsOfHighwaysOnlyForAFarGoalOnOrdinaryRoads) 
                 std::int32_t dx;
                 int condition;
                 std::int32_t goOn;
-            } cases[] = {{true, 30000, NAVI_COND_NORMAL, 0},    {true, 29999, NAVI_COND_NORMAL, 1},
-                         {true, 30000, NAVI_COND_RECOMMEND, 1}, {false, 0, NAVI_COND_NORMAL, 1}};
+            } cases[] = {{true, 30000, NAVI_COND_NORMAL, 0},
+                         {true, 29999, NAVI_COND_NORMAL, 1},
+                         {true, 30000, NAVI_COND_RECOMMEND, 1},
+                         {false, 0, NAVI_COND_NORMAL, 1}};
             for (const auto& c : cases) {
                 while (map.m_GoalPoint->GetCount() > 0)
                     map.m_GoalPoint->Remove(0);
                 map.m_GoalPointCount = 0;
                 if (c.goal)
-                    map.m_GoalPoint->Add(kCityStart.x + c.dx, kCityStart.y, u"flag_goal.bmp", CString(), u"目的地",
-                                         u"GOAL", u"0");
+                    map.m_GoalPoint->Add(kCityStart.x + c.dx, kCityStart.y, u"flag_goal.bmp", CString(),
+                                         u"目的地", u"GOAL", u"0");
                 map.m_GoalPointCount = map.m_GoalPoint->GetCount();
                 map.m_NaviState = NAVI_STATE_SEARCH;
                 map.m_NaviCond = c.condition;
@@ -248,14 +255,14 @@ TEST_F(FixUpdateTest, TheMapIsDrawnAgainOnlyWhenTheVehicleMovesAPixelOrTurns) {
                 int refresh;
                 int redraw;
             } steps[] = {
-                {p, 10.0, 0, 1},               // nothing drawn yet for the vehicle
-                {p, 11.5, 0, 0},               // 1.5 degrees on the same pixel
-                {p, 12.0, 0, 0},               // still within 2 degrees of the drawn heading
-                {p, 12.5, 0, 1},               // 2.5 degrees from it
-                {p, 12.5, 1, 1},               // the panel changed
-                {nextPixel, 12.5, 0, 1},       // the next pixel
-                {nextPixel, 12.5, 0, 0},       //
-                {nextPixel, 350.0, 0, 1},      // across north
+                {p, 10.0, 0, 1},          // nothing drawn yet for the vehicle
+                {p, 11.5, 0, 0},          // 1.5 degrees on the same pixel
+                {p, 12.0, 0, 0},          // still within 2 degrees of the drawn heading
+                {p, 12.5, 0, 1},          // 2.5 degrees from it
+                {p, 12.5, 1, 1},          // the panel changed
+                {nextPixel, 12.5, 0, 1},  // the next pixel
+                {nextPixel, 12.5, 0, 0},  //
+                {nextPixel, 350.0, 0, 1}, // across north
             };
             map.m_DrawnVehiclePos.x = MAP_POINT_MISSING_X;
             for (std::size_t i = 0; i < std::size(steps); ++i)

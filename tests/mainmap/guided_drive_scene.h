@@ -25,15 +25,16 @@ constexpr MapPoint kCityGoal{7500, 6000};
 // been spoken: on the device a second of real time passes before the next one.
 class CPacedMap : public CDlgMainMap {
 public:
-    CPacedMap(CCommonServices* common, CNaviEngine* engine) : CDlgMainMap(common, engine, nullptr), m_Voice(common) {}
+    CPacedMap(CCommonServices* common, CNaviEngine* engine)
+        : CDlgMainMap(common, engine, nullptr), m_Voice(common) {}
 
     void OnTimer(UINT_PTR id) override {
         CDlgMainMap::OnTimer(id);
         if (id == DEMO_STEP_TIMER_ID)
             AfterStep();
     }
-    void OnPositionUpdated(std::int32_t kind, std::int32_t subKind, std::int32_t phase, MatchedPosition* matched,
-                           GpsFix fix) override {
+    void OnPositionUpdated(std::int32_t kind, std::int32_t subKind, std::int32_t phase,
+                           MatchedPosition* matched, GpsFix fix) override {
         CDlgMainMap::OnPositionUpdated(kind, subKind, phase, matched, fix);
         ++m_Updates;
         if (onUpdate)
@@ -60,9 +61,9 @@ protected:
         for (const FactorySetting& setting : FactorySettings(m_Common))
             entries.push_back({setting.key, setting.value});
         const MapPoint city = City();
-        const std::vector<ConfigFileEntry> view = {{u"MAP_VIEW_MODE", u"2D"},       {u"MAP_REVOLVES_MODE", u"NO"},
-                                                   {u"DAY_NIGHT_COND", u"DAY"},     {u"LAST_VIEW_X", Decimal(city.x)},
-                                                   {u"LAST_VIEW_Y", Decimal(city.y)}, {u"SCALE_NO", u"2"}};
+        const std::vector<ConfigFileEntry> view = {
+            {u"MAP_VIEW_MODE", u"2D"},         {u"MAP_REVOLVES_MODE", u"NO"},     {u"DAY_NIGHT_COND", u"DAY"},
+            {u"LAST_VIEW_X", Decimal(city.x)}, {u"LAST_VIEW_Y", Decimal(city.y)}, {u"SCALE_NO", u"2"}};
         for (const ConfigFileEntry& entry : view) {
             const auto same = std::find_if(entries.begin(), entries.end(),
                                            [&](const ConfigFileEntry& e) { return e.key == entry.key; });
@@ -105,8 +106,9 @@ protected:
 // The prompts of the guide points among those heard: the start, end, search and notice prompts left out.
 inline std::vector<std::u16string> GuidePrompts(const std::vector<std::u16string>& heard) {
     static const std::vector<std::u16string> others = {
-        u"NAVI05.wav", u"NAVI01.wav", u"NAVI02.wav", u"NAVI03.wav", u"navi63.wav", u"navi89.wav", u"navi65.wav",
-        u"navi06.wav", u"navi07.wav", u"navi85.wav", u"navi87.wav", u"navi88.wav", u"menu76.wav", u"menu77.wav"};
+        u"NAVI05.wav", u"NAVI01.wav", u"NAVI02.wav", u"NAVI03.wav", u"navi63.wav",
+        u"navi89.wav", u"navi65.wav", u"navi06.wav", u"navi07.wav", u"navi85.wav",
+        u"navi87.wav", u"navi88.wav", u"menu76.wav", u"menu77.wav"};
     std::vector<std::u16string> guide;
     for (const std::u16string& name : heard) {
         if (std::find(others.begin(), others.end(), name) == others.end())
@@ -116,7 +118,8 @@ inline std::vector<std::u16string> GuidePrompts(const std::vector<std::u16string
 }
 
 // Whether every element of `part` appears in `whole` in the same order.
-inline bool IsInOrderWithin(const std::vector<std::u16string>& part, const std::vector<std::u16string>& whole) {
+inline bool IsInOrderWithin(const std::vector<std::u16string>& part,
+                            const std::vector<std::u16string>& whole) {
     auto at = whole.begin();
     for (const std::u16string& name : part) {
         at = std::find(at, whole.end(), name);

@@ -75,7 +75,8 @@ protected:
         PackArchiveDesc voices;
         for (std::size_t i = 0; i < RoutePrompts().size(); ++i) {
             WaveFileDesc wave;
-            wave.samplesPerSec = 8000;
+            // Short in time (the length in bytes tells the prompt), so that waiting for them is quick.
+            wave.samplesPerSec = 32000;
             wave.samples = Pcm16(std::vector<std::int16_t>(100 * (i + 1), 1000));
             voices.members.push_back({u"J_" + RoutePrompts()[i], WriteWave(wave), {}, {}});
         }

@@ -40,6 +40,9 @@ protected:
 } // namespace
 
 TEST_F(RouteGuidanceTest, AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary) {
+    // The factory's distance from which ordinary roads first are told that highways may be used: the goal
+    // lies closer.
+    Set(u"AUTO_HIGHWAY_USE_DIST", u"30");
     Run([&] {
         fe.Then([&] {
             CDlgMainMap& map = *m_Map;
@@ -375,7 +378,9 @@ TEST_F(RouteGuidanceTest, ArrivalEndsGuidanceWithItsPrompts) {
             }
             EXPECT_EQ(map.m_NaviState, NAVI_STATE_TRACKING);
             EXPECT_EQ(map.m_MapMode, MAP_MODE_OPERATION);
-            EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"navi63.wav", u"navi89.wav"}));
+            // The left turn on the way is announced at 500 m, 300 m and just before it; then the arrival.
+            EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"navi32.wav", u"navi22.wav", u"navi12.wav",
+                                                            u"navi63.wav", u"navi89.wav"}));
             EXPECT_EQ(Get(u"END_NAVI_PROCESSING"), CString(u"NO"));
             EXPECT_EQ(m_Common.m_Config->GetInt(u"LAST_VIEW_X"), map.m_MapCenter.x);
             Shot("arrived.png");
