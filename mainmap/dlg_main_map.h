@@ -15,6 +15,10 @@
 // - main_map_route_result.cpp: the search pop-up, the search result, the route summary and route choice;
 // - main_map_guidance.cpp: guidance start, reset, stop, the guidance view left and regained, resuming after
 //   a restart and arrival;
+// - main_map_demo.cpp: the real-guidance and demonstration buttons, the demonstration's pause, end and speed
+//   buttons, the start and goal buttons and the walk button;
+// - main_map_fix_update.cpp: the controller's hooks of following a route: each position update, the next
+//   guide point, the re-route announcement and the wait for the first usable fix;
 // - guidance/map_overlays.cpp: the vehicle mark, the route flags and the point name boxes over the map;
 // - guidance/highway_facility_images.cpp: the icon names of the highway facility list.
 //
@@ -530,6 +534,49 @@ public:
     void OnGuidanceEnded(std::int32_t kind, std::int32_t subKind, MatchedPosition* matched) override;
     int CheckWalkArrival(const MatchedPosition* matched);
 
+    // ---- Demonstration and walking modes (main_map_demo.cpp)
+    void OnNaviCondDemo();
+    void OnNaviCondReal();
+    void OnShowStartPoint();
+    void OnShowGoalPoint();
+    void OnWalkOn();
+    void OnDemoStop();
+    void OnDemoEnd();
+    void OnDemoSpeedChange();
+    // Registers the click callbacks of the demonstration, start, goal and walk buttons (called by SetSkin).
+    void WireDemoControls();
+    static void OnClickNaviCondDemo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
+    static void OnClickNaviCondReal(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
+    static void OnClickShowStartPoint(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    static void OnClickShowGoalPoint(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                     CSkinControl* control);
+    static void OnClickWalkOn(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickDemoStop(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                CSkinControl* control);
+    static void OnClickDemoEnd(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                               CSkinControl* control);
+    static void OnClickDemoSpeedChange(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                       CSkinControl* control);
+
+    // ---- Per-fix guidance update and the controller's hooks (main_map_fix_update.cpp)
+    void OnWaitForGps() override;
+    std::int32_t OnGpsFixed(GpsFix fix) override;
+    void OnPositionUpdated(std::int32_t kind, std::int32_t subKind, std::int32_t phase,
+                           MatchedPosition* matched, GpsFix fix) override;
+    void OnNextGuidance(std::int32_t kind, std::int32_t subKind, std::int32_t phase,
+                        GuideItem* next) override;
+    void OnRerouteStarting(GpsFix fix) override;
+    // 1 when the map must be drawn again around the position: the vehicle moved by a pixel or turned by more
+    // than 2 degrees since the map was last drawn for it, or the panel changed (refresh 1).
+    int IsMapRedrawNeeded(MapPoint position, double heading, int refresh);
+    // The centre button of the GPS wait pop-up: gives up waiting.
+    void OnCancelGpsWait();
+    static void OnClickCancelGpsWait(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                     CSkinControl* control);
+
     // ---- Static callbacks of the controls: each forwards to one member operation.
     static void OnClickHeadingUp(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                  CSkinControl* control);
@@ -743,6 +790,13 @@ public:
     double m_DrawnHeading = -1.0;
     int m_WalkRouteLoaded = 0;
 
+    // ---- Per-fix update (main_map_fix_update.cpp)
+    // The route position at the last road-name check and the guide point whose road name was read last.
+    RoutePosition m_RoadNamePos{-1, 0.0};
+    int m_RoadNamePoint = -1;
+    // Set when the next guide point moved on: the next car update redraws the panel whole.
+    int m_PanelRefreshPending = 0;
+
     // ---- Controls, owned by the canvas
     // The information bar, made by the constructor and handed to the canvas by SetSkin.
     std::unique_ptr<CSkinPicture> m_PendingInfoBar;
@@ -913,6 +967,14 @@ private:
     // The end of real guidance, written and kept: the resume marker "NO".
     void WriteGuidanceEnded();
     void ShowDemoButtons(bool show);
+    // Demonstration and walking steps (main_map_demo.cpp): the map centred on the first entry of a point file
+    // and shown again in the current layout.
+    void ShowFirstEntry(CPointFile* file);
+    void ShowMapAgain();
+    // The message that a point for the launch is missing; the request of real guidance (0) or the
+    // demonstration (1) with the map memory given back first.
+    void ShowPointsMissing(const CString& message);
+    void LaunchGuidance(int demo);
     // Touch and scale steps (main_map_touch.cpp).
     void ApplyScaleNo(int scaleNo, bool setEngineScale);
     void AfterZoom();

@@ -145,6 +145,13 @@ void CDlgMainMap::ResetGuidance() {
         for (const UINT_PTR id :
              {GPS_WAIT_TIMER_ID, DEMO_STEP_TIMER_ID, SEARCH_WAIT_TIMER_ID, AUTO_HIDE_TIMER_ID})
             KillTimer(id);
+        // The guide data of the route that ends: a new route looks up and announces everything again.
+        m_LaneInfoKey = m_NextLaneInfoKey = m_DirectionInfoKey = m_CrossDirectionKey = -1;
+        m_EnterImageKey = m_BranchImageKey = m_GradeImageKey = -1;
+        m_SpokenLinkId = m_SpokenStep = -1;
+        m_RoutePos = RoutePosition{0, 0.0};
+        m_RoadNamePos = RoutePosition{-1, 0.0};
+        m_RoadNamePoint = -1;
         m_CarMarkGrey = 0;
         // A running track log ends with the guidance and is kept.
         if (m_GpsLogRunning != 0) {
@@ -164,6 +171,7 @@ void CDlgMainMap::ResetGuidance() {
         m_SkinBtnReqReroute->SetVisible(false);
         m_NaviState = NAVI_STATE_NONE;
         HideGuidancePanels();
+        ClearGuidanceInfo(0);
         std::vector<GuideItem>().swap(m_GuideList);
         m_PassedGuideItem.pointIndex = -1;
         m_PanelKind = PANEL_NONE;

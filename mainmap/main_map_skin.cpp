@@ -528,6 +528,7 @@ void CDlgMainMap::SetSkin() {
     SetTimer(TIMER_BATTERY_ICON, BATTERY_ICON_PERIOD_MS);
     CreateWaitIcon();
     WireRouteControls();
+    WireDemoControls();
 }
 
 void CDlgMainMap::OnClickNaviMode(CWnd*, WPARAM, int, int, int, CSkinControl* control) {

@@ -154,7 +154,7 @@ protected:
     INT_PTR Run(const std::function<void()>& steps = {}) {
         // One map at a time, as the view runs it.
         m_Map.reset();
-        m_Map = std::make_unique<CDlgMainMap>(&m_Common, m_Engine.get(), nullptr);
+        m_Map = m_MakeMap ? m_MakeMap() : std::make_unique<CDlgMainMap>(&m_Common, m_Engine.get(), nullptr);
         m_Map->ResetResumeState();
         if (steps)
             steps();
@@ -180,6 +180,8 @@ protected:
     CCommonServices m_Common;
     std::unique_ptr<CNaviEngine> m_Engine;
     std::unique_ptr<CDlgMainMap> m_Map;
+    // Makes the map that Run runs, for a test that needs a derived one; the plain map without it.
+    std::function<std::unique_ptr<CDlgMainMap>()> m_MakeMap;
 };
 
 } // namespace main_map_test

@@ -13,8 +13,10 @@
 #include "tests/fixtures/nmea_fix_sentences.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/mainmap/main_map_scene.h"
+#include "tools/voice/voice_table.h"
 #include "tools/writers/wave_writer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -23,13 +25,31 @@
 
 namespace main_map_test {
 
-// Every prompt the route and guidance control plays; prompt i is 100 × (i + 1) samples long.
+// Every prompt of the program's voice table, guidance prompts among them; prompt i is 100 × (i + 1) samples
+// long.
 inline const std::vector<std::u16string>& RoutePrompts() {
-    static const std::vector<std::u16string> prompts = {
-        u"menu76.wav", u"menu77.wav", u"navi87.wav", u"navi85.wav", u"navi88.wav",
-        u"NAVI05.wav", u"NAVI01.wav", u"NAVI02.wav", u"NAVI03.wav", u"navi63.wav",
-        u"navi89.wav", u"navi65.wav", u"navi07.wav", u"navi06.wav"};
+    static const std::vector<std::u16string> prompts = [] {
+        std::vector<std::u16string> names;
+        for (const VoicePrompt& prompt : VoicePrompts()) {
+            const std::string name(prompt.name);
+            names.emplace_back(name.begin(), name.end());
+        }
+        return names;
+    }();
     return prompts;
+}
+
+// The points of the engine's selected route.
+inline std::vector<MapPoint> RoutePoints(CNaviEngine& engine) {
+    std::vector<MapPoint> points(static_cast<std::size_t>(std::max(0, engine.GetRoutePointCount())));
+    for (std::size_t i = 0; i < points.size(); ++i)
+        engine.GetRoutePoint(static_cast<std::int32_t>(i), &points[i]);
+    return points;
+}
+
+inline bool SamePoints(const std::vector<MapPoint>& a, const std::vector<MapPoint>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](MapPoint p, MapPoint q) { return p.x == q.x && p.y == q.y; });
 }
 
 inline std::filesystem::path SourceRoot() {
@@ -55,7 +75,8 @@ protected:
         PackArchiveDesc voices;
         for (std::size_t i = 0; i < RoutePrompts().size(); ++i) {
             WaveFileDesc wave;
-            wave.samplesPerSec = 8000;
+            // Short in time (the length in bytes tells the prompt), so that waiting for them is quick.
+            wave.samplesPerSec = 32000;
             wave.samples = Pcm16(std::vector<std::int16_t>(100 * (i + 1), 1000));
             voices.members.push_back({u"J_" + RoutePrompts()[i], WriteWave(wave), {}, {}});
         }
@@ -124,16 +145,7 @@ protected:
 
     // The prompts heard so far, in order (a buffer of a prompt played in several counts once).
     std::vector<std::u16string> Heard() {
-        // The prompts play on the voice player's threads: what was asked for has been heard once nothing
-        // plays and the sink has taken nothing new for a while (a bound keeps a broken player from hanging).
-        std::size_t count = m_Sink->Played().size();
-        int quiet = 0;
-        for (int step = 0; step < 250 && quiet < 10; ++step) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const std::size_t now = m_Sink->Played().size();
-            quiet = now == count && m_Common.IsVoicePlaying() == 0 && m_Common.IsVoiceListPlaying() == 0 ? quiet + 1 : 0;
-            count = now;
-        }
+        WaitUntilQuiet();
         std::vector<std::u16string> heard;
         for (const PlayedSound& sound : m_Sink->Played()) {
             // A prompt ends on the map's clock, so it may be cut before it sounded: its length tells it.
@@ -146,7 +158,24 @@ protected:
         }
         return heard;
     }
-    void ForgetHeard() { m_Sink->ClearPlayed(); }
+    // Forgets what was heard, once a prompt that still plays has ended (it would be heard later otherwise).
+    void ForgetHeard() {
+        WaitUntilQuiet();
+        m_Sink->ClearPlayed();
+    }
+    // The prompts play on the voice player's threads: what was asked for has been heard once nothing plays
+    // and the sink has taken nothing new for a while (a bound keeps a broken player from hanging).
+    void WaitUntilQuiet() {
+        std::size_t count = m_Sink->Played().size();
+        int quiet = 0;
+        for (int step = 0; step < 250 && quiet < 10; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::size_t now = m_Sink->Played().size();
+            quiet = now == count && m_Common.IsVoicePlaying() == 0 && m_Common.IsVoiceListPlaying() == 0 ? quiet + 1
+                                                                                                        : 0;
+            count = now;
+        }
+    }
 
     // Hands fixes to the map as its GPS listener does while a route is requested or followed: standing
     // at the point, a second apart.

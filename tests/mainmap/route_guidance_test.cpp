@@ -23,18 +23,6 @@ constexpr MapPoint kGoal{7500, 6000};
 
 const CString kMarkFolder = u"\\Storage Card\\tmp\\MARK\\";
 
-std::vector<MapPoint> RoutePoints(CNaviEngine& engine) {
-    std::vector<MapPoint> points(static_cast<std::size_t>(std::max(0, engine.GetRoutePointCount())));
-    for (std::size_t i = 0; i < points.size(); ++i)
-        engine.GetRoutePoint(static_cast<std::int32_t>(i), &points[i]);
-    return points;
-}
-
-bool SamePoints(const std::vector<MapPoint>& a, const std::vector<MapPoint>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](MapPoint p, MapPoint q) { return p.x == q.x && p.y == q.y; });
-}
-
 class RouteGuidanceTest : public RouteGuidanceScene {
 protected:
     // Goal, request and the route-information panel, as the user reaches it.
@@ -52,6 +40,9 @@ protected:
 } // namespace
 
 TEST_F(RouteGuidanceTest, AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary) {
+    // The factory's distance from which ordinary roads first are told that highways may be used: the goal
+    // lies closer.
+    Set(u"AUTO_HIGHWAY_USE_DIST", u"30");
     Run([&] {
         fe.Then([&] {
             CDlgMainMap& map = *m_Map;
@@ -387,7 +378,9 @@ TEST_F(RouteGuidanceTest, ArrivalEndsGuidanceWithItsPrompts) {
             }
             EXPECT_EQ(map.m_NaviState, NAVI_STATE_TRACKING);
             EXPECT_EQ(map.m_MapMode, MAP_MODE_OPERATION);
-            EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"navi63.wav", u"navi89.wav"}));
+            // The left turn on the way is announced at 500 m, 300 m and just before it; then the arrival.
+            EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"navi32.wav", u"navi22.wav", u"navi12.wav",
+                                                            u"navi63.wav", u"navi89.wav"}));
             EXPECT_EQ(Get(u"END_NAVI_PROCESSING"), CString(u"NO"));
             EXPECT_EQ(m_Common.m_Config->GetInt(u"LAST_VIEW_X"), map.m_MapCenter.x);
             Shot("arrived.png");

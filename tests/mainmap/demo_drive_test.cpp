@@ -1,0 +1,280 @@
+// The demonstration drive as the user runs it from the route-condition panel: from the sample city over the
+// expressway to 松原町 at each of the five speeds, with the prompts of the guide points in the order of the
+// route and the map following the vehicle; and the buttons beside it: pause and resume, end, speed, the
+// start and goal buttons and the walk button.
+#include "platform/text_format.h"
+#include "skin/skin_button.h"
+#include "skin/skin_image.h"
+#include "tests/mainmap/guided_drive_scene.h"
+#include "tools/writers/saved_route_writer.h"
+
+using namespace main_map_test;
+
+namespace {
+
+class DemoDriveTest : public GuidedDriveScene {
+protected:
+    // The demonstration button of the route-condition panel, the search, and the start button of the
+    // route-information panel.
+    void StartDemo() {
+        CDlgMainMap& map = *m_Map;
+        CDlgMainMap::OnClickNaviCondDemo(&map, 0, 0, 0, -1, map.m_SkinBtnNaviCondDemo);
+        ASSERT_EQ(map.m_Demo, 1);
+        ASSERT_TRUE(PumpUntil([&] { return map.m_MapMode == MAP_MODE_ROUTE_INFO; }));
+        CDlgMainMap::OnClickStartNavi(&map, 0, 0, 0, -1, map.m_SkinBtnStartNavi);
+        ASSERT_EQ(map.m_NaviState, NAVI_STATE_DEMO);
+        ASSERT_EQ(map.m_MapMode, MAP_MODE_GUIDANCE);
+    }
+    void Tick() { m_Map->OnTimer(DEMO_STEP_TIMER_ID); }
+    void Click(SkinEventCallback callback, CSkinControl* control) {
+        callback(m_Map.get(), 0, 0, 0, -1, control);
+    }
+};
+
+} // namespace
+
+TEST_F(DemoDriveTest, TheDemonstrationDrivesOverTheExpresswayToTheTownAtEachSpeed) {
+    std::vector<std::u16string> slowest;
+    double remainingBefore = 0.0;
+    int shots = 0;
+    // Where the map stands at a moment of the slowest drive: on the vehicle, which is on the route.
+    const auto shot = [&] {
+        CDlgMainMap& map = *m_Map;
+        ASSERT_EQ(map.m_NaviState, NAVI_STATE_DEMO);
+        EXPECT_EQ(map.m_MapCenter.x, map.m_CarPoint.x);
+        EXPECT_EQ(map.m_MapCenter.y, map.m_CarPoint.y);
+        EXPECT_LT(DistanceToRoute(map.m_CarPoint), 2.0);
+        const double remaining = map.GetRemainingDistance();
+        // 300 steps of 30 m lie between two pictures.
+        if (shots > 0)
+            EXPECT_NEAR(remainingBefore - remaining, 9000.0, 1.0);
+        remainingBefore = remaining;
+        Shot(("demo_drive_" + std::to_string(++shots) + ".png").c_str());
+    };
+    Run([&] {
+        for (int speed = 1; speed <= 5; ++speed) {
+            fe.Then([&, speed] {
+                CDlgMainMap& map = *m_Map;
+                if (speed == 1)
+                    SetStartAndGoal(kCityStart, kTownGoal);
+                else
+                    CDlgMainMap::OnClickOpenNaviCond(&map, 0, 0, 0, -1, map.m_SkinBtnOpenNaviCond);
+                ASSERT_EQ(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
+                ForgetHeard();
+                StartDemo();
+                // The factor survives the end of the last demonstration: one tap moves it on. The buttons
+                // show from the first step.
+                EXPECT_EQ(map.m_DemoSpeed, speed == 1 ? 1 : speed - 1);
+                Tick();
+                EXPECT_TRUE(map.m_SkinBtnDemoStop->IsVisible());
+                if (speed > 1)
+                    Click(&CDlgMainMap::OnClickDemoSpeedChange, map.m_SkinBtnDemoSpeedChange);
+                EXPECT_EQ(map.m_DemoSpeed, speed);
+                EXPECT_EQ(map.m_SkinBtnDemoSpeedChange->GetText(), CString(FormatText(u"x%d", speed)));
+                EXPECT_GT(map.GetRemainingDistance(), 30000.0);
+            });
+            if (speed == 1) {
+                fe.Wait(200 * 1000);
+                fe.Then(shot);
+                for (int i = 0; i < 2; ++i) {
+                    fe.Wait(300 * 1000);
+                    fe.Then(shot);
+                }
+            }
+            // Long enough for 70 km; the drive ends at the goal and stops the step timer.
+            fe.Wait(2400 * 1000 / static_cast<DWORD>(speed));
+            fe.Then([&, speed] {
+                CDlgMainMap& map = *m_Map;
+                EXPECT_EQ(map.m_NaviState, NAVI_STATE_NONE) << speed;
+                EXPECT_EQ(map.m_MapMode, MAP_MODE_SCROLL) << speed;
+                EXPECT_FALSE(map.m_SkinBtnDemoStop->IsVisible());
+                const std::vector<std::u16string> heard = Heard();
+                ASSERT_GE(heard.size(), 3u) << speed;
+                EXPECT_EQ(heard[0], u"NAVI05.wav") << speed;
+                EXPECT_EQ(heard[1], u"NAVI03.wav") << speed;
+                EXPECT_EQ(heard.back(), u"navi65.wav") << speed;
+                const std::vector<std::u16string> guide = GuidePrompts(heard);
+                if (speed == 1) {
+                    slowest = guide;
+                    // The expressway's entrance from 1 km down to the ramp, then the turn in the town from
+                    // 500 m down to the crossing.
+                    const std::vector<std::u16string> entrance = {u"NAVI142.wav", u"NAVI132.wav",
+                                                                  u"NAVI122.wav", u"NAVI112.wav"};
+                    const std::vector<std::u16string> town = {u"navi32.wav", u"navi22.wav", u"navi12.wav"};
+                    ASSERT_GE(guide.size(), entrance.size() + town.size());
+                    EXPECT_EQ(std::vector<std::u16string>(guide.begin(), guide.begin() + 4), entrance);
+                    EXPECT_EQ(std::vector<std::u16string>(guide.end() - 3, guide.end()), town);
+                } else {
+                    // Faster steps skip some announcement windows; what is spoken comes in the same order.
+                    EXPECT_FALSE(guide.empty()) << speed;
+                    EXPECT_TRUE(IsInOrderWithin(guide, slowest)) << speed;
+                }
+            });
+        }
+    });
+    EXPECT_EQ(shots, 3);
+}
+
+TEST_F(DemoDriveTest, PauseResumeAndEndKeepThePositionOfTheRun) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            SetStartAndGoal(kCityStart, kCityGoal);
+            StartDemo();
+            Tick();
+            const RoutePosition driven = map.GetRoutePosition();
+            EXPECT_GT(m_Engine->GetRouteDistance(RoutePosition{0, 0.0}, driven), 29.0);
+
+            Click(&CDlgMainMap::OnClickDemoStop, map.m_SkinBtnDemoStop);
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_DEMO_PAUSED);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_SCROLL);
+            EXPECT_TRUE(map.m_SkinBtnDemoStop->IsVisible());
+            Shot("demo_paused.png");
+            // A step while another screen mode shows does not move the run.
+            for (const int mode : {MAP_MODE_SCROLL, MAP_MODE_OPERATION, MAP_MODE_ROUTE_INFO}) {
+                map.m_MapMode = mode;
+                Tick();
+                EXPECT_EQ(map.GetRoutePosition().index, driven.index) << mode;
+                EXPECT_DOUBLE_EQ(map.GetRoutePosition().offset, driven.offset) << mode;
+            }
+            map.m_MapMode = MAP_MODE_SCROLL;
+
+            // Resumed, it goes on where it stopped.
+            Click(&CDlgMainMap::OnClickDemoStop, map.m_SkinBtnDemoStop);
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_DEMO);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_GUIDANCE);
+            Tick();
+            EXPECT_NEAR(m_Engine->GetRouteDistance(driven, map.GetRoutePosition()), 30.0, 1.0);
+            Shot("demo_resumed.png");
+
+            Click(&CDlgMainMap::OnClickDemoEnd, map.m_SkinBtnDemoEnd);
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_NONE);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_SCROLL);
+            EXPECT_FALSE(map.m_SkinBtnDemoStop->IsVisible());
+            EXPECT_FALSE(map.m_SkinBtnDemoSpeedChange->IsVisible());
+            // A demonstration never marks guidance as interrupted.
+            EXPECT_NE(Get(u"END_NAVI_PROCESSING"), CString(u"YES"));
+            EXPECT_FALSE(SavedRouteExists(u"LastRouteData.dat"));
+        });
+    });
+}
+
+TEST_F(DemoDriveTest, TheSpeedButtonCyclesThroughFiveSteps) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            std::vector<int> seen;
+            for (int i = 0; i < 6; ++i) {
+                Click(&CDlgMainMap::OnClickDemoSpeedChange, map.m_SkinBtnDemoSpeedChange);
+                seen.push_back(map.m_DemoSpeed);
+            }
+            EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 5, 1, 2}));
+            EXPECT_EQ(map.m_SkinBtnDemoSpeedChange->GetText(), CString(u"x2"));
+        });
+    });
+}
+
+TEST_F(DemoDriveTest, TheLaunchButtonsAskForThePointsTheyNeed) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            // Nothing set: both buttons explain what is missing and start nothing.
+            map.SetMode(MAP_MODE_ROUTE_CONDITION);
+            Click(&CDlgMainMap::OnClickNaviCondReal, map.m_SkinBtnNaviCondReal);
+            EXPECT_EQ(PopupMessage(), CString(u"\n目的地がセット\nされていません。"));
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_TRACKING);
+
+            // A goal without a start: the demonstration cannot drive, real guidance starts from the position.
+            SetGoalAt(kCityGoal);
+            Click(&CDlgMainMap::OnClickNaviCondDemo, map.m_SkinBtnNaviCondDemo);
+            EXPECT_EQ(PopupMessage(), CString(u"\n出発地又は、目的地が\nセットされていません。"));
+            EXPECT_TRUE(PopupShown());
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
+            Shot("demo_needs_start.png");
+            Click(&CDlgMainMap::OnClickNaviCondReal, map.m_SkinBtnNaviCondReal);
+            EXPECT_EQ(map.m_Demo, 0);
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_SEARCH);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_CURRENT_POSITION);
+        });
+    });
+}
+
+TEST_F(DemoDriveTest, TheStartAndGoalButtonsCentreTheMapOnTheirPoints) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            // No start set: the map stays where it is rather than jump to the missing-point mark.
+            SetGoalAt(kCityGoal);
+            map.m_MapCenter = kCityStart;
+            Click(&CDlgMainMap::OnClickShowStartPoint, map.m_SkinBtnNaviCondStart);
+            EXPECT_EQ(map.m_MapCenter.x, kCityStart.x);
+
+            SetStartAndGoal(MapPoint{kCityStart.x + 100, kCityStart.y}, kCityGoal);
+            map.m_MapCenter = MapPoint{0, 0};
+            Click(&CDlgMainMap::OnClickShowStartPoint, map.m_SkinBtnNaviCondStart);
+            EXPECT_EQ(map.m_MapCenter.x, kCityStart.x + 100);
+            EXPECT_EQ(map.m_ChosenPoint.x, kCityStart.x + 100);
+            EXPECT_EQ(map.m_ChosenPointName, map.m_StartPoint->GetName(0));
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
+            Click(&CDlgMainMap::OnClickShowGoalPoint, map.m_SkinBtnNaviCondGoal);
+            EXPECT_EQ(map.m_MapCenter.x, kCityGoal.x);
+            EXPECT_EQ(map.m_MapCenter.y, kCityGoal.y);
+            EXPECT_EQ(g_ChosenPointName, map.m_GoalPoint->GetName(0));
+
+            // A route from the current position: its start button centres the map where it was requested.
+            RequestFrom(kCityStart);
+            ASSERT_TRUE(PumpUntil([&] { return map.m_MapMode == MAP_MODE_ROUTE_INFO; }));
+            ASSERT_EQ(map.m_SkinBtnRouteStart->GetText(), CString(u"現在地"));
+            const MapPoint requested = map.m_RouteInfoStartPoint;
+            map.m_MapCenter = kCityGoal;
+            Click(&CDlgMainMap::OnClickShowStartPoint, map.m_SkinBtnRouteStart);
+            EXPECT_EQ(map.m_MapCenter.x, requested.x);
+            EXPECT_EQ(map.m_MapCenter.y, requested.y);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_ROUTE_INFO);
+        });
+    });
+}
+
+TEST_F(DemoDriveTest, TheWalkButtonTurnsTheMapOrShowsTheWalkingRoute) {
+    // The walking route kept from an earlier walk.
+    RouteRecord walk = SampleSavedRoute();
+    const LeBytes bytes = SavedRouteBytes(walk);
+    s_Device->WriteFile(u"\\Storage Card\\tmp\\LastRouteWalkData.dat",
+                        std::string(bytes.begin(), bytes.end()));
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            // Real guidance, north up: nothing turns. Heading up: 30 degrees a tap, 345 becomes 0, not 15.
+            map.m_NaviState = NAVI_STATE_GUIDANCE;
+            map.m_Revolve = 0;
+            map.m_CarHeading = 100.0;
+            Click(&CDlgMainMap::OnClickWalkOn, map.m_SkinBtnWalkOn);
+            EXPECT_DOUBLE_EQ(map.m_CarHeading, 100.0);
+            map.m_Revolve = 1;
+            for (const auto& [before, after] : {std::pair{100.0, 130.0}, std::pair{345.0, 0.0}}) {
+                map.m_CarHeading = before;
+                Click(&CDlgMainMap::OnClickWalkOn, map.m_SkinBtnWalkOn);
+                EXPECT_DOUBLE_EQ(map.m_CarHeading, after) << before;
+            }
+            EXPECT_EQ(map.m_WalkRouteLoaded, 0);
+            // A running demonstration: nothing.
+            map.m_NaviState = NAVI_STATE_DEMO;
+            Click(&CDlgMainMap::OnClickWalkOn, map.m_SkinBtnWalkOn);
+            EXPECT_EQ(map.m_WalkRouteLoaded, 0);
+            // Paused: the walking route, once per run of the map.
+            map.m_NaviState = NAVI_STATE_DEMO_PAUSED;
+            Click(&CDlgMainMap::OnClickWalkOn, map.m_SkinBtnWalkOn);
+            EXPECT_EQ(map.m_WalkRouteLoaded, 1);
+            ASSERT_EQ(m_Engine->GetRoutePointCount(), static_cast<int>(walk.points.size()));
+            EXPECT_EQ(map.m_MapCenter.x, walk.points[0].point.x);
+            EXPECT_EQ(map.m_MapCenter.y, walk.points[0].point.y);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_OPERATION);
+            Shot("walk_route.png");
+            std::filesystem::remove(s_Device->HostPath(u"\\Storage Card\\tmp\\LastRouteWalkData.dat"));
+            map.m_NaviState = NAVI_STATE_NONE;
+            map.m_MapCenter = kCityGoal;
+            Click(&CDlgMainMap::OnClickWalkOn, map.m_SkinBtnWalkOn);
+            EXPECT_EQ(map.m_MapCenter.x, walk.points[0].point.x);
+        });
+    });
+}

@@ -1,0 +1,311 @@
+// Guidance driven by GPS fixes: a recording of the receiver replayed along a route of the sample city guides
+// as the demonstration of the same route does, a detour announces a re-route and guidance goes on along the
+// new route to the goal, GPS silence shows the waiting pop-up and repeats its prompt, and the rules of one
+// update: when the map is drawn again, the highway-use notice of the first fix, the guidance view left.
+#include "engine/gps_receiver.h"
+#include "platform/utf8.h"
+#include "skin/skin_button.h"
+#include "skin/skin_canvas.h"
+#include "skin/skin_image.h"
+#include "skin/skin_picture.h"
+#include "tests/mainmap/guided_drive_scene.h"
+#include "tools/writers/raw_gps_log_writer.h"
+
+using namespace main_map_test;
+
+namespace {
+
+class FixUpdateTest : public GuidedDriveScene {
+protected:
+    int m_UpdatesBefore = 0;
+    // Goal, request from the position and the route-information panel; then guidance with its prompts.
+    void GuideFrom(MapPoint start, MapPoint goal) {
+        CDlgMainMap& map = *m_Map;
+        SetGoalAt(goal);
+        RequestFrom(start);
+        ASSERT_TRUE(PumpUntil([&] { return map.m_MapMode == MAP_MODE_ROUTE_INFO; }));
+        ForgetHeard();
+        CDlgMainMap::OnClickStartNavi(&map, 0, 0, 0, -1, map.m_SkinBtnStartNavi);
+        ASSERT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
+    }
+    // The receiver plays a recording of the track poll by poll on the polling timer: one poll with the fix's
+    // sentences and one without, 500 ms apart, as a receiver sending once a second is read.
+    void ReplayThroughReceiver(const CFixTrack& track) {
+        std::vector<RawLogPoll> polls;
+        for (const TrackFix& f : track.Fixes()) {
+            polls.push_back(RawLogPoll{SentencesOf(f.fix)});
+            polls.push_back(RawLogPoll{});
+        }
+        const std::string log = RawGpsLogBytes(polls);
+        s_Device->WriteFile(u"\\Storage Card\\tmp\\replay.log", log);
+        m_Engine->CloseGps();
+        ASSERT_EQ(m_Engine->OpenGps(u"replay", u"\\Storage Card\\tmp\\replay.log", &HandOn, this, 4800), 1);
+        m_Engine->EnableGpsPolling(1);
+    }
+};
+
+} // namespace
+
+TEST_F(FixUpdateTest, AReplayedRecordingGuidesAsTheDemonstrationOfTheSameRoute) {
+    // East of the crossing at the start the way east is shorter than the way back: the demonstration and the
+    // search from an eastward vehicle take the same route, with one turn.
+    constexpr MapPoint kStart{kCityStart.x + 100, kCityStart.y};
+    std::vector<std::u16string> demonstrated;
+    std::vector<MapPoint> demonstratedRoute;
+    std::size_t fixCount = 0;
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            SetStartAndGoal(kStart, kCityGoal);
+            ForgetHeard();
+            CDlgMainMap::OnClickNaviCondDemo(&map, 0, 0, 0, -1, map.m_SkinBtnNaviCondDemo);
+            ASSERT_TRUE(PumpUntil([&] { return map.m_MapMode == MAP_MODE_ROUTE_INFO; }));
+            demonstratedRoute = RoutePoints();
+            CDlgMainMap::OnClickStartNavi(&map, 0, 0, 0, -1, map.m_SkinBtnStartNavi);
+        });
+        fe.Wait(1000 * 1000);
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            ASSERT_EQ(map.m_NaviState, NAVI_STATE_NONE);
+            demonstrated = GuidePrompts(Heard());
+            ASSERT_FALSE(demonstrated.empty());
+
+            // Guided for real from the position; the recording drives the route at 40 km/h and stands at the
+            // goal.
+            GuideFrom(kStart, kCityGoal);
+            const std::vector<MapPoint> guided = RoutePoints();
+            ASSERT_GT(guided.size(), 2u);
+            ASSERT_GT(demonstratedRoute.size(), 2u);
+            EXPECT_TRUE(
+                SamePoints(std::vector<MapPoint>(guided.begin() + 1, guided.end()),
+                           std::vector<MapPoint>(demonstratedRoute.begin() + 1, demonstratedRoute.end())));
+            CFixTrack track = Track();
+            track.Drive(guided, 40.0).Stand(5);
+            fixCount = track.Fixes().size();
+            ReplayThroughReceiver(track);
+            m_UpdatesBefore = Paced().m_Updates;
+        });
+        // The recording runs on the polling timer, a fix a second.
+        fe.Wait(1000 * 1000);
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            EXPECT_GT(Paced().m_Updates - m_UpdatesBefore, static_cast<int>(fixCount) / 2);
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_TRACKING);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_OPERATION);
+            const std::vector<std::u16string> heard = Heard();
+            ASSERT_FALSE(heard.empty());
+            EXPECT_EQ(heard.back(), u"navi89.wav");
+            EXPECT_EQ(GuidePrompts(heard), demonstrated);
+        });
+    });
+}
+
+TEST_F(FixUpdateTest, ADetourAnnouncesAReRouteAndGuidanceGoesOnToTheGoal) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            GuideFrom(kCityStart, kCityGoal);
+            const std::vector<MapPoint> first = RoutePoints();
+            ASSERT_GT(first.size(), 4u);
+            // Along the first stretch, then 600 units off the route to the south, away from every point of
+            // it.
+            const MapPoint turn = first[first.size() / 3];
+            std::vector<MapPoint> along(first.begin(),
+                                        first.begin() + static_cast<long>(first.size() / 3) + 1);
+            CFixTrack track = Track();
+            track.Drive(along, 40.0).Drive({turn, MapPoint{turn.x, turn.y - 600}}, 40.0);
+            bool announced = false;
+            MapPoint detour{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+            for (const TrackFix& f : track.Fixes()) {
+                Receive(f);
+                if (map.m_Rerouting == 1) {
+                    announced = true;
+                    detour = f.fix.mapPoint;
+                    break;
+                }
+            }
+            ASSERT_TRUE(announced);
+            EXPECT_TRUE(PopupShown());
+            EXPECT_EQ(PopupMessage(), CString(u"\n\nルートを再検索します。"));
+            EXPECT_TRUE(map.m_GuideList.empty());
+            EXPECT_EQ(map.m_PanelKind, PANEL_NONE);
+            EXPECT_FALSE(map.m_SkinBtnReqReroute->IsVisible());
+            EXPECT_EQ(map.m_RoadNamePoint, -1);
+            const std::vector<std::u16string> heard = Heard();
+            EXPECT_NE(std::find(heard.begin(), heard.end(), u"navi87.wav"), heard.end());
+            Shot("reroute.png");
+
+            // The new route comes from the worker; guidance stays on and follows it to the goal.
+            EXPECT_GT(DistanceToRoute(detour), 50.0);
+            ASSERT_TRUE(PumpUntil([&] { return map.m_Rerouting == 0; }));
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_GUIDANCE);
+            const std::vector<MapPoint> second = RoutePoints();
+            ASSERT_GT(second.size(), 1u);
+            EXPECT_FALSE(SamePoints(first, second));
+            const auto nearest = std::min_element(second.begin(), second.end(), [&](MapPoint a, MapPoint b) {
+                return std::hypot(a.x - detour.x, a.y - detour.y) <
+                       std::hypot(b.x - detour.x, b.y - detour.y);
+            });
+            ForgetHeard();
+            CFixTrack rest = Track();
+            rest.Drive(std::vector<MapPoint>(nearest, second.end()), 40.0).Stand(3);
+            for (const TrackFix& f : rest.Fixes()) {
+                if (map.m_NaviState != NAVI_STATE_GUIDANCE)
+                    break;
+                Receive(f);
+                PumpUntil([] { return true; });
+            }
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_TRACKING);
+            const std::vector<std::u16string> end = Heard();
+            EXPECT_NE(std::find(end.begin(), end.end(), u"navi63.wav"), end.end());
+        });
+    });
+}
+
+TEST_F(FixUpdateTest, GpsSilenceShowsTheWaitingPopupAndRepeatsItsPrompt) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            SetGoalAt(kCityGoal);
+            ForgetHeard();
+            map.m_Demo = 0;
+            map.StartRouteRequest(map.m_RouteKind, FALSE);
+            EXPECT_TRUE(PopupShown());
+            EXPECT_EQ(PopupMessage(), CString(u"GPS衛星を捕捉中です。\n少々お待ちください。"));
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_CURRENT_POSITION);
+            Shot("gps_wait.png");
+            EXPECT_EQ(GuidePrompts(Heard()), std::vector<std::u16string>{});
+            ForgetHeard();
+        });
+        fe.Wait(14000);
+        fe.Then([&] { EXPECT_TRUE(Heard().empty()); });
+        fe.Wait(1500);
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            EXPECT_EQ(Heard(), std::vector<std::u16string>{u"navi06.wav"});
+            EXPECT_TRUE(PopupShown());
+            // Its button gives up: nothing is followed until the user starts something.
+            CDlgMainMap::OnClickCancelGpsWait(&map, 0, 0, 0, -1, nullptr);
+            EXPECT_FALSE(PopupShown());
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_NONE);
+            EXPECT_EQ(map.m_MapMode, MAP_MODE_SCROLL);
+            EXPECT_EQ(map.GetKind(), GUIDANCE_KIND_OFF);
+        });
+        fe.Wait(16000);
+        fe.Then(
+            [&] { EXPECT_TRUE(Heard().empty() || Heard() == std::vector<std::u16string>{u"navi06.wav"}); });
+    });
+}
+
+TEST_F(FixUpdateTest, TheFirstFixWarnsOfHighwaysOnlyForAFarGoalOnOrdinaryRoads) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            map.m_AutoHighwayUseDist = 30;
+            GpsFix fix;
+            fix.mapPoint = kCityStart;
+            // Straight distances of goal from the fix in map units, with the route condition asked for.
+            const struct {
+                bool goal;
+                std::int32_t dx;
+                int condition;
+                std::int32_t goOn;
+            } cases[] = {{true, 30000, NAVI_COND_NORMAL, 0},
+                         {true, 29999, NAVI_COND_NORMAL, 1},
+                         {true, 30000, NAVI_COND_RECOMMEND, 1},
+                         {false, 0, NAVI_COND_NORMAL, 1}};
+            for (const auto& c : cases) {
+                while (map.m_GoalPoint->GetCount() > 0)
+                    map.m_GoalPoint->Remove(0);
+                map.m_GoalPointCount = 0;
+                if (c.goal)
+                    map.m_GoalPoint->Add(kCityStart.x + c.dx, kCityStart.y, u"flag_goal.bmp", CString(),
+                                         u"目的地", u"GOAL", u"0");
+                map.m_GoalPointCount = map.m_GoalPoint->GetCount();
+                map.m_NaviState = NAVI_STATE_SEARCH;
+                map.m_NaviCond = c.condition;
+                map.m_FirstScreen = 0;
+                map.CloseTimedPopup();
+                EXPECT_EQ(map.OnGpsFixed(fix), c.goOn) << c.goal << " " << c.dx;
+                EXPECT_EQ(PopupShown(), c.goOn == 0) << c.goal << " " << c.dx;
+                if (c.goOn == 0)
+                    EXPECT_EQ(PopupMessage(), CString(u"30km以上は高速道路を\n使用することがあります。"));
+                EXPECT_EQ(map.m_MapCenter.x, kCityStart.x);
+            }
+        });
+    });
+}
+
+TEST_F(FixUpdateTest, TheMapIsDrawnAgainOnlyWhenTheVehicleMovesAPixelOrTurns) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            map.m_MapCenter = kCityStart;
+            map.RedrawMapImage();
+            const MapPoint p = kCityStart;
+            // One pixel of the third scale is several map units: a unit's move stays on the same pixel.
+            POINT screen = ScreenOf(p);
+            MapPoint nextPixel = p;
+            while (ScreenOf(nextPixel).x == screen.x)
+                ++nextPixel.x;
+            const struct {
+                MapPoint position;
+                double heading;
+                int refresh;
+                int redraw;
+            } steps[] = {
+                {p, 10.0, 0, 1},          // nothing drawn yet for the vehicle
+                {p, 11.5, 0, 0},          // 1.5 degrees on the same pixel
+                {p, 12.0, 0, 0},          // still within 2 degrees of the drawn heading
+                {p, 12.5, 0, 1},          // 2.5 degrees from it
+                {p, 12.5, 1, 1},          // the panel changed
+                {nextPixel, 12.5, 0, 1},  // the next pixel
+                {nextPixel, 12.5, 0, 0},  //
+                {nextPixel, 350.0, 0, 1}, // across north
+            };
+            map.m_DrawnVehiclePos.x = MAP_POINT_MISSING_X;
+            for (std::size_t i = 0; i < std::size(steps); ++i)
+                EXPECT_EQ(map.IsMapRedrawNeeded(steps[i].position, steps[i].heading, steps[i].refresh),
+                          steps[i].redraw)
+                    << i;
+            // A heading that appears after none was known.
+            map.m_DrawnHeading = -1.0;
+            EXPECT_EQ(map.IsMapRedrawNeeded(nextPixel, -1.0, 0), 0);
+            EXPECT_EQ(map.IsMapRedrawNeeded(nextPixel, 0.5, 0), 1);
+        });
+    });
+}
+
+TEST_F(FixUpdateTest, UpdatesAwayFromTheGuidanceViewOnlyKeepThePosition) {
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            GuideFrom(kCityStart, kCityGoal);
+            map.LeaveGuidanceView();
+            const MapPoint centre{kCityGoal.x + 500, kCityGoal.y};
+            map.m_MapCenter = centre;
+            MatchedPosition matched;
+            matched.point = MapPoint{kCityStart.x + 40, kCityStart.y};
+            matched.heading = 90.0;
+            GpsFix fix;
+            map.OnPositionUpdated(GUIDANCE_KIND_GUIDANCE, GUIDANCE_SUB_CAR, 2, &matched, fix);
+            EXPECT_EQ(map.m_GpsPoint.x, kCityStart.x + 40);
+            EXPECT_EQ(map.m_MapCenter.x, centre.x);
+            EXPECT_FALSE(map.m_SkinCrossDialog->IsVisible());
+            // No match: the fix's own position is kept.
+            matched.point.x = MAP_POINT_MISSING_X;
+            fix.mapPoint = MapPoint{kCityStart.x + 80, kCityStart.y};
+            map.OnPositionUpdated(GUIDANCE_KIND_GUIDANCE, GUIDANCE_SUB_CAR, 2, &matched, fix);
+            EXPECT_EQ(map.m_GpsPoint.x, kCityStart.x + 80);
+
+            // Nothing ahead: no panel, and the next update draws its panel whole.
+            GuideItem none;
+            none.pointIndex = -1;
+            map.m_PanelRefreshPending = 0;
+            map.OnNextGuidance(GUIDANCE_KIND_GUIDANCE, GUIDANCE_SUB_CAR, 2, &none);
+            EXPECT_EQ(map.m_PanelKind, PANEL_NONE);
+            EXPECT_EQ(map.m_PanelRefreshPending, 1);
+        });
+    });
+}
