@@ -32,13 +32,10 @@
 #include "platform/dialog.h"
 #include "platform/exceptions.h"
 #include "platform/gdi_objects.h"
+#include "points/point_file.h"
 #include "road/direction_names.h"
 #include "road/junction_images.h"
 #include "road/lane_info.h"
-#include "platform/dialog.h"
-#include "platform/exceptions.h"
-#include "platform/gdi_objects.h"
-#include "points/point_file.h"
 #include "route/navi_controller.h"
 #include "skin/skin_dialog_base.h"
 #include "skin/skin_picture.h"
@@ -403,19 +400,21 @@ public:
     // ---- Direction boards (guidance/direction_boards.cpp, direction_board_layout.cpp)
     // 0 none, 1 straight on, 2 right, 3 left: the way the route leaves the junction, from the lanes the paths
     // use, else from the item's direction code.
-    static int GetBoardTurnGroup(const GuideItem& item, const LaneInfo& lanes, const DirectionInfo& directions);
-    // Two boards: the route's direction highlighted, the others grey; the texts in the images' own coordinates.
-    void ShowDirectionBoards(CSkinImage* left, CSkinImage* right, const GuideItem& item, const LaneInfo& lanes,
-                             const DirectionInfo& directions, int leftX, int rightX, int leftY, int rightY,
-                             int width, int height);
+    static int GetBoardTurnGroup(const GuideItem& item, const LaneInfo& lanes,
+                                 const DirectionInfo& directions);
+    // Two boards: the route's direction highlighted, the others grey; the texts in the images' own
+    // coordinates.
+    void ShowDirectionBoards(CSkinImage* left, CSkinImage* right, const GuideItem& item,
+                             const LaneInfo& lanes, const DirectionInfo& directions, int leftX, int rightX,
+                             int leftY, int rightY, int width, int height);
     // Three boards in the layouts A and B; they place the images and write the turn into the item's code.
     void ShowTripleBoardsA(CSkinImage* left, CSkinImage* right, CSkinImage* centre, GuideItem& item,
                            const LaneInfo& lanes, const DirectionInfo& directions);
     void ShowTripleBoardsB(CSkinImage* left, CSkinImage* right, CSkinImage* centre, GuideItem& item,
                            const LaneInfo& lanes, const DirectionInfo& directions);
     // The names of the paths whose route flag equals the flag, on one board.
-    void DrawBoardTexts(CDC* dc, const DirectionInfo& directions, int side, int x, int y, int width, int height,
-                        COLORREF colour, int flag);
+    void DrawBoardTexts(CDC* dc, const DirectionInfo& directions, int side, int x, int y, int width,
+                        int height, COLORREF colour, int flag);
     void RenderBoardTexts(CDC* dc, BoardTextBlock& block);
 
     // ---- Intersection schematic (guidance/intersection_schematic.cpp, intersection_schematic_labels.cpp)

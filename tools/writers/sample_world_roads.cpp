@@ -1,8 +1,8 @@
 #include "tools/writers/sample_world_roads.h"
 
 #include "common/navi_common.h"
-#include "road/junction_ways.h"
 #include "platform/utf8.h"
+#include "road/junction_ways.h"
 #include "road/road_records.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/corridor_file_writer.h"
@@ -167,7 +167,10 @@ SchematicShape SchematicShapeOf(const std::vector<double>& degrees) {
         shape.slots.assign(degrees.size(), 0);
         return shape;
     }
-    shape.pattern = straight == 1 ? (left == 1 && right == 1 ? 3 : left == 1 ? 4 : right == 1 ? 5 : 0)
+    shape.pattern = straight == 1 ? (left == 1 && right == 1 ? 3
+                                     : left == 1             ? 4
+                                     : right == 1            ? 5
+                                                             : 0)
                                   : (left == 1 && right == 1 ? 7 : 0);
     for (const double d : degrees) {
         const bool isStraight = std::abs(d) <= 30.0;
@@ -296,14 +299,15 @@ void CAttributeBuilder::AddApproach(const CMeshJunctions& mesh, const Way& in, s
         const RoadLocalPoint next = mesh.Node(way.node).position;
         const int outClass = RoadClassOf(out.attribute);
         if (auto [kind, number] = RoadNumberSign(outClass, at, next, mesh.Column()); kind != 0) {
-            direction.records.push_back(DirectionSign{exit, pattern, slot, kind, {}, std::move(number), {}, {}});
+            direction.records.push_back(
+                DirectionSign{exit, pattern, slot, kind, {}, std::move(number), {}, {}});
         }
         const auto farFromCrossing = [](RoadLocalPoint p) {
             return std::abs(p.x - kCrossing.x) + std::abs(p.y - kCrossing.y);
         };
         if (outClass == 2 && at != kCrossing && farFromCrossing(next) < farFromCrossing(at)) {
-            direction.records.push_back(DirectionSign{
-                exit, pattern, slot, 2, {}, SAMPLE_WORLD_INTERCHANGES[mesh.Column()], {}, {}});
+            direction.records.push_back(
+                DirectionSign{exit, pattern, slot, 2, {}, SAMPLE_WORLD_INTERCHANGES[mesh.Column()], {}, {}});
         }
     }
     const MapPoint a = Global(mesh, mesh.Node(approach).position);
