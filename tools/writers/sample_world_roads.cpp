@@ -148,7 +148,7 @@ std::u16string SignToward(std::int32_t globalX, RoadLocalPoint at, RoadLocalPoin
 }
 
 // The drawn schematic of a crossing's signs: its pattern and the branch of each way out in it, by the
-// turns of the ways out (left first): 3 a crossroads (straight on 0, right 1, left 2), 4 straight on and left
+// turns of the ways out: 3 a crossroads (straight on 0, right 1, left 2), 4 straight on and left
 // (0, 1), 5 straight on and right (0, 1), 7 a T (right 0, left 1); any other shape has no schematic (0).
 struct SchematicShape {
     std::uint16_t pattern = 0;
@@ -167,11 +167,15 @@ SchematicShape SchematicShapeOf(const std::vector<double>& degrees) {
         shape.slots.assign(degrees.size(), 0);
         return shape;
     }
-    shape.pattern = straight == 1 ? (left == 1 && right == 1 ? 3
-                                     : left == 1             ? 4
-                                     : right == 1            ? 5
-                                                             : 0)
-                                  : (left == 1 && right == 1 ? 7 : 0);
+    if (straight == 1 && left == 1 && right == 1) {
+        shape.pattern = 3;
+    } else if (straight == 1 && left == 1) {
+        shape.pattern = 4;
+    } else if (straight == 1 && right == 1) {
+        shape.pattern = 5;
+    } else if (straight == 0 && left == 1 && right == 1) {
+        shape.pattern = 7;
+    }
     for (const double d : degrees) {
         const bool isStraight = std::abs(d) <= 30.0;
         std::uint16_t slot = 0;
