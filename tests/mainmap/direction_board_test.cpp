@@ -2,7 +2,6 @@
 // two-board layout, the three-board layouts, the names of each board and their lines, and boards whose
 // bitmaps or damaged records the display must survive.
 #include "platform/utf8.h"
-#include "tests/app/skin_data_support.h"
 #include "tests/fixtures/bitmap_dc.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/mainmap/direction_sign_support.h"
@@ -12,14 +11,8 @@ using namespace main_map_test;
 
 namespace {
 
-class DirectionBoardTest : public GuidedMapScene {
+class DirectionBoardTest : public GeneratedSkinGuidedScene {
 protected:
-    // The generated skin, so that the boards show as the user sees them.
-    static void SetUpTestSuite() {
-        MainMapScene::SetUpTestSuite();
-        CopySampleFile(*s_Device, "SYSTEM/BITMAP/QXIMG.DAT", kSkinArchive);
-    }
-
     // The two boards placed as the junction panels place them, drawn from the item and records.
     static void ShowTwoBoards(CGuidedMap& map, const GuideItem& item, const LaneInfo& lanes,
                               const DirectionInfo& signs) {
@@ -244,12 +237,8 @@ TEST_F(DirectionBoardTest, TheNamesFillThreeLinesAtMost) {
     RunGuided([&](CGuidedMap& map) {
         BitmapDC bitmap(300, 160);
         CDC* dc = CDC::FromHandle(bitmap.dc);
-        CFont font;
-        font.CreateFont(24, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 5, 0, u"ＭＳ ゴシック");
-        CFont* previous = dc->SelectObject(&font);
-        const int h = dc->GetTextExtent(CString(u" ")).cy;
-        const int kanji = dc->GetTextExtent(CString(u"東")).cx;
-        dc->SelectObject(previous);
+        const int h = NameExtent(dc, u" ").cy;
+        const int kanji = NameExtent(dc, u"東").cx;
         const auto block = [](const CRect& rect, std::vector<SignName> names) {
             BoardTextBlock block;
             block.rect = rect;

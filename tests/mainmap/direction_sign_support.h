@@ -3,6 +3,8 @@
 // drawing by their green boxes.
 #pragma once
 
+#include "platform/cdc.h"
+#include "platform/gdi_font.h"
 #include "road/direction_names.h"
 #include "road/lane_info.h"
 #include "skin/skin_image.h"
@@ -66,6 +68,16 @@ inline LaneInfo MakeLanes(const std::vector<std::string>& paths, int routePath, 
     lanes.approachIndex = first;
     lanes.exitIndex = end;
     return lanes;
+}
+
+// The size of a text in the font of the boards' and labels' names, 24 pixels high.
+inline CSize NameExtent(CDC* dc, const CString& text) {
+    CFont font;
+    font.CreateFont(24, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 5, 0, u"ＭＳ ゴシック");
+    CFont* previous = dc->SelectObject(&font);
+    const CSize extent = dc->GetTextExtent(text);
+    dc->SelectObject(previous);
+    return extent;
 }
 
 // The background bitmap a board image was last given.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/program_data_paths.h"
+#include "tests/app/skin_data_support.h"
 #include "tests/mainmap/main_map_scene.h"
 
 #include <functional>
@@ -97,6 +98,15 @@ protected:
     // crossing with the prefectural road 1300 m from the start, then south to the goal.
     void SearchCityRoute() { SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600)); }
     static constexpr double kCrossing = 1300.0;
+};
+
+// The same with the program's generated skin, so that the panels show as the user sees them.
+class GeneratedSkinGuidedScene : public GuidedMapScene {
+protected:
+    static void SetUpTestSuite() {
+        MainMapScene::SetUpTestSuite();
+        CopySampleFile(*s_Device, "SYSTEM/BITMAP/QXIMG.DAT", kSkinArchive);
+    }
 };
 
 } // namespace main_map_test

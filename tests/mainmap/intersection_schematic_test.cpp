@@ -3,7 +3,6 @@
 // road number, and records whose counts exceed their tables.
 #include "platform/gdi_png.h"
 #include "platform/utf8.h"
-#include "tests/app/skin_data_support.h"
 #include "tests/fixtures/bitmap_dc.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/mainmap/direction_sign_support.h"
@@ -15,13 +14,8 @@ using namespace main_map_test;
 
 namespace {
 
-class IntersectionSchematicTest : public GuidedMapScene {
+class IntersectionSchematicTest : public GeneratedSkinGuidedScene {
 protected:
-    // The generated skin, so that the panel shows as the user sees it.
-    static void SetUpTestSuite() {
-        MainMapScene::SetUpTestSuite();
-        CopySampleFile(*s_Device, "SYSTEM/BITMAP/QXIMG.DAT", kSkinArchive);
-    }
     PixelReader Screen() const {
         return [this](int x, int y) { return fe.ScreenPixel(x, y); };
     }
@@ -276,11 +270,7 @@ TEST_F(IntersectionSchematicTest, TheNamesOfABranchKeepToTheirSide) {
         SchematicLabelGroup right =
             group(SCHEMATIC_SIDE_RIGHT, rect, {{2, u"青葉IC"}, {3, u"国道1号"}, {1, u"港"}});
         map.DrawSchematicLabels(dc, 24, right);
-        CFont font;
-        font.CreateFont(24, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 5, 0, u"ＭＳ ゴシック");
-        CFont* previous = dc->SelectObject(&font);
-        const int h = dc->GetTextExtent(CString(u" ")).cy;
-        dc->SelectObject(previous);
+        const int h = NameExtent(dc, u" ").cy;
         const GreenExtent box = FindGreen(PixelsOf(bitmap.dc), 90, 0, 410, 210);
         EXPECT_EQ(box.bottom, 200);
         const auto drawnIn = [&](int left, int top, int r, int b) {
