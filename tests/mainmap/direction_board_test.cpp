@@ -239,17 +239,8 @@ TEST_F(DirectionBoardTest, TheNamesFillThreeLinesAtMost) {
         CDC* dc = CDC::FromHandle(bitmap.dc);
         const int h = NameExtent(dc, u" ").cy;
         const int kanji = NameExtent(dc, u"東").cx;
-        const auto block = [](const CRect& rect, std::vector<SignName> names) {
-            BoardTextBlock block;
-            block.rect = rect;
-            for (const SignName& name : names) {
-                const BoardText text{name.text, CString(), name.kind};
-                (name.kind == 2   ? block.boxed
-                 : name.kind == 3 ? block.roadNumbers
-                                  : block.placeNames)
-                    .Add(text);
-            }
-            return block;
+        const auto block = [](const CRect& rect, const std::vector<SignName>& names) {
+            return MakeNameBlock<BoardTextBlock>(rect, names);
         };
         // Room for five kanji a line: four and three do not share one, four and one do.
         const CRect rect(0, 0, 5 * kanji + 8 + 10, 160);

@@ -3,6 +3,7 @@
 // drawing by their green boxes.
 #pragma once
 
+#include "guidance/direction_board_text.h"
 #include "platform/cdc.h"
 #include "platform/gdi_font.h"
 #include "road/direction_names.h"
@@ -68,6 +69,20 @@ inline LaneInfo MakeLanes(const std::vector<std::string>& paths, int routePath, 
     lanes.approachIndex = first;
     lanes.exitIndex = end;
     return lanes;
+}
+
+// The names sorted into the lists of a board or a schematic branch by their kinds, in the rectangle.
+template <class Block>
+Block MakeNameBlock(const CRect& rect, const std::vector<SignName>& names) {
+    Block block;
+    block.rect = rect;
+    for (const SignName& name : names) {
+        BoardTextArray& list = IsBoxedNameKind(name.kind)   ? block.boxed
+                               : IsPlaceNameKind(name.kind) ? block.placeNames
+                                                            : block.roadNumbers;
+        list.Add(BoardText{name.text, CString(), name.kind});
+    }
+    return block;
 }
 
 // The size of a text in the font of the boards' and labels' names, 24 pixels high.

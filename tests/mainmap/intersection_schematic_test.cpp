@@ -235,16 +235,8 @@ TEST_F(IntersectionSchematicTest, TheNamesOfABranchKeepToTheirSide) {
         BitmapDC bitmap(600, 210);
         CDC* dc = CDC::FromHandle(bitmap.dc);
         const auto group = [](int side, const CRect& rect, const std::vector<SignName>& names) {
-            SchematicLabelGroup group;
+            SchematicLabelGroup group = MakeNameBlock<SchematicLabelGroup>(rect, names);
             group.side = side;
-            group.rect = rect;
-            for (const SignName& name : names) {
-                const BoardText text{name.text, CString(), name.kind};
-                (name.kind == 2   ? group.boxed
-                 : name.kind == 1 ? group.placeNames
-                                  : group.roadNumbers)
-                    .Add(text);
-            }
             return group;
         };
         const int sh = map.m_IconRoadNo1->GetHeight();
