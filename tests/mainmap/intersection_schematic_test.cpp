@@ -305,3 +305,34 @@ TEST_F(IntersectionSchematicTest, TheDigitsOfARoadNumberAreItsFirstRunOfDigits) 
         EXPECT_EQ(CDlgMainMap::GetRoadNumberDigits(row.text), CString(row.digits))
             << ToUtf8(CString(row.text));
 }
+
+// The names of every branch shrink together: one name of five characters, or four names on one branch,
+// anywhere on the board make the straight-on branch's name smaller as well.
+TEST_F(IntersectionSchematicTest, OneLongNameMakesEveryBranchsNamesSmaller) {
+    RunGuided([&](CGuidedMap& map) {
+        BitmapDC bitmap(395, 310);
+        // The height of what is drawn in the top band, where only the straight-on branch's name stands.
+        const auto aheadNameHeight = [&](const std::vector<SignName>& right) {
+            bitmap.Fill(0);
+            map.DrawCrossSchematic(
+                CDC::FromHandle(bitmap.dc),
+                MakeSigns(3, {{0, 1, {{1, u"港町"}}}, {1, 0, right}, {2, 0, {{1, u"山"}}}}), 0, 0, 395, 310);
+            int first = -1;
+            int last = -1;
+            for (int y = 3; y < 65; ++y) {
+                for (int x = 8; x < 387; ++x) {
+                    if (GetPixel(bitmap.dc, x, y) != kSchematicBlue) {
+                        first = first < 0 ? y : first;
+                        last = y;
+                        break;
+                    }
+                }
+            }
+            return last - first;
+        };
+        const int large = aheadNameHeight({{1, u"青葉台"}, {1, u"松原"}, {4, u"県道1号"}});
+        EXPECT_GT(large, 0);
+        EXPECT_LT(aheadNameHeight({{1, u"青葉台東町"}}), large);
+        EXPECT_LT(aheadNameHeight({{1, u"青葉台"}, {1, u"松原"}, {1, u"港"}, {1, u"駅"}}), large);
+    });
+}
