@@ -24,6 +24,11 @@ inline int PathCount(const DirectionInfo& directions) {
 inline int NameCount(const DirectionInfo& directions, int path) {
     return std::clamp<int>(directions.textCount[path], 0, DIRECTION_MAX_TEXTS);
 }
+// The direction record's route path when it names one of its paths, else -1.
+inline int RoutePath(const DirectionInfo& directions) {
+    return directions.routePath >= 0 && directions.routePath < PathCount(directions) ? directions.routePath
+                                                                                     : -1;
+}
 // The lane record's route path when it names one of its paths, else -1.
 inline int RoutePath(const LaneInfo& lanes) {
     return lanes.routePath >= 0 && lanes.routePath < PathCount(lanes) ? lanes.routePath : -1;
@@ -49,15 +54,20 @@ inline RoutePosition PointOf(const GuideItem& item) {
     return RoutePosition{item.pointIndex, 0.0};
 }
 
-// Whether the image archive holds the junction picture of that name in the folder under "ROAD\\" ("B\\",
-// "E\\" or "G\\"); the reference is given back at once.
-inline bool JunctionPictureExists(CCommonServices* common, const char16_t* folder, const CString& name) {
-    CImageObject* image =
-        common->m_ImageCache.GetImage(common->GetAppPath() + u"ROAD\\" + folder + name + u".bmp");
+// Whether the image cache finds a picture of that path (a file or an archive member); the reference is
+// given back at once. A panel leaves out a picture that is missing instead of failing.
+inline bool PictureExists(CCommonServices* common, const CString& path) {
+    CImageObject* image = common->m_ImageCache.GetImage(path);
     if (image == nullptr)
         return false;
     common->m_ImageCache.ReleaseImage(image);
     return true;
+}
+
+// Whether the image archive holds the junction picture of that name in the folder under "ROAD\\" ("B\\",
+// "E\\" or "G\\").
+inline bool JunctionPictureExists(CCommonServices* common, const char16_t* folder, const CString& name) {
+    return PictureExists(common, common->GetAppPath() + u"ROAD\\" + folder + name + u".bmp");
 }
 
 } // namespace guidance_tables

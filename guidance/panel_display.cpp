@@ -61,8 +61,11 @@ void CDlgMainMap::ShowGuidancePanel(BOOL refresh) {
     case PANEL_CROSS_ZOOM:
         ShowCrossZoomPanel(refresh);
         break;
-    // The schematic (ShowCrossSchematicPanel), the highway entrance (ShowHighWayEnterPanel) and the grade
-    // separation (ShowGradePanel) plug in here; until they exist these kinds draw nothing.
+    case PANEL_CROSS_SCHEMATIC:
+        ShowCrossSchematicPanel(refresh);
+        break;
+    // The highway entrance (ShowHighWayEnterPanel) and the grade separation (ShowGradePanel) plug in here;
+    // until they exist these kinds draw nothing.
     default:
         break;
     }

@@ -20,7 +20,9 @@
 // - main_map_fix_update.cpp: the controller's hooks of following a route: each position update, the next
 //   guide point, the re-route announcement and the wait for the first usable fix;
 // - guidance/map_overlays.cpp: the vehicle mark, the route flags and the point name boxes over the map;
-// - guidance/highway_facility_images.cpp: the icon names of the highway facility list.
+// - guidance/highway_facility_images.cpp: the icon names of the highway facility list;
+// - guidance/direction_board*.cpp: the direction boards of a junction and the layout of their names;
+// - guidance/intersection_schematic*.cpp: the drawn schematic of a crossing with its names and road numbers.
 //
 // Every handler, hook and control callback runs on the user-interface thread inside a guard: a framework
 // exception is discarded and the screen is put back on its feet (the map shown, taps allowed, a repaint),
@@ -29,17 +31,15 @@
 
 #include "common/common_services.h"
 #include "engine/navi_engine.h"
+#include "guidance/direction_board_text.h"
 #include "mainmap/gps_log.h"
 #include "platform/dialog.h"
 #include "platform/exceptions.h"
 #include "platform/gdi_objects.h"
+#include "points/point_file.h"
 #include "road/direction_names.h"
 #include "road/junction_images.h"
 #include "road/lane_info.h"
-#include "platform/dialog.h"
-#include "platform/exceptions.h"
-#include "platform/gdi_objects.h"
-#include "points/point_file.h"
 #include "route/navi_controller.h"
 #include "skin/skin_dialog_base.h"
 #include "skin/skin_picture.h"
@@ -400,6 +400,41 @@ public:
                        int top, int right, int bottom);
     void DrawCrossZoomMap(CDC* dc, int left, int top, int right, int bottom, int scaleIndex);
     void GetCrossingName(CString& out, GuideItem item);
+
+    // ---- Direction boards (guidance/direction_boards.cpp, direction_board_layout.cpp)
+    // 0 none, 1 straight on, 2 right, 3 left: the way the route leaves the junction, from the lanes the paths
+    // use, else from the item's direction code.
+    static int GetBoardTurnGroup(const GuideItem& item, const LaneInfo& lanes,
+                                 const DirectionInfo& directions);
+    // Two boards: the route's direction highlighted, the others grey; the texts in the images' own
+    // coordinates.
+    void ShowDirectionBoards(CSkinImage* left, CSkinImage* right, const GuideItem& item,
+                             const LaneInfo& lanes, const DirectionInfo& directions, int leftX, int rightX,
+                             int leftY, int rightY, int width, int height);
+    // Three boards in the layouts A and B; they place the images and write the turn into the item's code.
+    void ShowTripleBoardsA(CSkinImage* left, CSkinImage* right, CSkinImage* centre, GuideItem& item,
+                           const LaneInfo& lanes, const DirectionInfo& directions);
+    void ShowTripleBoardsB(CSkinImage* left, CSkinImage* right, CSkinImage* centre, GuideItem& item,
+                           const LaneInfo& lanes, const DirectionInfo& directions);
+    // The names of the paths whose route flag equals the flag, on one board.
+    void DrawBoardTexts(CDC* dc, const DirectionInfo& directions, int side, int x, int y, int width,
+                        int height, COLORREF colour, int flag);
+    void RenderBoardTexts(CDC* dc, BoardTextBlock& block);
+
+    // ---- Intersection schematic (guidance/intersection_schematic.cpp, intersection_schematic_labels.cpp)
+    void ShowCrossSchematicPanel(BOOL refresh);
+    void DrawCrossSchematic(CDC* dc, const DirectionInfo& info, int x, int y, int width, int height);
+    // One road from (x, y), angle in degrees clockwise from straight up, with a head when asked.
+    void DrawSchematicRoad(CDC* dc, double angle, int x, int y, int halfWidth, int length, BOOL head,
+                           COLORREF colour, double headLengthFactor, double headWidthFactor);
+    void DrawSchematicLabels(CDC* dc, int fontHeight, SchematicLabelGroup& group);
+    // The sign image with the digits on it; nothing when the sign has no picture.
+    void DrawRoadNumberSign(CDC* dc, CString digits, CSprite* sign, int left, int top, int right, int bottom);
+    void DrawBoxedLabel(CDC* dc, CString text, int left, int top, int right, int bottom);
+    // The first run of digits of the text (full-width digits too) in ASCII digits; empty without one.
+    static CString GetRoadNumberDigits(CString text);
+    // The sign image of a road-number kind: the first for kinds 3 and 13, the second for the others.
+    CSprite* RoadNumberSignFor(int kind) const;
     void ShowGuidancePanel(BOOL refresh);
     void HideGuidancePanels();
     void UpdateGoalInfo();

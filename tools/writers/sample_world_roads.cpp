@@ -1,6 +1,7 @@
 #include "tools/writers/sample_world_roads.h"
 
 #include "common/navi_common.h"
+#include "platform/utf8.h"
 #include "road/junction_ways.h"
 #include "road/road_records.h"
 #include "tools/writers/bmp_writer.h"
@@ -38,7 +39,8 @@ struct Way {
 // One generated mesh with the ways of every node.
 class CMeshJunctions {
 public:
-    explicit CMeshJunctions(RoadMeshModel mesh) : m_mesh(std::move(mesh)), m_ways(m_mesh.nodes.size()) {
+    CMeshJunctions(RoadMeshModel mesh, int column)
+        : m_mesh(std::move(mesh)), m_column(column), m_ways(m_mesh.nodes.size()) {
         for (std::int32_t l = 0; l < static_cast<std::int32_t>(m_mesh.links.size()); ++l) {
             const RoadModelLink& link = m_mesh.links[static_cast<std::size_t>(l)];
             const int oneWay = RoadOneWayOf(link.attribute);
@@ -50,6 +52,8 @@ public:
     }
 
     std::uint32_t Code() const { return m_mesh.meshCode; }
+    // The mesh's column in the expressway's row.
+    int Column() const { return m_column; }
     const std::vector<Way>& Ways(std::int32_t node) const { return m_ways[static_cast<std::size_t>(node)]; }
     const RoadModelNode& Node(std::int32_t node) const {
         return m_mesh.nodes[static_cast<std::size_t>(node)];
@@ -88,6 +92,7 @@ public:
 
 private:
     RoadMeshModel m_mesh;
+    int m_column;
     std::vector<std::vector<Way>> m_ways;
 };
 
@@ -140,6 +145,67 @@ std::u16string SignToward(std::int32_t globalX, RoadLocalPoint at, RoadLocalPoin
         }
     }
     return west != nullptr ? west->name : u"青葉港";
+}
+
+// The drawn schematic of a crossing's signs: its pattern and the branch of each way out in it, by the
+// turns of the ways out: 3 a crossroads (straight on 0, right 1, left 2), 4 straight on and left
+// (0, 1), 5 straight on and right (0, 1), 7 a T (right 0, left 1); any other shape has no schematic (0).
+struct SchematicShape {
+    std::uint16_t pattern = 0;
+    std::vector<std::uint16_t> slots;
+};
+
+SchematicShape SchematicShapeOf(const std::vector<double>& degrees) {
+    int straight = 0;
+    int left = 0;
+    int right = 0;
+    for (const double d : degrees) {
+        (std::abs(d) <= 30.0 ? straight : d > 0.0 ? left : right) += 1;
+    }
+    SchematicShape shape;
+    if (straight > 1 || left > 1 || right > 1) {
+        shape.slots.assign(degrees.size(), 0);
+        return shape;
+    }
+    if (straight == 1 && left == 1 && right == 1) {
+        shape.pattern = 3;
+    } else if (straight == 1 && left == 1) {
+        shape.pattern = 4;
+    } else if (straight == 1 && right == 1) {
+        shape.pattern = 5;
+    } else if (straight == 0 && left == 1 && right == 1) {
+        shape.pattern = 7;
+    }
+    for (const double d : degrees) {
+        const bool isStraight = std::abs(d) <= 30.0;
+        std::uint16_t slot = 0;
+        if (shape.pattern == 3) {
+            slot = isStraight ? 0 : d < 0.0 ? 1 : 2;
+        } else if (shape.pattern == 4 || shape.pattern == 5) {
+            slot = isStraight ? 0 : 1;
+        } else if (shape.pattern == 7) {
+            slot = d < 0.0 ? 0 : 1;
+        }
+        shape.slots.push_back(slot);
+    }
+    return shape;
+}
+
+// The road-number sign of a main road as the generator names it by the line the link lies on: the
+// national roads through the middle of the mesh "国道" (sign kind 3), the other main roads "県道" (kind 4).
+// Kind 0 for every other road.
+std::pair<std::int16_t, std::u16string> RoadNumberSign(int roadClass, RoadLocalPoint a, RoadLocalPoint b,
+                                                       int column) {
+    if (roadClass != 2 && roadClass != 4) {
+        return {0, {}};
+    }
+    const bool vertical = a.x == b.x;
+    const int across = vertical ? column : kHighwayRow;
+    const bool beyondMiddle = vertical ? a.x > kCrossing.x : a.y > kCrossing.y;
+    const int number = roadClass == 2 ? (vertical ? 100 : 200) + across
+                                      : (vertical ? 300 : 600) + 2 * across + (beyondMiddle ? 1 : 0);
+    const std::string text = (roadClass == 2 ? "国道" : "県道") + std::to_string(number) + "号";
+    return {static_cast<std::int16_t>(roadClass == 2 ? 3 : 4), std::u16string(FromUtf8(text).View())};
 }
 
 class CAttributeBuilder {
@@ -198,6 +264,12 @@ void CAttributeBuilder::AddApproach(const CMeshJunctions& mesh, const Way& in, s
     const int lanes = std::min(std::max(roadClass == 2 ? 3 : 2, count), JUNCTION_MAX_LANES);
     const std::int32_t globalX = Global(mesh, at).x;
 
+    std::vector<double> degrees;
+    for (const WayOut& way : ways) {
+        degrees.push_back(way.degrees);
+    }
+    const SchematicShape shape = SchematicShapeOf(degrees);
+
     LaneJunction lane{mesh.Code(), approach, junction, {}, {}};
     TurnCodeJunction turn{mesh.Code(), approach, junction, {}, {}};
     DirectionJunction direction{mesh.Code(), approach, junction, {}, {}};
@@ -222,8 +294,25 @@ void CAttributeBuilder::AddApproach(const CMeshJunctions& mesh, const Way& in, s
         if (RoadClassOf(out.attribute) == 0 && RoadOneWayOf(out.attribute) != ROAD_ONE_WAY_NONE) {
             second = RoadClassOf(mesh.Link(in.link).attribute) == 0 ? u"出口" : u"入口";
         }
-        direction.records.push_back(DirectionSign{
-            exit, 1, static_cast<std::uint16_t>(w + 1), 1, {}, std::move(sign), std::move(second), {}});
+        // The place name, the number of a main road and, on a national road towards the interchange's
+        // crossing, the interchange's name boxed; every record with the crossing's pattern and the branch.
+        const std::uint16_t pattern = shape.pattern;
+        const std::uint16_t slot = shape.slots[static_cast<std::size_t>(w)];
+        direction.records.push_back(
+            DirectionSign{exit, pattern, slot, 1, {}, std::move(sign), std::move(second), {}});
+        const RoadLocalPoint next = mesh.Node(way.node).position;
+        const int outClass = RoadClassOf(out.attribute);
+        if (auto [kind, number] = RoadNumberSign(outClass, at, next, mesh.Column()); kind != 0) {
+            direction.records.push_back(
+                DirectionSign{exit, pattern, slot, kind, {}, std::move(number), {}, {}});
+        }
+        const auto farFromCrossing = [](RoadLocalPoint p) {
+            return std::abs(p.x - kCrossing.x) + std::abs(p.y - kCrossing.y);
+        };
+        if (outClass == 2 && at != kCrossing && farFromCrossing(next) < farFromCrossing(at)) {
+            direction.records.push_back(
+                DirectionSign{exit, pattern, slot, 2, {}, SAMPLE_WORLD_INTERCHANGES[mesh.Column()], {}, {}});
+        }
     }
     const MapPoint a = Global(mesh, mesh.Node(approach).position);
     const MapPoint j = Global(mesh, at);
@@ -417,7 +506,7 @@ SampleWorldRoadAttributes SampleWorldRoadAttributesOf(const CNaviCommon& common)
     std::vector<RoadMeshModel> meshes = GeneratedRoadMeshes(SampleWorldRoadDesc());
     const auto highwayMesh = [&meshes](int column) {
         return CMeshJunctions(
-            std::move(meshes[static_cast<std::size_t>(kHighwayRow * SAMPLE_WORLD_COLUMNS + column)]));
+            std::move(meshes[static_cast<std::size_t>(kHighwayRow * SAMPLE_WORLD_COLUMNS + column)]), column);
     };
     SampleWorldRoadAttributes out;
     CAttributeBuilder builder(common, out);

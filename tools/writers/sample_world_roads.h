@@ -1,8 +1,9 @@
 // The sample world's road network and the road attribute files laid on it: lanes, turn codes and direction
-// signs at the main-road crossings of the city and at every interchange, the pictures of the expressway's
-// entrances, exits and of the national road passing under it, and speed cameras along the expressway and a
-// national road of the city. Every record names nodes of the generated network, found from its meshes, so
-// the files stay consistent with it.
+// signs (place names, the numbers of the main roads, the interchange's name boxed on the national roads
+// towards it, and the crossing's shape for the drawn schematic) at the main-road crossings of the city and at
+// every interchange, the pictures of the expressway's entrances, exits and of the national road passing under
+// it, and speed cameras along the expressway and a national road of the city. Every record names nodes of the
+// generated network, found from its meshes, so the files stay consistent with it.
 #pragma once
 
 #include "tools/writers/device_files.h"
