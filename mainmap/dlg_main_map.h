@@ -16,7 +16,10 @@
 // - main_map_guidance.cpp: guidance start, reset, stop, the guidance view left and regained, resuming after
 //   a restart and arrival;
 // - guidance/map_overlays.cpp: the vehicle mark, the route flags and the point name boxes over the map;
-// - guidance/highway_facility_images.cpp: the icon names of the highway facility list.
+// - guidance/highway_facility_list.cpp, highway_facility_images.cpp: the highway facility list, its page
+//   buttons and its icon names;
+// - guidance/junction_picture_panels.cpp: the entrance, grade-separation and junction pictures and the
+//   junction board.
 //
 // Every handler, hook and control callback runs on the user-interface thread inside a guard: a framework
 // exception is discarded and the screen is put back on its feet (the map shown, taps allowed, a repaint),
@@ -344,9 +347,48 @@ public:
     // that the last drawing left out (too wide a scale, off the screen, a history entry) is never found.
     int FindRegisteredPointAt(POINT point) const;
 
-    // ---- Highway facility list (guidance/highway_facility_images.cpp)
+    // ---- Highway facility list (guidance/highway_facility_list.cpp, highway_facility_images.cpp)
+    void ShowHighWayInfo(BOOL refresh);
     int GetHighWayFacilityImages(int style, int kind, const CString& directionCode, CString& icon,
                                  CString& iconMask, CString& arrow);
+    // The page buttons: one facility on (filling the list further first), one back, and between the
+    // nearest and the last facility of the highway.
+    void NextHighWayInfo();
+    void NowHighWayInfo();
+    static void OnClickNextHighWayInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                       CSkinControl* control);
+    static void OnClickPrevHighWayInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                       CSkinControl* control);
+    static void OnClickNowHighWayInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    void ShowFacilityRow(int row, bool shown);
+    // What every page button does after its own step: the buttons kept up, the panel rebuilt and repainted.
+    void EndHighWayPageButton();
+    // The route distance from the current position to a guide point, 0 for one behind it.
+    double GetDistanceAhead(const GuideItem& item);
+    // The junction strip's name and distance; a junction without a name leaves them as they are.
+    void ShowJunctionStripText(const GuideItem& junction);
+
+    // ---- Junction pictures and boards (guidance/junction_picture_panels.cpp)
+    void ShowHighWayEnterPanel(BOOL refresh);
+    void ShowGradePanel(BOOL refresh);
+    void ShowJctPicture(BOOL refresh);
+    void ShowJctInfoBoard(BOOL refresh);
+    void ShowCrossPicturePanel(BOOL refresh, bool grade);
+    // The road picture of that name from the folder (u"E\\" or u"G\\" under "ROAD\\") in the crossing panel's
+    // picture area, which is left in the background colour without one.
+    void DrawJunctionPicture(const CString& name, const char16_t* folder);
+    void ShowJunctionPanel(BOOL refresh, bool board);
+    void ShowJunctionBoards(GuideItem& junction, bool board);
+
+    // ---- Direction boards of a junction (guidance/direction_board*.cpp)
+    void ShowDirectionBoards(CSkinImage* left, CSkinImage* right, GuideItem item, const LaneInfo& lanes,
+                             const DirectionInfo& directions, int leftX, int rightX, int leftY, int rightY,
+                             int width, int height);
+    void ShowTripleBoardsA(CSkinImage* left, CSkinImage* right, CSkinImage* centre, GuideItem& item,
+                           const LaneInfo& lanes, const DirectionInfo& directions);
+    void ShowTripleBoardsB(CSkinImage* left, CSkinImage* right, CSkinImage* centre, GuideItem& item,
+                           const LaneInfo& lanes, const DirectionInfo& directions);
 
     // ---- Guidance display: the guide points ahead, the panel choice, the voice prompts, the crossing
     // panels and the panel dispatcher (guidance/guide_list.cpp, panel_selection.cpp, voice_prompt_choice.cpp,
