@@ -381,10 +381,13 @@ public:
     void ShowJunctionPanel(BOOL refresh, bool board);
     void ShowJunctionBoards(GuideItem& junction, bool board);
 
-    // ---- Direction boards of a junction (guidance/direction_board*.cpp)
-    void ShowDirectionBoards(CSkinImage* left, CSkinImage* right, GuideItem item, const LaneInfo& lanes,
-                             const DirectionInfo& directions, int leftX, int rightX, int leftY, int rightY,
-                             int width, int height);
+    // ---- Direction boards (guidance/direction_boards.cpp, direction_board_layout.cpp)
+    // Two boards: the route's direction highlighted, the others grey; the texts in the images' own
+    // coordinates.
+    void ShowDirectionBoards(CSkinImage* left, CSkinImage* right, const GuideItem& item,
+                             const LaneInfo& lanes, const DirectionInfo& directions, int leftX, int rightX,
+                             int leftY, int rightY, int width, int height);
+    // Three boards in the layouts A and B; they place the images and write the turn into the item's code.
     void ShowTripleBoardsA(CSkinImage* left, CSkinImage* right, CSkinImage* centre, GuideItem& item,
                            const LaneInfo& lanes, const DirectionInfo& directions);
     void ShowTripleBoardsB(CSkinImage* left, CSkinImage* right, CSkinImage* centre, GuideItem& item,

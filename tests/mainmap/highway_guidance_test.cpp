@@ -99,6 +99,17 @@ protected:
                   0);
     }
 
+    // Guidance along the route to the far town: the steps run on the map once guidance has started.
+    void GuideToFarTown(const std::function<void(CHighwayMap&)>& steps) {
+        SearchToFarTown();
+        RunMap([&](CHighwayMap& map) {
+            fe.Then([&] {
+                StartGuidance(map);
+                steps(map);
+            });
+        });
+    }
+
     static void StartGuidance(CHighwayMap& map) {
         map.m_NaviState = NAVI_STATE_GUIDANCE;
         map.SetMode(MAP_MODE_GUIDANCE);
@@ -190,39 +201,35 @@ GuideItem Facility(int pointIndex, int kind, const char16_t* name, const char16_
 // the ramp, in the crossing panel's frame; folded away by the close button, its name, arrow and distance
 // stay.
 TEST_F(HighwayGuidanceTest, TheEntrancePictureShowsBeforeTheRamp) {
-    SearchToFarTown();
-    RunMap([&](CHighwayMap& map) {
-        fe.Then([&] {
-            StartGuidance(map);
-            DriveTo(map, kEntrance - 700.0);
-            EXPECT_EQ(map.m_PanelKind, PANEL_CROSS);
-            // The entrance is found while the vehicle has not yet passed the node before the crossing, and
-            // kept until the crossing.
-            DriveTo(map, kEntrance - 550.0);
-            EXPECT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
-            DriveTo(map, kEntrance - 400.0);
-            ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
-            EXPECT_EQ(map.m_EnterImage.imageName, CString(u"e00e"));
-            EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"400m"));
-            EXPECT_TRUE(map.m_SkinImgCrossZoom->IsVisible());
-            EXPECT_TRUE(map.m_SkinCrossDialog->IsVisible());
-            Repaint();
-            // The picture at the top left of the picture area: its sky, and the way onto the expressway.
-            EXPECT_GT(Count(kPictureSky, 403, 58, 793, 120), 1000);
-            EXPECT_GT(Count(kPictureRoute, 403, 130, 793, 298), 200);
-            Shot("guidance_highway_entrance.png");
-            // The distance follows the vehicle; the picture stays.
-            DriveTo(map, kEntrance - 250.0);
-            EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"250m"));
-            map.CloseCrossInfo();
-            EXPECT_FALSE(map.m_SkinImgCrossZoom->IsVisible());
-            EXPECT_FALSE(map.m_SkinCrossDialog->IsVisible());
-            EXPECT_TRUE(map.m_SkinPicCrossInfo->IsVisible());
-            EXPECT_TRUE(map.m_SkinPicCrossRoadName->IsVisible());
-            EXPECT_TRUE(map.m_SkinPicCrossDist->IsVisible());
-            map.OpenCrossInfo();
-            EXPECT_TRUE(map.m_SkinImgCrossZoom->IsVisible());
-        });
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, kEntrance - 700.0);
+        EXPECT_EQ(map.m_PanelKind, PANEL_CROSS);
+        // The entrance is found while the vehicle has not yet passed the node before the crossing, and
+        // kept until the crossing.
+        DriveTo(map, kEntrance - 550.0);
+        EXPECT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
+        DriveTo(map, kEntrance - 400.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
+        EXPECT_EQ(map.m_EnterImage.imageName, CString(u"e00e"));
+        EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"400m"));
+        EXPECT_TRUE(map.m_SkinImgCrossZoom->IsVisible());
+        EXPECT_TRUE(map.m_SkinCrossDialog->IsVisible());
+        Repaint();
+        // The picture at the top left of the picture area: its sky, and the way onto the expressway.
+        EXPECT_GT(Count(kPictureSky, 403, 58, 793, 120), 1000);
+        EXPECT_GT(Count(kPictureRoute, 403, 130, 793, 298), 200);
+        Shot("guidance_highway_entrance.png");
+        // The distance follows the vehicle; the picture stays.
+        DriveTo(map, kEntrance - 250.0);
+        EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"250m"));
+        map.CloseCrossInfo();
+        EXPECT_FALSE(map.m_SkinImgCrossZoom->IsVisible());
+        EXPECT_FALSE(map.m_SkinCrossDialog->IsVisible());
+        EXPECT_TRUE(map.m_SkinPicCrossInfo->IsVisible());
+        EXPECT_TRUE(map.m_SkinPicCrossRoadName->IsVisible());
+        EXPECT_TRUE(map.m_SkinPicCrossDist->IsVisible());
+        map.OpenCrossInfo();
+        EXPECT_TRUE(map.m_SkinImgCrossZoom->IsVisible());
     });
 }
 
@@ -297,96 +304,87 @@ TEST_F(HighwayGuidanceTest, TheFacilityListPagesThroughTheFacilitiesAhead) {
 // picture's distance, to the picture the branch file names for the way the route takes. Both show the
 // junction's name and distance in the strip and its two direction boards beside each other.
 TEST_F(HighwayGuidanceTest, TheJunctionBoardAndPictureShowAtTheJunction) {
-    SearchToFarTown();
-    RunMap([&](CHighwayMap& map) {
-        fe.Then([&] {
-            StartGuidance(map);
-            DriveTo(map, kJunction - 1500.0);
-            EXPECT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
-            DriveTo(map, kJunction - 800.0);
-            ASSERT_EQ(map.m_PanelKind, PANEL_JCT_BOARD);
-            ASSERT_GE(map.m_JunctionIndex, 0);
-            EXPECT_EQ(map.m_GuideList[static_cast<std::size_t>(map.m_JunctionIndex)].name,
-                      CString(u"緑川JCT"));
-            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoName->GetText(), CString(u"緑川JCT"));
-            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"800m"));
-            EXPECT_TRUE(map.m_SkinJctDialog->IsVisible());
-            // The list's rows and page buttons make way.
-            EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[0]->IsVisible());
-            EXPECT_FALSE(map.m_SkinBtnNextHighWayInfo->IsVisible());
-            for (const CSkinImage* board : {map.m_SkinImgDirectL, map.m_SkinImgDirectR}) {
-                EXPECT_TRUE(board->IsVisible());
-                EXPECT_EQ(board->GetY(), 66);
-                EXPECT_EQ(board->GetWidth(), 188);
-                EXPECT_EQ(board->GetHeight(), 118);
-            }
-            EXPECT_EQ(map.m_SkinImgDirectL->GetX(), 403);
-            EXPECT_EQ(map.m_SkinImgDirectR->GetX(), 605);
-            // The branch has a picture, shown nearer; until then the board panel shows no board picture.
-            EXPECT_EQ(map.m_JunctionKind, 7);
-            EXPECT_EQ(map.m_BranchImage.imageName, CString(u"b05e"));
-            EXPECT_FALSE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, kJunction - 1500.0);
+        EXPECT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
+        DriveTo(map, kJunction - 800.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_JCT_BOARD);
+        ASSERT_GE(map.m_JunctionIndex, 0);
+        EXPECT_EQ(map.m_GuideList[static_cast<std::size_t>(map.m_JunctionIndex)].name, CString(u"緑川JCT"));
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoName->GetText(), CString(u"緑川JCT"));
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"800m"));
+        EXPECT_TRUE(map.m_SkinJctDialog->IsVisible());
+        // The list's rows and page buttons make way.
+        EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[0]->IsVisible());
+        EXPECT_FALSE(map.m_SkinBtnNextHighWayInfo->IsVisible());
+        for (const CSkinImage* board : {map.m_SkinImgDirectL, map.m_SkinImgDirectR}) {
+            EXPECT_TRUE(board->IsVisible());
+            EXPECT_EQ(board->GetY(), 66);
+            EXPECT_EQ(board->GetWidth(), 188);
+            EXPECT_EQ(board->GetHeight(), 118);
+        }
+        EXPECT_EQ(map.m_SkinImgDirectL->GetX(), 403);
+        EXPECT_EQ(map.m_SkinImgDirectR->GetX(), 605);
+        // The branch has a picture, shown nearer; until then the board panel shows no board picture.
+        EXPECT_EQ(map.m_JunctionKind, 7);
+        EXPECT_EQ(map.m_BranchImage.imageName, CString(u"b05e"));
+        EXPECT_FALSE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
 
-            DriveTo(map, kJunction - 450.0);
-            ASSERT_EQ(map.m_PanelKind, PANEL_JCT_PICTURE);
-            EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
-            EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->GetImageName().Find(u"ROAD\\B\\b05e.bmp") > 0);
-            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"450m"));
-            Repaint();
-            EXPECT_GT(Count(kPictureSky, 403, 189, 793, 250), 1000);
-            EXPECT_GT(Count(kPictureRoute, 403, 260, 793, 429), 200);
-            Shot("guidance_jct_picture.png");
-            DriveTo(map, kJunction - 200.0);
-            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"200m"));
-            // Folded away, the junction panel draws nothing; opened again, it comes back.
-            map.CloseJctInfo();
-            EXPECT_FALSE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
-            EXPECT_FALSE(map.m_SkinJctDialog->IsVisible());
-            map.OpenJctInfo();
-            EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
-        });
+        DriveTo(map, kJunction - 450.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_JCT_PICTURE);
+        EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
+        EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->GetImageName().Find(u"ROAD\\B\\b05e.bmp") > 0);
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"450m"));
+        Repaint();
+        EXPECT_GT(Count(kPictureSky, 403, 189, 793, 250), 1000);
+        EXPECT_GT(Count(kPictureRoute, 403, 260, 793, 429), 200);
+        Shot("guidance_jct_picture.png");
+        DriveTo(map, kJunction - 200.0);
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"200m"));
+        // Folded away, the junction panel draws nothing; opened again, it comes back.
+        map.CloseJctInfo();
+        EXPECT_FALSE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
+        EXPECT_FALSE(map.m_SkinJctDialog->IsVisible());
+        map.OpenJctInfo();
+        EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
     });
 }
 
 // Without branch pictures the junction board shows the board picture of the junction's display kind.
 TEST_F(HighwayGuidanceTest, TheJunctionBoardShowsTheBoardOfItsKind) {
     Set(u"SHOW_BRANCH", u"NO");
-    SearchToFarTown();
-    RunMap([&](CHighwayMap& map) {
-        fe.Then([&] {
-            StartGuidance(map);
-            DriveTo(map, kJunction - 600.0);
-            ASSERT_EQ(map.m_PanelKind, PANEL_JCT_BOARD);
-            ASSERT_GE(map.m_JunctionKind, 1);
-            ASSERT_LE(map.m_JunctionKind, 6);
-            EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
-            Shot("guidance_jct_board.png");
-            // Each display kind by its board number; kinds 4 and 1 take 01 and 00, no kind takes 04 or 05.
-            const struct {
-                int kind;
-                const char16_t* board;
-            } kinds[] = {{1, u"img_jct_info_00"},
-                         {2, u"img_jct_info_02"},
-                         {3, u"img_jct_info_03"},
-                         {4, u"img_jct_info_01"},
-                         {5, u"img_jct_info_06"},
-                         {6, u"img_jct_info_07"},
-                         {0, nullptr},
-                         {7, nullptr},
-                         {9, nullptr}};
-            for (const auto& row : kinds) {
-                map.m_JunctionKind = row.kind;
-                map.ShowJctInfoBoard(FALSE);
-                EXPECT_EQ(map.m_SkinPicHighWayJctImgInfo->IsVisible(), row.board != nullptr) << row.kind;
-                if (row.board == nullptr)
-                    continue;
-                const CString image = map.m_SkinPicHighWayJctImgInfo->GetImageName();
-                const CString mask = map.m_SkinPicHighWayJctImgInfo->GetImageMaskName();
-                EXPECT_TRUE(image.Find(CString(row.board) + u".bmp") > 0) << row.kind;
-                EXPECT_TRUE(mask.Find(CString(row.board) + u"_mask.bmp") > 0) << row.kind;
-                map.m_SkinPicHighWayJctImgInfo->SetVisible(true);
-            }
-        });
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, kJunction - 600.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_JCT_BOARD);
+        ASSERT_GE(map.m_JunctionKind, 1);
+        ASSERT_LE(map.m_JunctionKind, 6);
+        EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
+        Shot("guidance_jct_board.png");
+        // Each display kind by its board number; kinds 4 and 1 take 01 and 00, no kind takes 04 or 05.
+        const struct {
+            int kind;
+            const char16_t* board;
+        } kinds[] = {{1, u"img_jct_info_00"},
+                     {2, u"img_jct_info_02"},
+                     {3, u"img_jct_info_03"},
+                     {4, u"img_jct_info_01"},
+                     {5, u"img_jct_info_06"},
+                     {6, u"img_jct_info_07"},
+                     {0, nullptr},
+                     {7, nullptr},
+                     {9, nullptr}};
+        for (const auto& row : kinds) {
+            map.m_JunctionKind = row.kind;
+            map.ShowJctInfoBoard(FALSE);
+            EXPECT_EQ(map.m_SkinPicHighWayJctImgInfo->IsVisible(), row.board != nullptr) << row.kind;
+            if (row.board == nullptr)
+                continue;
+            const CString image = map.m_SkinPicHighWayJctImgInfo->GetImageName();
+            const CString mask = map.m_SkinPicHighWayJctImgInfo->GetImageMaskName();
+            EXPECT_TRUE(image.Find(CString(row.board) + u".bmp") > 0) << row.kind;
+            EXPECT_TRUE(mask.Find(CString(row.board) + u"_mask.bmp") > 0) << row.kind;
+            map.m_SkinPicHighWayJctImgInfo->SetVisible(true);
+        }
     });
 }
 
@@ -421,46 +419,42 @@ TEST_F(HighwayGuidanceTest, TheGradePictureShowsWhereTheRoadPassesUnderTheExpres
 // The list's cases on facilities made up for them: one facility alone, a facility without an icon, one
 // behind the vehicle, and a page that a shorter list no longer holds.
 TEST_F(HighwayGuidanceTest, TheListKeepsToItsFacilities) {
-    SearchToFarTown();
-    RunMap([&](CHighwayMap& map) {
-        fe.Then([&] {
-            StartGuidance(map);
-            DriveTo(map, 3000.0);
-            ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
-            const int here = map.m_DisplayedPosition.index;
-            // 8.3 km ahead, where the next interchange is.
-            const int ahead = map.m_GuideList.front().pointIndex;
-            map.m_JunctionIndex = -1;
-            map.m_HighwayListPage = 0;
-            map.m_GuideList = {Facility(ahead, 10, u"青葉SA", u"")};
-            map.ShowGuidancePanel(TRUE);
-            ExpectRows(map, {{u"青葉SA", u"8.3km",
-                              "img_highway_info_00.bmp img_type_highway_info_04_00.bmp "
-                              "img_highway_arrow0.bmp"}});
-            ExpectButtons(map, false, false, false);
-            EXPECT_FALSE(map.m_SkinPicHighWayJctInfo->IsVisible());
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, 3000.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
+        const int here = map.m_DisplayedPosition.index;
+        // 8.3 km ahead, where the next interchange is.
+        const int ahead = map.m_GuideList.front().pointIndex;
+        map.m_JunctionIndex = -1;
+        map.m_HighwayListPage = 0;
+        map.m_GuideList = {Facility(ahead, 10, u"青葉SA", u"")};
+        map.ShowGuidancePanel(TRUE);
+        ExpectRows(map, {{u"青葉SA", u"8.3km",
+                          "img_highway_info_00.bmp img_type_highway_info_04_00.bmp "
+                          "img_highway_arrow0.bmp"}});
+        ExpectButtons(map, false, false, false);
+        EXPECT_FALSE(map.m_SkinPicHighWayJctInfo->IsVisible());
 
-            // Kind 7 has no icon and no arrow; a facility behind the vehicle is 0 m away; a name-less item
-            // is not shown.
-            map.m_GuideList = {Facility(here - 2, 3, u"後方JCT", u"LW"), Facility(ahead, 7, u"七", u"R"),
-                               Facility(ahead + 1, 2, u"", u"L")};
-            map.ShowGuidancePanel(TRUE);
-            ExpectRows(map, {{u"後方JCT", u"0m",
-                              "img_highway_info_00.bmp img_type_highway_info_02_00.bmp "
-                              "img_highway_arrow2.bmp"},
-                             {u"七", u"8.3km", "img_highway_info_01.bmp  "}});
-            EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[2]->IsVisible());
+        // Kind 7 has no icon and no arrow; a facility behind the vehicle is 0 m away; a name-less item
+        // is not shown.
+        map.m_GuideList = {Facility(here - 2, 3, u"後方JCT", u"LW"), Facility(ahead, 7, u"七", u"R"),
+                           Facility(ahead + 1, 2, u"", u"L")};
+        map.ShowGuidancePanel(TRUE);
+        ExpectRows(map, {{u"後方JCT", u"0m",
+                          "img_highway_info_00.bmp img_type_highway_info_02_00.bmp "
+                          "img_highway_arrow2.bmp"},
+                         {u"七", u"8.3km", "img_highway_info_01.bmp  "}});
+        EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[2]->IsVisible());
 
-            // A page past the end of a list that became shorter reads nothing beyond it.
-            map.m_HighwayListPage = 5;
-            map.m_JunctionIndex = 7;
-            map.ShowHighWayInfo(TRUE);
-            map.ShowJctInfoBoard(TRUE);
-            map.ShowJctPicture(TRUE);
-            EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[1]->IsVisible());
-            EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[2]->IsVisible());
-            EXPECT_FALSE(map.m_SkinPicHighWayJctInfo->IsVisible());
-        });
+        // A page past the end of a list that became shorter reads nothing beyond it.
+        map.m_HighwayListPage = 5;
+        map.m_JunctionIndex = 7;
+        map.ShowHighWayInfo(TRUE);
+        map.ShowJctInfoBoard(TRUE);
+        map.ShowJctPicture(TRUE);
+        EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[1]->IsVisible());
+        EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[2]->IsVisible());
+        EXPECT_FALSE(map.m_SkinPicHighWayJctInfo->IsVisible());
     });
 }
 
@@ -508,90 +502,82 @@ TEST_F(HighwayGuidanceTest, TheFacilityIconsFollowKindStyleTurnAndLanguage) {
 // The junction with three directions west of x 2950 has board layouts of its own and no board picture; the
 // picture panel still shows its branch picture. A junction already reached is 0 m away.
 TEST_F(HighwayGuidanceTest, TheThreeWayJunctionHasNoBoardPicture) {
-    SearchToFarTown();
-    RunMap([&](CHighwayMap& map) {
-        fe.Then([&] {
-            StartGuidance(map);
-            DriveTo(map, 3000.0);
-            const int here = map.m_DisplayedPosition.index;
-            const auto junctionAt = [&](const char16_t* name, std::int32_t x, int pointIndex) {
-                GuideItem junction = Facility(pointIndex, 3, name, u"R");
-                junction.point = MapPoint{x, 5060};
-                map.m_GuideList = {junction};
-                map.m_JunctionIndex = 0;
-                map.m_JunctionKind = 4;
-                map.m_BranchImage.imageName = u"b05e";
-            };
-            struct Case {
-                const char16_t* name;
-                std::int32_t x;
-                bool ownLayout;
-            };
-            const Case cases[] = {{u"箱崎ＪＣＴ", 2900, true},
-                                  {u"箱崎JCT", 2950, true},
-                                  {u"箱崎JCT", 2951, false},
-                                  {u"箱崎JCT東", 2000, false}};
-            for (const Case& row : cases) {
-                junctionAt(row.name, row.x, here + 8);
-                map.m_SkinImgDirectL->SetRect(0, 0, 10, 10);
-                map.ShowJctInfoBoard(TRUE);
-                EXPECT_EQ(map.m_JunctionKind, row.ownLayout ? 0 : 4) << row.x;
-                EXPECT_EQ(map.m_SkinPicHighWayJctImgInfo->IsVisible(), !row.ownLayout) << row.x;
-                // The two-board layout is placed here; the junction's own layouts place their boards
-                // themselves.
-                EXPECT_EQ(map.m_SkinImgDirectL->GetX() == 403, !row.ownLayout) << row.x;
-                junctionAt(row.name, row.x, here + 8);
-                map.ShowJctPicture(TRUE);
-                EXPECT_EQ(map.m_JunctionKind, 4) << row.x;
-                EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible()) << row.x;
-            }
-            junctionAt(u"箱崎JCT", 2900, here - 1);
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, 3000.0);
+        const int here = map.m_DisplayedPosition.index;
+        const auto junctionAt = [&](const char16_t* name, std::int32_t x, int pointIndex) {
+            GuideItem junction = Facility(pointIndex, 3, name, u"R");
+            junction.point = MapPoint{x, 5060};
+            map.m_GuideList = {junction};
+            map.m_JunctionIndex = 0;
+            map.m_JunctionKind = 4;
+            map.m_BranchImage.imageName = u"b05e";
+        };
+        struct Case {
+            const char16_t* name;
+            std::int32_t x;
+            bool ownLayout;
+        };
+        const Case cases[] = {{u"箱崎ＪＣＴ", 2900, true},
+                              {u"箱崎JCT", 2950, true},
+                              {u"箱崎JCT", 2951, false},
+                              {u"箱崎JCT東", 2000, false}};
+        for (const Case& row : cases) {
+            junctionAt(row.name, row.x, here + 8);
+            map.m_SkinImgDirectL->SetRect(0, 0, 10, 10);
+            map.ShowJctInfoBoard(TRUE);
+            EXPECT_EQ(map.m_JunctionKind, row.ownLayout ? 0 : 4) << row.x;
+            EXPECT_EQ(map.m_SkinPicHighWayJctImgInfo->IsVisible(), !row.ownLayout) << row.x;
+            // The two-board layout is placed here; the junction's own layouts place their boards
+            // themselves.
+            EXPECT_EQ(map.m_SkinImgDirectL->GetX() == 403, !row.ownLayout) << row.x;
+            junctionAt(row.name, row.x, here + 8);
             map.ShowJctPicture(TRUE);
-            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"0m"));
-            // A junction without a name leaves the strip as it was.
-            junctionAt(u"", 2900, here + 8);
-            map.ShowJctPicture(FALSE);
-            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"0m"));
-            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoName->GetText(), CString(u"箱崎JCT"));
-        });
+            EXPECT_EQ(map.m_JunctionKind, 4) << row.x;
+            EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible()) << row.x;
+        }
+        junctionAt(u"箱崎JCT", 2900, here - 1);
+        map.ShowJctPicture(TRUE);
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"0m"));
+        // A junction without a name leaves the strip as it was.
+        junctionAt(u"", 2900, here + 8);
+        map.ShowJctPicture(FALSE);
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"0m"));
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoName->GetText(), CString(u"箱崎JCT"));
     });
 }
 
 // A picture that the archive lacks leaves its panel without a picture, in the background colour, and the
 // rest of the panel is drawn: the entrance and grade pictures, and the junction picture.
 TEST_F(HighwayGuidanceTest, AMissingPictureLeavesThePanelWithoutIt) {
-    SearchToFarTown();
-    RunMap([&](CHighwayMap& map) {
-        fe.Then([&] {
-            StartGuidance(map);
-            DriveTo(map, kEntrance - 550.0);
-            ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
-            for (const int kind : {PANEL_HIGHWAY_ENTRANCE, PANEL_GRADE_SEPARATION}) {
-                map.m_PanelKind = kind;
-                map.m_EnterImage.imageName = u"e00e";
-                map.m_GradeImage.imageName = u"g01n";
-                map.ShowGuidancePanel(TRUE);
-                Repaint();
-                ASSERT_GT(Count(kPictureSky, 403, 58, 793, 120), 1000) << kind;
-                // The picture of the junction before does not stay behind.
-                map.m_EnterImage.imageName = u"e99w";
-                map.m_GradeImage.imageName = u"g99n";
-                map.ShowGuidancePanel(TRUE);
-                Repaint();
-                EXPECT_EQ(Count(kPictureSky, 403, 58, 793, 426), 0) << kind;
-                EXPECT_GT(Count(map.m_NaviBackColor, 403, 120, 793, 426), 5000) << kind;
-                EXPECT_TRUE(map.m_SkinPicCrossDist->IsVisible()) << kind;
-            }
-
-            DriveTo(map, kJunction - 450.0);
-            ASSERT_EQ(map.m_PanelKind, PANEL_JCT_PICTURE);
-            map.m_BranchImage.imageName = u"b99z";
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, kEntrance - 550.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
+        for (const int kind : {PANEL_HIGHWAY_ENTRANCE, PANEL_GRADE_SEPARATION}) {
+            map.m_PanelKind = kind;
+            map.m_EnterImage.imageName = u"e00e";
+            map.m_GradeImage.imageName = u"g01n";
             map.ShowGuidancePanel(TRUE);
             Repaint();
-            EXPECT_TRUE(map.m_SkinTxtHighWayJctInfoName->IsVisible());
-            EXPECT_EQ(Count(kPictureSky, 403, 189, 793, 429), 0);
-            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"450m"));
-            Shot("guidance_jct_picture_missing.png");
-        });
+            ASSERT_GT(Count(kPictureSky, 403, 58, 793, 120), 1000) << kind;
+            // The picture of the junction before does not stay behind.
+            map.m_EnterImage.imageName = u"e99w";
+            map.m_GradeImage.imageName = u"g99n";
+            map.ShowGuidancePanel(TRUE);
+            Repaint();
+            EXPECT_EQ(Count(kPictureSky, 403, 58, 793, 426), 0) << kind;
+            EXPECT_GT(Count(map.m_NaviBackColor, 403, 120, 793, 426), 5000) << kind;
+            EXPECT_TRUE(map.m_SkinPicCrossDist->IsVisible()) << kind;
+        }
+
+        DriveTo(map, kJunction - 450.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_JCT_PICTURE);
+        map.m_BranchImage.imageName = u"b99z";
+        map.ShowGuidancePanel(TRUE);
+        Repaint();
+        EXPECT_TRUE(map.m_SkinTxtHighWayJctInfoName->IsVisible());
+        EXPECT_EQ(Count(kPictureSky, 403, 189, 793, 429), 0);
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"450m"));
+        Shot("guidance_jct_picture_missing.png");
     });
 }
