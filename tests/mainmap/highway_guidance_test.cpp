@@ -296,6 +296,30 @@ TEST_F(HighwayGuidanceTest, TheFacilityListPagesThroughTheFacilitiesAhead) {
             EXPECT_EQ(map.m_HighwayListPage, 0);
             EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesName[0]->GetText(), CString(u"青葉東IC"));
             ExpectButtons(map, true, false, true);
+            // A list that does not yet reach the end of the highway is filled before it moves on.
+            map.m_GuideList.resize(1);
+            map.m_HighwayListComplete = 0;
+            map.ShowGuidancePanel(TRUE);
+            ExpectButtons(map, false, false, false);
+        });
+        fe.Tap(kNextButton.x, kNextButton.y);
+        fe.Then([&] {
+            // The button was disabled: nothing happened.
+            EXPECT_EQ(map.m_GuideList.size(), 1U);
+            map.NextHighWayInfo();
+            EXPECT_EQ(map.m_HighwayListComplete, 1);
+            EXPECT_EQ(map.m_HighwayListPage, 1);
+            EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesName[0]->GetText(), CString(u"若葉台PA"));
+            map.m_GuideList.resize(2);
+            map.m_HighwayListComplete = 0;
+            map.m_HighwayListPage = 0;
+            map.ShowGuidancePanel(TRUE);
+        });
+        fe.Tap(kNowButton.x, kNowButton.y);
+        fe.Then([&] {
+            EXPECT_EQ(map.m_HighwayListComplete, 1);
+            EXPECT_EQ(map.m_GuideList.back().name, CString(u"東浜IC"));
+            EXPECT_EQ(map.m_HighwayListPage, static_cast<int>(map.m_GuideList.size()) - 1);
         });
     });
 }
