@@ -31,7 +31,7 @@ public:
 constexpr COLORREF kPictureSky = RGB(150, 190, 230);
 constexpr COLORREF kPictureRoute = RGB(40, 150, 80);
 
-// The page buttons and the picture area of the crossing panel, on the screen.
+// The page buttons of the list, on the screen.
 constexpr POINT kNextButton{740, 384};
 constexpr POINT kPrevButton{637, 384};
 constexpr POINT kNowButton{534, 384};
