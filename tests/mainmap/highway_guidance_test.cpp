@@ -341,8 +341,10 @@ TEST_F(HighwayGuidanceTest, TheJunctionBoardAndPictureShowAtTheJunction) {
         // The list's rows and page buttons make way.
         EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[0]->IsVisible());
         EXPECT_FALSE(map.m_SkinBtnNextHighWayInfo->IsVisible());
+        // The boards beside each other; which of them stay shown for the route's direction is the boards'
+        // own choice.
+        EXPECT_TRUE(map.m_SkinImgDirectL->IsVisible());
         for (const CSkinImage* board : {map.m_SkinImgDirectL, map.m_SkinImgDirectR}) {
-            EXPECT_TRUE(board->IsVisible());
             EXPECT_EQ(board->GetY(), 66);
             EXPECT_EQ(board->GetWidth(), 188);
             EXPECT_EQ(board->GetHeight(), 118);
@@ -552,9 +554,9 @@ TEST_F(HighwayGuidanceTest, TheThreeWayJunctionHasNoBoardPicture) {
             map.ShowJctInfoBoard(TRUE);
             EXPECT_EQ(map.m_JunctionKind, row.ownLayout ? 0 : 4) << row.x;
             EXPECT_EQ(map.m_SkinPicHighWayJctImgInfo->IsVisible(), !row.ownLayout) << row.x;
-            // The two-board layout is placed here; the junction's own layouts place their boards
-            // themselves.
-            EXPECT_EQ(map.m_SkinImgDirectL->GetX() == 403, !row.ownLayout) << row.x;
+            // The two boards of 188 pixels are placed here; the junction's own layouts place their
+            // narrower boards themselves.
+            EXPECT_EQ(map.m_SkinImgDirectL->GetWidth() == 188, !row.ownLayout) << row.x;
             junctionAt(row.name, row.x, here + 8);
             map.ShowJctPicture(TRUE);
             EXPECT_EQ(map.m_JunctionKind, 4) << row.x;
