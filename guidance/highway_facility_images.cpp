@@ -57,11 +57,19 @@ int CDlgMainMap::GetHighWayFacilityImages(int style, int kind, const CString& di
         arrow = CString();
         return 0;
     }
-    const CString prefix = language ? m_Common->GetLanguagePrefix() : CString();
-    icon = prefix + u"img_type_highway_info_" + CString(FormatText(u"%02d_%02d.bmp", number, style));
-    iconMask = prefix + u"img_type_highway_info_" + CString(FormatText(u"%02d_%02d_mask.bmp", number, style));
-    arrow = IsRightTurn(directionCode)  ? CString(u"img_highway_arrow1.bmp")
-            : IsLeftTurn(directionCode) ? CString(u"img_highway_arrow2.bmp")
-                                        : CString(u"img_highway_arrow0.bmp");
+    try {
+        const CString prefix = language ? m_Common->GetLanguagePrefix() : CString();
+        icon = prefix + u"img_type_highway_info_" + CString(FormatText(u"%02d_%02d.bmp", number, style));
+        iconMask =
+            prefix + u"img_type_highway_info_" + CString(FormatText(u"%02d_%02d_mask.bmp", number, style));
+        arrow = IsRightTurn(directionCode)  ? CString(u"img_highway_arrow1.bmp")
+                : IsLeftTurn(directionCode) ? CString(u"img_highway_arrow2.bmp")
+                                            : CString(u"img_highway_arrow0.bmp");
+    } catch (CException& e) {
+        // Out of memory: the screen is asked to close, which it does only while it is closing anyway.
+        e.Delete();
+        SendMessage(WM_CLOSE);
+        return 0;
+    }
     return 100;
 }

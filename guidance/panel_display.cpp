@@ -1,7 +1,7 @@
 // The guidance panel on the screen: the one dispatcher that (re)draws the panel chosen for the position,
 // the hiding of every guidance control, the goal line (arrival clock, remaining distance, current road)
-// followed by the voice prompt, the open and close buttons of the three panel groups and the expiry of the
-// temporary scale grid.
+// followed by the voice prompt, the open and close buttons of the three panel groups (and the callbacks of
+// the highway list's page buttons) and the expiry of the temporary scale grid.
 #include "mainmap/dlg_main_map.h"
 #include "platform/number_parse.h"
 #include "skin/skin_button.h"
@@ -11,8 +11,6 @@
 #include "skin/skin_text.h"
 
 namespace {
-
-constexpr UINT AUTO_HIDE_PERIOD_MS = 10000;
 
 // The road label and the road-number marks.
 constexpr int kRoadLabelX = 152;
@@ -46,9 +44,15 @@ void CDlgMainMap::ShowGuidancePanel(BOOL refresh) {
         return;
     }
     if (m_OnHighway == 1) {
-        // The junction board and picture and the highway list are filled by their own routines
-        // (ShowJctInfoBoard, ShowJctPicture, ShowHighWayInfo), which plug in here when they exist; until
-        // then these kinds leave the right half empty.
+        // A closed panel draws nothing on the highway; the crossing kinds draw nothing there either.
+        if (m_PanelOpen == 1) {
+            if (m_PanelKind == PANEL_JCT_BOARD)
+                ShowJctInfoBoard(refresh);
+            else if (m_PanelKind == PANEL_HIGHWAY_LIST)
+                ShowHighWayInfo(refresh);
+            else if (m_PanelKind == PANEL_JCT_PICTURE)
+                ShowJctPicture(refresh);
+        }
         UpdateGoalInfo();
         return;
     }
@@ -64,8 +68,12 @@ void CDlgMainMap::ShowGuidancePanel(BOOL refresh) {
     case PANEL_CROSS_SCHEMATIC:
         ShowCrossSchematicPanel(refresh);
         break;
-    // The highway entrance (ShowHighWayEnterPanel) and the grade separation (ShowGradePanel) plug in here;
-    // until they exist these kinds draw nothing.
+    case PANEL_HIGHWAY_ENTRANCE:
+        ShowHighWayEnterPanel(refresh);
+        break;
+    case PANEL_GRADE_SEPARATION:
+        ShowGradePanel(refresh);
+        break;
     default:
         break;
     }
@@ -168,11 +176,7 @@ void CDlgMainMap::PressPanelButton(int open, CSkinButton* pressed, CSkinButton* 
     pressed->SetVisible(false);
     partner->SetVisible(true);
     // The buttons stay up for another ten seconds, when they were going to hide.
-    if (m_AutoHideRunning && m_ShowPanelButtons == 1) {
-        KillTimer(AUTO_HIDE_TIMER_ID);
-        m_AutoHideRunning = 1;
-        SetTimer(AUTO_HIDE_TIMER_ID, AUTO_HIDE_PERIOD_MS);
-    }
+    RestartAutoHide();
     ShowGuidancePanel(refresh);
     // The visible map area changes with the panel.
     RedrawMapImage();
@@ -219,6 +223,9 @@ void CDlgMainMap::RegisterPanelButtons() {
     m_SkinBtnCloseHighWayInfo->SetClickCallback(&CDlgMainMap::OnClickCloseHighWayInfo, -1);
     m_SkinBtnOpenJctInfo->SetClickCallback(&CDlgMainMap::OnClickOpenJctInfo, -1);
     m_SkinBtnCloseJctInfo->SetClickCallback(&CDlgMainMap::OnClickCloseJctInfo, -1);
+    m_SkinBtnNextHighWayInfo->SetClickCallback(&CDlgMainMap::OnClickNextHighWayInfo, -1);
+    m_SkinBtnPrevHighWayInfo->SetClickCallback(&CDlgMainMap::OnClickPrevHighWayInfo, -1);
+    m_SkinBtnNowHighWayInfo->SetClickCallback(&CDlgMainMap::OnClickNowHighWayInfo, -1);
 }
 
 #define MAIN_MAP_PANEL_BUTTON(Callback, Member)                                                              \

@@ -20,7 +20,10 @@
 // - main_map_fix_update.cpp: the controller's hooks of following a route: each position update, the next
 //   guide point, the re-route announcement and the wait for the first usable fix;
 // - guidance/map_overlays.cpp: the vehicle mark, the route flags and the point name boxes over the map;
-// - guidance/highway_facility_images.cpp: the icon names of the highway facility list;
+// - guidance/highway_facility_list.cpp, highway_facility_images.cpp: the highway facility list, its page
+//   buttons and its icon names;
+// - guidance/junction_picture_panels.cpp: the entrance, grade-separation and junction pictures and the
+//   junction board;
 // - guidance/direction_board*.cpp: the direction boards of a junction and the layout of their names;
 // - guidance/intersection_schematic*.cpp: the drawn schematic of a crossing with its names and road numbers.
 //
@@ -348,9 +351,39 @@ public:
     // that the last drawing left out (too wide a scale, off the screen, a history entry) is never found.
     int FindRegisteredPointAt(POINT point) const;
 
-    // ---- Highway facility list (guidance/highway_facility_images.cpp)
+    // ---- Highway facility list (guidance/highway_facility_list.cpp, highway_facility_images.cpp)
+    void ShowHighWayInfo(BOOL refresh);
     int GetHighWayFacilityImages(int style, int kind, const CString& directionCode, CString& icon,
                                  CString& iconMask, CString& arrow);
+    // The page buttons: one facility on (filling the list further first), one back, and between the
+    // nearest and the last facility of the highway.
+    void NextHighWayInfo();
+    void NowHighWayInfo();
+    static void OnClickNextHighWayInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                       CSkinControl* control);
+    static void OnClickPrevHighWayInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                       CSkinControl* control);
+    static void OnClickNowHighWayInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                      CSkinControl* control);
+    void ShowFacilityRow(int row, bool shown);
+    // What every page button does after its own step: the buttons kept up, the panel rebuilt and repainted.
+    void EndHighWayPageButton();
+    // The route distance from the current position to a guide point, 0 for one behind it.
+    double GetDistanceAhead(const GuideItem& item);
+    // The junction strip's name and distance; a junction without a name leaves them as they are.
+    void ShowJunctionStripText(const GuideItem& junction);
+
+    // ---- Junction pictures and boards (guidance/junction_picture_panels.cpp)
+    void ShowHighWayEnterPanel(BOOL refresh);
+    void ShowGradePanel(BOOL refresh);
+    void ShowJctPicture(BOOL refresh);
+    void ShowJctInfoBoard(BOOL refresh);
+    void ShowCrossPicturePanel(BOOL refresh, bool grade);
+    // The road picture of that name from the folder (u"E\\" or u"G\\" under "ROAD\\") in the crossing panel's
+    // picture area, which is left in the background colour without one.
+    void DrawJunctionPicture(const CString& name, const char16_t* folder);
+    void ShowJunctionPanel(BOOL refresh, bool board);
+    void ShowJunctionBoards(GuideItem& junction, bool board);
 
     // ---- Guidance display: the guide points ahead, the panel choice, the voice prompts, the crossing
     // panels and the panel dispatcher (guidance/guide_list.cpp, panel_selection.cpp, voice_prompt_choice.cpp,

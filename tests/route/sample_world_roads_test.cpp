@@ -57,7 +57,7 @@ void ExpectPicturesIn(const char16_t* folder, const std::vector<Junction>& junct
             FILE* file = nullptr;
             std::int32_t offset = 0;
             std::int32_t size = 0;
-            EXPECT_EQ(archive.Find(CString(record.name), file, offset, size), 0);
+            EXPECT_EQ(archive.Find(CString(record.name + u".bmp"), file, offset, size), 0);
             EXPECT_GT(size, 0);
         }
     }

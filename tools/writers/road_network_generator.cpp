@@ -251,7 +251,12 @@ void CMeshBuilder::AddHighway(bool northSouth, std::int32_t junction, EdgeNodes&
     };
     const std::int32_t rampAt = northSouth ? kNorthSouthRamp : kRampY;
     const std::int32_t first = AddNode(at(0));
-    const std::int32_t ramp = AddNode(at(rampAt), static_cast<std::uint8_t>(3 << 2));
+    const auto column = static_cast<std::size_t>(m_column);
+    const RoadNetworkDesc::FacilityNode facility = !northSouth && column < m_desc.interchangeNodes.size()
+                                                       ? m_desc.interchangeNodes[column]
+                                                       : RoadNetworkDesc::FacilityNode{};
+    const std::int32_t ramp =
+        AddNode(at(rampAt), static_cast<std::uint8_t>((facility.kind & 7) << 2), facility.name);
     const std::int32_t last = AddNode(at(kMeshSide));
     const std::int32_t highwayName = NameOffset(1, HighwayName(northSouth));
     // A gentle wave through shape points every 1400 units.

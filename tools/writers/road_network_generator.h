@@ -40,6 +40,14 @@ struct RoadNetworkDesc {
     std::u16string highwayName = u"Maplark Expressway";
     // The interchange of each grid column ("IC A", "IC B" ... when there is none), its exit named after it.
     std::vector<std::u16string> interchangeNames;
+    // The node where the ramps of each grid column's interchange leave the east-west highways, as guidance
+    // meets it: its kind (node attribute bits 2 to 4) and its name. A column without an entry keeps kind 3,
+    // a node that guidance passes by, without a name.
+    struct FacilityNode {
+        int kind = 3;
+        std::u16string name;
+    };
+    std::vector<FacilityNode> interchangeNodes;
     RoadDataVersion version;
 };
 

@@ -11,6 +11,18 @@ inline constexpr const char16_t* SAMPLE_WORLD_INTERCHANGES[] = {
     u"青葉IC", u"青葉東IC", u"若葉台IC", u"松原IC", u"松原東IC", u"緑川IC",
     u"川辺IC", u"本郷IC",   u"大森IC",   u"桜井IC", u"桜井東IC", u"東浜IC"};
 
+// Interchanges that share their place with other facilities, named as the road data tags them ("[PA]" a
+// parking area, "[SA]" a service area, "[JCT]" a junction of expressways; the first name is the one shown).
+struct SampleWorldFacility {
+    int column;
+    bool junction;
+    const char16_t* tags;
+};
+inline constexpr SampleWorldFacility SAMPLE_WORLD_COMBINED_FACILITIES[] = {
+    {2, false, u"[PA]若葉台PA\t[IC]若葉台IC"},
+    {4, false, u"[SA]松原SA\t[IC]松原東IC"},
+    {5, true, u"[JCT]緑川JCT\t[IC]緑川IC"}};
+
 // A city or town: its name, its reading, the stem its places are named with and the stem's katakana
 // reading, the column of second-level meshes it lies in and its middle in map units.
 struct SampleWorldTown {

@@ -27,6 +27,9 @@ constexpr RoadLocalPoint kCrossing{5000, 5000};
 constexpr RoadLocalPoint kWestEnd{0, 5060};
 constexpr RoadLocalPoint kEastEnd{10000, 5060};
 constexpr int kHighwayRow = SAMPLE_WORLD_ROWS / 2;
+// Node kinds of the expressway's facilities: a junction, and an interchange (its exit guided as such).
+constexpr int kJunctionNode = 0;
+constexpr int kInterchangeNode = 2;
 
 // A way from a node along one of its links, and whether it may be driven out of the node and into it.
 struct Way {
@@ -336,7 +339,7 @@ std::u16string PictureName(char16_t kind, int column, const char16_t* way) {
     std::u16string name(1, kind);
     name += static_cast<char16_t>(u'0' + column / 10);
     name += static_cast<char16_t>(u'0' + column % 10);
-    return name + way + u".bmp";
+    return name + way;
 }
 
 void CAttributeBuilder::AddInterchange(const CMeshJunctions& mesh, int column) {
@@ -409,22 +412,48 @@ void CAttributeBuilder::AddCameras(const CMeshJunctions& mesh, std::int32_t from
     }
 }
 
-// A junction picture: the road ahead in grey under the sky, the way to take in the sign's green.
+// A junction picture as the panel shows it: the road ahead in grey under the sky, forking to the left and
+// the right (a highway entrance or branch; "w" and "x" pictures take the left way, the others the right) or
+// running straight on under a bridge (a grade crossing, "g"), the way to take in the sign's green.
+constexpr int kPictureWidth = 390;
+constexpr int kPictureHeight = 240;
+
 std::string JunctionPicture(const std::u16string& name) {
+    const bool grade = !name.empty() && name.front() == u'g';
     const bool left = name.find(u'w') != std::u16string::npos || name.find(u'x') != std::u16string::npos;
+    enum : std::uint32_t { kSky, kGround, kRoad, kRoute, kMark, kBridge };
     const std::vector<RGBQUAD> colours = {Quad(RGB(150, 190, 230)), Quad(RGB(120, 170, 90)),
-                                          Quad(RGB(110, 110, 110)), Quad(RGB(40, 150, 80))};
+                                          Quad(RGB(110, 110, 110)), Quad(RGB(40, 150, 80)),
+                                          Quad(RGB(240, 240, 240)), Quad(RGB(70, 60, 60))};
+    constexpr int horizon = 70;
+    constexpr double middle = kPictureWidth / 2.0;
     return WriteBmp(
-        80, 48, 8,
-        [left](int x, int y) -> std::uint32_t {
-            if (y < 16) {
-                return 0;
+        kPictureWidth, kPictureHeight, 4,
+        [=](int x, int y) -> std::uint32_t {
+            if (y < horizon) {
+                return kSky;
             }
-            const int middle = 40 + (left ? -(y - 16) : (y - 16)) / 2;
-            if (std::abs(x - middle) < (y - 10) / 4) {
-                return 3;
+            // Depth from 0 at the horizon to 1 at the bottom; the roads widen towards the viewer.
+            const double depth = static_cast<double>(y - horizon) / (kPictureHeight - horizon);
+            const double half = 6.0 + 90.0 * depth;
+            if (grade && y >= horizon + 40 && y < horizon + 58) {
+                return kBridge;
             }
-            return std::abs(x - 40) < (y - 10) ? 2 : 1;
+            // The centre line of each way: one straight on, or the two of a fork.
+            const double spread = grade ? 0.0 : 130.0 * (1.0 - depth);
+            const double ways[2] = {middle - spread, middle + spread};
+            for (int way = 0; way < 2; ++way) {
+                const double off = std::abs(x - ways[way]);
+                if (off >= half) {
+                    continue;
+                }
+                const bool taken = grade || (way == 0) == left;
+                if (taken && off < half / 3.0) {
+                    return kRoute;
+                }
+                return off < half / 30.0 + 0.5 && (y / 8) % 2 == 0 ? kMark : kRoad;
+            }
+            return kGround;
         },
         colours);
 }
@@ -437,7 +466,8 @@ void WritePictures(const CDeviceFiles& device, std::u16string_view folder,
         for (const auto& record : junction.records) {
             if (!members.contains(record.name)) {
                 const std::string bmp = JunctionPicture(record.name);
-                members[record.name] = PackMember{record.name, {bmp.begin(), bmp.end()}, {}, {}};
+                // The records name a picture without its extension, which the display adds.
+                members[record.name] = PackMember{record.name + u".bmp", {bmp.begin(), bmp.end()}, {}, {}};
             }
         }
     }
@@ -499,6 +529,15 @@ RoadNetworkDesc SampleWorldRoadDesc() {
     desc.maxDensity = 5;
     desc.highwayName = SAMPLE_WORLD_HIGHWAY_NAME;
     desc.interchangeNames.assign(std::begin(SAMPLE_WORLD_INTERCHANGES), std::end(SAMPLE_WORLD_INTERCHANGES));
+    // The expressway's facilities as guidance lists them: an interchange in every column, two of them with a
+    // rest area and one with a junction, whose nodes carry the tags of the facilities they combine.
+    for (const char16_t* name : SAMPLE_WORLD_INTERCHANGES) {
+        desc.interchangeNodes.push_back({kInterchangeNode, name});
+    }
+    for (const SampleWorldFacility& facility : SAMPLE_WORLD_COMBINED_FACILITIES) {
+        desc.interchangeNodes[static_cast<std::size_t>(facility.column)] = {
+            facility.junction ? kJunctionNode : kInterchangeNode, facility.tags};
+    }
     return desc;
 }
 

@@ -1,0 +1,609 @@
+// The guidance panels of the sample world's expressway, driven along a route from the city onto the
+// expressway and along it to the far town: the entrance picture where the route enters, the facility list
+// that pages through the interchanges ahead with their distances, the junction board and the junction
+// picture at the junction, and the grade-separation picture where a national road passes under the
+// expressway; with the cases of the list and the junction panels on guide points made up for them.
+#include "engine/program_data_paths.h"
+#include "platform/utf8.h"
+#include "skin/skin_button.h"
+#include "skin/skin_image.h"
+#include "skin/skin_picture.h"
+#include "skin/skin_text.h"
+#include "tests/app/skin_data_support.h"
+#include "tests/mainmap/main_map_scene.h"
+#include "tools/writers/sample_world_places.h"
+
+#include <filesystem>
+
+using namespace main_map_test;
+
+namespace {
+
+// The main map with the controller's route position and guide phase in the test's hands.
+class CHighwayMap : public CDlgMainMap {
+public:
+    using CDlgMainMap::CDlgMainMap;
+    using CNaviController::m_DisplayedPosition;
+    using CNaviController::m_nGuidePhase;
+};
+
+// Colours of the sample world's junction pictures.
+constexpr COLORREF kPictureSky = RGB(150, 190, 230);
+constexpr COLORREF kPictureRoute = RGB(40, 150, 80);
+
+// The page buttons of the list, on the screen.
+constexpr POINT kNextButton{740, 384};
+constexpr POINT kPrevButton{637, 384};
+constexpr POINT kNowButton{534, 384};
+
+// Where the route from the city to the far town meets its guide points, in metres from its start.
+constexpr double kEntrance = 750.0;
+constexpr double kJunction = 51398.0;
+
+class HighwayGuidanceTest : public MainMapScene {
+protected:
+    static void SetUpTestSuite() {
+        MainMapScene::SetUpTestSuite();
+        CopySampleFile(*s_Device, "SYSTEM/BITMAP/QXIMG.DAT", kSkinArchive);
+    }
+
+    HighwayGuidanceTest() {
+        Set(u"CROSS_ZOOM_MAP_MODE", u"YES");
+        Set(u"NAVIBACK_COLOR", u"303060");
+        Set(u"SHOW_HIGHWAY_ENTER", u"YES");
+        m_Common.m_Config->SetInt(u"HIGH_WAY_ENTER_DIST", 600);
+        m_Common.m_Config->SetInt(u"SHOW_NAVI_JCT_DIST", 1000);
+        m_Common.m_Config->SetInt(u"SEARCH_NEXT_JCT_DIST", 0);
+        Set(u"SHOW_BRANCH", u"YES");
+        m_Common.m_Config->SetInt(u"SHOW_BRANCH_DIST", 500);
+        Set(u"SHOW_GRADE", u"YES");
+        m_Common.m_Config->SetInt(u"SHOW_GRADE_DIST", 300);
+        // The road network, its attribute files and the road picture archives where the start-up hands them.
+        using R = ProgramDataReceiver;
+        ProgramDataPaths paths = GetProgramDataPaths(m_Common, m_Common.GetAppPath());
+        RegisterProgramArchives(m_Common, *m_Engine, paths);
+        std::erase_if(paths.dataFiles, [](const ProgramDataFile& file) {
+            return file.receiver != R::Road && file.receiver != R::RouteTable &&
+                   file.receiver != R::RoadRevision && file.receiver != R::Lane &&
+                   file.receiver != R::Direction && file.receiver != R::HighwayEntrance &&
+                   file.receiver != R::Branch && file.receiver != R::Grade;
+        });
+        HandProgramDataFiles(m_Common, *m_Engine, paths);
+    }
+
+    // Runs the map; queue(map) queues the test's steps (taps among them) on the front end.
+    INT_PTR RunMap(const std::function<void(CHighwayMap&)>& queue) {
+        m_Map.reset();
+        auto map = std::make_unique<CHighwayMap>(&m_Common, m_Engine.get(), nullptr);
+        CHighwayMap* highway = map.get();
+        m_Map = std::move(map);
+        m_Map->ResetResumeState();
+        queue(*highway);
+        fe.Then([this] {
+            m_Map->m_Closing = 1;
+            m_Map->SendMessage(WM_CLOSE);
+        });
+        return m_Map->DoModal();
+    }
+
+    // A route over the expressway from the city to the far town, the expressway preferred.
+    void SearchToFarTown() {
+        const SampleWorldTown& city = SAMPLE_WORLD_TOWNS[0];
+        const SampleWorldTown& far = std::end(SAMPLE_WORLD_TOWNS)[-1];
+        Search(MapPoint{city.x, city.y}, MapPoint{far.x, far.y});
+    }
+    void Search(MapPoint start, MapPoint goal) {
+        const std::vector<SearchCondition> conditions{SearchCondition{.costMode = 2, .roadPreference = 2}};
+        ASSERT_EQ(m_Engine->SearchRoute(&start, 0, &goal, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR,
+                                        conditions, 0, nullptr),
+                  0);
+    }
+
+    // Guidance along the route to the far town: the steps run on the map once guidance has started.
+    void GuideToFarTown(const std::function<void(CHighwayMap&)>& steps) {
+        SearchToFarTown();
+        RunMap([&](CHighwayMap& map) {
+            fe.Then([&] {
+                StartGuidance(map);
+                steps(map);
+            });
+        });
+    }
+
+    static void StartGuidance(CHighwayMap& map) {
+        map.m_NaviState = NAVI_STATE_GUIDANCE;
+        map.SetMode(MAP_MODE_GUIDANCE);
+        map.m_nGuidePhase = 2;
+    }
+    // One position update of the guidance display at s metres along the route.
+    void DriveTo(CHighwayMap& map, double s) {
+        map.m_DisplayedPosition = PositionAt(s);
+        map.UpdateGuidanceDisplay(2);
+        // The vehicle and the map with it, for the pictures.
+        m_Engine->GetRoutePoint(map.m_DisplayedPosition.index, &map.m_CarPoint);
+        map.m_MapCenter = map.m_CarPoint;
+    }
+    // The route position s metres from the route's start.
+    RoutePosition PositionAt(double s) const {
+        for (std::int32_t i = m_Engine->GetRoutePointCount() - 1; i >= 0; --i) {
+            const double here = m_Engine->GetRouteDistance(RoutePosition{0, 0.0}, RoutePosition{i, 0.0});
+            if (here <= s)
+                return RoutePosition{i, s - here};
+        }
+        return RoutePosition{0, 0.0};
+    }
+
+    // The number of pixels of a colour in a screen rectangle, every other pixel each way.
+    int Count(COLORREF colour, int left, int top, int right, int bottom) const {
+        int count = 0;
+        for (int y = top; y < bottom; y += 2) {
+            for (int x = left; x < right; x += 2)
+                count += At(x, y) == colour ? 1 : 0;
+        }
+        return count;
+    }
+    void Shot(const char* name) {
+        m_Map->RedrawMapImage();
+        Repaint();
+        EXPECT_TRUE(fe.SaveScreenPng((m_Pictures / name).string()));
+    }
+    // The file names of the pictures of list row k: background, icon and arrow.
+    static std::string Names(const CHighwayMap& map, int row) {
+        const auto bare = [](const CSkinPicture* picture) {
+            const CString path = picture->GetImageName();
+            return ToUtf8(path.Mid(path.ReverseFind(u'\\') + 1));
+        };
+        return bare(map.m_SkinPicHighWayFacilitiesInfo[row]) + " " +
+               bare(map.m_SkinPicHighWayFacilitiesType[row]) + " " +
+               bare(map.m_SkinPicHighWayFacilitiesArrow[row]);
+    }
+    struct Row {
+        const char16_t* name;
+        const char16_t* distance;
+        const char* pictures; // background, icon, arrow
+    };
+    static void ExpectRows(const CHighwayMap& map, const std::vector<Row>& rows) {
+        for (int k = 0; k < 3; ++k) {
+            const bool filled = k < static_cast<int>(rows.size());
+            EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesName[k]->IsVisible(), filled) << k;
+            EXPECT_EQ(map.m_SkinPicHighWayFacilitiesInfo[k]->IsVisible(), filled) << k;
+            EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesTime[k]->IsVisible()) << k;
+            if (!filled)
+                continue;
+            EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesName[k]->GetText(), CString(rows[k].name)) << k;
+            EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesDist[k]->GetText(), CString(rows[k].distance)) << k;
+            EXPECT_EQ(Names(map, k), rows[k].pictures) << k;
+        }
+    }
+    static void ExpectButtons(const CHighwayMap& map, bool next, bool previous, bool now) {
+        EXPECT_EQ(map.m_SkinBtnNextHighWayInfo->IsEnabled(), next);
+        EXPECT_EQ(map.m_SkinBtnPrevHighWayInfo->IsEnabled(), previous);
+        EXPECT_EQ(map.m_SkinBtnNowHighWayInfo->IsEnabled(), now);
+    }
+
+    CPictureFolder m_Pictures{"main_map_highway_guidance"};
+};
+
+GuideItem Facility(int pointIndex, int kind, const char16_t* name, const char16_t* code) {
+    GuideItem item;
+    item.pointIndex = pointIndex;
+    item.guideKind = kind;
+    item.name = name;
+    item.directionCode = code;
+    item.highwayFlag = 1;
+    item.distance = 1000;
+    return item;
+}
+
+} // namespace
+
+// From the city onto the expressway: the entrance picture named by the entrance file at the crossing before
+// the ramp, in the crossing panel's frame; folded away by the close button, its name, arrow and distance
+// stay.
+TEST_F(HighwayGuidanceTest, TheEntrancePictureShowsBeforeTheRamp) {
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, kEntrance - 700.0);
+        EXPECT_EQ(map.m_PanelKind, PANEL_CROSS);
+        // The entrance is found while the vehicle has not yet passed the node before the crossing, and
+        // kept until the crossing.
+        DriveTo(map, kEntrance - 550.0);
+        EXPECT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
+        DriveTo(map, kEntrance - 400.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
+        EXPECT_EQ(map.m_EnterImage.imageName, CString(u"e00e"));
+        EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"400m"));
+        EXPECT_TRUE(map.m_SkinImgCrossZoom->IsVisible());
+        EXPECT_TRUE(map.m_SkinCrossDialog->IsVisible());
+        Repaint();
+        // The picture at the top left of the picture area: its sky, and the way onto the expressway.
+        EXPECT_GT(Count(kPictureSky, 403, 58, 793, 120), 1000);
+        EXPECT_GT(Count(kPictureRoute, 403, 130, 793, 298), 200);
+        Shot("guidance_highway_entrance.png");
+        // The distance follows the vehicle; the picture stays.
+        DriveTo(map, kEntrance - 250.0);
+        EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"250m"));
+        map.CloseCrossInfo();
+        EXPECT_FALSE(map.m_SkinImgCrossZoom->IsVisible());
+        EXPECT_FALSE(map.m_SkinCrossDialog->IsVisible());
+        EXPECT_TRUE(map.m_SkinPicCrossInfo->IsVisible());
+        EXPECT_TRUE(map.m_SkinPicCrossRoadName->IsVisible());
+        EXPECT_TRUE(map.m_SkinPicCrossDist->IsVisible());
+        map.OpenCrossInfo();
+        EXPECT_TRUE(map.m_SkinImgCrossZoom->IsVisible());
+    });
+}
+
+// On the expressway the list pages through the facilities ahead, nearest at the bottom, by the page buttons
+// tapped as the user taps them; the distances follow the vehicle.
+TEST_F(HighwayGuidanceTest, TheFacilityListPagesThroughTheFacilitiesAhead) {
+    SearchToFarTown();
+    RunMap([&](CHighwayMap& map) {
+        fe.Then([&] {
+            StartGuidance(map);
+            DriveTo(map, 3000.0);
+            ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
+            EXPECT_EQ(map.m_HighwayListComplete, 1);
+            ExpectRows(map, {{u"青葉東IC", u"8.3km",
+                              "img_highway_info_00.bmp img_type_highway_info_03_00.bmp "
+                              "img_highway_arrow0.bmp"},
+                             {u"若葉台PA", u"18km",
+                              "img_highway_info_01.bmp img_type_highway_info_09_01.bmp "
+                              "img_highway_arrow0.bmp"},
+                             {u"松原IC", u"28km",
+                              "img_highway_info_01.bmp img_type_highway_info_03_01.bmp "
+                              "img_highway_arrow0.bmp"}});
+            ExpectButtons(map, true, false, true);
+            // The strip above names the next junction.
+            EXPECT_TRUE(map.m_SkinPicHighWayJctInfo->IsVisible());
+            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoName->GetText(), CString(u"緑川JCT"));
+            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"48km"));
+            Shot("guidance_highway_list.png");
+            DriveTo(map, 4500.0);
+            EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesDist[0]->GetText(), CString(u"6.8km"));
+            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"46km"));
+        });
+        // One facility on: the nearest leaves the bottom row, whose background is no longer the nearest's.
+        fe.Tap(kNextButton.x, kNextButton.y);
+        fe.Then([&] {
+            EXPECT_EQ(map.m_HighwayListPage, 1);
+            ExpectRows(map, {{u"若葉台PA", u"16km",
+                              "img_highway_info_01.bmp img_type_highway_info_09_01.bmp "
+                              "img_highway_arrow0.bmp"},
+                             {u"松原IC", u"26km",
+                              "img_highway_info_01.bmp img_type_highway_info_03_01.bmp "
+                              "img_highway_arrow0.bmp"},
+                             {u"松原SA", u"36km",
+                              "img_highway_info_01.bmp img_type_highway_info_10_01.bmp "
+                              "img_highway_arrow0.bmp"}});
+            ExpectButtons(map, true, true, true);
+        });
+        // To the last facility, the exit, which has its own row style, and back to the nearest.
+        fe.Tap(kPrevButton.x, kPrevButton.y);
+        fe.Tap(kNowButton.x, kNowButton.y);
+        fe.Then([&] {
+            EXPECT_EQ(map.m_HighwayListPage, static_cast<int>(map.m_GuideList.size()) - 1);
+            ExpectRows(map, {{u"東浜IC", u"106km",
+                              "img_highway_info_02.bmp J_img_type_highway_info_07_02.bmp "
+                              "img_highway_arrow1.bmp"}});
+            ExpectButtons(map, false, true, true);
+            Shot("guidance_highway_list_last.png");
+        });
+        // Next on the last facility changes nothing.
+        fe.Tap(kNextButton.x, kNextButton.y);
+        fe.Then([&] { EXPECT_EQ(map.m_HighwayListPage, static_cast<int>(map.m_GuideList.size()) - 1); });
+        fe.Tap(kNowButton.x, kNowButton.y);
+        fe.Then([&] {
+            EXPECT_EQ(map.m_HighwayListPage, 0);
+            EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesName[0]->GetText(), CString(u"青葉東IC"));
+            ExpectButtons(map, true, false, true);
+            // A list that does not yet reach the end of the highway is filled before it moves on.
+            map.m_GuideList.resize(1);
+            map.m_HighwayListComplete = 0;
+            map.ShowGuidancePanel(TRUE);
+            ExpectButtons(map, false, false, false);
+        });
+        fe.Tap(kNextButton.x, kNextButton.y);
+        fe.Then([&] {
+            // The button was disabled: nothing happened.
+            EXPECT_EQ(map.m_GuideList.size(), 1U);
+            map.NextHighWayInfo();
+            EXPECT_EQ(map.m_HighwayListComplete, 1);
+            EXPECT_EQ(map.m_HighwayListPage, 1);
+            EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesName[0]->GetText(), CString(u"若葉台PA"));
+            map.m_GuideList.resize(2);
+            map.m_HighwayListComplete = 0;
+            map.m_HighwayListPage = 0;
+            map.ShowGuidancePanel(TRUE);
+        });
+        fe.Tap(kNowButton.x, kNowButton.y);
+        fe.Then([&] {
+            EXPECT_EQ(map.m_HighwayListComplete, 1);
+            EXPECT_EQ(map.m_GuideList.back().name, CString(u"東浜IC"));
+            EXPECT_EQ(map.m_HighwayListPage, static_cast<int>(map.m_GuideList.size()) - 1);
+        });
+    });
+}
+
+// Approaching the junction the panel changes from the list to the junction board and, within the branch
+// picture's distance, to the picture the branch file names for the way the route takes. Both show the
+// junction's name and distance in the strip and its two direction boards beside each other.
+TEST_F(HighwayGuidanceTest, TheJunctionBoardAndPictureShowAtTheJunction) {
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, kJunction - 1500.0);
+        EXPECT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
+        DriveTo(map, kJunction - 800.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_JCT_BOARD);
+        ASSERT_GE(map.m_JunctionIndex, 0);
+        EXPECT_EQ(map.m_GuideList[static_cast<std::size_t>(map.m_JunctionIndex)].name, CString(u"緑川JCT"));
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoName->GetText(), CString(u"緑川JCT"));
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"800m"));
+        EXPECT_TRUE(map.m_SkinJctDialog->IsVisible());
+        // The list's rows and page buttons make way.
+        EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[0]->IsVisible());
+        EXPECT_FALSE(map.m_SkinBtnNextHighWayInfo->IsVisible());
+        // The boards beside each other; which of them stay shown for the route's direction is the boards'
+        // own choice.
+        EXPECT_TRUE(map.m_SkinImgDirectL->IsVisible());
+        for (const CSkinImage* board : {map.m_SkinImgDirectL, map.m_SkinImgDirectR}) {
+            EXPECT_EQ(board->GetY(), 66);
+            EXPECT_EQ(board->GetWidth(), 188);
+            EXPECT_EQ(board->GetHeight(), 118);
+        }
+        EXPECT_EQ(map.m_SkinImgDirectL->GetX(), 403);
+        EXPECT_EQ(map.m_SkinImgDirectR->GetX(), 605);
+        // The branch has a picture, shown nearer; until then the board panel shows no board picture.
+        EXPECT_EQ(map.m_JunctionKind, 7);
+        EXPECT_EQ(map.m_BranchImage.imageName, CString(u"b05e"));
+        EXPECT_FALSE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
+
+        DriveTo(map, kJunction - 450.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_JCT_PICTURE);
+        EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
+        EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->GetImageName().Find(u"ROAD\\B\\b05e.bmp") > 0);
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"450m"));
+        Repaint();
+        EXPECT_GT(Count(kPictureSky, 403, 189, 793, 250), 1000);
+        EXPECT_GT(Count(kPictureRoute, 403, 260, 793, 429), 200);
+        Shot("guidance_jct_picture.png");
+        DriveTo(map, kJunction - 200.0);
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"200m"));
+        // Folded away, the junction panel draws nothing; opened again, it comes back.
+        map.CloseJctInfo();
+        EXPECT_FALSE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
+        EXPECT_FALSE(map.m_SkinJctDialog->IsVisible());
+        map.OpenJctInfo();
+        EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
+    });
+}
+
+// Without branch pictures the junction board shows the board picture of the junction's display kind.
+TEST_F(HighwayGuidanceTest, TheJunctionBoardShowsTheBoardOfItsKind) {
+    Set(u"SHOW_BRANCH", u"NO");
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, kJunction - 600.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_JCT_BOARD);
+        ASSERT_GE(map.m_JunctionKind, 1);
+        ASSERT_LE(map.m_JunctionKind, 6);
+        EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
+        Shot("guidance_jct_board.png");
+        // Each display kind by its board number; kinds 4 and 1 take 01 and 00, no kind takes 04 or 05.
+        const struct {
+            int kind;
+            const char16_t* board;
+        } kinds[] = {{1, u"img_jct_info_00"},
+                     {2, u"img_jct_info_02"},
+                     {3, u"img_jct_info_03"},
+                     {4, u"img_jct_info_01"},
+                     {5, u"img_jct_info_06"},
+                     {6, u"img_jct_info_07"},
+                     {0, nullptr},
+                     {7, nullptr},
+                     {9, nullptr}};
+        for (const auto& row : kinds) {
+            map.m_JunctionKind = row.kind;
+            map.ShowJctInfoBoard(FALSE);
+            EXPECT_EQ(map.m_SkinPicHighWayJctImgInfo->IsVisible(), row.board != nullptr) << row.kind;
+            if (row.board == nullptr)
+                continue;
+            const CString image = map.m_SkinPicHighWayJctImgInfo->GetImageName();
+            const CString mask = map.m_SkinPicHighWayJctImgInfo->GetImageMaskName();
+            EXPECT_TRUE(image.Find(CString(row.board) + u".bmp") > 0) << row.kind;
+            EXPECT_TRUE(mask.Find(CString(row.board) + u"_mask.bmp") > 0) << row.kind;
+            map.m_SkinPicHighWayJctImgInfo->SetVisible(true);
+        }
+    });
+}
+
+// A national road passing under the expressway: the grade-separation picture named by the grade file, with
+// the crossing's lanes, in the crossing panel's frame.
+TEST_F(HighwayGuidanceTest, TheGradePictureShowsWhereTheRoadPassesUnderTheExpressway) {
+    // Northwards along the national road of the second column, under the expressway at its interchange.
+    Search(MapPoint{15000, 2700}, MapPoint{15000, 7300});
+    RunMap([&](CHighwayMap& map) {
+        fe.Then([&] {
+            StartGuidance(map);
+            map.m_DisplayedPosition = RoutePosition{0, 0.0};
+            map.UpdateGuidanceDisplay(2);
+            ASSERT_FALSE(map.m_GuideList.empty());
+            const GuideItem crossing = map.m_GuideList.front();
+            ASSERT_EQ(crossing.point.x, 15000);
+            ASSERT_EQ(crossing.point.y, 5000);
+            const double at =
+                m_Engine->GetRouteDistance(RoutePosition{0, 0.0}, RoutePosition{crossing.pointIndex, 0.0});
+            DriveTo(map, at - 250.0);
+            ASSERT_EQ(map.m_PanelKind, PANEL_GRADE_SEPARATION);
+            EXPECT_EQ(map.m_GradeImage.imageName, CString(u"g01n"));
+            EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"250m"));
+            Repaint();
+            EXPECT_GT(Count(kPictureSky, 403, 58, 793, 120), 1000);
+            EXPECT_GT(Count(kPictureRoute, 403, 130, 793, 298), 200);
+            Shot("guidance_grade.png");
+        });
+    });
+}
+
+// The list's cases on facilities made up for them: one facility alone, a facility without an icon, one
+// behind the vehicle, and a page that a shorter list no longer holds.
+TEST_F(HighwayGuidanceTest, TheListKeepsToItsFacilities) {
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, 3000.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
+        const int here = map.m_DisplayedPosition.index;
+        // 8.3 km ahead, where the next interchange is.
+        const int ahead = map.m_GuideList.front().pointIndex;
+        map.m_JunctionIndex = -1;
+        map.m_HighwayListPage = 0;
+        map.m_GuideList = {Facility(ahead, 10, u"青葉SA", u"")};
+        map.ShowGuidancePanel(TRUE);
+        ExpectRows(map, {{u"青葉SA", u"8.3km",
+                          "img_highway_info_00.bmp img_type_highway_info_04_00.bmp "
+                          "img_highway_arrow0.bmp"}});
+        ExpectButtons(map, false, false, false);
+        EXPECT_FALSE(map.m_SkinPicHighWayJctInfo->IsVisible());
+
+        // Kind 7 has no icon and no arrow; a facility behind the vehicle is 0 m away; a name-less item
+        // is not shown.
+        map.m_GuideList = {Facility(here - 2, 3, u"後方JCT", u"LW"), Facility(ahead, 7, u"七", u"R"),
+                           Facility(ahead + 1, 2, u"", u"L")};
+        map.ShowGuidancePanel(TRUE);
+        ExpectRows(map, {{u"後方JCT", u"0m",
+                          "img_highway_info_00.bmp img_type_highway_info_02_00.bmp "
+                          "img_highway_arrow2.bmp"},
+                         {u"七", u"8.3km", "img_highway_info_01.bmp  "}});
+        EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[2]->IsVisible());
+
+        // A page past the end of a list that became shorter reads nothing beyond it.
+        map.m_HighwayListPage = 5;
+        map.m_JunctionIndex = 7;
+        map.ShowHighWayInfo(TRUE);
+        map.ShowJctInfoBoard(TRUE);
+        map.ShowJctPicture(TRUE);
+        EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[1]->IsVisible());
+        EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[2]->IsVisible());
+        EXPECT_FALSE(map.m_SkinPicHighWayJctInfo->IsVisible());
+    });
+}
+
+// The facility icons by kind, style, turn and language.
+TEST_F(HighwayGuidanceTest, TheFacilityIconsFollowKindStyleTurnAndLanguage) {
+    const struct {
+        int style;
+        int kind;
+        const char16_t* code;
+        int width;
+        const char16_t* icon;
+        const char16_t* arrow;
+    } cases[] = {
+        {0, 1, u"", 100, u"E_img_type_highway_info_00_00.bmp", u"img_highway_arrow0.bmp"},
+        {2, 2, u"R", 100, u"E_img_type_highway_info_07_02.bmp", u"img_highway_arrow1.bmp"},
+        {1, 3, u"RB", 100, u"img_type_highway_info_01_01.bmp", u"img_highway_arrow1.bmp"},
+        {1, 3, u"LW", 100, u"img_type_highway_info_02_01.bmp", u"img_highway_arrow2.bmp"},
+        {0, 3, u"", 100, u"img_type_highway_info_08_00.bmp", u"img_highway_arrow0.bmp"},
+        {1, 5, u"SW", 100, u"img_type_highway_info_03_01.bmp", u"img_highway_arrow0.bmp"},
+        {1, 6, u"LD", 100, u"img_type_highway_info_05_01.bmp", u"img_highway_arrow2.bmp"},
+        {1, 9, u"", 100, u"E_img_type_highway_info_06_01.bmp", u"img_highway_arrow0.bmp"},
+        {1, 10, u"", 100, u"img_type_highway_info_04_01.bmp", u"img_highway_arrow0.bmp"},
+        {1, 19, u"", 100, u"img_type_highway_info_15_01.bmp", u"img_highway_arrow0.bmp"},
+        {1, 7, u"R", 0, u"", u""},
+        {1, 12, u"R", 0, u"", u""},
+        {1, 20, u"R", 0, u"", u""},
+    };
+    m_Common.SetLanguage(LANG_ENGLISH);
+    Run([&] {
+        for (const auto& row : cases) {
+            CString icon, mask, arrow;
+            EXPECT_EQ(m_Map->GetHighWayFacilityImages(row.style, row.kind, row.code, icon, mask, arrow),
+                      row.width)
+                << row.kind;
+            EXPECT_EQ(icon, CString(row.icon)) << row.kind;
+            EXPECT_EQ(arrow, CString(row.arrow)) << row.kind;
+            if (row.width > 0) {
+                EXPECT_EQ(mask.Left(mask.GetLength() - 9), icon.Left(icon.GetLength() - 4)) << row.kind;
+                EXPECT_EQ(mask.Right(9), CString(u"_mask.bmp")) << row.kind;
+            }
+        }
+    });
+}
+
+// The junction with three directions west of x 2950 has board layouts of its own and no board picture; the
+// picture panel still shows its branch picture. A junction already reached is 0 m away.
+TEST_F(HighwayGuidanceTest, TheThreeWayJunctionHasNoBoardPicture) {
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, 3000.0);
+        const int here = map.m_DisplayedPosition.index;
+        const auto junctionAt = [&](const char16_t* name, std::int32_t x, int pointIndex) {
+            GuideItem junction = Facility(pointIndex, 3, name, u"R");
+            junction.point = MapPoint{x, 5060};
+            map.m_GuideList = {junction};
+            map.m_JunctionIndex = 0;
+            map.m_JunctionKind = 4;
+            map.m_BranchImage.imageName = u"b05e";
+        };
+        struct Case {
+            const char16_t* name;
+            std::int32_t x;
+            bool ownLayout;
+        };
+        const Case cases[] = {{u"箱崎ＪＣＴ", 2900, true},
+                              {u"箱崎JCT", 2950, true},
+                              {u"箱崎JCT", 2951, false},
+                              {u"箱崎JCT東", 2000, false}};
+        for (const Case& row : cases) {
+            junctionAt(row.name, row.x, here + 8);
+            map.m_SkinImgDirectL->SetRect(0, 0, 10, 10);
+            map.ShowJctInfoBoard(TRUE);
+            EXPECT_EQ(map.m_JunctionKind, row.ownLayout ? 0 : 4) << row.x;
+            EXPECT_EQ(map.m_SkinPicHighWayJctImgInfo->IsVisible(), !row.ownLayout) << row.x;
+            // The two boards of 188 pixels are placed here; the junction's own layouts place their
+            // narrower boards themselves.
+            EXPECT_EQ(map.m_SkinImgDirectL->GetWidth() == 188, !row.ownLayout) << row.x;
+            junctionAt(row.name, row.x, here + 8);
+            map.ShowJctPicture(TRUE);
+            EXPECT_EQ(map.m_JunctionKind, 4) << row.x;
+            EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible()) << row.x;
+        }
+        junctionAt(u"箱崎JCT", 2900, here - 1);
+        map.ShowJctPicture(TRUE);
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"0m"));
+        // A junction without a name leaves the strip as it was.
+        junctionAt(u"", 2900, here + 8);
+        map.ShowJctPicture(FALSE);
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"0m"));
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoName->GetText(), CString(u"箱崎JCT"));
+    });
+}
+
+// A picture that the archive lacks leaves its panel without a picture, in the background colour, and the
+// rest of the panel is drawn: the entrance and grade pictures, and the junction picture.
+TEST_F(HighwayGuidanceTest, AMissingPictureLeavesThePanelWithoutIt) {
+    GuideToFarTown([&](CHighwayMap& map) {
+        DriveTo(map, kEntrance - 550.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
+        for (const int kind : {PANEL_HIGHWAY_ENTRANCE, PANEL_GRADE_SEPARATION}) {
+            map.m_PanelKind = kind;
+            map.m_EnterImage.imageName = u"e00e";
+            map.m_GradeImage.imageName = u"g01n";
+            map.ShowGuidancePanel(TRUE);
+            Repaint();
+            ASSERT_GT(Count(kPictureSky, 403, 58, 793, 120), 1000) << kind;
+            // The picture of the junction before does not stay behind.
+            map.m_EnterImage.imageName = u"e99w";
+            map.m_GradeImage.imageName = u"g99n";
+            map.ShowGuidancePanel(TRUE);
+            Repaint();
+            EXPECT_EQ(Count(kPictureSky, 403, 58, 793, 426), 0) << kind;
+            EXPECT_GT(Count(map.m_NaviBackColor, 403, 120, 793, 426), 5000) << kind;
+            EXPECT_TRUE(map.m_SkinPicCrossDist->IsVisible()) << kind;
+        }
+
+        DriveTo(map, kJunction - 450.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_JCT_PICTURE);
+        map.m_BranchImage.imageName = u"b99z";
+        map.ShowGuidancePanel(TRUE);
+        Repaint();
+        EXPECT_TRUE(map.m_SkinTxtHighWayJctInfoName->IsVisible());
+        EXPECT_EQ(Count(kPictureSky, 403, 189, 793, 429), 0);
+        EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"450m"));
+        Shot("guidance_jct_picture_missing.png");
+    });
+}
