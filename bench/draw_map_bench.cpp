@@ -7,6 +7,7 @@
 //   and load_us is the cold frame less the warm one.
 // The goal: a warm frame under 16 ms at every scale, a cold one under 100 ms.
 #include "bench/bench_ratio.h"
+#include "bench/screen_blit.h"
 #include "common/navi_common.h"
 #include "engine/navi_engine.h"
 #include "map/map_viewport.h"
@@ -51,30 +52,17 @@ public:
         const MapPoint centre{SAMPLE_WORLD_CITY_X, SAMPLE_WORLD_CITY_Y};
         m_Engine->SetView(&screen, &middle, &centre, SAMPLE_WORLD_SCALES[column], mode == 1 ? 30.0 : 0.0);
 
-        for (HDC* dc : {&m_Target, &m_Source}) {
-            *dc = CreateCompatibleDC(nullptr);
-        }
-        m_TargetBitmap = CreateCompatibleBitmap(m_Target, kWidth, kHeight);
-        m_SourceBitmap = CreateCompatibleBitmap(m_Source, kWidth, kHeight);
-        m_OldTarget = SelectObject(m_Target, m_TargetBitmap);
-        m_OldSource = SelectObject(m_Source, m_SourceBitmap);
-        m_Dc.Attach(m_Target);
+        m_Dc.Attach(m_Blit.Target());
         Frame(); // the layers opened and the view's meshes cached
     }
     ~FrameScene() {
         m_Engine.reset();
         m_Dc.Detach();
-        SelectObject(m_Target, m_OldTarget);
-        SelectObject(m_Source, m_OldSource);
-        DeleteObject(m_TargetBitmap);
-        DeleteObject(m_SourceBitmap);
-        DeleteDC(m_Target);
-        DeleteDC(m_Source);
     }
     FrameScene(const FrameScene&) = delete;
     FrameScene& operator=(const FrameScene&) = delete;
 
-    void Blit() { BitBlt(m_Target, 0, 0, kWidth, kHeight, m_Source, 0, 0, SRCCOPY); }
+    void Blit() { m_Blit(); }
     void Frame() { benchmark::DoNotOptimize(m_Engine->DrawMap(&m_Dc, 0)); }
     void ColdFrame() {
         m_Engine->ReleaseAll();
@@ -84,12 +72,7 @@ public:
 private:
     CNaviCommon m_Common;
     std::unique_ptr<CNaviEngine> m_Engine;
-    HDC m_Target = nullptr;
-    HDC m_Source = nullptr;
-    HBITMAP m_TargetBitmap = nullptr;
-    HBITMAP m_SourceBitmap = nullptr;
-    HGDIOBJ m_OldTarget = nullptr;
-    HGDIOBJ m_OldSource = nullptr;
+    CScreenBlit m_Blit{kWidth, kHeight};
     CDC m_Dc;
 };
 

@@ -5,11 +5,11 @@
 // The goal: under 16 ms.
 #include "bench/bench_ratio.h"
 #include "bench/sample_program_folder.h"
+#include "bench/screen_blit.h"
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "engine/navi_engine.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/cdc.h"
 #include "platform/headless_front_end.h"
 #include "skin/skin_canvas.h"
 #include "tools/writers/sample_world.h"
@@ -42,12 +42,7 @@ void BM_MainMapFrame(benchmark::State& state) {
     CDlgMainMap map(&common, &engine, nullptr);
     map.ResetResumeState();
 
-    HDC source = CreateCompatibleDC(nullptr);
-    HDC target = CreateCompatibleDC(nullptr);
-    HBITMAP sourceBitmap = CreateCompatibleBitmap(source, 800, 480);
-    HBITMAP targetBitmap = CreateCompatibleBitmap(target, 800, 480);
-    HGDIOBJ oldSource = SelectObject(source, sourceBitmap);
-    HGDIOBJ oldTarget = SelectObject(target, targetBitmap);
+    const CScreenBlit blit;
 
     fe.Then([&] {
         map.m_RegiPoint->Add(city.x + 60, city.y + 40, u"pin.bmp", CString(), u"青葉市役所", CString(),
@@ -64,18 +59,12 @@ void BM_MainMapFrame(benchmark::State& state) {
         };
         frame();
         RunRatio(
-            state, [&] { BitBlt(target, 0, 0, 800, 480, source, 0, 0, SRCCOPY); }, frame);
+            state, [&] { blit(); }, frame);
         map.m_Closing = 1;
         map.SendMessage(WM_CLOSE);
     });
     map.DoModal();
 
-    SelectObject(source, oldSource);
-    SelectObject(target, oldTarget);
-    DeleteObject(sourceBitmap);
-    DeleteObject(targetBitmap);
-    DeleteDC(source);
-    DeleteDC(target);
     common.SetConfigPath(u"");
 }
 

@@ -5,8 +5,8 @@
 // Every start after the first: the working folder is already made. The goal: under one second.
 #include "bench/bench_ratio.h"
 #include "bench/sample_program_folder.h"
+#include "bench/screen_blit.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/cdc.h"
 #include "platform/headless_front_end.h"
 #include "platform/window_api.h"
 #include "program/trail_pilot_app.h"
@@ -32,20 +32,9 @@ void BM_ProgramStart(benchmark::State& state) {
     SampleProgramDevice();
     StartToTheMapAndEnd(); // the first start makes the working folder
 
-    HDC source = CreateCompatibleDC(nullptr);
-    HDC target = CreateCompatibleDC(nullptr);
-    HBITMAP sourceBitmap = CreateCompatibleBitmap(source, 800, 480);
-    HBITMAP targetBitmap = CreateCompatibleBitmap(target, 800, 480);
-    HGDIOBJ oldSource = SelectObject(source, sourceBitmap);
-    HGDIOBJ oldTarget = SelectObject(target, targetBitmap);
+    const CScreenBlit blit;
     RunRatio(
-        state, [&] { BitBlt(target, 0, 0, 800, 480, source, 0, 0, SRCCOPY); }, StartToTheMapAndEnd);
-    SelectObject(source, oldSource);
-    SelectObject(target, oldTarget);
-    DeleteObject(sourceBitmap);
-    DeleteObject(targetBitmap);
-    DeleteDC(source);
-    DeleteDC(target);
+        state, [&] { blit(); }, StartToTheMapAndEnd);
 }
 
 } // namespace
