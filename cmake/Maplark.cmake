@@ -41,6 +41,28 @@ if(MAPLARK_FUZZ)
   target_compile_options(maplark_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# The standard headers most files include, precompiled once per target: parsing them is a third to a half of
+# the compile time of a library file. A file still includes what it uses; a build configured with
+# -DMAPLARK_PCH=OFF checks that it does.
+set(MAPLARK_PCH_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <new> <optional> <random> <set>
+    <stdexcept> <string> <string_view> <thread> <utility> <vector>)
+
+# maplark_precompile(<target> [<more headers>...])
+# Gives the target a precompiled header of MAPLARK_PCH_HEADERS and the headers named.
+function(maplark_precompile target)
+  if(NOT MAPLARK_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${MAPLARK_PCH_HEADERS} ${ARGN})
+  # Without the time stamp in the precompiled header ccache can cache the files that use it (with sloppiness
+  # pch_defines,time_macros, which test.sh sets).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
+endfunction()
+
 # maplark_library(<folder> [DEPENDS <targets>...])
 # One static library per subsystem folder, named maplark_<folder>, built from every .cpp below the folder.
 # Headers are included by their path from the project root: #include "platform/cstring.h".
@@ -50,4 +72,5 @@ function(maplark_library folder)
   add_library(maplark_${folder} STATIC ${sources})
   target_include_directories(maplark_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(maplark_${folder} PUBLIC maplark_options ${ARG_DEPENDS})
+  maplark_precompile(maplark_${folder})
 endfunction()
