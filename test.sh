@@ -18,7 +18,7 @@ step_done() {
 # ccache, where a developer has it, keeps rebuilds of other checkouts of the tree cheap.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# The test programs' precompiled header (tests/CMakeLists.txt) needs this for ccache to cache their files.
+# The precompiled headers (cmake/Maplark.cmake) need this for ccache to cache the files that use them.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 # One compilation of the libraries serves the tests and the harnesses: with MAPLARK_FUZZ they carry
 # libFuzzer's coverage hooks beside the sanitizers, the tests link the sanitizers' runtime and the harnesses
