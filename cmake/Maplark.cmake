@@ -98,8 +98,9 @@ function(maplark_precompile target)
 endfunction()
 
 # maplark_library(<folder> [DEPENDS <targets>...])
-# One static library per subsystem folder, named maplark_<folder>, built from every .cpp below the folder.
-# Headers are included by their path from the project root: #include "platform/cstring.h".
+# One static library per subsystem folder, named maplark_<folder>, built from every .cpp below the folder
+# (a part of a folder passes its own name: platform/base/ builds maplark_platform_base).
+# Headers are included by their path from the project root: #include "platform/base/cstring.h".
 function(maplark_library folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -2,7 +2,7 @@
 // main map's table, flat and in bird's-eye view, by day, by night and in relief. With
 // MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as
 // sample_world_<column>_<flat|birdseye>[_night|_relief].png.
-#include "platform/gdi_png.h"
+#include "platform/draw/gdi_png.h"
 #include "tests/engine/engine_scene.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/program_folder.h"
