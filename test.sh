@@ -8,10 +8,17 @@ cd "$(dirname "$0")"
 
 tools/install-deps.sh
 jobs=${MAPLARK_JOBS:-$(nproc)}
+# How long each step took, said at the end (README's Tests section keeps the figures of a fresh clone).
+steps=()
+step_start=$SECONDS
+step_done() {
+  steps+=("$1 $((SECONDS - step_start)) s")
+  step_start=$SECONDS
+}
 # ccache, where a developer has it, keeps rebuilds of other checkouts of the tree cheap.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# The test programs' precompiled header (tests/CMakeLists.txt) needs this for ccache to cache their files.
+# The precompiled headers (cmake/Maplark.cmake) need this for ccache to cache the files that use them.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 # One compilation of the libraries serves the tests and the harnesses: with MAPLARK_FUZZ they carry
 # libFuzzer's coverage hooks beside the sanitizers, the tests link the sanitizers' runtime and the harnesses
@@ -21,18 +28,26 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMAPLARK_FUZZ=ON -DMAPLARK_WERROR=ON \
       "${launcher[@]}"
 cmake --build build-test -j "$jobs"
+step_done "build:"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+step_done "tests:"
 # ThreadSanitizer over the tests of the folders that run worker threads (platform, route) only, with GCC,
 # which also keeps the code clean of its warnings; the build holds only the libraries those tests link.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
       -DMAPLARK_TSAN=ON -DMAPLARK_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_platform test_route
+step_done "thread build:"
 # GCC 12's ThreadSanitizer does not see a lock taken with a time-out (std::recursive_timed_mutex::try_lock_for
 # goes through pthread_mutex_clocklock, which it does not intercept) and reports the unlock that follows as an
-# unlock of an unlocked mutex: the two lock tests that take the critical section with a time-out stay out.
+# unlock of an unlocked mutex: the two lock tests that take the critical section with a time-out stay out
+# (by GoogleTest's filter inside the shards, by name where ctest has a test per GoogleTest test).
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1} \
+GTEST_FILTER='-SyncTest.CriticalSectionIsRecursiveForItsOwnerAndExcludesOthers:SyncTest.SingleLockReleasesWhatItHolds' \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
   -E '^SyncTest\.(CriticalSectionIsRecursiveForItsOwnerAndExcludesOthers|SingleLockReleasesWhatItHolds)$'
+step_done "thread tests:"
 MAPLARK_FUZZ_BUILD=build-test tools/fuzz.sh 5
+step_done "fuzzing:"
+echo "test.sh: ${steps[*]}; $SECONDS s in all"

@@ -2,8 +2,8 @@
 
 #include "common/common_services.h"
 #include "common/config_file.h"
-#include "platform/exceptions.h"
-#include "platform/text_format.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/text_format.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"

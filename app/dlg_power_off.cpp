@@ -1,8 +1,8 @@
 #include "app/dlg_power_off.h"
 
 #include "common/common_services.h"
-#include "platform/exceptions.h"
-#include "platform/keyboard_event.h"
+#include "platform/base/exceptions.h"
+#include "platform/windows/keyboard_event.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"

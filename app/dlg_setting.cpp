@@ -3,7 +3,7 @@
 #include "app/skin_texts.h"
 #include "common/common_services.h"
 #include "common/config_file.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"

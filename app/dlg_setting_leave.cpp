@@ -4,7 +4,7 @@
 #include "app/updater_handoff.h"
 #include "common/common_services.h"
 #include "common/config_file.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_canvas.h"
 

@@ -1,7 +1,7 @@
 #include "app/dlg_splash.h"
 
 #include "common/common_services.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_picture.h"

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "common/map_point.h"
-#include "platform/cstring.h"
-#include "platform/window.h"
+#include "platform/base/cstring.h"
+#include "platform/windows/window.h"
 
 #include <memory>
 #include <new>

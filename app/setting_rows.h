@@ -2,7 +2,7 @@
 // stored under the key and the caption shown on its toggle.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <vector>
 

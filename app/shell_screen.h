@@ -3,7 +3,7 @@
 // shell's font.
 #pragma once
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "skin/skin_dialog.h"
 
 class CSkinButton;

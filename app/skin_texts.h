@@ -1,8 +1,8 @@
 // The look of the texts on the shell's screens.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/gdi_types.h"
+#include "platform/base/cstring.h"
+#include "platform/draw/gdi_types.h"
 
 inline const CString SKIN_TEXT_FACE = u"ＭＳ ゴシック";
 constexpr COLORREF SKIN_TEXT_WHITE = 0xFFFFFF;

@@ -1,10 +1,10 @@
 #include "app/updater_handoff.h"
 
 #include "common/navi_common.h"
-#include "platform/device_paths.h"
-#include "platform/file_system.h"
-#include "platform/process_spawn.h"
-#include "platform/wide_text_file.h"
+#include "platform/files/device_paths.h"
+#include "platform/files/file_system.h"
+#include "platform/files/process_spawn.h"
+#include "platform/files/wide_text_file.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // hand-off counts as done only when every byte of "navipath" was written and the updater really started.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 class CNaviCommon;
 

@@ -6,7 +6,7 @@
 #include "map/build_map.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
-#include "platform/cdc.h"
+#include "platform/draw/cdc.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/build_map_writer.h"
 #include "tools/writers/style_sheet_writer.h"

@@ -11,7 +11,7 @@
 #include "common/navi_common.h"
 #include "engine/navi_engine.h"
 #include "map/map_viewport.h"
-#include "platform/cdc.h"
+#include "platform/draw/cdc.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/sample_world.h"

@@ -1,7 +1,7 @@
 // Drawing layer: blits, masked sprites, format conversion, wide polylines and filled polygons, each as a
 // ratio against a reference measured in the same run.
 #include "bench_ratio.h"
-#include "platform/cdc.h"
+#include "platform/draw/cdc.h"
 #include "tests/fixtures/bitmap_dc.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 // Text: a Japanese label drawn against measuring it, and a screen of 200 labels with the glyph cache warm
 // against a cold cache, each as a ratio measured in the same run.
 #include "bench_ratio.h"
-#include "platform/cdc.h"
-#include "platform/gdi_font.h"
-#include "platform/gdi_font_face.h"
+#include "platform/draw/cdc.h"
+#include "platform/draw/gdi_font.h"
+#include "platform/draw/gdi_font_face.h"
 
 #include <random>
 #include <string>

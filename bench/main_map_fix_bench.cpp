@@ -11,7 +11,7 @@
 #include "engine/gps_receiver.h"
 #include "engine/navi_engine.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/headless_front_end.h"
+#include "platform/windows/headless_front_end.h"
 #include "skin/skin_canvas.h"
 #include "tests/fixtures/fix_track.h"
 #include "tests/fixtures/nmea_fix_sentences.h"

@@ -10,7 +10,7 @@
 #include "common/config_file.h"
 #include "engine/navi_engine.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/headless_front_end.h"
+#include "platform/windows/headless_front_end.h"
 #include "skin/skin_canvas.h"
 #include "tools/writers/sample_world.h"
 

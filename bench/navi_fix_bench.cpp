@@ -6,7 +6,7 @@
 #include "bench/bench_ratio.h"
 #include "bench/generated_route_ends.h"
 #include "common/navi_common.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "road/road_network.h"
 #include "route/navi_controller.h"
 #include "route/route_engine.h"

@@ -3,7 +3,7 @@
 // sorted as standard strings.
 #include "bench/bench_ratio.h"
 #include "common/pack_file.h"
-#include "platform/device_paths.h"
+#include "platform/files/device_paths.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/pack_archive_writer.h"
 

@@ -7,8 +7,8 @@
 #include "bench/sample_program_folder.h"
 #include "bench/screen_blit.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/headless_front_end.h"
-#include "platform/window_api.h"
+#include "platform/windows/headless_front_end.h"
+#include "platform/windows/window_api.h"
 #include "program/trail_pilot_app.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // the same kind of files from a buffer made beforehand. The ratio is what the generation and encoding add
 // to the bare writing.
 #include "bench/bench_ratio.h"
-#include "platform/device_paths.h"
+#include "platform/files/device_paths.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/road_network_generator.h"
 

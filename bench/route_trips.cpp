@@ -2,7 +2,7 @@
 
 #include "common/navi_common.h"
 #include "common/truncate.h"
-#include "platform/device_paths.h"
+#include "platform/files/device_paths.h"
 #include "tests/fixtures/exact_route_search.h"
 #include "tests/fixtures/temp_device.h"
 

@@ -3,7 +3,7 @@
 // other benchmarks of the run set up devices of their own in between.
 #pragma once
 
-#include "platform/device_paths.h"
+#include "platform/files/device_paths.h"
 #include "tests/fixtures/program_folder.h"
 
 inline const CTempDevice& SampleProgramDevice() {

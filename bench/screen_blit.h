@@ -2,7 +2,7 @@
 // least a frame costs. The target can also be drawn into (Target()).
 #pragma once
 
-#include "platform/cdc.h"
+#include "platform/draw/cdc.h"
 
 class CScreenBlit {
 public:

@@ -4,7 +4,7 @@
 #include "bench/bench_ratio.h"
 #include "common/navi_common.h"
 #include "map/layer_info.h"
-#include "platform/stdio_file.h"
+#include "platform/files/stdio_file.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/style_sheet_writer.h"
 

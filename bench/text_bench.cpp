@@ -1,6 +1,6 @@
 // Formatting and code page conversion against the C library doing the same work in the same run.
-#include "platform/code_page.h"
-#include "platform/cstring.h"
+#include "platform/base/code_page.h"
+#include "platform/base/cstring.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -41,13 +41,71 @@ if(MAPLARK_FUZZ)
   target_compile_options(maplark_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# The standard headers most files include, precompiled: parsing them is a third to a half of the compile time
+# of a library file. A file still includes what it uses; a build configured with -DMAPLARK_PCH=OFF checks
+# that it does.
+set(MAPLARK_PCH_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <new> <optional> <random> <set>
+    <stdexcept> <string> <string_view> <thread> <utility> <vector>)
+
+# maplark_test_options(<target>)
+# In the sanitized build, a test file's own code is assertions and set-up: optimising it and giving it
+# libFuzzer's coverage hooks (no harness links it) cost most of its compile time; unoptimised it compiles in
+# 40 % less and the sanitizers check it all the same. The code under test keeps -O1.
+function(maplark_test_options target)
+  if(MAPLARK_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -O0)
+    if(MAPLARK_FUZZ)
+      target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+  endif()
+endfunction()
+
+# maplark_precompile(<target> [TESTS])
+# Gives the target the precompiled standard headers under clang; a test program (TESTS) also GoogleTest's,
+# most of what clang parses in a test file. Every target shares one precompiled header, compiled once for
+# the code and once for the tests (a macro that a target defines beyond it is allowed; the header itself
+# defines none). GCC's builds (the thread build, the Release build) do without: GCC 12 reports false
+# out-of-bounds accesses inside libstdc++'s strings when their headers come precompiled, and keeping its
+# warnings as they are is what those builds are for, beside their own checks.
+function(maplark_precompile target)
+  cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  if(NOT MAPLARK_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  set(shared maplark_pch)
+  if(ARG_TESTS)
+    set(shared maplark_test_pch)
+  endif()
+  if(NOT TARGET ${shared})
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/${shared}.cpp CONTENT "")
+    add_library(${shared} OBJECT ${PROJECT_BINARY_DIR}/${shared}.cpp)
+    target_link_libraries(${shared} PRIVATE maplark_options)
+    if(ARG_TESTS)
+      target_link_libraries(${shared} PRIVATE GTest::gtest GTest::gmock)
+      target_precompile_headers(${shared} PRIVATE ${MAPLARK_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+      maplark_test_options(${shared})
+    else()
+      target_precompile_headers(${shared} PRIVATE ${MAPLARK_PCH_HEADERS})
+    endif()
+    # Without the time stamp in the precompiled header ccache can cache the files that use it (with sloppiness
+    # pch_defines,time_macros, which test.sh sets).
+    target_compile_options(${shared} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${shared})
+  target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+endfunction()
+
 # maplark_library(<folder> [DEPENDS <targets>...])
-# One static library per subsystem folder, named maplark_<folder>, built from every .cpp below the folder.
-# Headers are included by their path from the project root: #include "platform/cstring.h".
+# One static library per subsystem folder, named maplark_<folder>, built from every .cpp below the folder
+# (a part of a folder passes its own name: platform/base/ builds maplark_platform_base).
+# Headers are included by their path from the project root: #include "platform/base/cstring.h".
 function(maplark_library folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(maplark_${folder} STATIC ${sources})
   target_include_directories(maplark_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(maplark_${folder} PUBLIC maplark_options ${ARG_DEPENDS})
+  maplark_precompile(maplark_${folder})
 endfunction()

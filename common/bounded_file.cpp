@@ -1,6 +1,6 @@
 #include "common/bounded_file.h"
 
-#include "platform/stdio_file.h"
+#include "platform/files/stdio_file.h"
 
 #include <vector>
 

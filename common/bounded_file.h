@@ -4,7 +4,7 @@
 // address-name data, the point layers' data files and the index files beside them.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstddef>
 #include <cstdint>

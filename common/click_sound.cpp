@@ -1,7 +1,7 @@
 #include "common/navi_common.h"
-#include "platform/file_handles.h"
-#include "platform/play_sound.h"
-#include "platform/wave_format.h"
+#include "platform/audio/play_sound.h"
+#include "platform/audio/wave_format.h"
+#include "platform/files/file_handles.h"
 
 #include <cstdlib>
 

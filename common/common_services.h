@@ -4,10 +4,10 @@
 #include "common/navi_common.h"
 #include "common/pack_file.h"
 #include "common/voice_player.h"
-#include "platform/arrays.h"
-#include "platform/geometry_types.h"
-#include "platform/mixer.h"
-#include "platform/sync.h"
+#include "platform/audio/mixer.h"
+#include "platform/base/arrays.h"
+#include "platform/base/geometry_types.h"
+#include "platform/base/sync.h"
 
 #include <atomic>
 #include <cstdint>

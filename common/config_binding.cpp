@@ -1,7 +1,7 @@
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "common/config_text_file.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 namespace {
 

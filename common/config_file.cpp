@@ -1,9 +1,9 @@
 #include "common/config_file.h"
 
 #include "common/safe_file_save.h"
-#include "platform/datetime.h"
-#include "platform/number_parse.h"
-#include "platform/stdio_file.h"
+#include "platform/base/datetime.h"
+#include "platform/base/number_parse.h"
+#include "platform/files/stdio_file.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "common/config_store.h"
 
 #include "common/navi_common.h"
-#include "platform/code_page.h"
-#include "platform/number_parse.h"
+#include "platform/base/code_page.h"
+#include "platform/base/number_parse.h"
 
 #include <algorithm>
 #include <utility>

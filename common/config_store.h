@@ -7,8 +7,8 @@
 // duplicates are kept and saved but cannot be reached by key.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/wintypes.h"
+#include "platform/base/cstring.h"
+#include "platform/base/wintypes.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "common/common_services.h"
-#include "platform/file_system.h"
-#include "platform/find_file.h"
+#include "platform/files/file_system.h"
+#include "platform/files/find_file.h"
 
 #include <algorithm>
 #include <vector>

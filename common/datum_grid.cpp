@@ -2,9 +2,9 @@
 #include "common/datum_grid.h"
 
 #include "common/truncate.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
-#include "platform/stdio_file.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
+#include "platform/files/stdio_file.h"
 
 #include <algorithm>
 #include <cmath>

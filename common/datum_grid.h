@@ -4,7 +4,7 @@
 // ellipsoids and the transverse Mercator projection that measures the shape of a mesh on the ground.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "common/file_scrambler.h"
 
 #include "common/safe_file_save.h"
-#include "platform/cfile.h"
+#include "platform/files/cfile.h"
 
 #include <memory>
 #include <new>

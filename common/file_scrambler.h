@@ -4,7 +4,7 @@
 // working file from the copy.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstdint>
 

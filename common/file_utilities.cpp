@@ -1,10 +1,10 @@
 #include "common/navi_common.h"
-#include "platform/bmp_file.h"
-#include "platform/cfile.h"
-#include "platform/file_handles.h"
-#include "platform/file_system.h"
-#include "platform/find_file.h"
-#include "platform/stdio_file.h"
+#include "platform/draw/bmp_file.h"
+#include "platform/files/cfile.h"
+#include "platform/files/file_handles.h"
+#include "platform/files/file_system.h"
+#include "platform/files/find_file.h"
+#include "platform/files/stdio_file.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "common/navi_common.h"
-#include "platform/device_paths.h"
-#include "platform/file_system.h"
+#include "platform/files/device_paths.h"
+#include "platform/files/file_system.h"
 
 #include <string>
 #include <string_view>

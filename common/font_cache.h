@@ -3,8 +3,8 @@
 // User-interface thread only.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/gdi_font.h"
+#include "platform/base/cstring.h"
+#include "platform/draw/gdi_font.h"
 
 #include <cstdint>
 

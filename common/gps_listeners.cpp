@@ -1,5 +1,5 @@
 #include "common/common_services.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 #include <algorithm>
 

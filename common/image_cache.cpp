@@ -2,7 +2,7 @@
 
 #include "common/navi_common.h"
 #include "common/pack_file.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "common/image_object.h"
-#include "platform/arrays.h"
-#include "platform/cstring.h"
-#include "platform/sync.h"
+#include "platform/base/arrays.h"
+#include "platform/base/cstring.h"
+#include "platform/base/sync.h"
 
 #include <cstdint>
 #include <cstdio>

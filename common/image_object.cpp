@@ -1,7 +1,7 @@
 #include "common/image_object.h"
 
 #include "common/jpeg_reader.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 #include <memory>
 #include <new>

@@ -14,9 +14,9 @@
 // image: a caller that keeps using them on a thread where a release may run holds GetLock() meanwhile.
 #pragma once
 
-#include "platform/bmp_file.h"
-#include "platform/cdc.h"
-#include "platform/sync.h"
+#include "platform/base/sync.h"
+#include "platform/draw/bmp_file.h"
+#include "platform/draw/cdc.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "common/jpeg_reader.h"
 
-#include "platform/gdi_bitmap.h"
+#include "platform/draw/gdi_bitmap.h"
 
 #include <algorithm>
 #include <csetjmp>

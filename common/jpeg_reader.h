@@ -1,7 +1,7 @@
 // JPEG pictures decoded through libjpeg into 24-bit device-independent bitmaps.
 #pragma once
 
-#include "platform/gdi_types.h"
+#include "platform/draw/gdi_types.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // them at static initialisation (common/static_objects.cpp) that the conversions of CNaviCommon read.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <array>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "common/navi_common.h"
 #include "common/polyline_walk.h"
-#include "platform/cdc.h"
+#include "platform/draw/cdc.h"
 
 namespace {
 

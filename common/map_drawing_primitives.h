@@ -3,9 +3,9 @@
 // ticked polylines are members of CNaviCommon (common/navi_common.h).
 #pragma once
 
-#include "platform/cdc.h"
-#include "platform/cstring.h"
-#include "platform/geometry_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry_types.h"
+#include "platform/draw/cdc.h"
 
 // Draws the text four times in the outline colour, one pixel above, right of, below and left of the
 // rectangle's place, then once in the text colour on top. The rectangle is moved during the call and is as

@@ -4,7 +4,7 @@
 // callers; the conversions treat it as an ordinary coordinate).
 #pragma once
 
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 
 #include <cstdint>
 #include <cstring>

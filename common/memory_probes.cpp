@@ -1,8 +1,8 @@
 #include "common/memory_probes.h"
 
 #include "common/navi_common.h"
-#include "platform/memory_status.h"
-#include "platform/message_box.h"
+#include "platform/base/memory_status.h"
+#include "platform/windows/message_box.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,11 +7,11 @@
 #include "common/font_cache.h"
 #include "common/image_cache.h"
 #include "common/map_point.h"
-#include "platform/cstring.h"
-#include "platform/gdi_types.h"
-#include "platform/geometry_types.h"
-#include "platform/os_version.h"
-#include "platform/wintypes.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry_types.h"
+#include "platform/base/os_version.h"
+#include "platform/base/wintypes.h"
+#include "platform/draw/gdi_types.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // read by their callers through the archive's one open stream.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/wintypes.h"
+#include "platform/base/cstring.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // the pattern's phase and puts every stop near the clip exactly where a full walk would.
 #pragma once
 
-#include "platform/geometry_types.h"
+#include "platform/base/geometry_types.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "common/safe_file_save.h"
 
-#include "platform/cfile.h"
-#include "platform/file_system.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
+#include "platform/files/cfile.h"
+#include "platform/files/file_system.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // "_tmp" twin, which then holds the complete new content.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/wintypes.h"
+#include "platform/base/cstring.h"
+#include "platform/base/wintypes.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "common/common_services.h"
 #include "common/truncate.h"
-#include "platform/cdc.h"
+#include "platform/draw/cdc.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "common/image_cache.h"
-#include "platform/cdc.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
+#include "platform/draw/cdc.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // order in which they are built and destroyed). The kana tables are declared in common/kana_tables.h.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/sync.h"
+#include "platform/base/cstring.h"
+#include "platform/base/sync.h"
 
 // Name and second text of the point chosen as destination; used by the main map screen on the user-interface
 // thread only.

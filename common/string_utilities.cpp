@@ -1,5 +1,5 @@
 #include "common/navi_common.h"
-#include "platform/code_page.h"
+#include "platform/base/code_page.h"
 
 #include <algorithm>
 #include <array>

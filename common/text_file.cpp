@@ -1,8 +1,8 @@
 #include "common/text_file.h"
 
-#include "platform/clock.h"
-#include "platform/code_page.h"
-#include "platform/find_file.h"
+#include "platform/base/clock.h"
+#include "platform/base/code_page.h"
+#include "platform/files/find_file.h"
 
 #include <algorithm>
 #include <chrono>

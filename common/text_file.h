@@ -8,8 +8,8 @@
 // the file holds them; in any other file a line that starts with 0x01 is ordinary text.
 #pragma once
 
-#include "platform/cfile.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
+#include "platform/files/cfile.h"
 
 #include <cstdint>
 #include <memory>

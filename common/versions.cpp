@@ -1,6 +1,6 @@
 #include "common/navi_common.h"
-#include "platform/device_paths.h"
-#include "platform/version_info.h"
+#include "platform/files/device_paths.h"
+#include "platform/files/version_info.h"
 
 #include <memory>
 #include <new>

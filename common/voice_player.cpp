@@ -2,8 +2,8 @@
 // plays it through wave output and waits for its end, a stop code or a time-out. The list player
 // (voice_list_player.cpp) runs on the same workers and job operations with its own job list.
 #include "common/common_services.h"
-#include "platform/clock.h"
-#include "platform/wave_format.h"
+#include "platform/audio/wave_format.h"
+#include "platform/base/clock.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // of the worker that plays it, the play flags, the stop codes and the notification events.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/threads.h"
-#include "platform/wave_out.h"
-#include "platform/wintypes.h"
+#include "platform/audio/wave_out.h"
+#include "platform/base/cstring.h"
+#include "platform/base/threads.h"
+#include "platform/base/wintypes.h"
 
 #include <atomic>
 #include <cstdint>

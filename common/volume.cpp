@@ -3,7 +3,7 @@
 #include "common/volume.h"
 
 #include "common/common_services.h"
-#include "platform/wave_out.h"
+#include "platform/audio/wave_out.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "common/navi_common.h"
 #include "common/text_file.h"
-#include "platform/number_parse.h"
+#include "platform/base/number_parse.h"
 
 #include <cmath>
 

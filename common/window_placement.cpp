@@ -1,6 +1,6 @@
 #include "common/common_services.h"
-#include "platform/window.h"
-#include "platform/window_api.h"
+#include "platform/windows/window.h"
+#include "platform/windows/window_api.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/address.h"
 
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
-#include "platform/number_parse.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
+#include "platform/base/number_parse.h"
 
 #include <optional>
 

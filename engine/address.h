@@ -24,8 +24,8 @@
 
 #include "common/bounded_file.h"
 #include "common/map_point.h"
-#include "platform/arrays.h"
-#include "platform/cstring.h"
+#include "platform/base/arrays.h"
+#include "platform/base/cstring.h"
 
 #include <cstdint>
 

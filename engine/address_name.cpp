@@ -1,8 +1,8 @@
 #include "engine/address_name.h"
 
 #include "common/navi_common.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
 
 #include <algorithm>
 

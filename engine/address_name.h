@@ -17,7 +17,7 @@
 
 #include "common/bounded_file.h"
 #include "common/map_point.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstdint>
 #include <vector>

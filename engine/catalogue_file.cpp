@@ -1,6 +1,6 @@
 #include "engine/catalogue_file.h"
 
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/index_file.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstddef>
 #include <cstdint>

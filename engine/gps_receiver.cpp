@@ -1,14 +1,14 @@
 #include "engine/gps_receiver.h"
 
-#include "platform/cfile.h"
-#include "platform/clock.h"
-#include "platform/code_page.h"
-#include "platform/exceptions.h"
-#include "platform/file_handles.h"
-#include "platform/kernel_object.h"
-#include "platform/serial_port.h"
-#include "platform/threads.h"
-#include "platform/timers.h"
+#include "platform/base/clock.h"
+#include "platform/base/code_page.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/kernel_object.h"
+#include "platform/base/threads.h"
+#include "platform/files/cfile.h"
+#include "platform/files/file_handles.h"
+#include "platform/files/serial_port.h"
+#include "platform/windows/timers.h"
 
 #include <climits>
 #include <cstring>

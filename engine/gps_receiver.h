@@ -16,9 +16,9 @@
 
 #include "common/gps_fix.h"
 #include "common/text_file.h"
-#include "platform/cstring.h"
-#include "platform/sync.h"
-#include "platform/window_messages.h"
+#include "platform/base/cstring.h"
+#include "platform/base/sync.h"
+#include "platform/windows/window_messages.h"
 
 #include <cstdint>
 #include <string_view>

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "common/bounded_file.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstddef>
 #include <cstdint>

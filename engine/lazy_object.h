@@ -1,7 +1,7 @@
 // How the engine builds the objects it creates on first use: into their owner, when absent.
 #pragma once
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "engine/map_code.h"
 
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
-#include "platform/stdio_file.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
+#include "platform/files/stdio_file.h"
 
 #include <algorithm>
 #include <cmath>

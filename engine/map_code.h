@@ -14,7 +14,7 @@
 //   the digit of its cell index (latitude third x 3 + longitude third) in digit table A; -1 = no digit.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <array>
 #include <cstdint>

@@ -11,9 +11,9 @@
 #include "map/map_viewport.h"
 #include "map/middle_map.h"
 #include "map/top_map.h"
-#include "platform/clock.h"
-#include "platform/exceptions.h"
-#include "platform/threads.h"
+#include "platform/base/clock.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/threads.h"
 #include "route/route_engine.h"
 #include "terrain/sea_level.h"
 

@@ -11,7 +11,7 @@
 #include "map/layer_info.h"
 #include "map/middle_map.h"
 #include "map/top_map.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_network.h"
 #include "terrain/sea_level.h"
 

@@ -2,7 +2,7 @@
 #include "engine/lazy_object.h"
 #include "engine/navi_engine.h"
 #include "map/map_viewport.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "terrain/sea_level.h"
 #include "terrain/yama_map.h"
 

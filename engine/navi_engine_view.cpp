@@ -4,8 +4,8 @@
 #include "common/sprite.h"
 #include "engine/navi_engine.h"
 #include "map/map_viewport.h"
-#include "platform/exceptions.h"
-#include "platform/gdi_objects.h"
+#include "platform/base/exceptions.h"
+#include "platform/draw/gdi_objects.h"
 
 #include <algorithm>
 #include <cmath>

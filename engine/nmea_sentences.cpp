@@ -6,7 +6,7 @@
 // drops the sentence, so no value of it reaches the fix.
 #include "common/navi_common.h"
 #include "engine/gps_receiver.h"
-#include "platform/datetime.h"
+#include "platform/base/datetime.h"
 
 #include <algorithm>
 #include <charconv>

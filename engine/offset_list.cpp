@@ -1,6 +1,6 @@
 #include "engine/offset_list.h"
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 #include <algorithm>
 

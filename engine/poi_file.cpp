@@ -1,6 +1,6 @@
 #include "engine/poi_file.h"
 
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 
 #include <algorithm>
 

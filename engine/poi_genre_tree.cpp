@@ -6,7 +6,7 @@
 // Entry list: at the offset a u8 count, then count entries of 10 bytes {u32, u32, u16}.
 #include "engine/catalogue_file.h"
 #include "engine/poi_layer.h"
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 
 #include <algorithm>
 #include <cstring>

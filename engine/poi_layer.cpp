@@ -6,10 +6,10 @@
 #include "map/kept_draw_objects.h"
 #include "map/layer_info.h"
 #include "map/vector_map_drawing.h"
-#include "platform/cdc.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
-#include "platform/stdio_file.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
+#include "platform/draw/cdc.h"
+#include "platform/files/stdio_file.h"
 
 namespace {
 

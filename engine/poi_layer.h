@@ -17,8 +17,8 @@
 #include "engine/poi_record.h"
 #include "engine/point_mesh_layer.h"
 #include "map/map_viewport.h"
-#include "platform/arrays.h"
-#include "platform/cstring.h"
+#include "platform/base/arrays.h"
+#include "platform/base/cstring.h"
 
 #include <cstdint>
 #include <vector>

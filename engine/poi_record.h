@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/map_point.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstdint>
 

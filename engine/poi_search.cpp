@@ -4,7 +4,7 @@
 #include "engine/poi_file.h"
 #include "engine/poi_layer.h"
 #include "engine/reading_keyword.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 #include <algorithm>
 #include <optional>

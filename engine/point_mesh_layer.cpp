@@ -4,8 +4,8 @@
 #include "map/heap_block.h"
 #include "map/map_viewport.h"
 #include "map/mesh_area.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // table, so that both open the same files.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/offset_list.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <string_view>
 

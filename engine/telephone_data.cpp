@@ -1,7 +1,7 @@
 #include "engine/telephone_data.h"
 
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "common/truncate.h"
 #include "engine/reading_keyword.h"
 #include "engine/travel_file.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 #include <algorithm>
 #include <vector>

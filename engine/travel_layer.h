@@ -19,8 +19,8 @@
 
 #include "engine/point_mesh_layer.h"
 #include "engine/travel_record.h"
-#include "platform/arrays.h"
-#include "platform/cstring.h"
+#include "platform/base/arrays.h"
+#include "platform/base/cstring.h"
 
 #include <cstdint>
 

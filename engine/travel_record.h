@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/map_point.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "engine/index_file.h"
 #include "engine/reading_keyword.h"
 #include "engine/travel_layer.h"
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,7 +3,7 @@
 // one distance text of the screen.
 #include "guidance/guidance_tables.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/gdi_region.h"
+#include "platform/draw/gdi_region.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"

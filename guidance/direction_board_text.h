@@ -3,9 +3,9 @@
 // (boxed names, road numbers, place names) with the rectangle they are laid out in.
 #pragma once
 
-#include "platform/arrays.h"
-#include "platform/cstring.h"
-#include "platform/geometry_types.h"
+#include "platform/base/arrays.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry_types.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The distance text of the main map: guidance panels, lists, boards, the route summary and the scale label.
 #include "mainmap/dlg_main_map.h"
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The icon, mask and arrow names of one row of the highway facility list.
 #include "mainmap/dlg_main_map.h"
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // nearest and the last facility of the highway.
 #include "guidance/guidance_tables.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"

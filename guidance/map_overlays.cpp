@@ -8,8 +8,8 @@
 // screen, a history entry) can never be hit, dragged or saved.
 #include "common/map_drawing_primitives.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/gdi_region.h"
-#include "platform/gdi_text.h"
+#include "platform/draw/gdi_region.h"
+#include "platform/draw/gdi_text.h"
 
 #include <algorithm>
 

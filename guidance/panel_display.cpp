@@ -3,7 +3,7 @@
 // followed by the voice prompt, the open and close buttons of the three panel groups (and the callbacks of
 // the highway list's page buttons) and the expiry of the temporary scale grid.
 #include "mainmap/dlg_main_map.h"
-#include "platform/number_parse.h"
+#include "platform/base/number_parse.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"

@@ -2,13 +2,13 @@
 
 #include "common/common_services.h"
 #include "engine/navi_engine.h"
-#include "platform/cdc.h"
-#include "platform/code_page.h"
-#include "platform/datetime.h"
-#include "platform/find_file.h"
-#include "platform/gdi_objects.h"
-#include "platform/little_endian.h"
-#include "platform/text_format.h"
+#include "platform/base/code_page.h"
+#include "platform/base/datetime.h"
+#include "platform/base/little_endian.h"
+#include "platform/base/text_format.h"
+#include "platform/draw/cdc.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/files/find_file.h"
 
 #include <algorithm>
 #include <array>

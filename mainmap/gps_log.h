@@ -10,9 +10,9 @@
 //           i16 speed (km/h), i16 satellites in view, i16 HDOP x 100.
 #pragma once
 
-#include "platform/cfile.h"
-#include "platform/cstring.h"
-#include "platform/geometry_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry_types.h"
+#include "platform/files/cfile.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // the information bar's picture and the route pens follow the hour.
 #include "common/image_cache.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/datetime.h"
+#include "platform/base/datetime.h"
 #include "skin/skin_picture.h"
 
 int CDlgMainMap::GetNowTime(std::int64_t* out) {

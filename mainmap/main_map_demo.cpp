@@ -6,7 +6,7 @@
 // The demonstration drive itself is the one-second tick of DEMO_STEP_TIMER_ID (main_map_timers.cpp), which
 // moves the controller's simulated position m_DemoSpeed × m_DemoStepDistance metres along the route.
 #include "mainmap/dlg_main_map.h"
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"

@@ -4,7 +4,7 @@
 // turned. Also the controller's other hooks of following a route: the next guide point moved on, a re-route
 // begins, and the wait for the first usable fix with its pop-up, its prompt and the highway-use check.
 #include "mainmap/dlg_main_map.h"
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"

@@ -1,7 +1,7 @@
 // The eight screen modes: each a fixed arrangement of the control set, followed by four groups that follow
 // the dialog's flags rather than the mode (scale grid, status controls, navigation menu, panel buttons).
 #include "mainmap/dlg_main_map.h"
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"

@@ -4,9 +4,9 @@
 // go-home button and the dragging of flags. Each point lives in its point file and survives restarts.
 #include "common/config_file.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/code_page.h"
-#include "platform/datetime.h"
-#include "platform/text_format.h"
+#include "platform/base/code_page.h"
+#include "platform/base/datetime.h"
+#include "platform/base/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"

@@ -4,8 +4,8 @@
 // demonstration may use highways, the re-route button and the continuation of a resumed guidance.
 #include "common/config_file.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/number_parse.h"
-#include "platform/text_format.h"
+#include "platform/base/number_parse.h"
+#include "platform/base/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"

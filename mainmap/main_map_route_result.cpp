@@ -3,7 +3,7 @@
 // time and distance on the route-information panel, the whole route fitted into the map and the choice
 // between the three routes of a plural search. Re-routes while guiding only save and redraw the route.
 #include "mainmap/dlg_main_map.h"
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
 #include "route/route_errors.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"

@@ -3,8 +3,8 @@
 #include "common/config_file.h"
 #include "common/image_cache.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/message_box.h"
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
+#include "platform/windows/message_box.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // show, hide, move and re-image them.
 #include "common/config_file.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/gdi_text.h"
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
+#include "platform/draw/gdi_text.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"

@@ -2,8 +2,8 @@
 // the last position while no route is followed, and the navigation controller in the states that follow the
 // vehicle.
 #include "mainmap/dlg_main_map.h"
-#include "platform/datetime.h"
-#include "platform/text_format.h"
+#include "platform/base/datetime.h"
+#include "platform/base/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"
 

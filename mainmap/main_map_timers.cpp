@@ -1,7 +1,7 @@
 // The window timers of the main map and its pop-ups: the timed message pop-up that closes itself, and the
 // wait pop-ups' progress animation.
 #include "mainmap/dlg_main_map.h"
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"

@@ -3,7 +3,7 @@
 // scale: the zoom buttons, the scale text and the scale choice, and the toll-road check of a map point.
 #include "common/config_file.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/message_box.h"
+#include "platform/windows/message_box.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"

@@ -3,8 +3,8 @@
 // settings; the map heading's smoothing; the route lines and pens; the compass; painting.
 #include "common/config_file.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/gdi_region.h"
-#include "platform/window_dc.h"
+#include "platform/draw/gdi_region.h"
+#include "platform/windows/window_dc.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"

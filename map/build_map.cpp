@@ -4,7 +4,7 @@
 #include "common/navi_common.h"
 #include "map/step_coded_records.h"
 #include "map/step_mesh_block.h"
-#include "platform/cfile.h"
+#include "platform/files/cfile.h"
 
 namespace {
 

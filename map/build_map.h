@@ -14,7 +14,7 @@
 
 #include "map/framed_mesh_layer.h"
 #include "map/unusable_files.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 #include "map/map_viewport.h"
 #include "map/step_coded_records.h"
 #include "map/vector_map_items.h"
-#include "platform/cdc.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
+#include "platform/draw/cdc.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "map/mesh_layer.h"
 #include "map/unusable_files.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstdint>
 

@@ -7,10 +7,10 @@
 #include "map/map_viewport.h"
 #include "map/step_coded_records.h"
 #include "map/vector_map_items.h"
-#include "platform/cdc.h"
-#include "platform/code_page.h"
-#include "platform/gdi_font.h"
-#include "platform/gdi_text.h"
+#include "platform/base/code_page.h"
+#include "platform/draw/cdc.h"
+#include "platform/draw/gdi_font.h"
+#include "platform/draw/gdi_text.h"
 
 namespace {
 

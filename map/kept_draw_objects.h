@@ -2,8 +2,8 @@
 // (also when it ends by an exception). An object that was not replaced (null) is left alone.
 #pragma once
 
-#include "platform/cdc.h"
-#include "platform/gdi_objects.h"
+#include "platform/draw/cdc.h"
+#include "platform/draw/gdi_objects.h"
 
 class CKeptDrawObjects {
 public:

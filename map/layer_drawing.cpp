@@ -5,7 +5,7 @@
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
 #include "map/mesh_layer.h"
-#include "platform/cdc.h"
+#include "platform/draw/cdc.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "common/image_cache.h"
 #include "common/map_point.h"
 #include "common/sprite.h"
-#include "platform/arrays.h"
-#include "platform/cstring.h"
-#include "platform/gdi_font.h"
-#include "platform/gdi_objects.h"
-#include "platform/geometry_types.h"
-#include "platform/wintypes.h"
+#include "platform/base/arrays.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry_types.h"
+#include "platform/base/wintypes.h"
+#include "platform/draw/gdi_font.h"
+#include "platform/draw/gdi_objects.h"
 
 #include <array>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // before anything is allocated for it or read at it, so a damaged sheet fails to load instead of reading
 // out of bounds or allocating without limit.
 #include "map/layer_info.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
-#include "platform/stdio_file.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
+#include "platform/files/stdio_file.h"
 
 #include <algorithm>
 #include <cstring>

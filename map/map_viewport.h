@@ -15,7 +15,7 @@
 
 #include "common/map_point.h"
 #include "common/truncate.h"
-#include "platform/geometry_types.h"
+#include "platform/base/geometry_types.h"
 
 #include <algorithm>
 #include <cstdint>

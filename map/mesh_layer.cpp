@@ -2,8 +2,8 @@
 
 #include "common/navi_common.h"
 #include "map/heap_block.h"
-#include "platform/exceptions.h"
-#include "platform/threads.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/threads.h"
 
 namespace {
 

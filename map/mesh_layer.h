@@ -12,10 +12,10 @@
 #pragma once
 
 #include "map/vehicle_mark.h"
-#include "platform/cstring.h"
-#include "platform/geometry_types.h"
-#include "platform/sync.h"
-#include "platform/wintypes.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry_types.h"
+#include "platform/base/sync.h"
+#include "platform/base/wintypes.h"
 
 #include <atomic>
 #include <cstdint>

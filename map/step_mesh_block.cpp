@@ -3,7 +3,7 @@
 #include "common/navi_common.h"
 #include "map/heap_block.h"
 #include "map/step_coded_records.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 namespace {
 

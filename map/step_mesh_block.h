@@ -4,7 +4,7 @@
 
 #include "map/mesh_layer.h"
 #include "map/unusable_files.h"
-#include "platform/cfile.h"
+#include "platform/files/cfile.h"
 
 #include <cstdint>
 

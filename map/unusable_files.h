@@ -4,7 +4,7 @@
 // tried again.
 #pragma once
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include "map/map_viewport.h"
 #include "map/vector_map_records.h"
-#include "platform/cdc.h"
+#include "platform/draw/cdc.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "map/heap_block.h"
 #include "map/mesh_directory.h"
 #include "map/vector_map_records.h"
-#include "platform/exceptions.h"
-#include "platform/stdio_file.h"
+#include "platform/base/exceptions.h"
+#include "platform/files/stdio_file.h"
 
 CSingleFileMapLayer::CSingleFileMapLayer(CNaviCommon* common, const CString& path, const VectorMapForm& form)
     : m_Form(form) {

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "map/framed_mesh_layer.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 #include "map/map_viewport.h"
 #include "map/vector_map_records.h"
-#include "platform/cdc.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
+#include "platform/draw/cdc.h"
 
 class CLayerInfo;
 class CMeshLayer;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "map/mesh_layer.h"
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 
 #include <cstddef>
 #include <cstdint>

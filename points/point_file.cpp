@@ -3,8 +3,8 @@
 #include "common/bounded_file.h"
 #include "common/config_file.h"
 #include "common/safe_file_save.h"
-#include "platform/exceptions.h"
-#include "platform/file_system.h"
+#include "platform/base/exceptions.h"
+#include "platform/files/file_system.h"
 
 #include <algorithm>
 #include <array>

@@ -19,10 +19,10 @@
 #include "common/map_point.h"
 #include "common/navi_common.h"
 #include "common/sprite.h"
-#include "platform/cdc.h"
-#include "platform/cstring.h"
-#include "platform/geometry_types.h"
-#include "platform/wintypes.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry_types.h"
+#include "platform/base/wintypes.h"
+#include "platform/draw/cdc.h"
 
 #include <cstddef>
 #include <cstdint>

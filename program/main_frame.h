@@ -2,7 +2,7 @@
 // "Maplark", whose client is the view that runs the program.
 #pragma once
 
-#include "platform/frame_wnd.h"
+#include "platform/windows/frame_wnd.h"
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)

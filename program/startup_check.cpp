@@ -1,8 +1,8 @@
 #include "program/startup_check.h"
 
 #include "common/navi_common.h"
-#include "platform/message_box.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
+#include "platform/windows/message_box.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // frame and the view, and the new-document command that runs the whole program inside the frame's creation.
 #pragma once
 
-#include "platform/kernel_object.h"
-#include "platform/win_app.h"
+#include "platform/base/kernel_object.h"
+#include "platform/windows/win_app.h"
 
 // The name of the single-instance guard, and the application title (the caption of message boxes).
 inline constexpr const char16_t* kInstanceGuardName = u"KT-482";

@@ -2,7 +2,7 @@
 // the framework makes the frame and the view through a document template.
 #pragma once
 
-#include "platform/document.h"
+#include "platform/windows/document.h"
 
 class CTrailPilotDoc : public CDocument {
     DECLARE_DYNCREATE(CTrailPilotDoc)

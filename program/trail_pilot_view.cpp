@@ -5,9 +5,9 @@
 #include "common/common_services.h"
 #include "engine/navi_engine.h"
 #include "engine/program_data_paths.h"
-#include "platform/exceptions.h"
-#include "platform/exit_process.h"
-#include "platform/message_box.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/exit_process.h"
+#include "platform/windows/message_box.h"
 #include "program/startup_check.h"
 
 #include <new>

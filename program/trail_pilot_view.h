@@ -5,8 +5,8 @@
 // deleted, settings committed to their stored copy.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/view.h"
+#include "platform/base/cstring.h"
+#include "platform/windows/view.h"
 
 class CCommonServices;
 class CNaviEngine;

@@ -7,8 +7,8 @@
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "common/file_scrambler.h"
-#include "platform/device_paths.h"
-#include "platform/file_system.h"
+#include "platform/files/device_paths.h"
+#include "platform/files/file_system.h"
 
 #include <filesystem>
 #include <memory>

@@ -11,8 +11,8 @@
 #include "engine/navi_engine.h"
 #include "engine/program_data_paths.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/exceptions.h"
-#include "platform/frame_wnd.h"
+#include "platform/base/exceptions.h"
+#include "platform/windows/frame_wnd.h"
 #include "skin/search_end_codes.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // way out.
 #include "road/direction_names.h"
 
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 
 #include <algorithm>
 

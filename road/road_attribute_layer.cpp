@@ -5,9 +5,9 @@
 #include "common/navi_common.h"
 #include "map/heap_block.h"
 #include "map/mesh_directory.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
-#include "platform/stdio_file.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
+#include "platform/files/stdio_file.h"
 
 #include <algorithm>
 

@@ -18,7 +18,7 @@
 #pragma once
 
 #include "map/mesh_layer.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 #include "road/road_records.h"
 #include "road/route_node_points.h"
 

@@ -10,8 +10,8 @@
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
 #include "map/vector_map_drawing.h"
-#include "platform/cdc.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
+#include "platform/draw/cdc.h"
 #include "road/road_network.h"
 
 namespace {

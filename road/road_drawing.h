@@ -2,7 +2,7 @@
 // codes, and the node and link texts whose pieces the bits of an item's visibility byte choose.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "road/road_format.h"
 
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 
 namespace {
 

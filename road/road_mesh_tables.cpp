@@ -1,7 +1,7 @@
 // The nine tables of a mesh: their sizes by level, their life in the mesh cache, and the direct reads of the
 // route search.
 #include "map/heap_block.h"
-#include "platform/stdio_file.h"
+#include "platform/files/stdio_file.h"
 #include "road/road_network.h"
 
 #include <functional>

@@ -14,8 +14,8 @@
 
 #include "common/map_point.h"
 #include "map/mesh_layer.h"
-#include "platform/cstring.h"
-#include "platform/sync.h"
+#include "platform/base/cstring.h"
+#include "platform/base/sync.h"
 #include "road/map_matching.h"
 #include "road/match_candidate.h"
 #include "road/road_format.h"

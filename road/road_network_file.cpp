@@ -1,9 +1,9 @@
 // The road network's files: construction and destruction, the header, the mesh directory and its look-up.
 #include "map/heap_block.h"
 #include "map/mesh_directory.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
-#include "platform/stdio_file.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
+#include "platform/files/stdio_file.h"
 #include "road/road_network.h"
 
 #include <algorithm>

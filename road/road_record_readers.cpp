@@ -1,7 +1,7 @@
 // Single records read straight from the road data file (under the file lock) and the road name file (without
 // a lock). Each record, with its variable part, must lie inside its mesh's table and inside the file.
-#include "platform/little_endian.h"
-#include "platform/stdio_file.h"
+#include "platform/base/little_endian.h"
+#include "platform/files/stdio_file.h"
 #include "road/road_network.h"
 
 #include <algorithm>

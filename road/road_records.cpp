@@ -1,6 +1,6 @@
 #include "road/road_records.h"
 
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // that rewrites tables in place.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 #include "road/road_format.h"
 
 #include <cstddef>

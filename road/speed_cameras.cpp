@@ -1,7 +1,7 @@
 // The speed-camera layer: the cameras of one link, copied straight out of the cached block.
 #include "road/speed_cameras.h"
 
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 
 #include <algorithm>
 

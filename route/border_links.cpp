@@ -3,7 +3,7 @@
 // is joined once, from the mesh whose east or north neighbour the other is, so records that point west or
 // south, or to a mesh outside the network, leave their border link unjoined (no nodes, in no chain).
 #include "common/navi_common.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"

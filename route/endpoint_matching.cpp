@@ -11,7 +11,7 @@
 // The matched links themselves are closed, so the search uses only the pieces.
 #include "common/navi_common.h"
 #include "common/truncate.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"

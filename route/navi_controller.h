@@ -19,8 +19,8 @@
 #pragma once
 
 #include "common/gps_fix.h"
-#include "platform/window.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
+#include "platform/windows/window.h"
 #include "road/map_matching.h"
 #include "route/guidance_progress.h"
 #include "route/navi_services.h"

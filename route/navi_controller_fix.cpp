@@ -4,7 +4,7 @@
 // waiting for a usable position (which starts the search or checks a resumed route), following, waiting for
 // a re-route, and stopped.
 #include "common/navi_common.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "route/navi_controller.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The navigation controller's search and re-route requests, and the completion of a search, which moves
 // the controller's state and re-route counters.
-#include "platform/datetime.h"
+#include "platform/base/datetime.h"
 #include "route/navi_controller.h"
 #include "route/route_engine.h" // the road types of a request
 #include "route/route_errors.h"

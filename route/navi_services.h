@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/gps_fix.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "road/map_matching.h"
 #include "road/match_candidate.h"
 #include "route/guidance_progress.h"

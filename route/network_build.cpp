@@ -6,7 +6,7 @@
 // its mesh first. A mesh whose tables cannot be read keeps its room with empty nodes and closed links: the
 // search goes round it instead of failing.
 #include "common/navi_common.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"

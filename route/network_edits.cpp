@@ -2,7 +2,7 @@
 // goal, the nodes and links of the revision file, and the border links between meshes. A new link goes at
 // the end of its from node's out chain and its to node's in chain, so the links the road data lists first
 // keep their place in every chain.
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 

@@ -6,7 +6,7 @@
 // The links the start and the goal were matched to are never closed: with a square smaller than the match
 // radius a matched link can lie outside it, and closing it would cut the endpoint off the network.
 #include "common/navi_common.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"

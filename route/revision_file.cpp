@@ -5,9 +5,9 @@
 // engine without revision file, and a mesh whose records name nodes or links outside the mesh, or run past
 // the end of the file, is left as the road data has it. A mesh's records are all checked before the first
 // one is applied, so a damaged revision never changes half a mesh.
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
-#include "platform/stdio_file.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
+#include "platform/files/stdio_file.h"
 #include "road/road_network.h"
 #include "route/revision_format.h"
 #include "route/route_engine.h"

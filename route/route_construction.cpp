@@ -8,7 +8,7 @@
 // the last point carries the sum of the stored lengths.
 #include "common/navi_common.h"
 #include "common/truncate.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"

@@ -6,8 +6,8 @@
 #include "common/navi_common.h"
 #include "map/kept_draw_objects.h"
 #include "map/map_viewport.h"
-#include "platform/cdc.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
+#include "platform/draw/cdc.h"
 #include "route/route_engine.h"
 
 #include <cstdlib>

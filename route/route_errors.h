@@ -1,8 +1,8 @@
 // Result codes of the route search (0 is success) and the message that ends a threaded search.
 #pragma once
 
-#include "platform/window_messages.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
+#include "platform/windows/window_messages.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // A re-routed part joined to the rest of the old route: the part runs from the vehicle to a link of the old
 // route; from the point where that link begins on, the old route's points and nodes follow, with distances
 // and times carried on from the part's.
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "common/map_point.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 #include "road/route_node_points.h" // RoutePosition, shared with the road attribute layers
 
 #include <cstdint>

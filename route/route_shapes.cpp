@@ -3,7 +3,7 @@
 // kind of stroke that starts there and the turn at it, which decides whether it gets a dot.
 #include "common/navi_common.h"
 #include "common/truncate.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_records.h"
 #include "route/route_engine.h"
 

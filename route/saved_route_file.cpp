@@ -5,8 +5,8 @@
 // routes as they were otherwise.
 #include "common/bounded_file.h"
 #include "common/safe_file_save.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
 #include "route/route_engine.h"
 #include "route/saved_route_format.h"
 

@@ -6,9 +6,9 @@
 // are all checked against the file and the road data before they are used.
 #include "common/navi_common.h"
 #include "common/truncate.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
-#include "platform/stdio_file.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
+#include "platform/files/stdio_file.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"

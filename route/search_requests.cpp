@@ -5,9 +5,9 @@
 // route queries answer "no route" meanwhile, so the user-interface thread never sees a half-built route.
 // The worker clears the running flag only after its last use of the engine, and every request and the
 // destructor join the worker before the engine goes on without it.
-#include "platform/clock.h"
-#include "platform/kernel_object.h"
-#include "platform/message_queue.h"
+#include "platform/base/clock.h"
+#include "platform/base/kernel_object.h"
+#include "platform/windows/message_queue.h"
 #include "road/road_records.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"

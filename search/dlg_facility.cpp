@@ -2,7 +2,7 @@
 
 #include "common/common_services.h"
 #include "engine/navi_engine.h"
-#include "platform/window_dc.h"
+#include "platform/windows/window_dc.h"
 #include "search/reading_search.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"

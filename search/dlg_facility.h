@@ -9,7 +9,7 @@
 #pragma once
 
 #include "engine/poi_record.h"
-#include "platform/arrays.h"
+#include "platform/base/arrays.h"
 #include "search/search_list_dialog.h"
 
 class CSkinInput;

@@ -12,7 +12,7 @@
 
 #include "engine/address.h"
 #include "engine/travel_record.h"
-#include "platform/arrays.h"
+#include "platform/base/arrays.h"
 #include "search/kana_index.h"
 #include "search/result_pages.h"
 #include "search/search_dialog.h"

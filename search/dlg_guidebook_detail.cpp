@@ -2,7 +2,7 @@
 // at a time with the page buttons, and its photo from the photo archive of its category.
 #include "common/common_services.h"
 #include "engine/navi_engine.h"
-#include "platform/window_dc.h"
+#include "platform/windows/window_dc.h"
 #include "search/dlg_guidebook.h"
 #include "search/guidebook_detail_text.h"
 #include "skin/skin_button.h"

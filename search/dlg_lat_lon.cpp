@@ -2,7 +2,7 @@
 
 #include "common/common_services.h"
 #include "engine/navi_engine.h"
-#include "platform/number_parse.h"
+#include "platform/base/number_parse.h"
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/poi_record.h"
-#include "platform/arrays.h"
+#include "platform/base/arrays.h"
 #include "search/result_pages.h"
 #include "search/search_dialog.h"
 

@@ -1,7 +1,7 @@
 #include "search/dlg_tel.h"
 
 #include "engine/navi_engine.h"
-#include "platform/number_parse.h"
+#include "platform/base/number_parse.h"
 #include "skin/skin_button.h"
 #include "skin/skin_input.h"
 #include "skin/skin_picture.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/travel_record.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 // The record the view hands to the engine for an item of the category: every text empty and every number
 // not stated, so that a record the engine cannot read shows nothing but the category heading. Nothing for

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/address.h"
-#include "platform/arrays.h"
-#include "platform/cstring.h"
+#include "platform/base/arrays.h"
+#include "platform/base/cstring.h"
 
 class CNaviEngine;
 class CSkinToggle;

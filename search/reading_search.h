@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/poi_record.h"
-#include "platform/arrays.h"
-#include "platform/cstring.h"
+#include "platform/base/arrays.h"
+#include "platform/base/cstring.h"
 
 class CSkinToggle;
 

@@ -4,8 +4,8 @@
 // what the page controls show.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/wintypes.h"
+#include "platform/base/cstring.h"
+#include "platform/base/wintypes.h"
 
 class CSkinButton;
 class CSkinText;

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "common/map_point.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_dialog.h"
 

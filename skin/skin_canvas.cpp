@@ -1,6 +1,6 @@
 #include "skin/skin_canvas.h"
 
-#include "platform/sync.h"
+#include "platform/base/sync.h"
 
 #include <algorithm>
 #include <functional>

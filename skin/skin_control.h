@@ -20,9 +20,9 @@
 
 #include "common/font_cache.h"
 #include "common/image_cache.h"
-#include "platform/cdc.h"
-#include "platform/cstring.h"
-#include "platform/window.h"
+#include "platform/base/cstring.h"
+#include "platform/draw/cdc.h"
+#include "platform/windows/window.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "skin/skin_dialog.h"
 
 #include "common/common_services.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_canvas.h"
 

@@ -11,8 +11,8 @@
 // each catches the framework's exceptions, so that a failure leaves the screen open.
 #pragma once
 
-#include "platform/dialog.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
+#include "platform/windows/dialog.h"
 #include "skin/skin_dialog_base.h"
 
 class CSkinDialog : public CDialog, public CSkinDialogBase {

@@ -1,7 +1,7 @@
 #include "skin/skin_dialog_base.h"
 
 #include "common/common_services.h"
-#include "platform/exit_process.h"
+#include "platform/base/exit_process.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_input.h"
 

@@ -23,8 +23,8 @@
 // User-interface thread only.
 #pragma once
 
-#include "platform/cstring.h"
-#include "platform/dialog.h"
+#include "platform/base/cstring.h"
+#include "platform/windows/dialog.h"
 #include "skin/skin_control.h"
 #include "skin/soft_key_tables.h"
 

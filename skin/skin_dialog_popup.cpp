@@ -1,6 +1,6 @@
 // The confirmation pop-up and the wait icon that every screen can put over its own controls.
 #include "common/common_services.h"
-#include "platform/window_dc.h"
+#include "platform/windows/window_dc.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_dialog_base.h"

@@ -1,7 +1,7 @@
 // The battery icon of the screens and the power-off countdown that opens when external power is removed.
 #include "common/common_services.h"
-#include "platform/exceptions.h"
-#include "platform/power_status.h"
+#include "platform/base/exceptions.h"
+#include "platform/devices/power_status.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_dialog_base.h"
 #include "skin/skin_picture.h"

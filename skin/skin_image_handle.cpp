@@ -1,6 +1,6 @@
 #include "skin/skin_image_handle.h"
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "skin/skin_progress_bar.h"
 
-#include "platform/timers.h"
+#include "platform/windows/timers.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 // The string helpers of the skin controls; the text-entry control measures and cuts its text with them.
 #include "common/navi_common.h"
-#include "platform/file_attributes.h"
-#include "platform/file_system.h"
+#include "platform/files/file_attributes.h"
+#include "platform/files/file_system.h"
 #include "skin/skin_control.h"
 
 #include <algorithm>

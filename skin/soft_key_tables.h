@@ -11,7 +11,7 @@
 // disabled.
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 constexpr int SOFT_KEY_COUNT = 50;
 // The caption and up to 98 entries.

@@ -3,8 +3,8 @@
 
 #include "common/navi_common.h"
 #include "map/heap_block.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
 
 #include <new>
 

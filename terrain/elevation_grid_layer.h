@@ -17,8 +17,8 @@
 #include "common/map_point.h"
 #include "map/framed_mesh_layer.h"
 #include "map/map_viewport.h"
-#include "platform/cdc.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
+#include "platform/draw/cdc.h"
 #include "terrain/elevation_grid.h"
 
 #include <array>

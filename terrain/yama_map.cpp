@@ -2,7 +2,7 @@
 #include "terrain/yama_map.h"
 
 #include "common/navi_common.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "terrain/sea_level.h"
 
 #include <algorithm>

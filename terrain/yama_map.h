@@ -17,8 +17,8 @@
 
 #include "common/bounded_file.h"
 #include "common/map_point.h"
-#include "platform/cdc.h"
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
+#include "platform/draw/cdc.h"
 #include "terrain/elevation_grid_layer.h"
 #include "terrain/yama_tile_format.h"
 

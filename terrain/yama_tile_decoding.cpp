@@ -3,7 +3,7 @@
 // Every header field is checked before it sizes anything, and every table entry and row block against
 // the file's length before it is read, so that a damaged file is refused rather than allocating wildly,
 // writing past a buffer or converting what an earlier tile left in the buffers.
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 #include "terrain/yama_map.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // The program's entry on a host: where the storage card and the device's flash are, which front end shows
 // the screen, and then the application object runs as on the device.
 
-#include "platform/close_signals.h"
-#include "platform/device_paths.h"
-#include "platform/input_script.h"
-#include "platform/sdl_front_end.h"
-#include "platform/win_app.h"
+#include "platform/files/device_paths.h"
+#include "platform/windows/close_signals.h"
+#include "platform/windows/input_script.h"
+#include "platform/windows/sdl_front_end.h"
+#include "platform/windows/win_app.h"
 #include "program/launch_options.h"
 #include "program/trail_pilot_app.h"
 

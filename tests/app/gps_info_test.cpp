@@ -1,7 +1,7 @@
 // The GPS information screen fed with NMEA sentences through the receiver's memory feed: the wait box
 // while no satellite is in view, then the fix's data lines and the sky chart.
 #include "app/dlg_gps_info.h"
-#include "platform/datetime.h"
+#include "platform/base/datetime.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_picture.h"
 #include "tests/app/app_test_world.h"

@@ -2,7 +2,7 @@
 // and the screens' end codes and results come back to the menu's caller.
 #include "app/dlg_main_menu.h"
 #include "app/feature_screen.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "skin/search_end_codes.h"
 #include "tests/app/app_test_world.h"
 

@@ -2,8 +2,8 @@
 // reset and the hand-off to the updater.
 #include "app/dlg_setting.h"
 #include "app/updater_handoff.h"
-#include "platform/process_spawn.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
+#include "platform/files/process_spawn.h"
 #include "skin/search_end_codes.h"
 #include "tests/app/app_test_world.h"
 

@@ -2,9 +2,9 @@
 // image cache at its size, masks cut out exactly the transparent ground, and a contact sheet of the whole
 // skin is written for a person to look at (skin_contact_sheet.png in $MAPLARK_SAMPLE_DIR).
 #include "common/image_cache.h"
-#include "platform/gdi_font.h"
-#include "platform/gdi_png.h"
-#include "platform/gdi_text.h"
+#include "platform/draw/gdi_font.h"
+#include "platform/draw/gdi_png.h"
+#include "platform/draw/gdi_text.h"
 #include "skin/skin_image_handle.h"
 #include "tests/app/skin_data_support.h"
 #include "tests/fixtures/bitmap_dc.h"

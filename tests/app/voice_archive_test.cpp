@@ -1,6 +1,6 @@
 // The voice archive and click sound that the build speaks: every prompt of the voice table plays through
 // the voice player to its end as 16-bit speech of a plausible length, and the click loads.
-#include "platform/wave_format.h"
+#include "platform/audio/wave_format.h"
 #include "tests/app/skin_data_support.h"
 #include "tests/common/voice_test_support.h"
 #include "tools/voice/voice_table.h"

@@ -1,7 +1,7 @@
 #include "common/navi_common.h"
-#include "platform/file_handles.h"
+#include "platform/files/file_handles.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/platform/audio_test_support.h"
+#include "tests/platform/audio/audio_test_support.h"
 #include "tools/writers/wave_writer.h"
 
 #include <string>

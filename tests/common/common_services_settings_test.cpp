@@ -1,7 +1,7 @@
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "common/config_text_file.h"
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/config_file_writer.h"
 

@@ -1,5 +1,5 @@
 #include "common/config_file.h"
-#include "platform/datetime.h"
+#include "platform/base/datetime.h"
 #include "tests/common/save_failure_walk.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/config_file_writer.h"

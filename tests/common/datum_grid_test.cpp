@@ -1,7 +1,7 @@
 #include "common/datum_grid.h"
 #include "common/navi_common.h"
-#include "platform/alloc_hook.h"
-#include "platform/exceptions.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/base/exceptions.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/datum_table_writer.h"
 

@@ -1,5 +1,5 @@
 #include "common/common_services.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>

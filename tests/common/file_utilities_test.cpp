@@ -1,8 +1,8 @@
 #include "common/navi_common.h"
-#include "platform/file_handles.h"
-#include "platform/gdi_objects.h"
-#include "platform/message_box.h"
-#include "platform/stdio_file.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/files/file_handles.h"
+#include "platform/files/stdio_file.h"
+#include "platform/windows/message_box.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/bmp_writer.h"
 

@@ -1,5 +1,5 @@
 #include "common/navi_common.h"
-#include "platform/device_paths.h"
+#include "platform/files/device_paths.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/datum_table_writer.h"
 

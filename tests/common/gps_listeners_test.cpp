@@ -1,5 +1,5 @@
 #include "common/common_services.h"
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 
 #include <functional>
 #include <gtest/gtest.h>

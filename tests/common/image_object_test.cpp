@@ -1,7 +1,7 @@
 #include "common/image_object.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/common/picture_file.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/jpeg_writer.h"
 

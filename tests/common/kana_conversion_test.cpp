@@ -1,6 +1,6 @@
 #include "common/kana_tables.h"
 #include "common/navi_common.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
 #include "common/map_drawing_primitives.h"
 #include "common/navi_common.h"
 #include "common/polyline_walk.h"
-#include "platform/gdi_font.h"
-#include "platform/gdi_text.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "platform/draw/gdi_font.h"
+#include "platform/draw/gdi_text.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "common/memory_probes.h"
 #include "common/navi_common.h"
-#include "platform/memory_status.h"
-#include "platform/message_box.h"
+#include "platform/base/memory_status.h"
+#include "platform/windows/message_box.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "common/pack_file.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/pack_archive_writer.h"
 

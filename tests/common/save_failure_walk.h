@@ -2,7 +2,7 @@
 // operation of the kind fails until a save no longer reaches the armed failure (and must then succeed).
 #pragma once
 
-#include "platform/file_fault_injection.h"
+#include "platform/files/file_fault_injection.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "common/common_services.h"
-#include "platform/cdc.h"
-#include "platform/gdi_font.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "platform/draw/cdc.h"
+#include "platform/draw/gdi_font.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "common/text_file.h"
-#include "platform/file_fault_injection.h"
+#include "platform/files/file_fault_injection.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/scrambled_text_writer.h"
 

@@ -1,6 +1,6 @@
-#include "platform/alloc_hook.h"
-#include "platform/clock.h"
-#include "platform/exceptions.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/base/clock.h"
+#include "platform/base/exceptions.h"
 #include "tests/common/voice_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "common/common_services.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/platform/audio_test_support.h"
+#include "tests/platform/audio/audio_test_support.h"
 #include "tools/writers/pack_archive_writer.h"
 #include "tools/writers/wave_writer.h"
 

@@ -1,6 +1,6 @@
 #include "common/common_services.h"
 #include "common/volume.h"
-#include "tests/platform/audio_test_support.h"
+#include "tests/platform/audio/audio_test_support.h"
 
 namespace {
 

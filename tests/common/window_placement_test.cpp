@@ -1,5 +1,5 @@
 #include "common/common_services.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/platform/windows/window_test_support.h"
 
 #include <gtest/gtest.h>
 

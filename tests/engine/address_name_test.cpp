@@ -1,6 +1,6 @@
 #include "common/navi_common.h"
 #include "engine/address_name.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/address_name_writer.h"
 

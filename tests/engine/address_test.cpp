@@ -1,5 +1,5 @@
 #include "engine/address.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/address_file_writer.h"
 

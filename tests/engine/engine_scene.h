@@ -6,7 +6,7 @@
 #include "engine/navi_engine.h"
 #include "map/map_viewport.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/style_sheet_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The receiver's input modes: port names, the memory feed, the raw log and its replay, the polling timer,
 // and a port on a pseudo-terminal with a device speaking NMEA at 4800 baud.
-#include "platform/file_handles.h"
-#include "platform/headless_front_end.h"
-#include "platform/last_error.h"
-#include "platform/timers.h"
+#include "platform/base/last_error.h"
+#include "platform/files/file_handles.h"
+#include "platform/windows/headless_front_end.h"
+#include "platform/windows/timers.h"
 #include "tests/engine/gps_test_support.h"
 #include "tests/fixtures/pseudo_terminal.h"
 #include "tests/fixtures/temp_device.h"

@@ -3,8 +3,8 @@
 
 #include "common/navi_common.h"
 #include "engine/gps_receiver.h"
-#include "platform/datetime.h"
-#include "platform/utf8.h"
+#include "platform/base/datetime.h"
+#include "platform/base/utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>

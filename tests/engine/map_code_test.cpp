@@ -1,6 +1,6 @@
 #include "engine/map_code.h"
-#include "platform/alloc_hook.h"
-#include "platform/exceptions.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/base/exceptions.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/map_code_zone_writer.h"
 

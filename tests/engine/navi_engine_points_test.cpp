@@ -2,8 +2,8 @@
 // telephone and map-code service answers through the engine, opening or building what it needs on first
 // use; and the engine's failure answers when a layer or reader cannot be made.
 #include "engine/map_code.h"
-#include "platform/alloc_hook.h"
-#include "platform/exceptions.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/base/exceptions.h"
 #include "tests/engine/sample_world_scene.h"
 #include "tools/writers/poi_data_writer.h"
 #include "tools/writers/telephone_file_writer.h"

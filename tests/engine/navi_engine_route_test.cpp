@@ -6,7 +6,7 @@
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 #include "tests/engine/sample_world_scene.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/platform/windows/window_test_support.h"
 #include "tools/writers/attribute_file_writer.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Heights and the raster mountain map through the engine on the sample world.
 #include "map/map_viewport.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/engine/sample_world_scene.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/elevation_writer.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "engine/navi_engine.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The POI data file as the layer opens it and loads its mesh blocks, damaged files included.
 #include "engine/poi_file.h"
-#include "platform/alloc_hook.h"
-#include "platform/exceptions.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/base/exceptions.h"
 #include "tests/engine/poi_scene.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // symbols and names of the sample points, at the street and town levels. With MAPLARK_SAMPLE_DIR=<folder>
 // the PNGs stay there as poi_<level>.png.
 #include "map/base_map.h"
-#include "platform/gdi_png.h"
+#include "platform/draw/gdi_png.h"
 #include "tests/engine/poi_scene.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tools/writers/poi_sample.h"

@@ -6,7 +6,7 @@
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
 #include "tests/engine/point_data_scene.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/poi_data_writer.h"
 #include "tools/writers/poi_index_writer.h"

@@ -2,7 +2,7 @@
 // themselves say, and the edge cases of the index files.
 #include "engine/index_file.h"
 #include "engine/offset_list.h"
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/engine/poi_scene.h"
 
 #include <algorithm>

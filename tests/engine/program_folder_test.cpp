@@ -11,7 +11,7 @@
 #include "points/point_file.h"
 #include "road/road_network.h"
 #include "tests/fixtures/program_folder.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/factory_settings.h"
 #include "tools/writers/sample_world.h"
 #include "tools/writers/sample_world_factory.h"

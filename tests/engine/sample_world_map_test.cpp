@@ -2,7 +2,7 @@
 // placed flat and in bird's-eye view, a sky colour apart from the ground), the river's mouth on the shore,
 // and the sample points of interest kept out of the sample town's lakes.
 #include "map/layer_info.h"
-#include "platform/gdi_region.h"
+#include "platform/draw/gdi_region.h"
 #include "tests/engine/engine_scene.h"
 #include "tools/writers/poi_sample.h"
 #include "tools/writers/sample_world.h"

@@ -4,7 +4,7 @@
 // MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as
 // sample_world_<column>_<flat|birdseye>[_night|_relief].png.
 #include "map/layer_info.h"
-#include "platform/gdi_png.h"
+#include "platform/draw/gdi_png.h"
 #include "tests/engine/engine_scene.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/program_folder.h"

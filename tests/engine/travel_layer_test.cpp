@@ -1,6 +1,6 @@
 // The travel data file as the layer opens it, its item records read field by field, damaged files, and the
 // search around a position over the cached mesh blocks.
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/engine/travel_scene.h"
 #include "tools/writers/little_endian_bytes.h"
 

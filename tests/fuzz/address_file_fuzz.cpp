@@ -2,7 +2,7 @@
 // first entries of each list one level further (by the first initials too), each chome and house-number
 // list asked for a number as well, and the prefectures and cities found by the codes the lists give.
 #include "engine/address.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/address_file_writer.h"
 

@@ -5,8 +5,8 @@
 // the index.
 #include "common/navi_common.h"
 #include "engine/address_name.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/address_name_writer.h"
 

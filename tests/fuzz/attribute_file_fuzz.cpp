@@ -2,7 +2,7 @@
 // cache, every key of it looked up and its records walked, and the route walks over a route through the
 // blocks' meshes.
 #include "common/navi_common.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_attribute_layer.h"
 #include "route/route_record_node_points.h"
 #include "tests/fuzz/fuzz_harness.h"

@@ -1,6 +1,6 @@
 // BMP files through the shell's loader, which the image objects' reading shares.
-#include "platform/bmp_file.h"
-#include "platform/gdi_objects.h"
+#include "platform/draw/bmp_file.h"
+#include "platform/draw/gdi_objects.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/bmp_writer.h"
 

@@ -1,8 +1,8 @@
 // The GPS track log's folder scan: one log file of any bytes beside a well-formed one, listed, then a new
 // log stored beside them.
 #include "mainmap/gps_log.h"
-#include "platform/datetime.h"
-#include "platform/file_system.h"
+#include "platform/base/datetime.h"
+#include "platform/files/file_system.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/gps_log_writer.h"
 

@@ -1,7 +1,7 @@
 // JPEG pictures: decoded by an image object from an open file, as the image cache does with an archive
 // member.
 #include "common/image_object.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/jpeg_writer.h"
 

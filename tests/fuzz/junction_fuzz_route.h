@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/navi_common.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_attribute_layer.h"
 #include "route/route_record_node_points.h"
 #include "tests/fuzz/fuzz_harness.h"

@@ -2,7 +2,7 @@
 // the first and last zones turned into positions and back, a few fixed positions turned into codes, and the
 // codes written as text.
 #include "engine/map_code.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/map_code_zone_writer.h"
 

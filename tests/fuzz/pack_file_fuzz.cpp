@@ -1,7 +1,7 @@
 // Image archives: the directory read by the image cache, then every member loaded as the picture it holds
 // (BMP or JPEG) and its pixels made.
 #include "common/image_cache.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/jpeg_writer.h"

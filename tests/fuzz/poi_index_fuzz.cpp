@@ -4,7 +4,7 @@
 // and as an entry list file (read at the offsets of the seeds' lists).
 #include "common/navi_common.h"
 #include "engine/poi_layer.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/little_endian_bytes.h"
 #include "tools/writers/poi_index_writer.h"

@@ -3,7 +3,7 @@
 // the single-record readers at the offsets the records give, the density queries and the nearest link; then
 // a route searched across the first meshes, by car and on foot, as the program searches on the file.
 #include "common/navi_common.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "tests/fuzz/fuzz_harness.h"

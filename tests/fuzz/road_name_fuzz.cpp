@@ -1,6 +1,6 @@
 // The road name file: opened beside a sound road data file, then its records read at the offsets that the
 // link shapes give and at every offset of the first few hundred bytes.
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/road_network.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/road_sample_network.h"

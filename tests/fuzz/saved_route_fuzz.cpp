@@ -6,7 +6,7 @@
 #include "map/map_viewport.h"
 #include "route/route_engine.h"
 #include "tests/fuzz/fuzz_harness.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/saved_route_writer.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The speed-camera file: the layer opened on it, and the cameras of every key of its first meshes.
 #include "common/navi_common.h"
-#include "platform/exceptions.h"
-#include "platform/little_endian.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/little_endian.h"
 #include "road/speed_cameras.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/speed_camera_writer.h"

@@ -2,7 +2,7 @@
 // read from the file, and its label grid used.
 #include "common/navi_common.h"
 #include "map/layer_info.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/style_sheet_writer.h"

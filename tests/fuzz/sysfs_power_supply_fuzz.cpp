@@ -1,5 +1,5 @@
 // The host's power supplies in sysfs: a class folder with any supplies and attribute texts.
-#include "platform/sysfs_power_supply.h"
+#include "platform/devices/sysfs_power_supply.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/power_supply_writer.h"
 

@@ -1,7 +1,7 @@
 // Telephone files ("TELDATA.DAT"): opened as the telephone look-up, then searched for every number of the
 // seeds and for numbers below, between and above them.
 #include "engine/telephone_data.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/telephone_file_writer.h"
 

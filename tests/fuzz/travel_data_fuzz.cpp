@@ -3,7 +3,7 @@
 // first record of each block the index lists read by its offset with its detail.
 #include "common/navi_common.h"
 #include "engine/travel_layer.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/little_endian_bytes.h"
 #include "tools/writers/travel_sample.h"

@@ -3,7 +3,7 @@
 // guide-code catalogue, walked from the first level down.
 #include "common/navi_common.h"
 #include "engine/travel_layer.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/little_endian_bytes.h"
 #include "tools/writers/travel_sample.h"

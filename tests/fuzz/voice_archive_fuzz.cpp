@@ -2,9 +2,9 @@
 // null sound output that plays a thousand times faster than real time. The player's waits run on a virtual
 // clock, so a prompt that never ends costs no real time.
 #include "common/common_services.h"
-#include "platform/audio_output.h"
-#include "platform/clock.h"
-#include "platform/exceptions.h"
+#include "platform/audio/audio_output.h"
+#include "platform/base/clock.h"
+#include "platform/base/exceptions.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/pack_archive_writer.h"
 #include "tools/writers/wave_writer.h"

@@ -1,6 +1,6 @@
 // WAVE files: the chunk walk in memory, and the click sound loaded from a file.
 #include "common/navi_common.h"
-#include "platform/wave_format.h"
+#include "platform/audio/wave_format.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/wave_writer.h"
 

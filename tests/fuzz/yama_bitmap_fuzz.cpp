@@ -3,7 +3,7 @@
 #include "common/navi_common.h"
 #include "terrain/yama_map.h"
 #include "tests/fuzz/fuzz_harness.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/yama_bitmap_writer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "terrain/sea_level.h"
 #include "terrain/yama_map.h"
 #include "tests/fuzz/fuzz_harness.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/elevation_writer.h"
 #include "tools/writers/yama_tile_writer.h"
 

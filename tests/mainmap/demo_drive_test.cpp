@@ -2,7 +2,7 @@
 // expressway to 松原町 at each of the five speeds, with the prompts of the guide points in the order of the
 // route and the map following the vehicle; and the buttons beside it: pause and resume, end, speed, the
 // start and goal buttons and the walk button.
-#include "platform/text_format.h"
+#include "platform/base/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "tests/mainmap/guided_drive_scene.h"

@@ -1,7 +1,7 @@
 // The direction boards: the way the route leaves a junction, the boards of the sample city's crossing in the
 // two-board layout, the three-board layouts, the names of each board and their lines, and boards whose
 // bitmaps or damaged records the display must survive.
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "tests/fixtures/bitmap_dc.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/mainmap/direction_sign_support.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "guidance/direction_board_text.h"
-#include "platform/cdc.h"
-#include "platform/gdi_font.h"
+#include "platform/draw/cdc.h"
+#include "platform/draw/gdi_font.h"
 #include "road/direction_names.h"
 #include "road/lane_info.h"
 #include "skin/skin_image.h"

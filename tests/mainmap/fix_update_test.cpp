@@ -3,7 +3,7 @@
 // new route to the goal, GPS silence shows the waiting pop-up and repeats its prompt, and the rules of one
 // update: when the map is drawn again, the highway-use notice of the first fix, the guidance view left.
 #include "engine/gps_receiver.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"

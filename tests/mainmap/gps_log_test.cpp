@@ -2,8 +2,8 @@
 // records, the folder's logs listed newest first, the oldest unkept log making room for a new one, and
 // headers read back with their dates.
 #include "mainmap/gps_log.h"
-#include "platform/datetime.h"
-#include "platform/file_system.h"
+#include "platform/base/datetime.h"
+#include "platform/files/file_system.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/device_files.h"
 #include "tools/writers/gps_log_writer.h"

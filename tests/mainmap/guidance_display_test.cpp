@@ -3,7 +3,7 @@
 // map, and the goal line; with the distance text and the lane row's geometry on their own.
 #include "engine/program_data_paths.h"
 #include "guidance/guidance_tables.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"

@@ -4,7 +4,7 @@
 // picture at the junction, and the grade-separation picture where a national road passes under the
 // expressway; with the cases of the list and the junction panels on guide points made up for them.
 #include "engine/program_data_paths.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"

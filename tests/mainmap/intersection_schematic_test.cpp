@@ -1,8 +1,8 @@
 // The intersection schematic: the sample city's crossing on the guidance panel with its names and road
 // numbers, the board drawn for each pattern and route branch, the layout of a branch's names, the digits of a
 // road number, and records whose counts exceed their tables.
-#include "platform/gdi_png.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
+#include "platform/draw/gdi_png.h"
 #include "tests/fixtures/bitmap_dc.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/mainmap/direction_sign_support.h"

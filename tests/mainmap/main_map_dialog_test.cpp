@@ -1,7 +1,7 @@
 // The main map as the program runs it: it opens, loads its settings into itself, the controller and the
 // engine, builds its controls and draws its first frame; it closes only through its closing flag.
-#include "platform/alloc_hook.h"
-#include "platform/datetime.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/base/datetime.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_toggle.h"

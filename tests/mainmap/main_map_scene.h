@@ -8,7 +8,7 @@
 #include "common/config_file.h"
 #include "engine/navi_engine.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/headless_front_end.h"
+#include "platform/windows/headless_front_end.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/skin/skin_screen_test_support.h"

@@ -3,9 +3,9 @@
 // and the track log, and the menu and nearby search handing a point back. Pictures of the states go to
 // MAPLARK_SAMPLE_DIR when it is set.
 #include "app/dlg_main_menu.h"
-#include "platform/datetime.h"
-#include "platform/file_system.h"
-#include "platform/text_format.h"
+#include "platform/base/datetime.h"
+#include "platform/base/text_format.h"
+#include "platform/files/file_system.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"

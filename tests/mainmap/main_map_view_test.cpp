@@ -1,11 +1,11 @@
 // Where the map is drawn: the map centre kept inside the map area, the drawing routine chosen by state, mode
 // and panel, the view restored when the map closes on a found route, the compass needle, and the settings'
 // stored copy.
-#include "platform/gdi_png.h"
+#include "platform/draw/gdi_png.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "tests/mainmap/main_map_scene.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 
 #include <filesystem>
 

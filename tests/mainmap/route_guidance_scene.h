@@ -6,8 +6,8 @@
 
 #include "engine/gps_receiver.h"
 #include "engine/program_data_paths.h"
-#include "platform/audio_output.h"
-#include "platform/message_queue.h"
+#include "platform/audio/audio_output.h"
+#include "platform/windows/message_queue.h"
 #include "points/point_file.h"
 #include "tests/fixtures/fix_track.h"
 #include "tests/fixtures/nmea_fix_sentences.h"

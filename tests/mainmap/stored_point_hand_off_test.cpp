@@ -3,7 +3,7 @@
 // route information of a searched route leading back to the route on the map. The map and the screens share
 // "POINTPIN.DAT": what a screen changes is what the map keeps.
 #include "app/dlg_main_menu.h"
-#include "platform/window_api.h"
+#include "platform/windows/window_api.h"
 #include "points/dlg_goal_history.h"
 #include "points/dlg_regist_point.h"
 #include "points/dlg_route_info.h"

@@ -1,7 +1,7 @@
 #include "map/base_map.h"
 #include "map/build_map.h"
 #include "map/step_coded_records.h"
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/map/step_map_scene.h"
 #include "tools/writers/build_map_writer.h"
 #include "tools/writers/vector_map_sample.h"

@@ -1,4 +1,4 @@
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/map/vector_layer_scene.h"
 
 namespace {

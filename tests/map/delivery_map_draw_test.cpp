@@ -1,7 +1,7 @@
 #include "common/map_drawing_primitives.h"
 #include "map/delivery_map.h"
-#include "platform/gdi_font.h"
-#include "platform/gdi_text.h"
+#include "platform/draw/gdi_font.h"
+#include "platform/draw/gdi_text.h"
 #include "tests/map/step_map_scene.h"
 #include "tools/writers/delivery_map_writer.h"
 

@@ -1,5 +1,5 @@
 // The label grids: cells laid over the frame's map rectangle that keep labels sharing a grid apart.
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/map/style_sheet_test_support.h"
 #include "tools/writers/bmp_writer.h"
 

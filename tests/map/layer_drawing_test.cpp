@@ -3,7 +3,7 @@
 #include "map/map_viewport.h"
 #include "map/mesh_layer.h"
 #include "tests/map/style_sheet_test_support.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/bmp_writer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Loading the style sheet: every kind of table and record read back as written, the reader's edge cases,
 // and damaged sheets that must fail cleanly.
-#include "platform/alloc_hook.h"
-#include "platform/exceptions.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/base/exceptions.h"
 #include "tests/fixtures/open_descriptors.h"
 #include "tests/map/style_sheet_test_support.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "map/mesh_layer.h"
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 
 #include <cstdint>
 #include <cstring>

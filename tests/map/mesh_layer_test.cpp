@@ -1,8 +1,8 @@
 #include "common/navi_common.h"
 #include "map/mesh_layer.h"
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/map/scripted_layer.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,4 +1,4 @@
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/map/wide_map_scene.h"
 
 #include <map>

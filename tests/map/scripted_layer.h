@@ -8,7 +8,7 @@
 
 #include "map/heap_block.h"
 #include "map/mesh_layer.h"
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 
 #include <atomic>
 #include <cstdint>

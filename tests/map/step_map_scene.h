@@ -5,11 +5,11 @@
 #include "common/navi_common.h"
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
-#include "platform/cdc.h"
-#include "platform/gdi_png.h"
+#include "platform/draw/cdc.h"
+#include "platform/draw/gdi_png.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/style_sheet_writer.h"
 
 #include <cstdlib>

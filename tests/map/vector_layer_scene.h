@@ -9,7 +9,7 @@
 #include "map/layer_info.h"
 #include "map/map_viewport.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/style_sheet_writer.h"
 #include "tools/writers/vector_map_writer.h"

@@ -2,7 +2,7 @@
 #include "map/mesh_layer.h"
 #include "map/vector_map_drawing.h"
 #include "map/vector_map_items.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/vector_map_writer.h"
 
 #include <gtest/gtest.h>

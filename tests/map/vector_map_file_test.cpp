@@ -1,8 +1,8 @@
 #include "map/vector_map_file.h"
 #include "map/vector_map_items.h"
 #include "map/vector_map_records.h"
-#include "platform/alloc_hook.h"
-#include "platform/exceptions.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/base/exceptions.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/vector_map_writer.h"
 

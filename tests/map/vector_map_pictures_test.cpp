@@ -1,6 +1,6 @@
 // Pictures of the sample town for a person to look at: the base map with the city map over its middle, at
 // three scales, flat and in bird's-eye view. With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
-#include "platform/gdi_png.h"
+#include "platform/draw/gdi_png.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/map/vector_layer_scene.h"
 #include "tools/writers/vector_map_sample.h"

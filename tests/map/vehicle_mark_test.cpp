@@ -1,6 +1,6 @@
 #include "common/static_objects.h"
 #include "map/mesh_layer.h"
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 
 #include <array>
 #include <atomic>

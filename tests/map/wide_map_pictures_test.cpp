@@ -3,7 +3,7 @@
 // bird's-eye view, on a background of the sea's colour. The meshes missing from the middle map, the one
 // among the nine and all those around them, are filled as sea by the layer itself. With
 // MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
-#include "platform/gdi_png.h"
+#include "platform/draw/gdi_png.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/map/wide_map_scene.h"
 #include "tools/writers/vector_map_sample.h"

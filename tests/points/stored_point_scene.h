@@ -6,10 +6,10 @@
 #pragma once
 
 #include "common/config_file.h"
-#include "platform/audio_output.h"
-#include "platform/headless_front_end.h"
-#include "platform/utf8.h"
-#include "platform/window.h"
+#include "platform/audio/audio_output.h"
+#include "platform/base/utf8.h"
+#include "platform/windows/headless_front_end.h"
+#include "platform/windows/window.h"
 #include "points/point_file.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/program_folder.h"

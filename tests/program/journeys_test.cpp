@@ -5,7 +5,7 @@
 #include "app/dlg_power_off.h"
 #include "app/dlg_setting.h"
 #include "common/config_file.h"
-#include "platform/sysfs_power_supply.h"
+#include "platform/devices/sysfs_power_supply.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/program/program_run.h"
 

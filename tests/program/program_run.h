@@ -4,9 +4,9 @@
 #pragma once
 
 #include "mainmap/dlg_main_map.h"
-#include "platform/frame_wnd.h"
-#include "platform/headless_front_end.h"
-#include "platform/window_api.h"
+#include "platform/windows/frame_wnd.h"
+#include "platform/windows/headless_front_end.h"
+#include "platform/windows/window_api.h"
 #include "program/trail_pilot_app.h"
 #include "program/trail_pilot_view.h"
 #include "tests/fixtures/program_folder.h"

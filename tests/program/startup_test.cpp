@@ -2,7 +2,7 @@
 // runs; one copy at a time; a program folder without its skin or style sheet.
 #include "common/common_services.h"
 #include "common/config_file.h"
-#include "platform/single_instance.h"
+#include "platform/windows/single_instance.h"
 #include "skin/search_end_codes.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/program/program_run.h"

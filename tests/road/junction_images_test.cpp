@@ -1,7 +1,7 @@
 // The junction-image layers: the picture of the highway entrance, branch or grade crossing whose nodes the
 // route follows, damaged name lengths, and the notice shown when a block does not fit in memory.
-#include "platform/alloc_hook.h"
-#include "platform/message_box.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/windows/message_box.h"
 #include "road/junction_images.h"
 #include "road/lane_info.h"
 #include "tests/road/junction_test_support.h"

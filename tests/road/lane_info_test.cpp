@@ -1,6 +1,6 @@
 // The lane layer: the lanes of the junction that the route passes, way out by way out, and lane records
 // whose counts do not fit the arrays.
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 #include "road/lane_info.h"
 #include "tests/road/junction_test_support.h"
 #include "tools/writers/lane_file_writer.h"

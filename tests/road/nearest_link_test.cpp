@@ -1,6 +1,6 @@
 // The nearest link to a position: distance, heading and one-way rules, the road-class mask and its table
 // level, the radius that each match sets, and meshes next to the position's own.
-#include "platform/little_endian.h"
+#include "platform/base/little_endian.h"
 #include "tests/road/road_test_support.h"
 #include "tools/writers/road_network_generator.h"
 

@@ -1,8 +1,8 @@
 // The road attribute files' frame: opening the file, loading mesh blocks, the key search bounded by the
 // block, and the walks along a route's node points with the path test.
 #include "common/navi_common.h"
-#include "platform/alloc_hook.h"
-#include "platform/exceptions.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/base/exceptions.h"
 #include "road/road_attribute_layer.h"
 #include "route/route_record_node_points.h"
 #include "tests/fixtures/sketch_route.h"

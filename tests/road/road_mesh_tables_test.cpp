@@ -1,6 +1,6 @@
 // The nine tables of a mesh: read level by level into the cache, freed, released under memory pressure, and
 // read straight into a caller's buffers.
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/map/load_probe.h"
 #include "tests/road/road_test_support.h"
 

@@ -1,5 +1,5 @@
 // Opening the road data and road name files: header, data version and mesh directory.
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "tests/fixtures/open_descriptors.h"
 #include "tests/road/road_test_support.h"
 

@@ -1,6 +1,6 @@
 // The synthetic networks of the route tests and benchmarks, read back through the road network: meshes
 // joined at their borders, regulations naming real links, classes at their levels.
-#include "platform/device_paths.h"
+#include "platform/files/device_paths.h"
 #include "tests/road/road_test_support.h"
 #include "tools/writers/road_network_generator.h"
 

@@ -1,6 +1,6 @@
 // The speed-camera layer: the cameras of one link, by mesh and ordered node pair.
 #include "common/navi_common.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "road/speed_cameras.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/little_endian_bytes.h"

@@ -1,7 +1,7 @@
 // Start and goal matching: endpoints matched to links, the links split into the spare room of the network,
 // root links hung on the split nodes, the search labels prepared and an old route marked; and the edits
 // that add nodes and links to a network.
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/route/route_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Guidance progress: the next guide point, the road-type check, the speed-camera checks along the route and
 // along the travelled path, and the test run driven by a one-second timer on the virtual clock.
-#include "platform/headless_front_end.h"
-#include "platform/timers.h"
+#include "platform/windows/headless_front_end.h"
+#include "platform/windows/timers.h"
 #include "tests/fixtures/sketch_route.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/route/guidance_test_support.h"

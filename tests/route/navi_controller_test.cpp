@@ -1,7 +1,7 @@
 // The navigation controller: its starting state, the start, resume, adopt and stop operations, and the
 // searches and re-routes it requests, run for real on a drawn road network, threaded with their completion
 // message in the owner's message loop or on the calling thread.
-#include "platform/datetime.h"
+#include "platform/base/datetime.h"
 #include "route/japan_time.h"
 #include "tests/route/navi_controller_test_support.h"
 

@@ -10,7 +10,7 @@
 #include "tests/fixtures/navi_owner_window.h"
 #include "tests/fixtures/route_engine_services.h"
 #include "tests/fixtures/temp_device.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/platform/windows/window_test_support.h"
 #include "tests/route/route_test_support.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/navi_common.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "road/road_network.h"
 #include "route/navi_controller.h"
 #include "route/route_errors.h"

@@ -1,6 +1,6 @@
 // The network build: levels by distance and density, the merged and renumbered tables, border joins, the
 // pruning of small roads around the endpoints, and builds that fail or meet damaged meshes.
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/route/route_test_support.h"
 #include "tools/writers/road_network_generator.h"
 #include "tools/writers/road_sample_network.h"

@@ -1,7 +1,7 @@
 // Pictures for a person to look at: a synthetic road network and a route along it over the base-map sample
 // town, at three scales, flat and in bird's-eye view, drawn as the map frame draws them (the route inside
 // pass 'l', after the layers' own lines). With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there.
-#include "platform/gdi_png.h"
+#include "platform/draw/gdi_png.h"
 #include "road/road_network.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/route_builder.h"

@@ -2,8 +2,8 @@
 // walk goes off the screen, and the results for what cannot be drawn.
 #include "common/navi_common.h"
 #include "map/map_viewport.h"
-#include "platform/alloc_hook.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "platform/base/alloc_hook.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tests/route/route_shape_support.h"
 #include "tests/route/route_test_support.h"
 

@@ -1,7 +1,7 @@
 // The route engine object: its defaults, its route slots and the selection, and its destruction while a
 // search runs.
 #include "common/navi_common.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "tests/route/route_test_support.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Route shapes: the thinning on the pixel grid of a scale, the turns and kinds of the kept vertices, and one
 // shape per route slot.
 #include "common/navi_common.h"
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/route/route_shape_support.h"
 #include "tests/route/route_test_support.h"
 

@@ -3,9 +3,9 @@
 // previous file to load.
 #include "common/navi_common.h"
 #include "common/safe_file_save.h"
-#include "platform/alloc_hook.h"
-#include "platform/file_fault_injection.h"
-#include "platform/little_endian.h"
+#include "platform/base/alloc_hook.h"
+#include "platform/base/little_endian.h"
+#include "platform/files/file_fault_injection.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/route/route_test_support.h"
 #include "tools/writers/saved_route_writer.h"

@@ -1,8 +1,8 @@
 // Search requests: real searches over a drawn road, on the calling thread and on the worker with its
 // completion message in a running message loop, and scripted searches for the retries, the slots, a long
 // search that is cancelled and the queries asked meanwhile.
-#include "platform/message_queue.h"
-#include "tests/platform/window_test_support.h"
+#include "platform/windows/message_queue.h"
+#include "tests/platform/windows/window_test_support.h"
 #include "tests/route/route_test_support.h"
 
 #include <atomic>

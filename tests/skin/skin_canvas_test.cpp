@@ -1,4 +1,4 @@
-#include "platform/window_dc.h"
+#include "platform/windows/window_dc.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"

@@ -1,6 +1,6 @@
 #include "skin/skin_button.h"
 #include "skin/skin_text.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/platform/draw/gdi_test_canvas.h"
 #include "tests/skin/skin_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The screens' shared base: message filter, auto-repeat, key commit, battery icon and the opening of the
 // power-off countdown, the pulled storage card, and the shared handlers.
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
 #include "skin/skin_input.h"

@@ -1,5 +1,5 @@
 // Texts, pictures and image surfaces.
-#include "platform/window_dc.h"
+#include "platform/windows/window_dc.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"

@@ -1,7 +1,7 @@
 // The on-screen keyboard of the screens' shared base: the key tables of every mode, the captions and states
 // they give the screen's keys, key presses against the virtual clock (multi-tap, the commit pause, marks,
 // deletion, mode changes and the length limits), the voiced marks, and the keys tapped on a screen.
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "skin/skin_button.h"
 #include "skin/skin_input.h"
 #include "tests/fixtures/picture_folder.h"

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "common/common_services.h"
-#include "platform/audio_output.h"
-#include "platform/headless_front_end.h"
-#include "platform/power_status.h"
+#include "platform/audio/audio_output.h"
+#include "platform/devices/power_status.h"
+#include "platform/windows/headless_front_end.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_dialog.h"
 #include "skin/skin_picture.h"

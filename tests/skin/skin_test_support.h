@@ -5,8 +5,8 @@
 
 #include "common/font_cache.h"
 #include "common/image_cache.h"
-#include "platform/dialog.h"
-#include "platform/headless_front_end.h"
+#include "platform/windows/dialog.h"
+#include "platform/windows/headless_front_end.h"
 #include "skin/skin_canvas.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/bmp_writer.h"

@@ -1,6 +1,6 @@
 // The relief frame: the merged grid of the view's meshes, the pixels of level and sloping ground, colour
 // blending, the inverse view transform (rotated and bird's-eye), missing data and failed frames.
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/terrain/terrain_scene.h"
 
 #include <algorithm>

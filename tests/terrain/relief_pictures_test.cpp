@@ -1,7 +1,7 @@
 // Pictures of the relief of the synthetic terrain for a person to look at: the 50-unit grid over the nine
 // second-level meshes around the origin, flat and in bird's-eye view, on an 800 x 480 canvas, with missing
 // data in light grey. With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as relief_50_<flat|birdseye>.png.
-#include "platform/gdi_png.h"
+#include "platform/draw/gdi_png.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/terrain/terrain_scene.h"
 #include "tools/writers/synthetic_terrain.h"

@@ -2,7 +2,7 @@
 // the engine facade over one grid.
 #pragma once
 
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 #include "terrain/sea_level.h"
 #include "tests/map/vector_layer_scene.h"
 #include "tools/writers/elevation_writer.h"

@@ -2,7 +2,7 @@
 // level on an 800 x 480 view, plain and with relief shading from the 50-unit grid over the same terrain, one
 // tile damaged so that its place shows the notice. With MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as
 // yama_<plain|shaded>.png.
-#include "platform/gdi_png.h"
+#include "platform/draw/gdi_png.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/terrain/yama_scene.h"
 

@@ -1,6 +1,6 @@
 // Decoding the tiles of the raster mountain map: each compressed level and the bitmap level pixel by
 // pixel, the brown palette colour under the switches, and damaged and cut files.
-#include "platform/alloc_hook.h"
+#include "platform/base/alloc_hook.h"
 #include "tests/terrain/yama_scene.h"
 
 #include <zlib.h>

@@ -1,6 +1,6 @@
 #include "tools/writers/device_files.h"
 
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 
 #include <fstream>
 #include <iterator>

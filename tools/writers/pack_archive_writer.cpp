@@ -1,6 +1,6 @@
 #include "tools/writers/pack_archive_writer.h"
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "tools/writers/road_network_generator.h"
 
-#include "platform/device_paths.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
+#include "platform/files/device_paths.h"
 
 #include <algorithm>
 #include <array>

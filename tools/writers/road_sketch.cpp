@@ -1,6 +1,6 @@
 #include "tools/writers/road_sketch.h"
 
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "tools/writers/description_lines.h"
 
 #include <algorithm>

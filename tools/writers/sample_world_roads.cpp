@@ -1,7 +1,7 @@
 #include "tools/writers/sample_world_roads.h"
 
 #include "common/navi_common.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "road/junction_ways.h"
 #include "road/road_records.h"
 #include "tools/writers/bmp_writer.h"

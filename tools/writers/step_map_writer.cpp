@@ -1,7 +1,7 @@
 #include "tools/writers/step_map_writer.h"
 
-#include "platform/code_page.h"
-#include "platform/cstring.h"
+#include "platform/base/code_page.h"
+#include "platform/base/cstring.h"
 
 #include <algorithm>
 #include <cstdlib>

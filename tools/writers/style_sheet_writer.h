@@ -24,7 +24,7 @@
 // N bytes of data, "layer ... items=N" declares N items; StyleSheetDamage overrides counts and offsets.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "tools/writers/device_files.h"
 
 #include <array>

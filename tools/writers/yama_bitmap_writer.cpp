@@ -1,6 +1,6 @@
 #include "tools/writers/yama_bitmap_writer.h"
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 #include "tools/writers/synthetic_yama_map.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/writers/yama_tile_writer.h"
 
-#include "platform/cstring.h"
+#include "platform/base/cstring.h"
 #include "terrain/yama_tile_format.h"
 #include "tools/writers/little_endian_bytes.h"
 

@@ -1,0 +1,37 @@
+// Failed file operations on demand, for tests: a full card, a card pulled out while a file is written. The
+// file code asks FileFaultDue just before each write, flush, close, move and delete; while a fault is armed,
+// the Nth such operation of its kind fails as the device would report it, with the last error set.
+#pragma once
+
+#include "platform/base/last_error.h"
+#include "platform/base/wintypes.h"
+
+enum class FileFault {
+    Write,  // WriteFile, CFile::Write, the writes of a _wfopen stream, CopyFile's writes
+    Flush,  // FlushFileBuffers, CFile::Flush
+    Close,  // CFile::Close, fclose of a _wfopen stream (the file is closed all the same)
+    Move,   // MoveFile
+    Delete, // DeleteFile
+};
+
+// Called by the file code before the operation: true when it must fail; the last error then holds the
+// armed error code. Costs one atomic load while nothing is armed.
+bool FileFaultDue(FileFault operation);
+
+// Arms one fault for its lifetime: the nth following operation of the kind fails (1 = the next one), once;
+// operations of the other kinds and those before and after it succeed. Faults apply to every thread. One
+// fault is armed at a time: a new guard replaces the fault of one that is still alive.
+class CFileFaultInjection {
+public:
+    CFileFaultInjection(FileFault operation, int nth, DWORD error = ERROR_WRITE_FAULT);
+    ~CFileFaultInjection();
+    CFileFaultInjection(const CFileFaultInjection&) = delete;
+    CFileFaultInjection& operator=(const CFileFaultInjection&) = delete;
+
+    // Whether the armed operation has failed.
+    bool Fired() const;
+
+private:
+    // Tells this guard's fault from a later one.
+    unsigned long m_serial;
+};

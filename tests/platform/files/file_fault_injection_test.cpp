@@ -1,0 +1,77 @@
+#include "platform/files/cfile.h"
+#include "platform/files/file_fault_injection.h"
+#include "platform/files/file_handles.h"
+#include "platform/files/file_system.h"
+#include "platform/files/stdio_file.h"
+#include "tests/fixtures/temp_device.h"
+
+#include <gtest/gtest.h>
+
+TEST(FileFaultInjectionTest, TheNthOperationOfItsKindFailsOnceWithTheArmedError) {
+    CTempDevice device;
+    CFile file(u"\\a.bin", CFile::modeCreate | CFile::modeWrite);
+    CFileFaultInjection fault(FileFault::Write, 2, ERROR_DISK_FULL);
+    file.Flush(); // another kind does not count
+    file.Write("1", 1);
+    EXPECT_FALSE(fault.Fired());
+    try {
+        file.Write("2", 1);
+        ADD_FAILURE() << "the second write went through";
+    } catch (CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::diskFull);
+        e.Delete();
+    }
+    EXPECT_TRUE(fault.Fired());
+    file.Write("3", 1); // once only
+    file.Close();
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "a.bin"), "13");
+}
+
+TEST(FileFaultInjectionTest, EveryHookedOperationCanFail) {
+    CTempDevice device;
+    device.WriteFile(u"\\old.bin", "old");
+
+    {
+        CFileFaultInjection fault(FileFault::Flush, 1);
+        const HANDLE handle = CreateFileW(u"\\h.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(FlushFileBuffers(handle));
+        EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+        EXPECT_TRUE(FlushFileBuffers(handle));
+        CloseHandle(handle);
+    }
+    {
+        CFileFaultInjection fault(FileFault::Close, 1);
+        CFile file(u"\\c.bin", CFile::modeCreate | CFile::modeWrite);
+        EXPECT_THROW(file.Close(), CFileException);
+        EXPECT_EQ(file.m_hFile, INVALID_HANDLE_VALUE); // closed all the same
+        EXPECT_TRUE(DeleteFileW(u"\\c.bin"));
+    }
+    {
+        // A stream's buffered bytes reach the file when it is closed: both the write and the close fail.
+        FILE* stream = _wfopen(u"\\s.bin", u"wb");
+        ASSERT_NE(stream, nullptr);
+        CFileFaultInjection fault(FileFault::Write, 1);
+        EXPECT_EQ(std::fwrite("abc", 1, 3, stream), 3u);
+        EXPECT_NE(std::fflush(stream), 0);
+        EXPECT_TRUE(fault.Fired());
+        CFileFaultInjection closeFault(FileFault::Close, 1);
+        EXPECT_NE(std::fclose(stream), 0);
+        EXPECT_TRUE(closeFault.Fired());
+        EXPECT_FALSE(fault.Fired()); // the later guard replaced it
+    }
+    {
+        CFileFaultInjection fault(FileFault::Delete, 1, ERROR_ACCESS_DENIED);
+        EXPECT_FALSE(DeleteFileW(u"\\old.bin"));
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "old.bin"), "old");
+    }
+    {
+        CFileFaultInjection fault(FileFault::Move, 1);
+        EXPECT_FALSE(MoveFileW(u"\\old.bin", u"\\new.bin"));
+        EXPECT_TRUE(MoveFileW(u"\\old.bin", u"\\new.bin"));
+    }
+    // The guard is gone: nothing fails any more.
+    { CFileFaultInjection fault(FileFault::Delete, 1); }
+    EXPECT_TRUE(DeleteFileW(u"\\new.bin"));
+}

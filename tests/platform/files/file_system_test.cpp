@@ -1,0 +1,184 @@
+#include "platform/base/last_error.h"
+#include "platform/files/device_paths.h"
+#include "platform/files/file_system.h"
+#include "tests/fixtures/temp_device.h"
+
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+DWORD ErrorOf(BOOL result) {
+    return result ? ERROR_SUCCESS : GetLastError();
+}
+
+} // namespace
+
+TEST(FileSystemTest, AttributesOfFilesFoldersAndMissingPaths) {
+    CTempDevice device;
+    device.WriteFile(u"\\d\\f.txt", "x");
+    device.WriteFile(u"\\d\\ro.txt", "x");
+    fs::permissions(device.Root() / "d" / "ro.txt", fs::perms::owner_read);
+    struct Case {
+        const char16_t* path;
+        DWORD attributes;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {u"\\d", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {u"\\D\\", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {u"\\", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {u"\\Storage Card", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {u"\\d\\F.TXT", FILE_ATTRIBUTE_ARCHIVE, 0},
+        {u"\\d\\ro.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 0},
+        {u"\\d\\f.txt\\", INVALID_FILE_ATTRIBUTES, ERROR_INVALID_NAME},
+        {u"\\d\\none.txt", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
+        {u"\\none\\none.txt", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+        {u"\\d\\f.txt\\x", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        SetLastError(0);
+        EXPECT_EQ(GetFileAttributesW(c.path), c.attributes);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+}
+
+TEST(FileSystemTest, RemovedStorageCardReadsAsMissing) {
+    CTempDevice device;
+    SetProgramFolder(device.Base() / "no-card");
+    EXPECT_EQ(GetFileAttributesW(u"\\Storage Card\\"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(CreateDirectoryW(u"\\Storage Card\\MAP", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST(FileSystemTest, CreateAndRemoveFolders) {
+    CTempDevice device;
+    EXPECT_EQ(ErrorOf(CreateDirectoryW(u"\\a", nullptr)), ERROR_SUCCESS);
+    EXPECT_EQ(ErrorOf(CreateDirectoryW(u"\\A", nullptr)), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(ErrorOf(CreateDirectoryW(u"\\a\\b\\c", nullptr)), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(ErrorOf(CreateDirectoryW(u"\\", nullptr)), ERROR_ALREADY_EXISTS);
+    device.WriteFile(u"\\a\\f.txt", "x");
+    EXPECT_EQ(ErrorOf(CreateDirectoryW(u"\\a\\f.txt", nullptr)), ERROR_ALREADY_EXISTS);
+
+    EXPECT_EQ(ErrorOf(RemoveDirectoryW(u"\\a")), ERROR_DIR_NOT_EMPTY);
+    EXPECT_EQ(ErrorOf(RemoveDirectoryW(u"\\a\\f.txt")), ERROR_DIRECTORY);
+    EXPECT_EQ(ErrorOf(RemoveDirectoryW(u"\\a\\none")), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ErrorOf(RemoveDirectoryW(u"\\")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorOf(RemoveDirectoryW(u"\\Storage Card")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorOf(DeleteFileW(u"\\a")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorOf(DeleteFileW(u"\\a\\none.txt")), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ErrorOf(DeleteFileW(u"\\A\\F.TXT")), ERROR_SUCCESS);
+    EXPECT_EQ(ErrorOf(RemoveDirectoryW(u"\\A\\")), ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(device.Root() / "a"));
+}
+
+TEST(FileSystemTest, ReadOnlyFilesAreNotDeleted) {
+    CTempDevice device;
+    device.WriteFile(u"\\ro.txt", "x");
+    fs::permissions(device.Root() / "ro.txt", fs::perms::owner_read);
+    EXPECT_EQ(ErrorOf(DeleteFileW(u"\\ro.txt")), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(fs::exists(device.Root() / "ro.txt"));
+}
+
+TEST(FileSystemTest, MoveNeverReplacesAnotherFile) {
+    CTempDevice device;
+    device.WriteFile(u"\\CONFIG.DAT_tmp", "new");
+    device.WriteFile(u"\\CONFIG.DAT", "old");
+    EXPECT_EQ(ErrorOf(MoveFileW(u"\\CONFIG.DAT_tmp", u"\\config.dat")), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "CONFIG.DAT"), "old");
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "CONFIG.DAT_tmp"), "new");
+
+    // The save sequence of the settings: delete, then move into place.
+    EXPECT_TRUE(DeleteFileW(u"\\CONFIG.DAT"));
+    EXPECT_EQ(ErrorOf(MoveFileW(u"\\CONFIG.DAT_tmp", u"\\CONFIG.DAT")), ERROR_SUCCESS);
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "CONFIG.DAT"), "new");
+    EXPECT_EQ(ErrorOf(MoveFileW(u"\\CONFIG.DAT_tmp", u"\\x")), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ErrorOf(MoveFileW(u"\\CONFIG.DAT", u"\\none\\x")), ERROR_PATH_NOT_FOUND);
+
+    // A change of case renames the one file.
+    EXPECT_EQ(ErrorOf(MoveFileW(u"\\CONFIG.DAT", u"\\Config.dat")), ERROR_SUCCESS);
+    EXPECT_TRUE(fs::exists(device.Root() / "Config.dat"));
+    EXPECT_FALSE(fs::exists(device.Root() / "CONFIG.DAT"));
+
+    // Folders move with their contents.
+    device.WriteFile(u"\\from\\sub\\f.txt", "f");
+    EXPECT_EQ(ErrorOf(MoveFileW(u"\\from", u"\\to")), ERROR_SUCCESS);
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "to" / "sub" / "f.txt"), "f");
+    EXPECT_EQ(ErrorOf(MoveFileW(u"\\to", u"\\")), ERROR_ACCESS_DENIED);
+}
+
+TEST(FileSystemTest, CopyHonoursTheOverwriteFlagAndKeepsTheWriteTime) {
+    CTempDevice device;
+    device.WriteFile(u"\\INIT\\POINTPIN.DAT", "points");
+    device.WriteFile(u"\\MARK\\POINTPIN.DAT", "mine");
+    const auto source = device.Root() / "INIT" / "POINTPIN.DAT";
+    const auto old =
+        fs::file_time_type(fs::last_write_time(source).time_since_epoch() - std::chrono::hours(30));
+    fs::last_write_time(source, old);
+
+    EXPECT_EQ(ErrorOf(CopyFileW(u"\\INIT\\POINTPIN.DAT", u"\\MARK\\pointpin.dat", TRUE)), ERROR_FILE_EXISTS);
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "MARK" / "POINTPIN.DAT"), "mine");
+    EXPECT_EQ(ErrorOf(CopyFileW(u"\\INIT\\POINTPIN.DAT", u"\\MARK\\pointpin.dat", FALSE)), ERROR_SUCCESS);
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "MARK" / "POINTPIN.DAT"), "points");
+    EXPECT_EQ(fs::last_write_time(device.Root() / "MARK" / "POINTPIN.DAT"), old);
+
+    EXPECT_EQ(ErrorOf(CopyFileW(u"\\INIT\\POINTPIN.DAT", u"\\MARK\\NEW.DAT", TRUE)), ERROR_SUCCESS);
+    EXPECT_EQ(ErrorOf(CopyFileW(u"\\INIT\\none", u"\\MARK\\x", FALSE)), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ErrorOf(CopyFileW(u"\\INIT", u"\\MARK\\x", FALSE)), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorOf(CopyFileW(u"\\INIT\\POINTPIN.DAT", u"\\init\\pointpin.dat", FALSE)),
+              ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(CTempDevice::ReadHostFile(source), "points");
+}
+
+// A link below the device root that leads outside of it.
+class FileSystemLinkTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_outside = m_device.Base() / "outside";
+        fs::create_directories(m_outside / "sub");
+        std::ofstream(m_outside / "precious.txt") << "keep";
+        std::ofstream(m_outside / "sub" / "deep.txt") << "keep";
+        fs::create_directories(m_device.Root() / "work");
+        fs::create_directory_symlink(m_outside, m_device.Root() / "work" / "link");
+    }
+    bool OutsideIntact() const {
+        return CTempDevice::ReadHostFile(m_outside / "precious.txt") == "keep" &&
+               CTempDevice::ReadHostFile(m_outside / "sub" / "deep.txt") == "keep";
+    }
+
+    CTempDevice m_device;
+    fs::path m_outside;
+};
+
+TEST_F(FileSystemLinkTest, ChangesThroughALinkAreRefused) {
+    // Reading through the link is allowed.
+    EXPECT_EQ(GetFileAttributesW(u"\\work\\link\\precious.txt"), FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(ErrorOf(DeleteFileW(u"\\work\\link\\precious.txt")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorOf(DeleteFileW(u"\\work\\LINK\\sub\\deep.txt")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorOf(RemoveDirectoryW(u"\\work\\link\\sub")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorOf(MoveFileW(u"\\work\\link\\precious.txt", u"\\work\\stolen.txt")), ERROR_ACCESS_DENIED);
+    m_device.WriteFile(u"\\work\\mine.txt", "mine");
+    EXPECT_EQ(ErrorOf(MoveFileW(u"\\work\\mine.txt", u"\\work\\link\\mine.txt")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorOf(CopyFileW(u"\\work\\mine.txt", u"\\work\\link\\precious.txt", FALSE)),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ErrorOf(DeleteFileW(u"\\work\\link")), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(OutsideIntact());
+
+    // Removing the link as a folder takes the link only.
+    EXPECT_EQ(ErrorOf(RemoveDirectoryW(u"\\work\\link")), ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m_device.Root() / "work" / "link")));
+    EXPECT_TRUE(OutsideIntact());
+}
+
+TEST_F(FileSystemLinkTest, MappedFoldersThemselvesMayBeLinks) {
+    // The device root reached through a link of the host is still the device root.
+    const fs::path alias = m_device.Base() / "alias";
+    fs::create_directory_symlink(m_device.Root(), alias);
+    SetDeviceRoot(alias);
+    m_device.WriteFile(u"\\work\\f.txt", "x");
+    EXPECT_EQ(ErrorOf(DeleteFileW(u"\\work\\f.txt")), ERROR_SUCCESS);
+}
