@@ -23,8 +23,14 @@ namespace program_taps {
 // The start-up notice's OK button, and the time the splash stays.
 inline constexpr POINT kNoticeOk = {400, 406};
 inline constexpr DWORD kSplashMs = 3000;
-// The main map's menu button.
+// The main map: its menu button, the side menu's button, the wider and closer scale buttons, a point a
+// little west of the centre, and the town of 松原町 at the ten-kilometre scale from the city.
 inline constexpr POINT kMapMenu = {35, 452};
+inline constexpr POINT kMapSideMenu = {762, 452};
+inline constexpr POINT kMapWider = {35, 318};
+inline constexpr POINT kMapCloser = {35, 400};
+inline constexpr POINT kMapWestOfCentre = {350, 240};
+inline constexpr POINT kTownAtWideScale = {545, 241};
 // The main menu: its address search, registered points, history, route information, settings and end
 // buttons.
 inline constexpr POINT kMenuAddress = {302, 235};
@@ -56,6 +62,8 @@ inline constexpr POINT kConditionStartGuidance = {606, 355};
 inline constexpr POINT kConditionDemo = {723, 355};
 // The route-information panel's guidance button.
 inline constexpr POINT kRouteInfoStart = {703, 350};
+// The demonstration's speed button.
+inline constexpr POINT kDemoSpeed = {352, 397};
 // The back button of the skin screens.
 inline constexpr POINT kBack = {690, 32};
 } // namespace program_taps
