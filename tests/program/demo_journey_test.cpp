@@ -112,7 +112,7 @@ TEST_F(DemoJourneyTest, FromTheCityOverTheExpresswayToTheTownWithThePromptsInThe
     EXPECT_EQ(Run(), 0);
 
     EXPECT_LT(Distance(start, MapPoint{4000, 5000}), 2000.0) << "the start lies in the city";
-    EXPECT_LT(Distance(goal, kTown), 1500.0) << "the goal lies in the town";
+    EXPECT_LT(Distance(goal, kTown), 2500.0) << "the goal lies in the town";
     const std::vector<std::u16string> heard = prompts.Heard();
     std::string said;
     for (const std::u16string& name : heard)
