@@ -21,18 +21,6 @@ constexpr MapPoint kTown{35000, 4000};
 
 class DemoJourneyTest : public CProgramRunTest {
 protected:
-    void ZoomOut(int steps) {
-        for (int i = 0; i < steps; ++i) {
-            Tap(kMapWider);
-            fe->Wait(300);
-        }
-    }
-    void ZoomIn(int steps) {
-        for (int i = 0; i < steps; ++i) {
-            Tap(kMapCloser);
-            fe->Wait(300);
-        }
-    }
     static double Distance(MapPoint a, MapPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
     // The drive is on the expressway: where the highway screens show a driver what lies ahead.
@@ -55,42 +43,24 @@ TEST_F(DemoJourneyTest, FromTheCityOverTheExpresswayToTheTownWithThePromptsInThe
     MapPoint goal{};
 
     ToTheMap(Picture("journey_demo"));
-    // A tap a little west of the centre scrolls the map there: the start of the drive.
-    Tap(kMapWestOfCentre);
-    Tap(kMapSideMenu);
-    Tap(kFoundPointStart);
-    Tap(kMapSideMenu);
+    program_steps::SetStartByScrolling(*fe);
     fe->Then([&] {
         ASSERT_NE(MainMap(), nullptr);
         ASSERT_EQ(MainMap()->m_StartPoint->GetCount(), 1);
         start = MainMap()->m_StartPoint->GetPoint(0);
     });
-    // Out to the ten-kilometre scale, a tap on the town, and back in to see its streets.
-    ZoomOut(7);
-    fe->Shot(Picture("journey_demo_wide.png"));
-    Tap(kTownAtWideScale);
-    ZoomIn(3);
-    Tap(kMapSideMenu);
-    Tap(kFoundPointGoal);
-    fe->Wait(500);
+    program_steps::SetGoalInTheTown(*fe);
     fe->Then([&] {
         ASSERT_NE(MainMap(), nullptr);
         EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_CONDITION);
         ASSERT_EQ(MainMap()->m_GoalPoint->GetCount(), 1);
         goal = MainMap()->m_GoalPoint->GetPoint(0);
     });
-    Tap(kConditionDemo);
-    for (int i = 0; i < 10; ++i)
-        fe->Wait(500);
-    fe->Then([] {
+    program_steps::StartDemoAtTheFastestSpeed(*fe, [this] {
         ASSERT_NE(MainMap(), nullptr);
         EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_INFO);
+        fe->SaveScreenPng(Picture("journey_demo_route.png"));
     });
-    fe->Shot(Picture("journey_demo_route.png"));
-    Tap(kRouteInfoStart);
-    // The fastest of the five speeds.
-    for (int i = 0; i < 4; ++i)
-        Tap(kDemoSpeed);
     fe->Wait(3000);
     fe->Then([] {
         ASSERT_NE(MainMap(), nullptr);
@@ -101,8 +71,8 @@ TEST_F(DemoJourneyTest, FromTheCityOverTheExpresswayToTheTownWithThePromptsInThe
     fe->Shot(Picture("journey_demo_crossing.png"));
     fe->Wait(100 * 1000);
     OnTheExpressway();
-    // Long enough for the whole way at the fastest speed: the drive ends at the goal.
-    fe->Wait(500 * 1000);
+    // The drive ends at the goal.
+    fe->Wait(program_steps::kDemoToTheTownMs - 100 * 1000);
     fe->Then([] {
         ASSERT_NE(MainMap(), nullptr);
         EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_NONE);

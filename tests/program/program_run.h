@@ -10,6 +10,7 @@
 #include "program/trail_pilot_app.h"
 #include "program/trail_pilot_view.h"
 #include "tests/fixtures/program_folder.h"
+#include "tests/program/program_taps.h"
 
 #include <filesystem>
 #include <functional>
@@ -17,56 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-// Where a user taps, on the screens the journeys pass through.
-namespace program_taps {
-// The start-up notice's OK button, and the time the splash stays.
-inline constexpr POINT kNoticeOk = {400, 406};
-inline constexpr DWORD kSplashMs = 3000;
-// The main map: its menu button, the side menu's button, the wider and closer scale buttons, a point a
-// little west of the centre, and the town of 松原町 at the ten-kilometre scale from the city.
-inline constexpr POINT kMapMenu = {35, 452};
-inline constexpr POINT kMapSideMenu = {762, 452};
-inline constexpr POINT kMapWider = {35, 318};
-inline constexpr POINT kMapCloser = {35, 400};
-inline constexpr POINT kMapWestOfCentre = {350, 240};
-inline constexpr POINT kTownAtWideScale = {545, 241};
-// The main menu: its address search, registered points, history, route information, settings and end
-// buttons.
-inline constexpr POINT kMenuAddress = {302, 235};
-inline constexpr POINT kMenuPoints = {106, 347};
-inline constexpr POINT kMenuHistory = {302, 347};
-inline constexpr POINT kMenuRouteInfo = {498, 347};
-inline constexpr POINT kMenuSetting = {694, 347};
-inline constexpr POINT kMenuEnd = {717, 440};
-// The settings screen: the sound row's "off" choice, the factory reset button and its pop-up's OK.
-inline constexpr POINT kSettingSoundOff = {41 + 191 * 1 + 90, 316 + 50 * 1 + 22};
-inline constexpr POINT kSettingInitialize = {699, 442};
-inline constexpr POINT kSettingResetOk = {200, 304};
-// The address search: its first row, the kana key た, the house-number keys 2, 3 and the hyphen, and the
-// map button.
-inline constexpr POINT kAddressRow0 = {240, 158};
-inline constexpr POINT kAddressKanaTa = {743, 229};
-inline constexpr POINT kAddressKey2 = {743, 158};
-inline constexpr POINT kAddressKey3 = {643, 229};
-inline constexpr POINT kAddressHyphen = {543, 442};
-inline constexpr POINT kAddressShowMap = {680, 90};
-// The map's side menu beside a found or scrolled-to point: route search, start, goal, register.
-inline constexpr POINT kFoundPointRoute = {718, 115};
-inline constexpr POINT kFoundPointStart = {718, 170};
-inline constexpr POINT kFoundPointGoal = {718, 227};
-inline constexpr POINT kFoundPointRegister = {718, 281};
-// The route-condition pop-up: cancel, guidance and demonstration.
-inline constexpr POINT kConditionCancel = {490, 355};
-inline constexpr POINT kConditionStartGuidance = {606, 355};
-inline constexpr POINT kConditionDemo = {723, 355};
-// The route-information panel's guidance button.
-inline constexpr POINT kRouteInfoStart = {703, 350};
-// The demonstration's speed button.
-inline constexpr POINT kDemoSpeed = {352, 397};
-// The back button of the skin screens.
-inline constexpr POINT kBack = {690, 32};
-} // namespace program_taps
 
 class CProgramRunTest : public testing::Test {
 protected:

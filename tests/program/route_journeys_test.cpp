@@ -90,8 +90,8 @@ TEST_F(RouteJourneyTest, AnAddressDownToItsHouseNumberBecomesTheGoalOfGuidanceOn
     });
     // The route from the receiver's position is searched on its own thread, then shown with its length.
     Tap(kConditionStartGuidance);
-    for (int i = 0; i < 20; ++i)
-        fe->Wait(500);
+    fe->Wait(500);
+    program_steps::AwaitRouteShown(*fe);
     fe->Then([] {
         ASSERT_NE(MainMap(), nullptr);
         EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_INFO);
