@@ -74,21 +74,21 @@ inline void Zoom(CHeadlessFrontEnd& fe, POINT button, int steps) {
         fe.Wait(300);
     }
 }
-// The route search runs on a thread of its own in real time while the script's clock is virtual: the
-// script waits, handling the messages that come and moving the clock on, until the map in front shows the
-// route found (a minute at most).
-inline void AwaitRouteShown(CHeadlessFrontEnd& fe) {
-    fe.Then([&fe] {
+// Route searches run on a thread of their own in real time while the script's clock is virtual: the script
+// waits, handling the messages that come and moving the clock on, until the map in front is ready (a minute
+// at most).
+inline void AwaitMainMap(CHeadlessFrontEnd& fe, std::function<bool(const CDlgMainMap&)> ready) {
+    fe.Then([&fe, ready] {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        const auto searching = [] {
+        const auto waiting = [&] {
             auto* map = dynamic_cast<CDlgMainMap*>(CWnd::FromHandle(GetForegroundWindow()));
-            return map == nullptr || map->m_MapMode != MAP_MODE_ROUTE_INFO;
+            return map == nullptr || !ready(*map);
         };
-        while (searching() && std::chrono::steady_clock::now() < giveUp) {
+        while (waiting() && std::chrono::steady_clock::now() < giveUp) {
             MSG msg;
-            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 DispatchMessage(&msg);
-            else {
+            } else {
                 // The program's timers go on meanwhile: a receiver's polls, the search's progress.
                 fe.AdvanceClock(50);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -96,6 +96,10 @@ inline void AwaitRouteShown(CHeadlessFrontEnd& fe) {
         }
     });
     fe.Wait(500);
+}
+// Until the route found is shown with its information.
+inline void AwaitRouteShown(CHeadlessFrontEnd& fe) {
+    AwaitMainMap(fe, [](const CDlgMainMap& map) { return map.m_MapMode == MAP_MODE_ROUTE_INFO; });
 }
 // From the start view: a tap a little west of the centre scrolls the map there, and the side menu makes it
 // the start.

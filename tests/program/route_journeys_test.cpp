@@ -56,6 +56,58 @@ protected:
         return track;
     }
 
+    // From the map: the menu, the address search down to 青葉市 中央 2-3, the map at the address, the goal
+    // set there and guidance started on the recommended route, with a picture of each screen when asked.
+    void AddressToGuidance(bool pictures) {
+        const auto shot = [&](const char* name) {
+            if (pictures)
+                fe->Shot(Picture(name));
+        };
+        Tap(kMapMenu);
+        Tap(kMenuAddress);
+        fe->Then([] { EXPECT_NE(InFront<CDlgAddress>(), nullptr); });
+        // The city of the sample world, the kana row た, its district 中央, then the house number 2-3.
+        Tap(kAddressRow0);
+        shot("journey_address_cities.png");
+        Tap(kAddressRow0);
+        Tap(kAddressKanaTa);
+        shot("journey_address_districts.png");
+        Tap(kAddressRow0);
+        for (const POINT key : {kAddressKey2, kAddressHyphen, kAddressKey3})
+            Tap(key);
+        shot("journey_address_number.png");
+        Tap(kAddressShowMap);
+        fe->Wait(1000);
+        fe->Then([] { ASSERT_NE(MainMap(), nullptr) << "the map shows the address found"; });
+        shot("journey_address_found.png");
+        Tap(kFoundPointGoal);
+        fe->Wait(1000);
+        shot("journey_address_conditions.png");
+        fe->Then([] {
+            ASSERT_NE(MainMap(), nullptr);
+            EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_CONDITION);
+        });
+        // The route from the receiver's position is searched on its own thread, then shown with its length.
+        Tap(kConditionStartGuidance);
+        fe->Wait(500);
+        program_steps::AwaitRouteShown(*fe);
+        fe->Then([] {
+            ASSERT_NE(MainMap(), nullptr);
+            EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_INFO);
+        });
+        shot("journey_address_route.png");
+        Tap(kRouteInfoStart);
+        fe->Wait(2000);
+        fe->Then([] {
+            ASSERT_NE(MainMap(), nullptr);
+            EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_GUIDANCE);
+            EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_GUIDANCE);
+            EXPECT_EQ(MainMap()->m_RouteKind, NAVI_COND_RECOMMEND) << "the condition chosen at the start";
+            EXPECT_GT(MainMap()->GetRemainingDistance(), 0.0);
+        });
+        shot("journey_address_guidance.png");
+    }
+
     CPictureFolder pictures{"route_journeys"};
     std::string Picture(const char* name) const { return (pictures / name).string(); }
 };
@@ -64,49 +116,7 @@ TEST_F(RouteJourneyTest, AnAddressDownToItsHouseNumberBecomesTheGoalOfGuidanceOn
     ReplayAtNextStart(StandingAt(kCityStreet, 600));
 
     ToTheMap(Picture("journey_address"));
-    Tap(kMapMenu);
-    Tap(kMenuAddress);
-    fe->Then([] { EXPECT_NE(InFront<CDlgAddress>(), nullptr); });
-    // The city of the sample world, the kana row た, its district 中央, then the house number 2-3.
-    Tap(kAddressRow0);
-    fe->Shot(Picture("journey_address_cities.png"));
-    Tap(kAddressRow0);
-    Tap(kAddressKanaTa);
-    fe->Shot(Picture("journey_address_districts.png"));
-    Tap(kAddressRow0);
-    for (const POINT key : {kAddressKey2, kAddressHyphen, kAddressKey3})
-        Tap(key);
-    fe->Shot(Picture("journey_address_number.png"));
-    Tap(kAddressShowMap);
-    fe->Wait(1000);
-    fe->Then([] { ASSERT_NE(MainMap(), nullptr) << "the map shows the address found"; });
-    fe->Shot(Picture("journey_address_found.png"));
-    Tap(kFoundPointGoal);
-    fe->Wait(1000);
-    fe->Shot(Picture("journey_address_conditions.png"));
-    fe->Then([] {
-        ASSERT_NE(MainMap(), nullptr);
-        EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_CONDITION);
-    });
-    // The route from the receiver's position is searched on its own thread, then shown with its length.
-    Tap(kConditionStartGuidance);
-    fe->Wait(500);
-    program_steps::AwaitRouteShown(*fe);
-    fe->Then([] {
-        ASSERT_NE(MainMap(), nullptr);
-        EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_INFO);
-    });
-    fe->Shot(Picture("journey_address_route.png"));
-    Tap(kRouteInfoStart);
-    fe->Wait(2000);
-    fe->Then([] {
-        ASSERT_NE(MainMap(), nullptr);
-        EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_GUIDANCE);
-        EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_GUIDANCE);
-        EXPECT_EQ(MainMap()->m_RouteKind, NAVI_COND_RECOMMEND) << "the condition chosen at the start";
-        EXPECT_GT(MainMap()->GetRemainingDistance(), 0.0);
-    });
-    fe->Shot(Picture("journey_address_guidance.png"));
+    AddressToGuidance(true);
     EXPECT_EQ(Run(), 0);
 }
 
