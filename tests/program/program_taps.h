@@ -57,6 +57,15 @@ inline constexpr POINT kConditionDemo = {723, 355};
 inline constexpr POINT kRouteInfoStart = {703, 350};
 // The demonstration's speed button.
 inline constexpr POINT kDemoSpeed = {352, 397};
+// The point registration: the entry's clear key, the hiragana keys さ, く and ら, the register button and its
+// confirmation's OK; the list of registered points: its second row.
+inline constexpr POINT kRegisterClear = {527, 98};
+inline constexpr POINT kKanaSa = {205, 165};
+inline constexpr POINT kKanaKu = {130, 300};
+inline constexpr POINT kKanaRa = {655, 165};
+inline constexpr POINT kRegisterButton = {733, 93};
+inline constexpr POINT kConfirmOk = {265, 307};
+inline constexpr POINT kPointsRow1 = {240, 229};
 // The back button of the skin screens.
 inline constexpr POINT kBack = {690, 32};
 } // namespace program_taps

@@ -1,8 +1,11 @@
-// Journeys to a route as a user makes them, headless on a copy of the sample program folder: an address
-// searched down to its house number and guidance started on the recommended route, with a receiver whose
-// fixes come from a replayed raw log.
+// Journeys to a route as a user makes them, headless on a copy of the sample program folder, with a receiver
+// whose fixes come from a replayed raw log: an address searched down to its house number and guidance
+// started on the recommended route; a point registered under a name typed on the keyboard, found in the list
+// of registered points, guided to, and then listed in the destination history.
 #include "app/dlg_main_menu.h"
 #include "common/config_file.h"
+#include "points/dlg_goal_history.h"
+#include "points/dlg_regist_point.h"
 #include "search/dlg_address.h"
 #include "tests/fixtures/fix_track.h"
 #include "tests/fixtures/nmea_fix_sentences.h"
@@ -13,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +123,75 @@ TEST_F(RouteJourneyTest, AnAddressDownToItsHouseNumberBecomesTheGoalOfGuidanceOn
     ToTheMap(Picture("journey_address"));
     AddressToGuidance(true);
     EXPECT_EQ(Run(), 0);
+}
+
+// The names of the items of a stored-point list.
+std::vector<std::u16string> Names(const std::vector<PointListItem>& items) {
+    std::vector<std::u16string> names;
+    for (const PointListItem& item : items)
+        names.emplace_back(item.name.View());
+    return names;
+}
+
+TEST_F(RouteJourneyTest, APointRegisteredUnderATypedNameIsFoundInItsListGuidedToAndInTheHistory) {
+    ReplayAtNextStart(StandingAt(kCityStreet, 600));
+    std::vector<std::u16string> registered;
+    std::vector<std::u16string> history;
+
+    ToTheMap(Picture("journey_point"));
+    // A point a little west of the start view, registered from the side menu under the name さくら.
+    Tap(kMapWestOfCentre);
+    Tap(kMapSideMenu);
+    Tap(kFoundPointRegister);
+    fe->Wait(1000);
+    fe->Then([] { EXPECT_NE(InFront<CDlgRegistPoint>(), nullptr); });
+    Tap(kRegisterClear);
+    for (const POINT key : {kKanaSa, kKanaKu, kKanaRa})
+        Tap(key);
+    fe->Shot(Picture("journey_point_typed.png"));
+    Tap(kRegisterButton);
+    fe->Wait(500);
+    Tap(kConfirmOk);
+    fe->Wait(1000);
+    // The menu's registered points: the new point below the home point, tapped to show it on the map.
+    Tap(kMapMenu);
+    Tap(kMenuPoints);
+    fe->Wait(1000);
+    fe->Then([&] {
+        ASSERT_NE(InFront<CDlgRegistPoint>(), nullptr);
+        registered = Names(InFront<CDlgRegistPoint>()->GetPointList());
+    });
+    fe->Shot(Picture("journey_point_list.png"));
+    Tap(kPointsRow1);
+    fe->Wait(1000);
+    Tap(kFoundPointGoal);
+    fe->Wait(1000);
+    Tap(kConditionStartGuidance);
+    fe->Wait(500);
+    program_steps::AwaitRouteShown(*fe);
+    Tap(kRouteInfoStart);
+    fe->Wait(2000);
+    fe->Then([] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_GUIDANCE);
+    });
+    fe->Shot(Picture("journey_point_guidance.png"));
+    // The menu's destination history.
+    Tap(kMapMenu);
+    Tap(kMenuHistory);
+    fe->Wait(1000);
+    fe->Then([&] {
+        ASSERT_NE(InFront<CDlgGoalHistory>(), nullptr);
+        history = Names(InFront<CDlgGoalHistory>()->GetPointList());
+    });
+    fe->Shot(Picture("journey_point_history.png"));
+    EXPECT_EQ(Run(), 0);
+
+    ASSERT_GE(registered.size(), 2u);
+    EXPECT_EQ(registered[1], u"さくら");
+    ASSERT_FALSE(history.empty());
+    // A destination is kept with the time it was set: "name||date time".
+    EXPECT_TRUE(history[0].starts_with(u"さくら||")) << std::string(history[0].begin(), history[0].end());
 }
 
 } // namespace
