@@ -10,6 +10,7 @@
 #include "program/trail_pilot_app.h"
 #include "program/trail_pilot_view.h"
 #include "tests/fixtures/program_folder.h"
+#include "tests/program/program_taps.h"
 
 #include <filesystem>
 #include <functional>
@@ -17,24 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-// Where a user taps, on the screens the journeys pass through.
-namespace program_taps {
-// The start-up notice's OK button, and the time the splash stays.
-inline constexpr POINT kNoticeOk = {400, 406};
-inline constexpr DWORD kSplashMs = 3000;
-// The main map's menu button.
-inline constexpr POINT kMapMenu = {35, 452};
-// The main menu: its settings and end buttons.
-inline constexpr POINT kMenuSetting = {694, 347};
-inline constexpr POINT kMenuEnd = {717, 440};
-// The settings screen: the sound row's "off" choice, the factory reset button and its pop-up's OK.
-inline constexpr POINT kSettingSoundOff = {41 + 191 * 1 + 90, 316 + 50 * 1 + 22};
-inline constexpr POINT kSettingInitialize = {699, 442};
-inline constexpr POINT kSettingResetOk = {200, 304};
-// The back button of the skin screens.
-inline constexpr POINT kBack = {690, 32};
-} // namespace program_taps
 
 class CProgramRunTest : public testing::Test {
 protected:

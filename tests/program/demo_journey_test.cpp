@@ -1,0 +1,109 @@
+// The demonstration drive as a user makes it, headless on a copy of the sample program folder: the start set
+// where the map was scrolled to in the city, the goal in the town of 松原町 found by zooming out and
+// scrolling east, then the demonstration at its fastest speed over the expressway to the goal, with the
+// prompts heard in the order of the route and pictures of the guidance on the way.
+#include "points/point_file.h"
+#include "tests/fixtures/picture_folder.h"
+#include "tests/program/heard_prompts.h"
+#include "tests/program/program_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using namespace program_taps;
+
+// The town of 松原町 on the sample world's map, 31 km east of the city.
+constexpr MapPoint kTown{35000, 4000};
+
+class DemoJourneyTest : public CProgramRunTest {
+protected:
+    static double Distance(MapPoint a, MapPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+    // The drive is on the expressway: where the highway screens show a driver what lies ahead.
+    void OnTheExpressway() {
+        fe->Then([] {
+            ASSERT_NE(MainMap(), nullptr);
+            EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_DEMO);
+            EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_GUIDANCE);
+        });
+        fe->Shot(Picture("journey_demo_expressway.png"));
+    }
+
+    CPictureFolder pictures{"demo_journey"};
+    std::string Picture(const char* name) const { return (pictures / name).string(); }
+};
+
+TEST_F(DemoJourneyTest, FromTheCityOverTheExpresswayToTheTownWithThePromptsInTheOrderOfTheRoute) {
+    CHeardPrompts prompts(u"\\Storage Card\\SYSTEM\\VOICE\\JP\\QXVOICE.DAT");
+    MapPoint start{};
+    MapPoint goal{};
+
+    ToTheMap(Picture("journey_demo"));
+    program_steps::SetStartByScrolling(*fe);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        ASSERT_EQ(MainMap()->m_StartPoint->GetCount(), 1);
+        start = MainMap()->m_StartPoint->GetPoint(0);
+    });
+    program_steps::SetGoalInTheTown(*fe);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_CONDITION);
+        ASSERT_EQ(MainMap()->m_GoalPoint->GetCount(), 1);
+        goal = MainMap()->m_GoalPoint->GetPoint(0);
+    });
+    program_steps::StartDemoAtTheFastestSpeed(*fe, [this] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_INFO);
+        fe->SaveScreenPng(Picture("journey_demo_route.png"));
+    });
+    fe->Wait(3000);
+    fe->Then([] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_DEMO);
+        EXPECT_EQ(MainMap()->m_DemoSpeed, 5);
+        EXPECT_GT(MainMap()->GetRemainingDistance(), 30000.0);
+    });
+    fe->Shot(Picture("journey_demo_crossing.png"));
+    fe->Wait(100 * 1000);
+    OnTheExpressway();
+    // The drive ends at the goal.
+    fe->Wait(program_steps::kDemoToTheTownMs - 100 * 1000);
+    fe->Then([] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_NONE);
+        EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_SCROLL);
+    });
+    fe->Shot(Picture("journey_demo_arrived.png"));
+    EXPECT_EQ(Run(), 0);
+
+    EXPECT_LT(Distance(start, MapPoint{4000, 5000}), 2000.0) << "the start lies in the city";
+    EXPECT_LT(Distance(goal, kTown), 2500.0) << "the goal lies in the town";
+    const std::vector<std::u16string> heard = prompts.Heard();
+    std::string said;
+    for (const std::u16string& name : heard)
+        said += std::string(name.begin(), name.end()) + ' ';
+    SCOPED_TRACE("heard: " + said);
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(heard.back(), u"navi65.wav") << "the arrival";
+    // The expressway's entrance is announced before the turn in the town (at this speed some of the
+    // announcements at 1 km, 500 m and so on fall between two steps).
+    const auto entrance = std::find_if(heard.begin(), heard.end(), [](const std::u16string& name) {
+        return name == u"navi142.wav" || name == u"navi132.wav" || name == u"navi122.wav" ||
+               name == u"navi112.wav";
+    });
+    const auto town = std::find_if(heard.begin(), heard.end(), [](const std::u16string& name) {
+        return name == u"navi31.wav" || name == u"navi21.wav" || name == u"navi11.wav";
+    });
+    const auto guidanceStart = std::find(heard.begin(), heard.end(), u"navi05.wav");
+    EXPECT_NE(entrance, heard.end());
+    EXPECT_NE(town, heard.end());
+    EXPECT_LT(guidanceStart, entrance) << "guidance starts before the first announcement";
+    EXPECT_LT(entrance, town);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// Journeys to a route as a user makes them, headless on a copy of the sample program folder, with a receiver
+// whose fixes come from a replayed raw log: an address searched down to its house number and guidance
+// started on the recommended route; a point registered under a name typed on the keyboard, found in the list
+// of registered points, guided to, and then listed in the destination history.
+#include "app/dlg_main_menu.h"
+#include "common/config_file.h"
+#include "points/dlg_goal_history.h"
+#include "points/dlg_regist_point.h"
+#include "search/dlg_address.h"
+#include "tests/fixtures/fix_track.h"
+#include "tests/fixtures/nmea_fix_sentences.h"
+#include "tests/fixtures/picture_folder.h"
+#include "tests/program/program_run.h"
+#include "tools/writers/raw_gps_log_writer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace program_taps;
+
+// A place in the sample city on a street, where the replayed receiver stands.
+constexpr MapPoint kCityStreet{4000, 5000};
+
+class RouteJourneyTest : public CProgramRunTest {
+protected:
+    void TearDown() override {
+        CProgramRunTest::TearDown();
+        std::error_code ignored;
+        fs::remove(Device().Card() / "REPLAY.R2", ignored);
+        fs::remove(Device().Card() / "tmp" / "replay.log", ignored);
+    }
+
+    // The receiver of the next start replays the track: a raw log of one fix per poll of the receiver,
+    // and the file that asks for the replay. The receiver is only made when a port is set: a first run
+    // sets one as a technician would and ends from the menu, which keeps it.
+    void ReplayAtNextStart(const CFixTrack& track) {
+        std::vector<RawLogPoll> polls;
+        for (const TrackFix& f : track.Fixes())
+            polls.push_back({SentencesOf(f.fix)});
+        fs::create_directories(Device().Card() / "tmp");
+        std::ofstream(Device().Card() / "tmp" / "replay.log", std::ios::binary) << RawGpsLogBytes(polls);
+        std::ofstream(Device().Card() / "REPLAY.R2") << "replay\n";
+
+        ToTheMap();
+        fe->Then([] { View()->GetCommon()->m_Config->SetString(u"GPS_COM_PORT", u"COM1:"); });
+        Tap(kMapMenu);
+        Tap(kMenuEnd);
+        EXPECT_EQ(Run(), 0);
+    }
+    // A track that stands at a point for the time given, a fix each poll of the receiver.
+    static CFixTrack StandingAt(MapPoint at, int seconds) {
+        CNaviCommon common;
+        CFixTrack track(common, {.periodMs = 500});
+        track.Drive({at, MapPoint{at.x + 1, at.y}}, 1.0).Stand(seconds * 2);
+        return track;
+    }
+
+    // From the map: the menu, the address search down to 青葉市 中央 2-3, the map at the address, the goal
+    // set there and guidance started on the recommended route, with a picture of each screen when asked.
+    void AddressToGuidance(bool pictures) {
+        const auto shot = [&](const char* name) {
+            if (pictures)
+                fe->Shot(Picture(name));
+        };
+        Tap(kMapMenu);
+        Tap(kMenuAddress);
+        fe->Then([] { EXPECT_NE(InFront<CDlgAddress>(), nullptr); });
+        // The city of the sample world, the kana row た, its district 中央, then the house number 2-3.
+        Tap(kAddressRow0);
+        shot("journey_address_cities.png");
+        Tap(kAddressRow0);
+        Tap(kAddressKanaTa);
+        shot("journey_address_districts.png");
+        Tap(kAddressRow0);
+        for (const POINT key : {kAddressKey2, kAddressHyphen, kAddressKey3})
+            Tap(key);
+        shot("journey_address_number.png");
+        Tap(kAddressShowMap);
+        fe->Wait(1000);
+        fe->Then([] { ASSERT_NE(MainMap(), nullptr) << "the map shows the address found"; });
+        shot("journey_address_found.png");
+        Tap(kFoundPointGoal);
+        fe->Wait(1000);
+        shot("journey_address_conditions.png");
+        fe->Then([] {
+            ASSERT_NE(MainMap(), nullptr);
+            EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_CONDITION);
+        });
+        // The route from the receiver's position is searched on its own thread, then shown with its length.
+        Tap(kConditionStartGuidance);
+        fe->Wait(500);
+        program_steps::AwaitRouteShown(*fe);
+        fe->Then([] {
+            ASSERT_NE(MainMap(), nullptr);
+            EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_INFO);
+        });
+        shot("journey_address_route.png");
+        Tap(kRouteInfoStart);
+        fe->Wait(2000);
+        fe->Then([] {
+            ASSERT_NE(MainMap(), nullptr);
+            EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_GUIDANCE);
+            EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_GUIDANCE);
+            EXPECT_EQ(MainMap()->m_RouteKind, NAVI_COND_RECOMMEND) << "the condition chosen at the start";
+            EXPECT_GT(MainMap()->GetRemainingDistance(), 0.0);
+        });
+        shot("journey_address_guidance.png");
+    }
+
+    CPictureFolder pictures{"route_journeys"};
+    std::string Picture(const char* name) const { return (pictures / name).string(); }
+};
+
+TEST_F(RouteJourneyTest, AnAddressDownToItsHouseNumberBecomesTheGoalOfGuidanceOnTheRecommendedRoute) {
+    ReplayAtNextStart(StandingAt(kCityStreet, 600));
+
+    ToTheMap(Picture("journey_address"));
+    AddressToGuidance(true);
+    EXPECT_EQ(Run(), 0);
+}
+
+// The names of the items of a stored-point list.
+std::vector<std::u16string> Names(const std::vector<PointListItem>& items) {
+    std::vector<std::u16string> names;
+    for (const PointListItem& item : items)
+        names.emplace_back(item.name.View());
+    return names;
+}
+
+TEST_F(RouteJourneyTest, APointRegisteredUnderATypedNameIsFoundInItsListGuidedToAndInTheHistory) {
+    ReplayAtNextStart(StandingAt(kCityStreet, 600));
+    std::vector<std::u16string> registered;
+    std::vector<std::u16string> history;
+
+    ToTheMap(Picture("journey_point"));
+    // A point a little west of the start view, registered from the side menu under the name さくら.
+    Tap(kMapWestOfCentre);
+    Tap(kMapSideMenu);
+    Tap(kFoundPointRegister);
+    fe->Wait(1000);
+    fe->Then([] { EXPECT_NE(InFront<CDlgRegistPoint>(), nullptr); });
+    Tap(kRegisterClear);
+    for (const POINT key : {kKanaSa, kKanaKu, kKanaRa})
+        Tap(key);
+    fe->Shot(Picture("journey_point_typed.png"));
+    Tap(kRegisterButton);
+    fe->Wait(500);
+    Tap(kConfirmOk);
+    fe->Wait(1000);
+    // The menu's registered points: the new point below the home point, tapped to show it on the map.
+    Tap(kMapMenu);
+    Tap(kMenuPoints);
+    fe->Wait(1000);
+    fe->Then([&] {
+        ASSERT_NE(InFront<CDlgRegistPoint>(), nullptr);
+        registered = Names(InFront<CDlgRegistPoint>()->GetPointList());
+    });
+    fe->Shot(Picture("journey_point_list.png"));
+    Tap(kPointsRow1);
+    fe->Wait(1000);
+    Tap(kFoundPointGoal);
+    fe->Wait(1000);
+    Tap(kConditionStartGuidance);
+    fe->Wait(500);
+    program_steps::AwaitRouteShown(*fe);
+    Tap(kRouteInfoStart);
+    fe->Wait(2000);
+    fe->Then([] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_GUIDANCE);
+    });
+    fe->Shot(Picture("journey_point_guidance.png"));
+    // The menu's destination history.
+    Tap(kMapMenu);
+    Tap(kMenuHistory);
+    fe->Wait(1000);
+    fe->Then([&] {
+        ASSERT_NE(InFront<CDlgGoalHistory>(), nullptr);
+        history = Names(InFront<CDlgGoalHistory>()->GetPointList());
+    });
+    fe->Shot(Picture("journey_point_history.png"));
+    EXPECT_EQ(Run(), 0);
+
+    ASSERT_GE(registered.size(), 2u);
+    EXPECT_EQ(registered[1], u"さくら");
+    ASSERT_FALSE(history.empty());
+    // A destination is kept with the time it was set: "name||date time".
+    EXPECT_TRUE(history[0].starts_with(u"さくら||")) << std::string(history[0].begin(), history[0].end());
+}
+
+} // namespace
