@@ -8,8 +8,8 @@
 //   before in the process does not count. Run it alone (--benchmark_filter) for a figure of the drive only.
 #include "bench/sample_program_folder.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/headless_front_end.h"
-#include "platform/window_api.h"
+#include "platform/windows/headless_front_end.h"
+#include "platform/windows/window_api.h"
 #include "program/trail_pilot_app.h"
 #include "search/dlg_address.h"
 #include "tests/program/program_taps.h"

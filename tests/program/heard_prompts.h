@@ -3,8 +3,8 @@
 #pragma once
 
 #include "common/pack_file.h"
-#include "platform/audio_output.h"
-#include "platform/wave_format.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/wave_format.h"
 
 #include <algorithm>
 #include <chrono>

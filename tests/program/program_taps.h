@@ -3,9 +3,9 @@
 #pragma once
 
 #include "mainmap/dlg_main_map.h"
-#include "platform/headless_front_end.h"
-#include "platform/message_queue.h"
-#include "platform/window_api.h"
+#include "platform/windows/headless_front_end.h"
+#include "platform/windows/message_queue.h"
+#include "platform/windows/window_api.h"
 
 #include <chrono>
 #include <functional>
