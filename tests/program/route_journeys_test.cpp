@@ -1,7 +1,8 @@
 // Journeys to a route as a user makes them, headless on a copy of the sample program folder, with a receiver
 // whose fixes come from a replayed raw log: an address searched down to its house number and guidance
 // started on the recommended route; a point registered under a name typed on the keyboard, found in the list
-// of registered points, guided to, and then listed in the destination history.
+// of registered points, guided to, and then listed in the destination history; guidance whose program is
+// killed on the way offered again at the next start, and resumed.
 #include "app/dlg_main_menu.h"
 #include "common/config_file.h"
 #include "points/dlg_goal_history.h"
@@ -192,6 +193,54 @@ TEST_F(RouteJourneyTest, APointRegisteredUnderATypedNameIsFoundInItsListGuidedTo
     ASSERT_FALSE(history.empty());
     // A destination is kept with the time it was set: "name||date time".
     EXPECT_TRUE(history[0].starts_with(u"さくら||")) << std::string(history[0].begin(), history[0].end());
+}
+
+// A kill leaves the device's flash as it is at that moment: the journey copies it away while guidance runs
+// and puts the copy back in place of what the rest of the run wrote, then starts the program again.
+TEST_F(RouteJourneyTest, GuidanceOfAProgramKilledOnTheWayIsOfferedAtTheNextStartAndResumes) {
+    ReplayAtNextStart(StandingAt(kCityStreet, 600));
+    const fs::path atTheKill = fs::path(testing::TempDir()) / ("maplark_killed_" + std::to_string(getpid()));
+    fs::remove_all(atTheKill);
+    double remaining = 0;
+
+    ToTheMap();
+    AddressToGuidance(false);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        remaining = MainMap()->GetRemainingDistance();
+        fs::copy(Device().Root() / "ResidentFlash", atTheKill, fs::copy_options::recursive);
+    });
+    Tap(kMapMenu);
+    Tap(kMenuEnd);
+    EXPECT_EQ(Run(), 0);
+    ASSERT_GT(remaining, 0.0);
+    fs::remove_all(Device().Root() / "ResidentFlash");
+    fs::copy(atTheKill, Device().Root() / "ResidentFlash", fs::copy_options::recursive);
+    fs::remove_all(atTheKill);
+
+    int before = -1;
+    int state = -1;
+    double resumedRemaining = 0;
+    ToTheMap(Picture("journey_killed"));
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        before = MainMap()->m_NaviState;
+    });
+    fe->Shot(Picture("journey_killed_offer.png"));
+    Tap(kResumeOk);
+    fe->Wait(3000);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        state = MainMap()->m_NaviState;
+        resumedRemaining = MainMap()->GetRemainingDistance();
+    });
+    fe->Shot(Picture("journey_killed_resumed.png"));
+    EXPECT_EQ(Run(), 0);
+    // Only the offer's OK brings the guidance back: the program starts without it.
+    EXPECT_NE(before, NAVI_STATE_GUIDANCE);
+    EXPECT_EQ(state, NAVI_STATE_GUIDANCE);
+    // The same route from the same place: the same way to go.
+    EXPECT_NEAR(resumedRemaining, remaining, 50.0);
 }
 
 } // namespace
