@@ -66,6 +66,8 @@ inline constexpr POINT kKanaRa = {655, 165};
 inline constexpr POINT kRegisterButton = {733, 93};
 inline constexpr POINT kConfirmOk = {265, 307};
 inline constexpr POINT kPointsRow1 = {240, 229};
+// The main map's button that stops guidance.
+inline constexpr POINT kStopGuidance = {40, 28};
 // The resume offer's OK, at the next start after guidance that did not end.
 inline constexpr POINT kResumeOk = {283, 307};
 // The back button of the skin screens.

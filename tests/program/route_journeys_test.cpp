@@ -1,7 +1,8 @@
 // Journeys to a route as a user makes them, headless on a copy of the sample program folder, with a receiver
 // whose fixes come from a replayed raw log: an address searched down to its house number and guidance
 // started on the recommended route; a point registered under a name typed on the keyboard, found in the list
-// of registered points, guided to, and then listed in the destination history; guidance whose program is
+// of registered points, guided to, and then listed in the destination history; the receiver guiding from its
+// first fix through a detour, which is announced and searched again, to arrival; guidance whose program is
 // killed on the way offered again at the next start, and resumed.
 #include "app/dlg_main_menu.h"
 #include "common/config_file.h"
@@ -11,6 +12,7 @@
 #include "tests/fixtures/fix_track.h"
 #include "tests/fixtures/nmea_fix_sentences.h"
 #include "tests/fixtures/picture_folder.h"
+#include "tests/program/heard_prompts.h"
 #include "tests/program/program_run.h"
 #include "tools/writers/raw_gps_log_writer.h"
 
@@ -114,6 +116,15 @@ protected:
         shot("journey_address_guidance.png");
     }
 
+    // The points of the route the engine guides along.
+    static std::vector<MapPoint> GuidedRoute() {
+        CNaviEngine& engine = *View()->GetEngine();
+        std::vector<MapPoint> points(static_cast<std::size_t>(std::max(0, engine.GetRoutePointCount())));
+        for (std::size_t i = 0; i < points.size(); ++i)
+            engine.GetRoutePoint(static_cast<std::int32_t>(i), &points[i]);
+        return points;
+    }
+
     CPictureFolder pictures{"route_journeys"};
     std::string Picture(const char* name) const { return (pictures / name).string(); }
 };
@@ -193,6 +204,61 @@ TEST_F(RouteJourneyTest, APointRegisteredUnderATypedNameIsFoundInItsListGuidedTo
     ASSERT_FALSE(history.empty());
     // A destination is kept with the time it was set: "name||date time".
     EXPECT_TRUE(history[0].starts_with(u"さくら||")) << std::string(history[0].begin(), history[0].end());
+}
+
+TEST_F(RouteJourneyTest, TheReceiverGuidesFromItsFirstFixThroughADetourSearchedAgainToArrival) {
+    // The route the program takes from the receiver's place to the address, learnt by a first drive.
+    ReplayAtNextStart(StandingAt(kCityStreet, 600));
+    std::vector<MapPoint> route;
+    ToTheMap();
+    AddressToGuidance(false);
+    fe->Then([&] { route = GuidedRoute(); });
+    Tap(kStopGuidance);
+    fe->Wait(1000);
+    fe->Then([] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_TRACKING) << "guidance stopped";
+    });
+    Tap(kMapMenu);
+    Tap(kMenuEnd);
+    EXPECT_EQ(Run(), 0);
+    ASSERT_GT(route.size(), 4u);
+
+    // The receiver stands while the user searches, drives a third of the route, turns 600 units off it to
+    // the south and stands there, comes back and drives on along the route to the goal, where it stands.
+    CNaviCommon common;
+    CFixTrack track(common, {.periodMs = 500});
+    const std::size_t third = route.size() / 3;
+    const MapPoint turn = route[third];
+    const MapPoint away{turn.x, turn.y - 600};
+    track.Drive({route[0], MapPoint{route[0].x + 1, route[0].y}}, 1.0)
+        .Stand(240)
+        .Drive(std::vector<MapPoint>(route.begin(), route.begin() + static_cast<long>(third) + 1), 30.0)
+        .Drive({turn, away}, 30.0)
+        .Stand(40)
+        .Drive({away, turn}, 30.0)
+        .Drive(std::vector<MapPoint>(route.begin() + static_cast<long>(third), route.end()), 30.0)
+        .Stand(60);
+    ReplayAtNextStart(track);
+
+    CHeardPrompts prompts(u"\\Storage Card\\SYSTEM\\VOICE\\JP\\QXVOICE.DAT");
+    int state = -1;
+    ToTheMap(Picture("journey_gps"));
+    AddressToGuidance(false);
+    fe->Then([&] { prompts.Forget(); });
+    fe->Wait(static_cast<DWORD>(track.Fixes().size()) * 500);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        state = MainMap()->m_NaviState;
+    });
+    fe->Shot(Picture("journey_gps_arrived.png"));
+    EXPECT_EQ(Run(), 0);
+    const std::vector<std::u16string> heard = prompts.Heard();
+    const auto announced = std::find(heard.begin(), heard.end(), u"navi87.wav");
+    EXPECT_NE(announced, heard.end()) << "the detour was not announced";
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), u"navi89.wav") << "no arrival";
+    EXPECT_NE(state, NAVI_STATE_GUIDANCE) << "guidance still runs at the goal";
 }
 
 // A kill leaves the device's flash as it is at that moment: the journey copies it away while guidance runs
