@@ -97,8 +97,9 @@ void CSearchListDialog::AddIndexKeys(CSkinToggle* keys[KANA_INDEX_KEYS], SkinEve
 }
 
 void CSearchListDialog::AddRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE],
-                                      CSkinButton* groups[RESULT_ROWS_PER_PAGE], SkinEventCallback click) {
-    const CString rowMask = GetBitmapPath(u"btn_result_list_mask.bmp");
+                                      CSkinButton* groups[RESULT_ROWS_PER_PAGE], SkinEventCallback click,
+                                      const RegionRowStyle& style) {
+    const CString rowMask = style.masked ? GetBitmapPath(u"btn_result_list_mask.bmp") : CString();
     for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
         CSkinButton* row =
             AddControl(new CSkinButton(5, 125 + 71 * r, GetBitmapPath(u"btn_result_list.bmp"), rowMask,
@@ -107,7 +108,8 @@ void CSearchListDialog::AddRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE],
         SetSearchFont(row, 24, 700);
         SetSearchFallbackFont(row, 24, 7, 400);
         row->SetTextColor(kWhite);
-        row->SetDisabledTextColor(kWhite);
+        if (style.whiteWhenDisabled)
+            row->SetDisabledTextColor(kWhite);
         row->SetTextFormat(SEARCH_TEXT_LEFT);
         row->SetMargins(40, 5, 0, 0);
         row->SetEnabled(false);
@@ -116,8 +118,8 @@ void CSearchListDialog::AddRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE],
     }
     const CString label = GetBitmapPath(u"btn_result_Grp.bmp");
     for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* group =
-            AddControl(new CSkinButton(10, 145 + 71 * r, label, CString(), label, CString()));
+        CSkinButton* group = AddControl(
+            new CSkinButton(style.groupX, style.groupY + 71 * r, label, CString(), label, CString()));
         SetSearchFont(group, 20, 700);
         group->SetTextColor(kBlack);
         group->SetTextFormat(SEARCH_TEXT_LEFT);

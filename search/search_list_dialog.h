@@ -14,14 +14,24 @@ class CSkinToggle;
 
 constexpr int SEARCH_TABLE_KEYS = 50;
 
+// How the rows of a region list look: masked rows whose text stays white when disabled, with their group
+// labels at (groupX, groupY + 71 * row). The travel guide's rows have no mask and grey disabled text, and
+// their labels sit higher.
+struct RegionRowStyle {
+    bool masked = true;
+    bool whiteWhenDisabled = true;
+    int groupX = 10;
+    int groupY = 145;
+};
+
 class CSearchListDialog : public CSearchDialog {
 public:
     using CSearchDialog::CSearchDialog;
 
     // The page buttons of the list shown: one page on or back (nothing more when a held button has already
     // scrolled), the first page from the last one and else the last page, ten pages a step while held.
-    void OnNextPage();
-    void OnPrevPage();
+    virtual void OnNextPage();
+    virtual void OnPrevPage();
     void OnFirstLastPage();
     void OnAutoRepeat(int phase, int parameter) override;
 
@@ -48,7 +58,7 @@ protected:
     void AddIndexKeys(CSkinToggle* keys[KANA_INDEX_KEYS], SkinEventCallback click, COLORREF lastKeyColour);
     // The five rows of a region list with their group labels (which take no taps); the rows start disabled.
     void AddRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], CSkinButton* groups[RESULT_ROWS_PER_PAGE],
-                       SkinEventCallback click);
+                       SkinEventCallback click, const RegionRowStyle& style = {});
     // Shows a page of a region list from index first on: each row the entry's name (or its second text),
     // enabled, and its group label where the label changes on the page (no labels: none). Rows past the end
     // are empty and disabled.

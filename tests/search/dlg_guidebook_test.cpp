@@ -97,9 +97,9 @@ public:
     }
     CString Crumb() const { return m_SkinPicCrumb->GetText(); }
     CString Title() const { return m_SkinPicTitle->GetText(); }
-    CString PageLabel() const { return m_SkinTextPage->GetText(); }
-    bool NextEnabled() const { return m_SkinBtnNext->IsEnabled(); }
-    bool PrevEnabled() const { return m_SkinBtnPrev->IsEnabled(); }
+    CString PageLabel() const { return m_Pages.GetLabel()->GetText(); }
+    bool NextEnabled() const { return m_Pages.GetNext()->IsEnabled(); }
+    bool PrevEnabled() const { return m_Pages.GetPrevious()->IsEnabled(); }
     bool KanaChecked(int key) const { return m_SkinTglKana[key]->GetCheck(); }
     CString DetailText() const { return m_SkinTextDetail->GetText(); }
     CString DetailName() const { return m_SkinTextName->GetText(); }
@@ -158,7 +158,7 @@ protected:
         }();
         for (const char16_t ch : kana) {
             int key = -1;
-            for (int k = 0; k < TRAVEL_KEYBOARD_KEYS && key < 0; ++k)
+            for (int k = 0; k < SEARCH_TABLE_KEYS && key < 0; ++k)
                 if (table->keys[k][0] == CString(std::u16string(1, ch).c_str()))
                     key = k;
             ASSERT_GE(key, 0) << "no key for the kana";
