@@ -121,18 +121,7 @@ void CDlgFacility::CreateControls() {
 
     AddEntryButtons(&CDlgFacility::InputClearCallback, &CDlgFacility::SearchButtonCallback);
 
-    for (int g = 0; g < FACILITY_GENRE_COUNT; ++g) {
-        CString image;
-        image.Format(u"btn_genre_%02d.bmp", g);
-        CString mask;
-        mask.Format(u"btn_genre_%02d_mask.bmp", g);
-        CString pressed;
-        pressed.Format(u"btn_genre_%02d_dn.bmp", g);
-        m_SkinBtnGenre[g] = AddControl(new CSkinButton(10 + 155 * (g % 5), 88 + 120 * (g / 5),
-                                                       GetWordBitmapPath(image), GetWordBitmapPath(mask),
-                                                       GetWordBitmapPath(pressed), GetWordBitmapPath(mask)));
-        m_SkinBtnGenre[g]->SetClickCallback(&CDlgFacility::GenreButtonCallback, g);
-    }
+    AddGenreButtons(m_SkinBtnGenre, FACILITY_GENRE_COUNT, 10, &CDlgFacility::GenreButtonCallback);
 
     CreateListPageControls();
 

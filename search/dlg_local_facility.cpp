@@ -61,18 +61,7 @@ void CDlgLocalFacility::GetGenreInfo(int index, CString& label, std::uint8_t& co
 void CDlgLocalFacility::CreateControls() {
     CreateFrameControls(u"周辺施設検索", &CDlgLocalFacility::LocalBackButtonCallback);
 
-    for (int g = 0; g < NEARBY_GENRE_COUNT; ++g) {
-        CString image;
-        image.Format(u"btn_genre_%02d.bmp", g);
-        CString mask;
-        mask.Format(u"btn_genre_%02d_mask.bmp", g);
-        CString pressed;
-        pressed.Format(u"btn_genre_%02d_dn.bmp", g);
-        m_SkinBtnGenre[g] = AddControl(new CSkinButton(7 + 155 * (g % 5), 88 + 120 * (g / 5),
-                                                       GetWordBitmapPath(image), GetWordBitmapPath(mask),
-                                                       GetWordBitmapPath(pressed), GetWordBitmapPath(mask)));
-        m_SkinBtnGenre[g]->SetClickCallback(&CDlgLocalFacility::GenreButtonCallback, g);
-    }
+    AddGenreButtons(m_SkinBtnGenre, NEARBY_GENRE_COUNT, 7, &CDlgLocalFacility::GenreButtonCallback);
 
     m_SkinTextGenre = AddControl(new CSkinText(10, 73, 534, 45));
     SetSearchFont(m_SkinTextGenre, 26, 700);
