@@ -184,21 +184,29 @@ int CDlgAddress::AppendKanaRow(int level, int parent, int key) {
     return static_cast<int>(row.GetSize());
 }
 
+void CDlgAddress::TypeEntryKey(int key) {
+    CKanaIndex::CheckIndexKey(m_SkinTglKey, -1);
+    CSkinDialogBase::OnKeyboardKey(key);
+    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+}
+
+void CDlgAddress::ClearLevelList(int level) {
+    m_List[level].RemoveAll();
+    m_Labels[level].RemoveAll();
+    m_Page[level] = 0;
+    m_Chosen[level] = -1;
+}
+
 void CDlgAddress::LoadLevelList(int key) {
     const int level = m_Level;
     if (level == ADDRESS_LEVEL_ENTRY) {
-        CKanaIndex::CheckIndexKey(m_SkinTglKey, -1);
-        CSkinDialogBase::OnKeyboardKey(key);
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+        TypeEntryKey(key);
         return;
     }
     m_ActiveKey[level] = key;
     CKanaIndex::CheckIndexKey(m_SkinTglKey, key);
     ShowWaitIcon();
-    m_List[level].RemoveAll();
-    m_Labels[level].RemoveAll();
-    m_Page[level] = 0;
-    m_Chosen[level] = -1;
+    ClearLevelList(level);
     if (level == ADDRESS_LEVEL_PREFECTURE) {
         m_KanaIndex.LoadRegionList(m_Engine, level, 0, 0, m_List[level], m_Labels[level]);
     } else if (level == ADDRESS_LEVEL_CITY) {
@@ -225,19 +233,14 @@ void CDlgAddress::OnKanaIndex(int key) {
     PlayClickSound();
     const int level = m_Level;
     if (level == ADDRESS_LEVEL_ENTRY) {
-        CKanaIndex::CheckIndexKey(m_SkinTglKey, -1);
-        CSkinDialogBase::OnKeyboardKey(key);
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+        TypeEntryKey(key);
         return;
     }
     m_ActiveKey[level] = key;
     CKanaIndex::CheckIndexKey(m_SkinTglKey, key);
     if (level == ADDRESS_LEVEL_TOWN) {
         ShowWaitIcon();
-        m_List[level].RemoveAll();
-        m_Labels[level].RemoveAll();
-        m_Page[level] = 0;
-        m_Chosen[level] = -1;
+        ClearLevelList(level);
         AppendKanaRow(level, Chosen(ADDRESS_LEVEL_CITY).childRef, key);
         m_Canvas->Redraw(SKIN_REDRAW_ALL);
         HideWaitIcon();

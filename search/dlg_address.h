@@ -80,6 +80,10 @@ private:
     int FindHouseNumber(const CString& text);
     // Appends the entries of one kana row of a level below parent, labelled with the row's head.
     int AppendKanaRow(int level, int parent, int key);
+    // On the entry level the index keys type digits and the hyphen into the entry.
+    void TypeEntryKey(int key);
+    // The level's list and labels emptied, at its first page with nothing chosen.
+    void ClearLevelList(int level);
     // The names of the entries chosen on the levels above level (at most the town), each followed by
     // separator.
     CString PathOf(int level, const CString& separator) const;
