@@ -17,58 +17,8 @@ constexpr int kEmptyKey = 9;
 
 } // namespace
 
-void CSearchListDialog::OnNextPage() {
-    m_Pages.SetPage(GetListPage());
-    if (ClickPageStep(m_Pages, +1, PagedItems())) {
-        SetListPage(m_Pages.GetPage());
-        DrawListPage();
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
-void CSearchListDialog::OnPrevPage() {
-    m_Pages.SetPage(GetListPage());
-    if (ClickPageStep(m_Pages, -1, PagedItems())) {
-        SetListPage(m_Pages.GetPage());
-        DrawListPage();
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
-void CSearchListDialog::OnFirstLastPage() {
-    m_Pages.SetPage(GetListPage());
-    ClickFirstOrLast(m_Pages, PagedItems());
-    SetListPage(m_Pages.GetPage());
-    DrawListPage();
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-}
-
-void CSearchListDialog::OnAutoRepeat(int, int parameter) {
-    if (m_Canvas == nullptr || !IsListShown())
-        return;
-    m_Pages.SetPage(GetListPage());
-    if (m_Pages.FastScroll(parameter, PagedItems())) {
-        SetListPage(m_Pages.GetPage());
-        DrawListPage();
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
-void CSearchListDialog::NextPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CSearchListDialog::OnNextPage);
-}
-
-void CSearchListDialog::PrevPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CSearchListDialog::OnPrevPage);
-}
-
-void CSearchListDialog::FirstLastPageCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CSearchListDialog::OnFirstLastPage);
-}
-
 void CSearchListDialog::CreateListPageControls() {
-    CreatePageControls(m_Pages, &CSearchListDialog::PrevPageClickCallback,
-                       &CSearchListDialog::NextPageClickCallback, &CSearchListDialog::FirstLastPageCallback);
+    CreatePagedControls();
     // These lists' page label is larger than the nearby search's.
     SetSearchFont(m_Pages.GetLabel(), 22, 700);
 }

@@ -1,14 +1,12 @@
 // The frame of the search screens that list what they find five rows a page and take a name or a kana
 // row from the user: the address, facility-name and campsite searches. It builds the controls they share
 // (the twelve kana index keys, the region rows with their group labels, the result rows, the 50 keys of the
-// keyboard and the buttons beside the name entry) and serves the page buttons of whichever list the screen
-// shows.
+// keyboard and the buttons beside the name entry); the page buttons serve whichever list the screen shows.
 #pragma once
 
 #include "engine/address.h"
 #include "search/kana_index.h"
-#include "search/result_pages.h"
-#include "search/search_dialog.h"
+#include "search/search_paged_dialog.h"
 
 class CSkinToggle;
 
@@ -24,34 +22,12 @@ struct RegionRowStyle {
     int groupY = 145;
 };
 
-class CSearchListDialog : public CSearchDialog {
+class CSearchListDialog : public CSearchPagedDialog {
 public:
-    using CSearchDialog::CSearchDialog;
-
-    // The page buttons of the list shown: one page on or back (nothing more when a held button has already
-    // scrolled), the first page from the last one and else the last page, ten pages a step while held.
-    virtual void OnNextPage();
-    virtual void OnPrevPage();
-    void OnFirstLastPage();
-    void OnAutoRepeat(int phase, int parameter) override;
-
-    static void NextPageClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-    static void PrevPageClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-    static void FirstLastPageCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
+    using CSearchPagedDialog::CSearchPagedDialog;
 
 protected:
-    // The list the page buttons move: whether one is shown, its length for the pages, its page, and its
-    // drawing at the page.
-    virtual bool IsListShown() const = 0;
-    virtual int PagedItems() const = 0;
-    virtual int GetListPage() const { return m_Pages.GetPage(); }
-    virtual void SetListPage(int page) { m_Pages.SetPage(page); }
-    virtual void DrawListPage() = 0;
-
-    // The page buttons and label, handed to m_Pages.
+    // The page buttons and label, handed to m_Pages; the label larger than the nearby search's.
     void CreateListPageControls();
     // Twelve toggles in two columns from (595, 125), the わ key moved up to the place of the empty ninth;
     // the last key's caption in the colour given. Shown.
@@ -79,7 +55,6 @@ protected:
     // Forgets the controls of the canvas that goes.
     void ForgetListControls();
 
-    CResultPages m_Pages;
     CSkinButton* m_SkinBtnKey[SEARCH_TABLE_KEYS] = {};
     CSkinButton* m_SkinBtnClear = nullptr;
     CSkinToggle* m_SkinTglSearchType = nullptr;
