@@ -19,7 +19,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 // The search-type toggle off fetches more and keeps the readings that begin with the name.
 constexpr int kPrefixLimit = 2000;
 constexpr int kNameLength = 10;
-constexpr int kNameFitLength = 40;
+// The width a long name's narrow font spreads it over.
 constexpr int kNameFitWidth = 675;
 // The first entry of every city list: the whole prefecture.
 const CString kWholePrefecture = u"(指定なし)";
@@ -308,21 +308,7 @@ void CDlgCampsite::SearchSites() {
 
 void CDlgCampsite::DrawResultList(const CArray<PoiRecord>& list, int page) {
     const int count = static_cast<int>(list.GetSize());
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* row = m_SkinBtnResult[r];
-        const int n = RESULT_ROWS_PER_PAGE * page + r;
-        if (n >= count) {
-            row->SetText(CString());
-            row->SetEnabled(false);
-            continue;
-        }
-        const PoiRecord& record = list[n];
-        const int length = record.name.GetLength();
-        if (length > kNameFitLength)
-            SetSearchFallbackFont(row, 20, kNameFitWidth / length, 400);
-        row->SetText(record.name);
-        row->SetEnabled(record.id >= 0);
-    }
+    DrawPoiRows(m_SkinBtnResult, list, page, kNameFitWidth, false);
     m_Pages.SetPage(page);
     m_Pages.UpdateControls(count, !list.IsEmpty() && list[0].id < 0);
     m_Canvas->Redraw(SKIN_REDRAW_CHANGED);

@@ -25,8 +25,7 @@ constexpr int kPrefixLimit = 2000;
 // The most characters a keyword takes in Japanese and in the Latin keyboard.
 constexpr int kJapaneseKeywordLength = 10;
 constexpr int kLatinKeywordLength = 20;
-// Names longer than this get a narrower fallback font, fitted to the row.
-constexpr int kNameFitLength = 40;
+// The width a long name's narrow font spreads it over.
 constexpr int kNameFitWidth = 650;
 
 struct GenreInfo {
@@ -273,26 +272,7 @@ int CDlgFacility::PagedItems() const {
 }
 
 void CDlgFacility::DrawResultList(const CArray<PoiRecord>& list, int page) {
-    const int count = static_cast<int>(list.GetSize());
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* row = m_SkinBtnRow[r];
-        const int n = RESULT_ROWS_PER_PAGE * page + r;
-        if (n >= count) {
-            row->SetText(CString());
-            row->SetEnabled(false);
-            continue;
-        }
-        const PoiRecord& record = list[n];
-        if (IsJapanese()) {
-            const int length = record.name.GetLength();
-            if (length > kNameFitLength)
-                SetSearchFallbackFont(row, 20, kNameFitWidth / length, 400);
-            row->SetText(record.name);
-        } else {
-            row->SetText(record.reading);
-        }
-        row->SetEnabled(record.id >= 0);
-    }
+    DrawPoiRows(m_SkinBtnRow, list, page, kNameFitWidth, !IsJapanese());
     m_Pages.UpdateControls(PagedItems(), HoldsPlaceholderOnly());
 }
 

@@ -118,6 +118,30 @@ void CSearchListDialog::AddResultRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], i
     }
 }
 
+void CSearchListDialog::DrawPoiRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], const CArray<PoiRecord>& list,
+                                    int page, int fitWidth, bool readings) {
+    const int count = static_cast<int>(list.GetSize());
+    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
+        CSkinButton* row = rows[r];
+        const int n = RESULT_ROWS_PER_PAGE * page + r;
+        if (n >= count) {
+            row->SetText(CString());
+            row->SetEnabled(false);
+            continue;
+        }
+        const PoiRecord& record = list[n];
+        if (readings) {
+            row->SetText(record.reading);
+        } else {
+            const int length = record.name.GetLength();
+            if (length > SEARCH_NAME_FIT_LENGTH)
+                SetSearchFallbackFont(row, 20, fitWidth / length, 400);
+            row->SetText(record.name);
+        }
+        row->SetEnabled(record.id >= 0);
+    }
+}
+
 void CSearchListDialog::AddTableKeys(CSkinButton* keys[SEARCH_TABLE_KEYS]) {
     const CString mask = GetBitmapPath(u"btn_input_base2_mask.bmp");
     for (int k = 0; k < SEARCH_TABLE_KEYS; ++k) {

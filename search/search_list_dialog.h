@@ -5,12 +5,15 @@
 #pragma once
 
 #include "engine/address.h"
+#include "engine/poi_record.h"
 #include "search/kana_index.h"
 #include "search/search_paged_dialog.h"
 
 class CSkinToggle;
 
 constexpr int SEARCH_TABLE_KEYS = 50;
+// Names longer than this get a narrower fallback font on a result row, fitted to the row.
+constexpr int SEARCH_NAME_FIT_LENGTH = 40;
 
 // How the rows of a region list look: masked rows whose text stays white when disabled, with their group
 // labels at (groupX, groupY + 71 * row). The travel guide's rows have no mask and grey disabled text, and
@@ -44,6 +47,11 @@ protected:
     // The five rows of a result list over the width of the screen, with their fallback font; disabled.
     void AddResultRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], int fallbackHeight, int fallbackWidth,
                        SkinEventCallback click);
+    // Shows a page of a facility list: each row the record's name (its reading where readings is set), a
+    // long name in a fallback font narrowed to spread over fitWidth; enabled unless the record is a
+    // placeholder (negative id). Rows past the end are empty and disabled.
+    void DrawPoiRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], const CArray<PoiRecord>& list, int page,
+                     int fitWidth, bool readings);
     // The 50 keys of the keyboard tables, ten columns of five; each types through the keyboard.
     void AddTableKeys(CSkinButton* keys[SEARCH_TABLE_KEYS]);
     // Beside the name entry: the clear button, the search-type toggle (on: the hits that hold the name) and
