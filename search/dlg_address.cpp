@@ -105,7 +105,6 @@ void CDlgAddress::InitScreen() {
 void CDlgAddress::OnDestroyScreen() {
     ForgetListControls();
     m_SkinPicPath = nullptr;
-    m_SkinInput = nullptr;
     m_SkinBtnViewMap = nullptr;
     m_SkinPicEntryFrame = nullptr;
     std::fill(std::begin(m_SkinTglKey), std::end(m_SkinTglKey), nullptr);

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 
-class CSkinInput;
 class CSkinToggle;
 
 constexpr int ADDRESS_LEVEL_ENTRY = 5;
@@ -64,7 +63,6 @@ protected:
     void DrawListPage() override { DrawList(m_List[m_Level], m_Labels[m_Level], m_Page[m_Level]); }
 
     CSkinPicture* m_SkinPicPath = nullptr;
-    CSkinInput* m_SkinInput = nullptr;
     CSkinButton* m_SkinBtnViewMap = nullptr;
     CSkinToggle* m_SkinTglKey[KANA_INDEX_KEYS] = {};
     CSkinButton* m_SkinBtnRow[RESULT_ROWS_PER_PAGE] = {};

@@ -70,7 +70,7 @@ void CDlgCampsite::CreateControls() {
     AddTableKeys(m_SkinBtnKey);
     SetKeyboardMode(KEYBOARD_HIRAGANA_TABLE, m_SkinBtnKey, m_SkinInput, kNameLength);
 
-    AddEntryButtons(&CDlgCampsite::InputClearCallback, &CDlgCampsite::SearchButtonCallback);
+    AddEntryButtons(&CDlgCampsite::SearchButtonCallback);
 
     AddResultRows(m_SkinBtnResult, 24, 8, &CDlgCampsite::ResultRowCallback);
 
@@ -85,7 +85,6 @@ void CDlgCampsite::InitScreen() {
 void CDlgCampsite::OnDestroyScreen() {
     ForgetListControls();
     m_SkinPicCrumb = nullptr;
-    m_SkinInput = nullptr;
     m_SkinBtnByRegion = nullptr;
     m_SkinBtnByName = nullptr;
     m_SkinPicInputFrame = nullptr;
@@ -336,12 +335,6 @@ void CDlgCampsite::DrawListPage() {
         DrawResultList(m_ResultList, m_Page[CAMPSITE_SCREEN_RESULT]);
 }
 
-void CDlgCampsite::OnInputClear() {
-    PlayClickSound();
-    m_SkinInput->SetText(CString());
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-}
-
 void CDlgCampsite::OnBack() {
     PlayClickSound();
     switch (m_Screen) {
@@ -379,10 +372,6 @@ void CDlgCampsite::RegionRowCallback(CWnd* owner, WPARAM, int, int, int userValu
 
 void CDlgCampsite::SearchButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     RunGuarded(owner, &CDlgCampsite::OnSearch);
-}
-
-void CDlgCampsite::InputClearCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgCampsite::OnInputClear);
 }
 
 void CDlgCampsite::ResultRowCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {

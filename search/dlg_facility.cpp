@@ -118,7 +118,7 @@ void CDlgFacility::CreateControls() {
     m_SkinTextHeading->SetTextFormat(SEARCH_TEXT_LEFT);
     m_SkinTextHeading->SetMargins(5, 5, 0, 0);
 
-    AddEntryButtons(&CDlgFacility::InputClearCallback, &CDlgFacility::SearchButtonCallback);
+    AddEntryButtons(&CDlgFacility::SearchButtonCallback);
 
     AddGenreButtons(m_SkinBtnGenre, FACILITY_GENRE_COUNT, 10, &CDlgFacility::GenreButtonCallback);
 
@@ -150,7 +150,6 @@ void CDlgFacility::OnDestroyScreen() {
         m_SavedKeyword = m_SkinInput->GetInputText();
     ForgetListControls();
     m_SkinTextHeading = nullptr;
-    m_SkinInput = nullptr;
     m_SkinPicInputFrame = nullptr;
     m_SkinBtnStationKind = nullptr;
     std::fill(std::begin(m_SkinBtnRow), std::end(m_SkinBtnRow), nullptr);
@@ -283,12 +282,6 @@ void CDlgFacility::OnResultRow(int row) {
     ChoosePoint(record.position, record.name, record.reading);
 }
 
-void CDlgFacility::OnInputClear() {
-    PlayClickSound();
-    m_SkinInput->SetText(CString());
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-}
-
 void CDlgFacility::OnBack() {
     PlayClickSound();
     m_SkinTextHeading->SetText(m_ShortLabel + u"> ");
@@ -320,10 +313,6 @@ void CDlgFacility::SearchButtonCallback(CWnd* owner, WPARAM, int, int, int, CSki
 
 void CDlgFacility::ResultRowCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {
     RunGuarded(owner, &CDlgFacility::OnResultRow, userValue);
-}
-
-void CDlgFacility::InputClearCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgFacility::OnInputClear);
 }
 
 void CDlgFacility::FacilityBackCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {

@@ -134,7 +134,7 @@ void CDlgGuidebook::CreateKeywordControls() {
     AddTableKeys(m_SkinBtnKey);
     // Hiragana in every display language.
     SetKeyboardMode(KEYBOARD_HIRAGANA_TABLE, m_SkinBtnKey, m_SkinInput, TRAVEL_KEYWORD_MAX_LENGTH);
-    AddEntryButtons(&CDlgGuidebook::InputClearCallback, &CDlgGuidebook::SearchCallback);
+    AddEntryButtons(&CDlgGuidebook::SearchCallback);
 }
 
 void CDlgGuidebook::CreateResultControls() {
@@ -231,7 +231,6 @@ void CDlgGuidebook::ForgetControls() {
     std::fill(std::begin(m_SkinBtnRegionRow), std::end(m_SkinBtnRegionRow), nullptr);
     std::fill(std::begin(m_SkinBtnGroup), std::end(m_SkinBtnGroup), nullptr);
     m_SkinPicInputFrame = nullptr;
-    m_SkinInput = nullptr;
     std::fill(std::begin(m_SkinBtnResultRow), std::end(m_SkinBtnResultRow), nullptr);
     std::fill(std::begin(m_SkinBtnDetail), std::end(m_SkinBtnDetail), nullptr);
     m_SkinTextReading = m_SkinTextName = m_SkinTextDetail = m_SkinTextCaption = nullptr;
@@ -471,12 +470,6 @@ void CDlgGuidebook::OnSearch() {
     ShowScreen(TRAVEL_SCREEN_RESULTS);
 }
 
-void CDlgGuidebook::OnInputClear() {
-    PlayClickSound();
-    m_SkinInput->SetText(CString());
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-}
-
 void CDlgGuidebook::RunSearch() {
     ShowWaitIcon();
     const CString folder = m_Common->GetAppPath() + u"GUIDEBOOK\\";
@@ -697,10 +690,6 @@ void CDlgGuidebook::RegionRowCallback(CWnd* owner, WPARAM, int, int, int userVal
 
 void CDlgGuidebook::SearchCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     RunGuarded(owner, &CDlgGuidebook::OnSearch);
-}
-
-void CDlgGuidebook::InputClearCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgGuidebook::OnInputClear);
 }
 
 void CDlgGuidebook::ResultRowCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {

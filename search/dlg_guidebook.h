@@ -15,7 +15,6 @@
 #include "platform/arrays.h"
 #include "search/search_list_dialog.h"
 
-class CSkinInput;
 class CSkinText;
 class CSkinToggle;
 
@@ -66,7 +65,6 @@ public:
     // A prefecture opens its cities; a city searches the region.
     void OnRegionRow(int row);
     void OnSearch();
-    void OnInputClear();
     // The screen ends with the hit of the row.
     void OnResultRow(int row);
     // One page of a list, or one step of the detail text.
@@ -105,8 +103,6 @@ public:
                                   CSkinControl* control);
     static void SearchCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                CSkinControl* control);
-    static void InputClearCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                   CSkinControl* control);
     static void ResultRowCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                   CSkinControl* control);
     static void DetailCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
@@ -189,7 +185,6 @@ protected:
     CSkinButton* m_SkinBtnRegionRow[RESULT_ROWS_PER_PAGE] = {};
     CSkinButton* m_SkinBtnGroup[RESULT_ROWS_PER_PAGE] = {};
     CSkinPicture* m_SkinPicInputFrame = nullptr;
-    CSkinInput* m_SkinInput = nullptr;
     CSkinButton* m_SkinBtnResultRow[RESULT_ROWS_PER_PAGE] = {};
     CSkinButton* m_SkinBtnDetail[RESULT_ROWS_PER_PAGE] = {};
     CSkinText* m_SkinTextReading = nullptr;

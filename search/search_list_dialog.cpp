@@ -1,6 +1,7 @@
 #include "search/search_list_dialog.h"
 
 #include "skin/skin_button.h"
+#include "skin/skin_input.h"
 #include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
 
@@ -159,10 +160,20 @@ void CSearchListDialog::AddTableKeys(CSkinButton* keys[SEARCH_TABLE_KEYS]) {
     }
 }
 
-void CSearchListDialog::AddEntryButtons(SkinEventCallback clear, SkinEventCallback search) {
+void CSearchListDialog::OnInputClear() {
+    PlayClickSound();
+    m_SkinInput->SetText(CString());
+    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+}
+
+void CSearchListDialog::InputClearCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    RunGuarded(owner, &CSearchListDialog::OnInputClear);
+}
+
+void CSearchListDialog::AddEntryButtons(SkinEventCallback search) {
     m_SkinBtnClear = AddControl(new CSkinButton(533, 77, GetWordBitmapPath(u"btn_input_clear.bmp"), CString(),
                                                 GetWordBitmapPath(u"btn_input_clear_dn.bmp"), CString()));
-    m_SkinBtnClear->SetClickCallback(clear, -1);
+    m_SkinBtnClear->SetClickCallback(&CSearchListDialog::InputClearCallback, -1);
 
     m_SkinTglSearchType =
         AddControl(new CSkinToggle(582, 77, GetWordBitmapPath(u"btn_search_type.bmp"), CString(),
@@ -190,6 +201,7 @@ void CSearchListDialog::ShowTableKeys(bool visible) {
 
 void CSearchListDialog::ForgetListControls() {
     m_Pages.SetControls(nullptr, nullptr, nullptr, nullptr);
+    m_SkinInput = nullptr;
     std::fill(std::begin(m_SkinBtnKey), std::end(m_SkinBtnKey), nullptr);
     m_SkinBtnClear = nullptr;
     m_SkinTglSearchType = nullptr;

@@ -9,6 +9,7 @@
 #include "search/kana_index.h"
 #include "search/search_paged_dialog.h"
 
+class CSkinInput;
 class CSkinToggle;
 
 constexpr int SEARCH_TABLE_KEYS = 50;
@@ -28,6 +29,11 @@ struct RegionRowStyle {
 class CSearchListDialog : public CSearchPagedDialog {
 public:
     using CSearchPagedDialog::CSearchPagedDialog;
+
+    // The clear button beside the entry: the entry emptied.
+    void OnInputClear();
+    static void InputClearCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                   CSkinControl* control);
 
 protected:
     // The page buttons and label, handed to m_Pages; the label larger than the nearby search's.
@@ -56,13 +62,14 @@ protected:
     void AddTableKeys(CSkinButton* keys[SEARCH_TABLE_KEYS]);
     // Beside the name entry: the clear button, the search-type toggle (on: the hits that hold the name) and
     // the search button.
-    void AddEntryButtons(SkinEventCallback clear, SkinEventCallback search);
+    void AddEntryButtons(SkinEventCallback search);
     // Shows or hides the 50 keys, those without a caption in the keyboard mode always hidden, and the
     // buttons beside the entry.
     void ShowTableKeys(bool visible);
     // Forgets the controls of the canvas that goes.
     void ForgetListControls();
 
+    CSkinInput* m_SkinInput = nullptr;
     CSkinButton* m_SkinBtnKey[SEARCH_TABLE_KEYS] = {};
     CSkinButton* m_SkinBtnClear = nullptr;
     CSkinToggle* m_SkinTglSearchType = nullptr;
