@@ -62,11 +62,7 @@ std::vector<std::pair<std::u16string, std::string>> GuidebookSkin() {
         {u"btn_view_map3_dn.bmp", Solid(105, 52, RGB(30, 70, 30))},
         {u"img_mesh.bmp", Solid(800, 480, kBackdrop)},
     };
-    // The English skin's pictures with words: the same sizes.
-    const std::size_t count = skin.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (skin[i].first.starts_with(u"J_"))
-            skin.push_back({u"E_" + skin[i].first.substr(2), skin[i].second});
+    AddEnglishSkin(skin);
     for (auto& entry : SearchSkin())
         skin.push_back(std::move(entry));
     return skin;
