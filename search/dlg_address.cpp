@@ -183,10 +183,16 @@ int CDlgAddress::AppendKanaRow(int level, int parent, int key) {
     return static_cast<int>(row.GetSize());
 }
 
-void CDlgAddress::TypeEntryKey(int key) {
-    CKanaIndex::CheckIndexKey(m_SkinTglKey, -1);
-    CSkinDialogBase::OnKeyboardKey(key);
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+bool CDlgAddress::TakeIndexKey(int key) {
+    if (m_Level == ADDRESS_LEVEL_ENTRY) {
+        CKanaIndex::CheckIndexKey(m_SkinTglKey, -1);
+        CSkinDialogBase::OnKeyboardKey(key);
+        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+        return false;
+    }
+    m_ActiveKey[m_Level] = key;
+    CKanaIndex::CheckIndexKey(m_SkinTglKey, key);
+    return true;
 }
 
 void CDlgAddress::ClearLevelList(int level) {
@@ -198,12 +204,8 @@ void CDlgAddress::ClearLevelList(int level) {
 
 void CDlgAddress::LoadLevelList(int key) {
     const int level = m_Level;
-    if (level == ADDRESS_LEVEL_ENTRY) {
-        TypeEntryKey(key);
+    if (!TakeIndexKey(key))
         return;
-    }
-    m_ActiveKey[level] = key;
-    CKanaIndex::CheckIndexKey(m_SkinTglKey, key);
     ShowWaitIcon();
     ClearLevelList(level);
     if (level == ADDRESS_LEVEL_PREFECTURE) {
@@ -231,12 +233,8 @@ void CDlgAddress::LoadLevelList(int key) {
 void CDlgAddress::OnKanaIndex(int key) {
     PlayClickSound();
     const int level = m_Level;
-    if (level == ADDRESS_LEVEL_ENTRY) {
-        TypeEntryKey(key);
+    if (!TakeIndexKey(key))
         return;
-    }
-    m_ActiveKey[level] = key;
-    CKanaIndex::CheckIndexKey(m_SkinTglKey, key);
     if (level == ADDRESS_LEVEL_TOWN) {
         ShowWaitIcon();
         ClearLevelList(level);

@@ -78,8 +78,9 @@ private:
     int FindHouseNumber(const CString& text);
     // Appends the entries of one kana row of a level below parent, labelled with the row's head.
     int AppendKanaRow(int level, int parent, int key);
-    // On the entry level the index keys type digits and the hyphen into the entry.
-    void TypeEntryKey(int key);
+    // An index key of the level: on the entry level it types a digit or the hyphen into the entry (false);
+    // else it becomes the level's checked key (true).
+    bool TakeIndexKey(int key);
     // The level's list and labels emptied, at its first page with nothing chosen.
     void ClearLevelList(int level);
     // The names of the entries chosen on the levels above level (at most the town), each followed by

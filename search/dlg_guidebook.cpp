@@ -138,21 +138,7 @@ void CDlgGuidebook::CreateKeywordControls() {
 }
 
 void CDlgGuidebook::CreateResultControls() {
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        auto* row =
-            AddControl(new CSkinButton(5, 128 + 70 * r, GetBitmapPath(u"btn_result_list4.bmp"), CString(),
-                                       GetBitmapPath(u"btn_result_list4_dn.bmp"), CString()));
-        row->SetDisabledImage(GetBitmapPath(u"btn_result_list4_disable.bmp"));
-        SetSearchFont(row, 24, 700);
-        SetSearchFallbackFont(row, 24, 8, 400);
-        row->SetTextColor(kWhite);
-        row->SetDisabledTextColor(kWhite);
-        row->SetTextFormat(SEARCH_TEXT_LEFT);
-        row->SetMargins(5, 5, 0, 0);
-        row->SetEnabled(false);
-        row->SetClickCallback(&CDlgGuidebook::ResultRowCallback, r);
-        m_SkinBtnResultRow[r] = row;
-    }
+    AddResultRows(m_SkinBtnResultRow, 24, 8, &CDlgGuidebook::ResultRowCallback, u"btn_result_list4", 128, 70);
     for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
         auto* detail = AddControl(new CSkinButton(580, 128 + 70 * r, GetBitmapPath(u"btn_detail.bmp"),
                                                   CString(), GetBitmapPath(u"btn_detail_dn.bmp"), CString()));

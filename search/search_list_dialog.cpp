@@ -101,12 +101,13 @@ void CSearchListDialog::DrawRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE],
 }
 
 void CSearchListDialog::AddResultRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], int fallbackHeight,
-                                      int fallbackWidth, SkinEventCallback click) {
+                                      int fallbackWidth, SkinEventCallback click, const CString& bitmap,
+                                      int top, int pitch) {
     for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
         CSkinButton* row =
-            AddControl(new CSkinButton(5, 125 + 71 * r, GetBitmapPath(u"btn_result_list2.bmp"), CString(),
-                                       GetBitmapPath(u"btn_result_list2_dn.bmp"), CString()));
-        row->SetDisabledImage(GetBitmapPath(u"btn_result_list2_disable.bmp"));
+            AddControl(new CSkinButton(5, top + pitch * r, GetBitmapPath(bitmap + u".bmp"), CString(),
+                                       GetBitmapPath(bitmap + u"_dn.bmp"), CString()));
+        row->SetDisabledImage(GetBitmapPath(bitmap + u"_disable.bmp"));
         SetSearchFont(row, 24, 700);
         SetSearchFallbackFont(row, fallbackHeight, fallbackWidth, 400);
         row->SetTextColor(kWhite);

@@ -50,9 +50,11 @@ protected:
     void DrawRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], CSkinButton* groups[RESULT_ROWS_PER_PAGE],
                         const CArray<AddressItem>& items, const CStringArray& labels, int first,
                         bool secondText);
-    // The five rows of a result list over the width of the screen, with their fallback font; disabled.
+    // The five rows of a result list, with their fallback font; disabled. By default over the width of the
+    // screen from y 125, 71 apart; bitmap names the row's pictures (normal, "_dn", "_disable").
     void AddResultRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], int fallbackHeight, int fallbackWidth,
-                       SkinEventCallback click);
+                       SkinEventCallback click, const CString& bitmap = u"btn_result_list2", int top = 125,
+                       int pitch = 71);
     // Shows a page of a facility list: each row the record's name (its reading where readings is set), a
     // long name in a fallback font narrowed to spread over fitWidth; enabled unless the record is a
     // placeholder (negative id). Rows past the end are empty and disabled.
