@@ -158,19 +158,23 @@ void CDlgMainMap::UpdateCrossDistances() {
     }
 }
 
-void CDlgMainMap::ShowCrossZoomPanel(BOOL refresh) {
+void CDlgMainMap::ShowCrossFrame() {
     for (CSkinControl* control :
-         {static_cast<CSkinControl*>(m_SkinImgCrossZoom), static_cast<CSkinControl*>(m_SkinPicCrossRoadName),
-          static_cast<CSkinControl*>(m_SkinPicCrossDist), static_cast<CSkinControl*>(m_SkinPicCrossInfo)})
+         std::initializer_list<CSkinControl*>{m_SkinPicCrossRoadName, m_SkinPicCrossDist, m_SkinPicCrossInfo})
         control->SetVisible(true);
-    CDC* back = m_SkinCrossDialog->GetDrawDC();
-    back->FillSolidRect(0, 0, m_SkinCrossDialog->GetWidth(), m_SkinCrossDialog->GetHeight(), m_NaviBackColor);
+    m_SkinCrossDialog->GetDrawDC()->FillSolidRect(0, 0, m_SkinCrossDialog->GetWidth(),
+                                                  m_SkinCrossDialog->GetHeight(), m_NaviBackColor);
+    // A folded panel keeps the crossing's name, arrow and distance.
     const bool open = m_PanelOpen == 1;
     m_SkinImgCrossZoom->SetVisible(open);
     m_SkinCrossDialog->SetVisible(open);
     m_SkinPicMapInfoSep->SetVisible(open);
     m_SkinImgBoard->SetVisible(false);
     LayoutCrossPanel();
+}
+
+void CDlgMainMap::ShowCrossZoomPanel(BOOL refresh) {
+    ShowCrossFrame();
     if (m_GuideList.empty())
         return;
     if (refresh == TRUE) {

@@ -82,18 +82,7 @@ void CDlgMainMap::ShowGradePanel(BOOL refresh) {
 }
 
 void CDlgMainMap::ShowCrossPicturePanel(BOOL refresh, bool grade) {
-    for (CSkinControl* control :
-         std::initializer_list<CSkinControl*>{m_SkinPicCrossRoadName, m_SkinPicCrossDist, m_SkinPicCrossInfo})
-        control->SetVisible(true);
-    m_SkinCrossDialog->GetDrawDC()->FillSolidRect(0, 0, m_SkinCrossDialog->GetWidth(),
-                                                  m_SkinCrossDialog->GetHeight(), m_NaviBackColor);
-    // A folded panel keeps the crossing's name, arrow and distance.
-    const bool open = m_PanelOpen == 1;
-    m_SkinImgCrossZoom->SetVisible(open);
-    m_SkinCrossDialog->SetVisible(open);
-    m_SkinPicMapInfoSep->SetVisible(open);
-    m_SkinImgBoard->SetVisible(false);
-    LayoutCrossPanel();
+    ShowCrossFrame();
     if (m_GuideList.empty())
         return;
     if (refresh == TRUE) {

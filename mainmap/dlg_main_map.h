@@ -423,6 +423,10 @@ public:
     void FillCrossPanel();
     void UpdateCrossDistances();
     void LayoutCrossPanel();
+    // The frame the crossing and picture panels share: the name, distance and info shown, the panel area
+    // cleared to the guidance background, the zoom area and panel shown while the panel is open, the board
+    // hidden, all laid out.
+    void ShowCrossFrame();
     void SetCrossArrow();
     void SetNextCrossArrow();
     void DrawLaneRow(CDC* dc, const LaneInfo& lanes, int areaLeft, int top, int laneWidth, int laneHeight,

@@ -105,7 +105,6 @@ void CDlgAddress::InitScreen() {
 void CDlgAddress::OnDestroyScreen() {
     ForgetListControls();
     m_SkinPicPath = nullptr;
-    m_SkinInput = nullptr;
     m_SkinBtnViewMap = nullptr;
     m_SkinPicEntryFrame = nullptr;
     std::fill(std::begin(m_SkinTglKey), std::end(m_SkinTglKey), nullptr);
@@ -184,21 +183,31 @@ int CDlgAddress::AppendKanaRow(int level, int parent, int key) {
     return static_cast<int>(row.GetSize());
 }
 
-void CDlgAddress::LoadLevelList(int key) {
-    const int level = m_Level;
-    if (level == ADDRESS_LEVEL_ENTRY) {
+bool CDlgAddress::TakeIndexKey(int key) {
+    if (m_Level == ADDRESS_LEVEL_ENTRY) {
         CKanaIndex::CheckIndexKey(m_SkinTglKey, -1);
         CSkinDialogBase::OnKeyboardKey(key);
         m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-        return;
+        return false;
     }
-    m_ActiveKey[level] = key;
+    m_ActiveKey[m_Level] = key;
     CKanaIndex::CheckIndexKey(m_SkinTglKey, key);
-    ShowWaitIcon();
+    return true;
+}
+
+void CDlgAddress::ClearLevelList(int level) {
     m_List[level].RemoveAll();
     m_Labels[level].RemoveAll();
     m_Page[level] = 0;
     m_Chosen[level] = -1;
+}
+
+void CDlgAddress::LoadLevelList(int key) {
+    const int level = m_Level;
+    if (!TakeIndexKey(key))
+        return;
+    ShowWaitIcon();
+    ClearLevelList(level);
     if (level == ADDRESS_LEVEL_PREFECTURE) {
         m_KanaIndex.LoadRegionList(m_Engine, level, 0, 0, m_List[level], m_Labels[level]);
     } else if (level == ADDRESS_LEVEL_CITY) {
@@ -224,20 +233,11 @@ void CDlgAddress::LoadLevelList(int key) {
 void CDlgAddress::OnKanaIndex(int key) {
     PlayClickSound();
     const int level = m_Level;
-    if (level == ADDRESS_LEVEL_ENTRY) {
-        CKanaIndex::CheckIndexKey(m_SkinTglKey, -1);
-        CSkinDialogBase::OnKeyboardKey(key);
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+    if (!TakeIndexKey(key))
         return;
-    }
-    m_ActiveKey[level] = key;
-    CKanaIndex::CheckIndexKey(m_SkinTglKey, key);
     if (level == ADDRESS_LEVEL_TOWN) {
         ShowWaitIcon();
-        m_List[level].RemoveAll();
-        m_Labels[level].RemoveAll();
-        m_Page[level] = 0;
-        m_Chosen[level] = -1;
+        ClearLevelList(level);
         AppendKanaRow(level, Chosen(ADDRESS_LEVEL_CITY).childRef, key);
         m_Canvas->Redraw(SKIN_REDRAW_ALL);
         HideWaitIcon();

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 
-class CSkinInput;
 class CSkinToggle;
 
 constexpr int ADDRESS_LEVEL_ENTRY = 5;
@@ -64,7 +63,6 @@ protected:
     void DrawListPage() override { DrawList(m_List[m_Level], m_Labels[m_Level], m_Page[m_Level]); }
 
     CSkinPicture* m_SkinPicPath = nullptr;
-    CSkinInput* m_SkinInput = nullptr;
     CSkinButton* m_SkinBtnViewMap = nullptr;
     CSkinToggle* m_SkinTglKey[KANA_INDEX_KEYS] = {};
     CSkinButton* m_SkinBtnRow[RESULT_ROWS_PER_PAGE] = {};
@@ -80,6 +78,11 @@ private:
     int FindHouseNumber(const CString& text);
     // Appends the entries of one kana row of a level below parent, labelled with the row's head.
     int AppendKanaRow(int level, int parent, int key);
+    // An index key of the level: on the entry level it types a digit or the hyphen into the entry (false);
+    // else it becomes the level's checked key (true).
+    bool TakeIndexKey(int key);
+    // The level's list and labels emptied, at its first page with nothing chosen.
+    void ClearLevelList(int level);
     // The names of the entries chosen on the levels above level (at most the town), each followed by
     // separator.
     CString PathOf(int level, const CString& separator) const;

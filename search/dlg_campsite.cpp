@@ -19,7 +19,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 // The search-type toggle off fetches more and keeps the readings that begin with the name.
 constexpr int kPrefixLimit = 2000;
 constexpr int kNameLength = 10;
-constexpr int kNameFitLength = 40;
+// The width a long name's narrow font spreads it over.
 constexpr int kNameFitWidth = 675;
 // The first entry of every city list: the whole prefecture.
 const CString kWholePrefecture = u"(指定なし)";
@@ -70,7 +70,7 @@ void CDlgCampsite::CreateControls() {
     AddTableKeys(m_SkinBtnKey);
     SetKeyboardMode(KEYBOARD_HIRAGANA_TABLE, m_SkinBtnKey, m_SkinInput, kNameLength);
 
-    AddEntryButtons(&CDlgCampsite::InputClearCallback, &CDlgCampsite::SearchButtonCallback);
+    AddEntryButtons(&CDlgCampsite::SearchButtonCallback);
 
     AddResultRows(m_SkinBtnResult, 24, 8, &CDlgCampsite::ResultRowCallback);
 
@@ -85,7 +85,6 @@ void CDlgCampsite::InitScreen() {
 void CDlgCampsite::OnDestroyScreen() {
     ForgetListControls();
     m_SkinPicCrumb = nullptr;
-    m_SkinInput = nullptr;
     m_SkinBtnByRegion = nullptr;
     m_SkinBtnByName = nullptr;
     m_SkinPicInputFrame = nullptr;
@@ -308,21 +307,7 @@ void CDlgCampsite::SearchSites() {
 
 void CDlgCampsite::DrawResultList(const CArray<PoiRecord>& list, int page) {
     const int count = static_cast<int>(list.GetSize());
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* row = m_SkinBtnResult[r];
-        const int n = RESULT_ROWS_PER_PAGE * page + r;
-        if (n >= count) {
-            row->SetText(CString());
-            row->SetEnabled(false);
-            continue;
-        }
-        const PoiRecord& record = list[n];
-        const int length = record.name.GetLength();
-        if (length > kNameFitLength)
-            SetSearchFallbackFont(row, 20, kNameFitWidth / length, 400);
-        row->SetText(record.name);
-        row->SetEnabled(record.id >= 0);
-    }
+    DrawPoiRows(m_SkinBtnResult, list, page, kNameFitWidth, false);
     m_Pages.SetPage(page);
     m_Pages.UpdateControls(count, !list.IsEmpty() && list[0].id < 0);
     m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
@@ -348,12 +333,6 @@ void CDlgCampsite::DrawListPage() {
         DrawRegionList(m_RegionList[m_Screen], m_GroupLabels[m_Screen], m_Page[m_Screen], 0);
     else
         DrawResultList(m_ResultList, m_Page[CAMPSITE_SCREEN_RESULT]);
-}
-
-void CDlgCampsite::OnInputClear() {
-    PlayClickSound();
-    m_SkinInput->SetText(CString());
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
 void CDlgCampsite::OnBack() {
@@ -393,10 +372,6 @@ void CDlgCampsite::RegionRowCallback(CWnd* owner, WPARAM, int, int, int userValu
 
 void CDlgCampsite::SearchButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     RunGuarded(owner, &CDlgCampsite::OnSearch);
-}
-
-void CDlgCampsite::InputClearCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgCampsite::OnInputClear);
 }
 
 void CDlgCampsite::ResultRowCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {

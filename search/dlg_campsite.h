@@ -12,7 +12,6 @@
 #include "platform/base/arrays.h"
 #include "search/search_list_dialog.h"
 
-class CSkinInput;
 class CSkinToggle;
 
 constexpr int CAMPSITE_SCREEN_MENU = 0;
@@ -43,7 +42,6 @@ public:
     void OnKanaIndex(int key);
     void OnRegionRow(int row);
     void OnSearch();
-    void OnInputClear();
     void OnResultRow(int row);
     // One screen back; from the menu the screen ends.
     void OnBack();
@@ -58,8 +56,6 @@ public:
                                   CSkinControl* control);
     static void SearchButtonCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                      CSkinControl* control);
-    static void InputClearCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                   CSkinControl* control);
     static void ResultRowCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                   CSkinControl* control);
     static void CampsiteBackCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
@@ -82,7 +78,6 @@ protected:
     void SetListPage(int page) override { m_Page[m_Screen] = page; }
     void DrawListPage() override;
 
-    CSkinInput* m_SkinInput = nullptr;
     CSkinToggle* m_SkinTglKana[KANA_INDEX_KEYS] = {};
     CSkinButton* m_SkinBtnRegion[RESULT_ROWS_PER_PAGE] = {};
     CSkinButton* m_SkinBtnGroup[RESULT_ROWS_PER_PAGE] = {};

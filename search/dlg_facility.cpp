@@ -25,8 +25,7 @@ constexpr int kPrefixLimit = 2000;
 // The most characters a keyword takes in Japanese and in the Latin keyboard.
 constexpr int kJapaneseKeywordLength = 10;
 constexpr int kLatinKeywordLength = 20;
-// Names longer than this get a narrower fallback font, fitted to the row.
-constexpr int kNameFitLength = 40;
+// The width a long name's narrow font spreads it over.
 constexpr int kNameFitWidth = 650;
 
 struct GenreInfo {
@@ -119,20 +118,9 @@ void CDlgFacility::CreateControls() {
     m_SkinTextHeading->SetTextFormat(SEARCH_TEXT_LEFT);
     m_SkinTextHeading->SetMargins(5, 5, 0, 0);
 
-    AddEntryButtons(&CDlgFacility::InputClearCallback, &CDlgFacility::SearchButtonCallback);
+    AddEntryButtons(&CDlgFacility::SearchButtonCallback);
 
-    for (int g = 0; g < FACILITY_GENRE_COUNT; ++g) {
-        CString image;
-        image.Format(u"btn_genre_%02d.bmp", g);
-        CString mask;
-        mask.Format(u"btn_genre_%02d_mask.bmp", g);
-        CString pressed;
-        pressed.Format(u"btn_genre_%02d_dn.bmp", g);
-        m_SkinBtnGenre[g] = AddControl(new CSkinButton(10 + 155 * (g % 5), 88 + 120 * (g / 5),
-                                                       GetWordBitmapPath(image), GetWordBitmapPath(mask),
-                                                       GetWordBitmapPath(pressed), GetWordBitmapPath(mask)));
-        m_SkinBtnGenre[g]->SetClickCallback(&CDlgFacility::GenreButtonCallback, g);
-    }
+    AddGenreButtons(m_SkinBtnGenre, FACILITY_GENRE_COUNT, 10, &CDlgFacility::GenreButtonCallback);
 
     CreateListPageControls();
 
@@ -162,7 +150,6 @@ void CDlgFacility::OnDestroyScreen() {
         m_SavedKeyword = m_SkinInput->GetInputText();
     ForgetListControls();
     m_SkinTextHeading = nullptr;
-    m_SkinInput = nullptr;
     m_SkinPicInputFrame = nullptr;
     m_SkinBtnStationKind = nullptr;
     std::fill(std::begin(m_SkinBtnRow), std::end(m_SkinBtnRow), nullptr);
@@ -284,26 +271,7 @@ int CDlgFacility::PagedItems() const {
 }
 
 void CDlgFacility::DrawResultList(const CArray<PoiRecord>& list, int page) {
-    const int count = static_cast<int>(list.GetSize());
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* row = m_SkinBtnRow[r];
-        const int n = RESULT_ROWS_PER_PAGE * page + r;
-        if (n >= count) {
-            row->SetText(CString());
-            row->SetEnabled(false);
-            continue;
-        }
-        const PoiRecord& record = list[n];
-        if (IsJapanese()) {
-            const int length = record.name.GetLength();
-            if (length > kNameFitLength)
-                SetSearchFallbackFont(row, 20, kNameFitWidth / length, 400);
-            row->SetText(record.name);
-        } else {
-            row->SetText(record.reading);
-        }
-        row->SetEnabled(record.id >= 0);
-    }
+    DrawPoiRows(m_SkinBtnRow, list, page, kNameFitWidth, !IsJapanese());
     m_Pages.UpdateControls(PagedItems(), HoldsPlaceholderOnly());
 }
 
@@ -312,12 +280,6 @@ void CDlgFacility::OnResultRow(int row) {
     PlayClickSound();
     const PoiRecord& record = m_ResultList[m_Pages.ItemOf(row)];
     ChoosePoint(record.position, record.name, record.reading);
-}
-
-void CDlgFacility::OnInputClear() {
-    PlayClickSound();
-    m_SkinInput->SetText(CString());
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
 void CDlgFacility::OnBack() {
@@ -351,10 +313,6 @@ void CDlgFacility::SearchButtonCallback(CWnd* owner, WPARAM, int, int, int, CSki
 
 void CDlgFacility::ResultRowCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {
     RunGuarded(owner, &CDlgFacility::OnResultRow, userValue);
-}
-
-void CDlgFacility::InputClearCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgFacility::OnInputClear);
 }
 
 void CDlgFacility::FacilityBackCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {

@@ -12,7 +12,6 @@
 #include "platform/base/arrays.h"
 #include "search/search_list_dialog.h"
 
-class CSkinInput;
 class CSkinText;
 
 constexpr int FACILITY_SCREEN_GENRE = 0;
@@ -46,7 +45,6 @@ public:
     void OnStationKind();
     void OnSearch();
     void OnResultRow(int row);
-    void OnInputClear();
     // One screen back; from the genre buttons and the station keyword entry the screen ends.
     void OnBack();
 
@@ -58,8 +56,6 @@ public:
                                      CSkinControl* control);
     static void ResultRowCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                   CSkinControl* control);
-    static void InputClearCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                   CSkinControl* control);
     static void FacilityBackCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                      CSkinControl* control);
 
@@ -81,7 +77,6 @@ protected:
     void DrawListPage() override { DrawResultList(m_ResultList, m_Pages.GetPage()); }
 
     CSkinText* m_SkinTextHeading = nullptr;
-    CSkinInput* m_SkinInput = nullptr;
     CSkinButton* m_SkinBtnRow[RESULT_ROWS_PER_PAGE] = {};
 
 private:

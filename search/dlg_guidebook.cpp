@@ -23,10 +23,9 @@ constexpr const char16_t* kTitle = u"旅行ガイド検索";
 // The city list's first entry: the whole prefecture.
 constexpr const char16_t* kWholePrefecture = u"(指定なし)";
 constexpr const char16_t* kWholePrefectureLabel = u"＊";
-// The kana index keys that have no row; the わ key takes the place of the first.
+// The kana index keys that have no row (the わ key has taken the place of the first): hidden.
 constexpr int kEmptyKanaKey1 = 9;
 constexpr int kEmptyKanaKey2 = 11;
-constexpr int kWaKanaKey = 10;
 // The page controls' columns: beside the kana index on the region lists, at the right edge elsewhere.
 constexpr int kRegionPageColumn = 485;
 constexpr int kPageColumn = 690;
@@ -51,7 +50,7 @@ std::u16string_view View(const CString& text) {
 } // namespace
 
 CDlgGuidebook::CDlgGuidebook(CCommonServices* common, CNaviEngine* engine, CWnd* parent)
-    : CSearchDialog(IDD, common, engine, parent) {}
+    : CSearchListDialog(IDD, common, engine, parent) {}
 
 CDlgGuidebook::~CDlgGuidebook() = default;
 
@@ -113,54 +112,14 @@ void CDlgGuidebook::CreateMenuControls() {
 }
 
 void CDlgGuidebook::CreateRegionControls() {
-    const CString mask = GetBitmapPath(u"btn_input_base_mask.bmp");
-    const CString on = GetBitmapPath(u"btn_input_base_dn.bmp");
-    for (int i = 0; i < KANA_INDEX_KEYS; ++i) {
-        auto* key =
-            AddControl(new CSkinToggle(595 + 100 * (i % 2), 125 + 71 * (i / 2),
-                                       GetBitmapPath(u"btn_input_base.bmp"), mask, on, mask, on, mask));
-        key->SetDisabledImage(GetBitmapPath(u"btn_input_base_disable.bmp"));
-        SetSearchFont(key, 32, 700);
-        key->SetTextColor(i == kEmptyKanaKey2 ? kAccent : kWhite);
-        key->SetOutlineColor(kBlack);
-        key->SetTextFormat(SEARCH_TEXT_CENTRE);
-        key->SetMargins(0, 0, 0, 0);
-        key->SetClickCallback(&CDlgGuidebook::KanaIndexCallback, i);
-        key->SetVisible(true);
-        m_SkinTglKana[i] = key;
-    }
-    // The わ key takes the place of the empty row's key: the ten keys stand in two columns.
-    m_SkinTglKana[kWaKanaKey]->SetX(m_SkinTglKana[kEmptyKanaKey1]->GetX());
-    m_SkinTglKana[kWaKanaKey]->SetY(m_SkinTglKana[kEmptyKanaKey1]->GetY());
+    AddIndexKeys(m_SkinTglKana, &CDlgGuidebook::KanaIndexCallback, kAccent);
     // The captions of the kana index mode; the screen handles the keys itself.
     CSkinButton* const noKeys[SOFT_KEY_COUNT] = {};
     SetKeyboardMode(KEYBOARD_KANA_INDEX, noKeys, nullptr, 0);
     for (int i = 0; i < KANA_INDEX_KEYS; ++i)
         m_SkinTglKana[i]->SetText(GetSoftKey(i, 0));
-
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        auto* row =
-            AddControl(new CSkinButton(5, 125 + 71 * r, GetBitmapPath(u"btn_result_list.bmp"), CString(),
-                                       GetBitmapPath(u"btn_result_list_dn.bmp"), CString()));
-        row->SetDisabledImage(GetBitmapPath(u"btn_result_list_disable.bmp"));
-        SetSearchFont(row, 24, 700);
-        SetSearchFallbackFont(row, 24, 7, 400);
-        row->SetTextColor(kWhite);
-        row->SetTextFormat(SEARCH_TEXT_LEFT);
-        row->SetMargins(40, 5, 0, 0);
-        row->SetEnabled(false);
-        row->SetClickCallback(&CDlgGuidebook::RegionRowCallback, r);
-        m_SkinBtnRegionRow[r] = row;
-    }
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        const CString label = GetBitmapPath(u"btn_result_Grp.bmp");
-        auto* group = AddControl(new CSkinButton(12, 142 + 71 * r, label, CString(), label, CString()));
-        SetSearchFont(group, 20, 700);
-        group->SetTextColor(kBlack);
-        group->SetTextFormat(SEARCH_TEXT_LEFT);
-        group->SetTouchEnabled(FALSE);
-        m_SkinBtnGroup[r] = group;
-    }
+    AddRegionRows(m_SkinBtnRegionRow, m_SkinBtnGroup, &CDlgGuidebook::RegionRowCallback,
+                  RegionRowStyle{.masked = false, .whiteWhenDisabled = false, .groupX = 12, .groupY = 142});
 }
 
 void CDlgGuidebook::CreateKeywordControls() {
@@ -172,58 +131,14 @@ void CDlgGuidebook::CreateKeywordControls() {
     m_SkinInput->SetTextFormat(SEARCH_TEXT_LEFT);
     m_SkinInput->SetMargins(5, 5, 0, 0);
 
-    const CString mask = GetBitmapPath(u"btn_input_base2_mask.bmp");
-    for (int k = 0; k < TRAVEL_KEYBOARD_KEYS; ++k) {
-        auto* key = AddControl(new CSkinButton(20 + 76 * (k / 5), 135 + 67 * (k % 5),
-                                               GetBitmapPath(u"btn_input_base2.bmp"), mask,
-                                               GetBitmapPath(u"btn_input_base2_dn.bmp"), mask));
-        key->SetDisabledImage(GetBitmapPath(u"btn_input_base2_disable.bmp"));
-        SetSearchFont(key, 32, 700);
-        key->SetTextColor(k == TRAVEL_KEYBOARD_KEYS - 1 ? kAccent : kWhite);
-        key->SetOutlineColor(kBlack);
-        key->SetTextFormat(SEARCH_TEXT_CENTRE);
-        key->SetMargins(0, 0, 0, 0);
-        key->SetClickCallback(&CSkinDialog::KeyboardKeyCallback, k);
-        key->SetVisible(true);
-        m_SkinBtnKey[k] = key;
-    }
+    AddTableKeys(m_SkinBtnKey);
     // Hiragana in every display language.
     SetKeyboardMode(KEYBOARD_HIRAGANA_TABLE, m_SkinBtnKey, m_SkinInput, TRAVEL_KEYWORD_MAX_LENGTH);
-
-    m_SkinBtnClear = AddControl(new CSkinButton(533, 77, GetWordBitmapPath(u"btn_input_clear.bmp"), CString(),
-                                                GetWordBitmapPath(u"btn_input_clear_dn.bmp"), CString()));
-    m_SkinBtnClear->SetClickCallback(&CDlgGuidebook::InputClearCallback, -1);
-
-    m_SkinTglSearchType =
-        AddControl(new CSkinToggle(582, 77, GetWordBitmapPath(u"btn_search_type.bmp"), CString(),
-                                   GetWordBitmapPath(u"btn_search_type_on.bmp"), CString(),
-                                   GetWordBitmapPath(u"btn_search_type_dn.bmp"), CString()));
-    m_SkinTglSearchType->SetCheck(true);
-    m_SkinTglSearchType->SetClickCallback(&CSkinDialog::ClickSoundCallback, -1);
-
-    const CString searchMask = GetWordBitmapPath(u"btn_search_mask.bmp");
-    m_SkinBtnSearch = AddControl(new CSkinButton(687, 65, GetWordBitmapPath(u"btn_search.bmp"), searchMask,
-                                                 GetWordBitmapPath(u"btn_search_dn.bmp"), searchMask));
-    m_SkinBtnSearch->SetDisabledImage(GetWordBitmapPath(u"btn_search_disable.bmp"));
-    m_SkinBtnSearch->SetClickCallback(&CDlgGuidebook::SearchCallback, -1);
+    AddEntryButtons(&CDlgGuidebook::SearchCallback);
 }
 
 void CDlgGuidebook::CreateResultControls() {
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        auto* row =
-            AddControl(new CSkinButton(5, 128 + 70 * r, GetBitmapPath(u"btn_result_list4.bmp"), CString(),
-                                       GetBitmapPath(u"btn_result_list4_dn.bmp"), CString()));
-        row->SetDisabledImage(GetBitmapPath(u"btn_result_list4_disable.bmp"));
-        SetSearchFont(row, 24, 700);
-        SetSearchFallbackFont(row, 24, 8, 400);
-        row->SetTextColor(kWhite);
-        row->SetDisabledTextColor(kWhite);
-        row->SetTextFormat(SEARCH_TEXT_LEFT);
-        row->SetMargins(5, 5, 0, 0);
-        row->SetEnabled(false);
-        row->SetClickCallback(&CDlgGuidebook::ResultRowCallback, r);
-        m_SkinBtnResultRow[r] = row;
-    }
+    AddResultRows(m_SkinBtnResultRow, 24, 8, &CDlgGuidebook::ResultRowCallback, u"btn_result_list4", 128, 70);
     for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
         auto* detail = AddControl(new CSkinButton(580, 128 + 70 * r, GetBitmapPath(u"btn_detail.bmp"),
                                                   CString(), GetBitmapPath(u"btn_detail_dn.bmp"), CString()));
@@ -233,16 +148,10 @@ void CDlgGuidebook::CreateResultControls() {
         m_SkinBtnDetail[r] = detail;
     }
 
-    CreatePageControls(m_PageControls, &CDlgGuidebook::PrevPageCallback, &CDlgGuidebook::NextPageCallback,
-                       &CDlgGuidebook::FirstLastPageCallback);
-    m_SkinBtnNext = m_PageControls.GetNext();
-    m_SkinBtnPrev = m_PageControls.GetPrevious();
-    m_SkinBtnFirstLast = m_PageControls.GetFirstLast();
-    m_SkinTextPage = m_PageControls.GetLabel();
+    CreateListPageControls();
     // The detail text scrolls faster than a list pages while a button is held.
-    m_SkinBtnNext->SetPressCallback(&CDlgGuidebook::NextPagePressedCallback, -1);
-    m_SkinBtnPrev->SetPressCallback(&CDlgGuidebook::PrevPagePressedCallback, -1);
-    SetSearchFont(m_SkinTextPage, 22, 700);
+    m_Pages.GetNext()->SetPressCallback(&CDlgGuidebook::NextPagePressedCallback, -1);
+    m_Pages.GetPrevious()->SetPressCallback(&CDlgGuidebook::PrevPagePressedCallback, -1);
 }
 
 void CDlgGuidebook::CreateDetailControls() {
@@ -300,7 +209,7 @@ void CDlgGuidebook::OnDestroyScreen() {
 }
 
 void CDlgGuidebook::ForgetControls() {
-    m_PageControls.SetControls(nullptr, nullptr, nullptr, nullptr);
+    ForgetListControls();
     m_SkinBtnByRegion = m_SkinBtnByName = nullptr;
     std::fill(std::begin(m_SkinBtnCategory), std::end(m_SkinBtnCategory), nullptr);
     m_SkinPicCrumb = nullptr;
@@ -308,14 +217,9 @@ void CDlgGuidebook::ForgetControls() {
     std::fill(std::begin(m_SkinBtnRegionRow), std::end(m_SkinBtnRegionRow), nullptr);
     std::fill(std::begin(m_SkinBtnGroup), std::end(m_SkinBtnGroup), nullptr);
     m_SkinPicInputFrame = nullptr;
-    m_SkinInput = nullptr;
-    std::fill(std::begin(m_SkinBtnKey), std::end(m_SkinBtnKey), nullptr);
-    m_SkinBtnClear = m_SkinBtnSearch = nullptr;
-    m_SkinTglSearchType = nullptr;
     std::fill(std::begin(m_SkinBtnResultRow), std::end(m_SkinBtnResultRow), nullptr);
     std::fill(std::begin(m_SkinBtnDetail), std::end(m_SkinBtnDetail), nullptr);
-    m_SkinBtnNext = m_SkinBtnPrev = m_SkinBtnFirstLast = nullptr;
-    m_SkinTextPage = m_SkinTextReading = m_SkinTextName = m_SkinTextDetail = m_SkinTextCaption = nullptr;
+    m_SkinTextReading = m_SkinTextName = m_SkinTextDetail = m_SkinTextCaption = nullptr;
     m_SkinPicDetailFrame = m_SkinPicBackdrop = m_SkinPicPhoto = nullptr;
     m_SkinBtnViewPhoto = m_SkinBtnViewMap = nullptr;
 }
@@ -334,22 +238,17 @@ void CDlgGuidebook::ShowScreen(int screen) {
         category->SetVisible(on({TRAVEL_SCREEN_CATEGORY}));
 
     const bool keyword = on({TRAVEL_SCREEN_KEYWORD});
-    for (CSkinControl* control :
-         {static_cast<CSkinControl*>(m_SkinPicInputFrame), static_cast<CSkinControl*>(m_SkinInput),
-          static_cast<CSkinControl*>(m_SkinBtnClear), static_cast<CSkinControl*>(m_SkinTglSearchType),
-          static_cast<CSkinControl*>(m_SkinBtnSearch)})
-        control->SetVisible(keyword);
-    // Only the keys with a caption belong to the keyboard.
-    for (int k = 0; k < TRAVEL_KEYBOARD_KEYS; ++k)
-        m_SkinBtnKey[k]->SetVisible(keyword && !GetSoftKey(k, 0).IsEmpty());
+    m_SkinPicInputFrame->SetVisible(keyword);
+    m_SkinInput->SetVisible(keyword);
+    ShowTableKeys(keyword);
 
     const bool lists = on({TRAVEL_SCREEN_PREFECTURE, TRAVEL_SCREEN_CITY, TRAVEL_SCREEN_RESULTS});
     m_SkinPicCrumb->SetVisible(lists);
-    m_SkinBtnFirstLast->SetVisible(lists);
-    m_SkinTextPage->SetVisible(lists);
+    m_Pages.GetFirstLast()->SetVisible(lists);
+    m_Pages.GetLabel()->SetVisible(lists);
     const bool paged = lists || on({TRAVEL_SCREEN_DETAIL, TRAVEL_SCREEN_PHOTO});
-    m_SkinBtnNext->SetVisible(paged);
-    m_SkinBtnPrev->SetVisible(paged);
+    m_Pages.GetNext()->SetVisible(paged);
+    m_Pages.GetPrevious()->SetVisible(paged);
 
     const bool region = on({TRAVEL_SCREEN_PREFECTURE, TRAVEL_SCREEN_CITY});
     for (int i = 0; i < KANA_INDEX_KEYS; ++i)
@@ -407,10 +306,10 @@ void CDlgGuidebook::ShowScreen(int screen) {
 void CDlgGuidebook::PlacePageControls(bool regionColumn) {
     const int x = regionColumn ? kRegionPageColumn : kPageColumn;
     for (CSkinControl* control :
-         {static_cast<CSkinControl*>(m_SkinBtnNext), static_cast<CSkinControl*>(m_SkinBtnPrev),
-          static_cast<CSkinControl*>(m_SkinBtnFirstLast), static_cast<CSkinControl*>(m_SkinTextPage)})
+         {static_cast<CSkinControl*>(m_Pages.GetNext()), static_cast<CSkinControl*>(m_Pages.GetPrevious()),
+          static_cast<CSkinControl*>(m_Pages.GetFirstLast()), static_cast<CSkinControl*>(m_Pages.GetLabel())})
         control->SetX(x);
-    m_SkinTextPage->SetY(regionColumn ? 120 : 123);
+    m_Pages.GetLabel()->SetY(regionColumn ? 120 : 123);
 }
 
 CString CDlgGuidebook::ResultCrumb() const {
@@ -471,22 +370,12 @@ void CDlgGuidebook::DrawRegionList(int screen) {
     const CStringArray& labels = RegionLabels(screen);
     const int page = RegionPages(screen).GetPage();
     const int count = static_cast<int>(list.GetSize());
-    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* row = m_SkinBtnRegionRow[r];
-        const int n = RESULT_ROWS_PER_PAGE * page + r;
-        CString text;
-        if (count == 0 && r == 0)
-            text = NoDataText(m_Common->GetLanguage());
-        else if (n < count)
-            text = list[n].name;
-        row->SetText(text);
-        row->SetEnabled(n < count);
-        const CString group = CKanaIndex::GroupLabelOnPage(labels, page, r);
-        m_SkinBtnGroup[r]->SetText(group);
-        m_SkinBtnGroup[r]->SetVisible(!group.IsEmpty());
-    }
-    m_PageControls.SetPage(page);
-    m_PageControls.UpdateControls(count, false);
+    DrawRegionRows(m_SkinBtnRegionRow, m_SkinBtnGroup, list, labels, RESULT_ROWS_PER_PAGE * page, false);
+    // An empty list says so on its first row, which stays disabled.
+    if (count == 0)
+        m_SkinBtnRegionRow[0]->SetText(NoDataText(m_Common->GetLanguage()));
+    m_Pages.SetPage(page);
+    m_Pages.UpdateControls(count, false);
     m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
@@ -567,12 +456,6 @@ void CDlgGuidebook::OnSearch() {
     ShowScreen(TRAVEL_SCREEN_RESULTS);
 }
 
-void CDlgGuidebook::OnInputClear() {
-    PlayClickSound();
-    m_SkinInput->SetText(CString());
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-}
-
 void CDlgGuidebook::RunSearch() {
     ShowWaitIcon();
     const CString folder = m_Common->GetAppPath() + u"GUIDEBOOK\\";
@@ -640,8 +523,8 @@ void CDlgGuidebook::DrawResultList(int page) {
         row->SetEnabled(!IsPlaceholder(record));
         m_SkinBtnDetail[r]->SetEnabled(!IsPlaceholder(record));
     }
-    m_PageControls.SetPage(page);
-    m_PageControls.UpdateControls(count, count > 0 && IsPlaceholder(m_ResultList[0]));
+    m_Pages.SetPage(page);
+    m_Pages.UpdateControls(count, count > 0 && IsPlaceholder(m_ResultList[0]));
     m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
@@ -654,62 +537,56 @@ void CDlgGuidebook::OnResultRow(int row) {
 
 // ---- Paging
 
-void CDlgGuidebook::DrawCurrentList() {
+bool CDlgGuidebook::IsListShown() const {
+    return IsRegionScreen() || m_Screen == TRAVEL_SCREEN_RESULTS;
+}
+
+int CDlgGuidebook::PagedItems() const {
+    if (IsRegionScreen())
+        return static_cast<int>((m_Screen == TRAVEL_SCREEN_CITY ? m_CityList : m_PrefectureList).GetSize());
+    return m_Screen == TRAVEL_SCREEN_RESULTS ? static_cast<int>(m_ResultList.GetSize()) : 0;
+}
+
+int CDlgGuidebook::GetListPage() const {
+    if (IsRegionScreen())
+        return GetRegionPage(m_Screen);
+    return m_Screen == TRAVEL_SCREEN_RESULTS ? m_ResultPages.GetPage() : 0;
+}
+
+void CDlgGuidebook::SetListPage(int page) {
+    if (IsRegionScreen())
+        RegionPages(m_Screen).SetPage(page);
+    else if (m_Screen == TRAVEL_SCREEN_RESULTS)
+        m_ResultPages.SetPage(page);
+}
+
+void CDlgGuidebook::DrawListPage() {
     if (IsRegionScreen())
         DrawRegionList(m_Screen);
     else if (m_Screen == TRAVEL_SCREEN_RESULTS)
         DrawResultList(m_ResultPages.GetPage());
 }
 
-BOOL CDlgGuidebook::NextPage() {
-    if (m_Screen == TRAVEL_SCREEN_DETAIL) {
-        ScrollDetail(TRAVEL_DETAIL_SCROLL_STEP);
-        return TRUE;
-    }
-    if (IsRegionScreen())
-        return RegionPages(m_Screen).Step(+1, static_cast<int>(RegionList(m_Screen).GetSize()));
-    if (m_Screen == TRAVEL_SCREEN_RESULTS)
-        return m_ResultPages.Step(+1, static_cast<int>(m_ResultList.GetSize()));
-    return FALSE;
-}
-
-BOOL CDlgGuidebook::PrevPage() {
-    if (m_Screen == TRAVEL_SCREEN_DETAIL) {
-        ScrollDetail(-TRAVEL_DETAIL_SCROLL_STEP);
-        return TRUE;
-    }
-    if (IsRegionScreen())
-        return RegionPages(m_Screen).Step(-1, static_cast<int>(RegionList(m_Screen).GetSize()));
-    if (m_Screen == TRAVEL_SCREEN_RESULTS)
-        return m_ResultPages.Step(-1, static_cast<int>(m_ResultList.GetSize()));
-    return FALSE;
+void CDlgGuidebook::ClickScrollDetail(int delta) {
+    if (StopAutoRepeat())
+        return;
+    PlayClickSound();
+    ScrollDetail(delta);
+    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
 void CDlgGuidebook::OnNextPage() {
-    if (StopAutoRepeat())
-        return;
-    PlayClickSound();
-    NextPage();
-    DrawCurrentList();
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+    if (m_Screen == TRAVEL_SCREEN_DETAIL)
+        ClickScrollDetail(+TRAVEL_DETAIL_SCROLL_STEP);
+    else
+        CSearchListDialog::OnNextPage();
 }
 
 void CDlgGuidebook::OnPrevPage() {
-    if (StopAutoRepeat())
-        return;
-    PlayClickSound();
-    PrevPage();
-    DrawCurrentList();
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-}
-
-void CDlgGuidebook::OnFirstLastPage() {
-    PlayClickSound();
-    if (IsRegionScreen())
-        RegionPages(m_Screen).FirstOrLast(static_cast<int>(RegionList(m_Screen).GetSize()));
-    else if (m_Screen == TRAVEL_SCREEN_RESULTS)
-        m_ResultPages.FirstOrLast(static_cast<int>(m_ResultList.GetSize()));
-    DrawCurrentList();
+    if (m_Screen == TRAVEL_SCREEN_DETAIL)
+        ClickScrollDetail(-TRAVEL_DETAIL_SCROLL_STEP);
+    else
+        CSearchListDialog::OnPrevPage();
 }
 
 void CDlgGuidebook::OnNextPagePressed() {
@@ -726,21 +603,15 @@ void CDlgGuidebook::OnPrevPagePressed() {
         StartAutoRepeat(AUTO_REPEAT_FIRST_DELAY_MS, AUTO_REPEAT_INTERVAL_MS, -kListRepeat);
 }
 
-void CDlgGuidebook::OnAutoRepeat(int, int parameter) {
-    if (m_Canvas == nullptr)
+void CDlgGuidebook::OnAutoRepeat(int phase, int parameter) {
+    if (parameter != +kDetailRepeat && parameter != -kDetailRepeat) {
+        CSearchListDialog::OnAutoRepeat(phase, parameter);
         return;
-    if (parameter == +kListRepeat || parameter == -kListRepeat) {
-        bool moved = false;
-        for (int step = 0; step < RESULT_FAST_SCROLL_PAGES; ++step)
-            moved = (parameter > 0 ? NextPage() : PrevPage()) || moved;
-        if (moved) {
-            DrawCurrentList();
-            m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-        }
-    } else if (parameter == +kDetailRepeat || parameter == -kDetailRepeat) {
-        if (parameter > 0 ? NextPage() : PrevPage())
-            m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
     }
+    if (m_Canvas == nullptr || m_Screen != TRAVEL_SCREEN_DETAIL)
+        return;
+    ScrollDetail(parameter > 0 ? TRAVEL_DETAIL_SCROLL_STEP : -TRAVEL_DETAIL_SCROLL_STEP);
+    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
 void CDlgGuidebook::OnBack() {
@@ -807,10 +678,6 @@ void CDlgGuidebook::SearchCallback(CWnd* owner, WPARAM, int, int, int, CSkinCont
     RunGuarded(owner, &CDlgGuidebook::OnSearch);
 }
 
-void CDlgGuidebook::InputClearCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgGuidebook::OnInputClear);
-}
-
 void CDlgGuidebook::ResultRowCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {
     RunGuarded(owner, &CDlgGuidebook::OnResultRow, userValue);
 }
@@ -819,24 +686,12 @@ void CDlgGuidebook::DetailCallback(CWnd* owner, WPARAM, int, int, int userValue,
     RunGuarded(owner, &CDlgGuidebook::OnDetail, userValue);
 }
 
-void CDlgGuidebook::NextPageCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgGuidebook::OnNextPage);
-}
-
-void CDlgGuidebook::PrevPageCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgGuidebook::OnPrevPage);
-}
-
 void CDlgGuidebook::NextPagePressedCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     RunGuarded(owner, &CDlgGuidebook::OnNextPagePressed);
 }
 
 void CDlgGuidebook::PrevPagePressedCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     RunGuarded(owner, &CDlgGuidebook::OnPrevPagePressed);
-}
-
-void CDlgGuidebook::FirstLastPageCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgGuidebook::OnFirstLastPage);
 }
 
 void CDlgGuidebook::ViewPhotoCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {

@@ -13,11 +13,8 @@
 #include "engine/address.h"
 #include "engine/travel_record.h"
 #include "platform/base/arrays.h"
-#include "search/kana_index.h"
-#include "search/result_pages.h"
-#include "search/search_dialog.h"
+#include "search/search_list_dialog.h"
 
-class CSkinInput;
 class CSkinText;
 class CSkinToggle;
 
@@ -46,12 +43,11 @@ constexpr int TRAVEL_KEYWORD_MAX_LENGTH = 10;
 constexpr int TRAVEL_NAME_FIT_LENGTH = 40;
 // The pixels the detail text moves for one step of a page button.
 constexpr int TRAVEL_DETAIL_SCROLL_STEP = 22;
-constexpr int TRAVEL_KEYBOARD_KEYS = 50;
 // The detail text's view.
 constexpr int TRAVEL_DETAIL_VIEW_WIDTH = 665;
 constexpr int TRAVEL_DETAIL_VIEW_HEIGHT = 397;
 
-class CDlgGuidebook : public CSearchDialog {
+class CDlgGuidebook : public CSearchListDialog {
 public:
     static constexpr UINT IDD = 161;
 
@@ -69,13 +65,12 @@ public:
     // A prefecture opens its cities; a city searches the region.
     void OnRegionRow(int row);
     void OnSearch();
-    void OnInputClear();
     // The screen ends with the hit of the row.
     void OnResultRow(int row);
     // One page of a list, or one step of the detail text.
-    void OnNextPage();
-    void OnPrevPage();
-    void OnFirstLastPage();
+    void OnNextPage() override;
+    void OnPrevPage() override;
+    // Held, a list moves ten pages every half second, the detail text a step every 20 ms.
     void OnNextPagePressed();
     void OnPrevPagePressed();
     // One step back along the way the user came; from the first screen the screen ends.
@@ -108,22 +103,14 @@ public:
                                   CSkinControl* control);
     static void SearchCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                CSkinControl* control);
-    static void InputClearCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                   CSkinControl* control);
     static void ResultRowCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                   CSkinControl* control);
     static void DetailCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                CSkinControl* control);
-    static void NextPageCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                 CSkinControl* control);
-    static void PrevPageCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                 CSkinControl* control);
     static void NextPagePressedCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                         CSkinControl* control);
     static void PrevPagePressedCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                         CSkinControl* control);
-    static void FirstLastPageCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
     static void ViewPhotoCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                   CSkinControl* control);
     static void ViewMapCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
@@ -154,9 +141,12 @@ protected:
     void DrawRegionList(int screen);
     void DrawResultList(int page);
     void RunSearch();
-    // One page on or back on a list (TRUE when it moved); one step of the detail text (always TRUE).
-    BOOL NextPage();
-    BOOL PrevPage();
+    // The list the page buttons move: a region list or the hits; none on the other screens.
+    bool IsListShown() const override;
+    int PagedItems() const override;
+    int GetListPage() const override;
+    void SetListPage(int page) override;
+    void DrawListPage() override;
     // The crumb of the result list: what was searched.
     CString ResultCrumb() const;
 
@@ -174,8 +164,6 @@ protected:
     CResultPages m_PrefecturePages;
     CResultPages m_CityPages;
     CResultPages m_ResultPages;
-    // The page label and buttons that the three lists share, with the page of the list shown.
-    CResultPages m_PageControls;
     int m_ChosenPrefecture = -1;
     int m_ChosenCity = -1;
     int m_ChosenResult = -1;
@@ -197,17 +185,8 @@ protected:
     CSkinButton* m_SkinBtnRegionRow[RESULT_ROWS_PER_PAGE] = {};
     CSkinButton* m_SkinBtnGroup[RESULT_ROWS_PER_PAGE] = {};
     CSkinPicture* m_SkinPicInputFrame = nullptr;
-    CSkinInput* m_SkinInput = nullptr;
-    CSkinButton* m_SkinBtnKey[TRAVEL_KEYBOARD_KEYS] = {};
-    CSkinButton* m_SkinBtnClear = nullptr;
-    CSkinToggle* m_SkinTglSearchType = nullptr;
-    CSkinButton* m_SkinBtnSearch = nullptr;
     CSkinButton* m_SkinBtnResultRow[RESULT_ROWS_PER_PAGE] = {};
     CSkinButton* m_SkinBtnDetail[RESULT_ROWS_PER_PAGE] = {};
-    CSkinButton* m_SkinBtnNext = nullptr;
-    CSkinButton* m_SkinBtnPrev = nullptr;
-    CSkinButton* m_SkinBtnFirstLast = nullptr;
-    CSkinText* m_SkinTextPage = nullptr;
     CSkinText* m_SkinTextReading = nullptr;
     CSkinText* m_SkinTextName = nullptr;
     CSkinPicture* m_SkinPicDetailFrame = nullptr;
@@ -233,8 +212,8 @@ private:
     bool IsRegionScreen() const {
         return m_Screen == TRAVEL_SCREEN_PREFECTURE || m_Screen == TRAVEL_SCREEN_CITY;
     }
-    // The list on the screen drawn again with its page.
-    void DrawCurrentList();
+    // A page button's tap on the detail screen: the text moves one step.
+    void ClickScrollDetail(int delta);
     // The page buttons in the column of the region lists (beside the kana index) or of the others.
     void PlacePageControls(bool regionColumn);
     bool ChosenHasPhoto() const;

@@ -61,8 +61,8 @@ void CDlgGuidebook::ScrollDetail(int delta) {
     }
     // The text is drawn shifted up by the offset and clipped to the view.
     m_SkinTextDetail->SetMargins(0, 0, -m_DetailOffset, 0);
-    m_SkinBtnPrev->SetEnabled(m_DetailOffset > 0);
-    m_SkinBtnNext->SetEnabled(m_DetailOffset < limit);
+    m_Pages.GetPrevious()->SetEnabled(m_DetailOffset > 0);
+    m_Pages.GetNext()->SetEnabled(m_DetailOffset < limit);
 }
 
 void CDlgGuidebook::OnViewPhoto() {

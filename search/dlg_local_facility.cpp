@@ -41,7 +41,7 @@ constexpr GenreInfo kGenres[NEARBY_GENRE_COUNT] = {
 } // namespace
 
 CDlgLocalFacility::CDlgLocalFacility(CCommonServices* common, CNaviEngine* engine, CWnd* parent)
-    : CSearchDialog(IDD, common, engine, parent) {}
+    : CSearchPagedDialog(IDD, common, engine, parent) {}
 
 CDlgLocalFacility::~CDlgLocalFacility() = default;
 
@@ -61,18 +61,7 @@ void CDlgLocalFacility::GetGenreInfo(int index, CString& label, std::uint8_t& co
 void CDlgLocalFacility::CreateControls() {
     CreateFrameControls(u"周辺施設検索", &CDlgLocalFacility::LocalBackButtonCallback);
 
-    for (int g = 0; g < NEARBY_GENRE_COUNT; ++g) {
-        CString image;
-        image.Format(u"btn_genre_%02d.bmp", g);
-        CString mask;
-        mask.Format(u"btn_genre_%02d_mask.bmp", g);
-        CString pressed;
-        pressed.Format(u"btn_genre_%02d_dn.bmp", g);
-        m_SkinBtnGenre[g] = AddControl(new CSkinButton(7 + 155 * (g % 5), 88 + 120 * (g / 5),
-                                                       GetWordBitmapPath(image), GetWordBitmapPath(mask),
-                                                       GetWordBitmapPath(pressed), GetWordBitmapPath(mask)));
-        m_SkinBtnGenre[g]->SetClickCallback(&CDlgLocalFacility::GenreButtonCallback, g);
-    }
+    AddGenreButtons(m_SkinBtnGenre, NEARBY_GENRE_COUNT, 7, &CDlgLocalFacility::GenreButtonCallback);
 
     m_SkinTextGenre = AddControl(new CSkinText(10, 73, 534, 45));
     SetSearchFont(m_SkinTextGenre, 26, 700);
@@ -80,8 +69,7 @@ void CDlgLocalFacility::CreateControls() {
     m_SkinTextGenre->SetTextFormat(SEARCH_TEXT_LEFT);
     m_SkinTextGenre->SetMargins(5, 5, 0, 0);
 
-    CreatePageControls(m_Pages, &CDlgLocalFacility::PrevPageClickCallback,
-                       &CDlgLocalFacility::NextPageClickCallback, &CDlgLocalFacility::FirstLastPageCallback);
+    CreatePagedControls();
 
     for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
         CSkinButton* row =
@@ -237,35 +225,6 @@ void CDlgLocalFacility::OnBack() {
         ShowScreen(NEARBY_SCREEN_GENRE);
 }
 
-void CDlgLocalFacility::OnNextPage() {
-    if (ClickPageStep(m_Pages, +1, ItemCount())) {
-        DrawResultList(m_ResultList, m_Pages.GetPage());
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
-void CDlgLocalFacility::OnPrevPage() {
-    if (ClickPageStep(m_Pages, -1, ItemCount())) {
-        DrawResultList(m_ResultList, m_Pages.GetPage());
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
-void CDlgLocalFacility::OnFirstLastPage() {
-    ClickFirstOrLast(m_Pages, ItemCount());
-    DrawResultList(m_ResultList, m_Pages.GetPage());
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-}
-
-void CDlgLocalFacility::OnAutoRepeat(int, int parameter) {
-    if (m_Screen != NEARBY_SCREEN_LIST || m_Canvas == nullptr)
-        return;
-    if (m_Pages.FastScroll(parameter, ItemCount())) {
-        DrawResultList(m_ResultList, m_Pages.GetPage());
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
 void CDlgLocalFacility::GenreButtonCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {
     RunGuarded(owner, &CDlgLocalFacility::OnGenre, userValue);
 }
@@ -276,16 +235,4 @@ void CDlgLocalFacility::ResultRowButtonCallback(CWnd* owner, WPARAM, int, int, i
 
 void CDlgLocalFacility::LocalBackButtonCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     RunGuarded(owner, &CDlgLocalFacility::OnBack);
-}
-
-void CDlgLocalFacility::NextPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgLocalFacility::OnNextPage);
-}
-
-void CDlgLocalFacility::PrevPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgLocalFacility::OnPrevPage);
-}
-
-void CDlgLocalFacility::FirstLastPageCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CDlgLocalFacility::OnFirstLastPage);
 }

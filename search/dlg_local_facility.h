@@ -9,8 +9,7 @@
 
 #include "engine/poi_record.h"
 #include "platform/base/arrays.h"
-#include "search/result_pages.h"
-#include "search/search_dialog.h"
+#include "search/search_paged_dialog.h"
 
 class CSkinText;
 
@@ -20,7 +19,7 @@ constexpr int NEARBY_GENRE_COUNT = 15;
 // The longest name a row shows in its usual fallback font; longer names get a narrower one.
 constexpr int NEARBY_NAME_FIT_LENGTH = 36;
 
-class CDlgLocalFacility : public CSearchDialog {
+class CDlgLocalFacility : public CSearchPagedDialog {
 public:
     static constexpr UINT IDD = 131;
 
@@ -38,11 +37,6 @@ public:
     void OnResultRow(int row);
     // Back to the genre menu from the list; from the genre menu the screen ends.
     void OnBack();
-    void OnNextPage();
-    void OnPrevPage();
-    void OnFirstLastPage();
-    // Fast scrolling of the result list while a page button is held.
-    void OnAutoRepeat(int phase, int parameter) override;
 
     static void GenreButtonCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                     CSkinControl* control);
@@ -50,12 +44,6 @@ public:
                                         CSkinControl* control);
     static void LocalBackButtonCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                         CSkinControl* control);
-    static void NextPageClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-    static void PrevPageClickCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
-    static void FirstLastPageCallback(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
-                                      CSkinControl* control);
 
     int GetScreen() const { return m_Screen; }
     const CArray<PoiRecord>& GetResultList() const { return m_ResultList; }
@@ -66,6 +54,10 @@ protected:
     // The result limit is read anew; the screen where the object was left, the GPS pass-through.
     void InitScreen() override;
     void OnDestroyScreen() override;
+    // The page buttons move the result list, shown on the list screen.
+    bool IsListShown() const override { return m_Screen == NEARBY_SCREEN_LIST; }
+    int PagedItems() const override { return ItemCount(); }
+    void DrawListPage() override { DrawResultList(m_ResultList, m_Pages.GetPage()); }
 
     // The result rows, on the canvas.
     CSkinButton* m_SkinBtnRow[RESULT_ROWS_PER_PAGE] = {};
@@ -84,7 +76,6 @@ private:
     int m_ResultLimit = 0;
     int m_Screen = NEARBY_SCREEN_GENRE;
     CArray<PoiRecord> m_ResultList;
-    CResultPages m_Pages;
     int m_ChosenIndex = -1;
     CString m_GenreLabel;
     std::uint8_t m_GenreCode = POI_GENRE_ALL;

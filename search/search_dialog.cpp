@@ -129,6 +129,21 @@ void CSearchDialog::SetTitleText(const CString& title) {
         m_SkinPicTitle->SetText(title);
 }
 
+void CSearchDialog::AddGenreButtons(CSkinButton* buttons[], int count, int left, SkinEventCallback click) {
+    for (int g = 0; g < count; ++g) {
+        CString image;
+        image.Format(u"btn_genre_%02d.bmp", g);
+        CString mask;
+        mask.Format(u"btn_genre_%02d_mask.bmp", g);
+        CString pressed;
+        pressed.Format(u"btn_genre_%02d_dn.bmp", g);
+        buttons[g] = AddControl(new CSkinButton(left + 155 * (g % 5), 88 + 120 * (g / 5),
+                                                GetWordBitmapPath(image), GetWordBitmapPath(mask),
+                                                GetWordBitmapPath(pressed), GetWordBitmapPath(mask)));
+        buttons[g]->SetClickCallback(click, g);
+    }
+}
+
 void CSearchDialog::CreatePageControls(CResultPages& pages, SkinEventCallback previousClick,
                                        SkinEventCallback nextClick, SkinEventCallback firstLastClick) {
     CSkinButton* next = AddPageButton(284, u"btn_next_page", nextClick, &CSkinDialog::NextPageButtonCallback);

@@ -85,6 +85,9 @@ protected:
     // (OnAutoRepeat). All start hidden.
     void CreatePageControls(CResultPages& pages, SkinEventCallback previousClick, SkinEventCallback nextClick,
                             SkinEventCallback firstLastClick);
+    // The fifteen genre buttons in three rows of five from (left, 88), 155 x 120 apart, their word bitmaps
+    // "btn_genre_NN"; each clicks with its number.
+    void AddGenreButtons(CSkinButton* buttons[], int count, int left, SkinEventCallback click);
     // The click of the previous (-1) or next (+1) page button: nothing more when the held button has already
     // scrolled; else the click sound and one page. TRUE when the page changed.
     bool ClickPageStep(CResultPages& pages, int direction, int items);

@@ -1,6 +1,7 @@
 #include "search/search_list_dialog.h"
 
 #include "skin/skin_button.h"
+#include "skin/skin_input.h"
 #include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
 
@@ -17,58 +18,8 @@ constexpr int kEmptyKey = 9;
 
 } // namespace
 
-void CSearchListDialog::OnNextPage() {
-    m_Pages.SetPage(GetListPage());
-    if (ClickPageStep(m_Pages, +1, PagedItems())) {
-        SetListPage(m_Pages.GetPage());
-        DrawListPage();
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
-void CSearchListDialog::OnPrevPage() {
-    m_Pages.SetPage(GetListPage());
-    if (ClickPageStep(m_Pages, -1, PagedItems())) {
-        SetListPage(m_Pages.GetPage());
-        DrawListPage();
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
-void CSearchListDialog::OnFirstLastPage() {
-    m_Pages.SetPage(GetListPage());
-    ClickFirstOrLast(m_Pages, PagedItems());
-    SetListPage(m_Pages.GetPage());
-    DrawListPage();
-    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-}
-
-void CSearchListDialog::OnAutoRepeat(int, int parameter) {
-    if (m_Canvas == nullptr || !IsListShown())
-        return;
-    m_Pages.SetPage(GetListPage());
-    if (m_Pages.FastScroll(parameter, PagedItems())) {
-        SetListPage(m_Pages.GetPage());
-        DrawListPage();
-        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
-    }
-}
-
-void CSearchListDialog::NextPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CSearchListDialog::OnNextPage);
-}
-
-void CSearchListDialog::PrevPageClickCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CSearchListDialog::OnPrevPage);
-}
-
-void CSearchListDialog::FirstLastPageCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
-    RunGuarded(owner, &CSearchListDialog::OnFirstLastPage);
-}
-
 void CSearchListDialog::CreateListPageControls() {
-    CreatePageControls(m_Pages, &CSearchListDialog::PrevPageClickCallback,
-                       &CSearchListDialog::NextPageClickCallback, &CSearchListDialog::FirstLastPageCallback);
+    CreatePagedControls();
     // These lists' page label is larger than the nearby search's.
     SetSearchFont(m_Pages.GetLabel(), 22, 700);
 }
@@ -97,8 +48,9 @@ void CSearchListDialog::AddIndexKeys(CSkinToggle* keys[KANA_INDEX_KEYS], SkinEve
 }
 
 void CSearchListDialog::AddRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE],
-                                      CSkinButton* groups[RESULT_ROWS_PER_PAGE], SkinEventCallback click) {
-    const CString rowMask = GetBitmapPath(u"btn_result_list_mask.bmp");
+                                      CSkinButton* groups[RESULT_ROWS_PER_PAGE], SkinEventCallback click,
+                                      const RegionRowStyle& style) {
+    const CString rowMask = style.masked ? GetBitmapPath(u"btn_result_list_mask.bmp") : CString();
     for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
         CSkinButton* row =
             AddControl(new CSkinButton(5, 125 + 71 * r, GetBitmapPath(u"btn_result_list.bmp"), rowMask,
@@ -107,7 +59,8 @@ void CSearchListDialog::AddRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE],
         SetSearchFont(row, 24, 700);
         SetSearchFallbackFont(row, 24, 7, 400);
         row->SetTextColor(kWhite);
-        row->SetDisabledTextColor(kWhite);
+        if (style.whiteWhenDisabled)
+            row->SetDisabledTextColor(kWhite);
         row->SetTextFormat(SEARCH_TEXT_LEFT);
         row->SetMargins(40, 5, 0, 0);
         row->SetEnabled(false);
@@ -116,8 +69,8 @@ void CSearchListDialog::AddRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE],
     }
     const CString label = GetBitmapPath(u"btn_result_Grp.bmp");
     for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
-        CSkinButton* group =
-            AddControl(new CSkinButton(10, 145 + 71 * r, label, CString(), label, CString()));
+        CSkinButton* group = AddControl(
+            new CSkinButton(style.groupX, style.groupY + 71 * r, label, CString(), label, CString()));
         SetSearchFont(group, 20, 700);
         group->SetTextColor(kBlack);
         group->SetTextFormat(SEARCH_TEXT_LEFT);
@@ -148,12 +101,13 @@ void CSearchListDialog::DrawRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE],
 }
 
 void CSearchListDialog::AddResultRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], int fallbackHeight,
-                                      int fallbackWidth, SkinEventCallback click) {
+                                      int fallbackWidth, SkinEventCallback click, const CString& bitmap,
+                                      int top, int pitch) {
     for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
         CSkinButton* row =
-            AddControl(new CSkinButton(5, 125 + 71 * r, GetBitmapPath(u"btn_result_list2.bmp"), CString(),
-                                       GetBitmapPath(u"btn_result_list2_dn.bmp"), CString()));
-        row->SetDisabledImage(GetBitmapPath(u"btn_result_list2_disable.bmp"));
+            AddControl(new CSkinButton(5, top + pitch * r, GetBitmapPath(bitmap + u".bmp"), CString(),
+                                       GetBitmapPath(bitmap + u"_dn.bmp"), CString()));
+        row->SetDisabledImage(GetBitmapPath(bitmap + u"_disable.bmp"));
         SetSearchFont(row, 24, 700);
         SetSearchFallbackFont(row, fallbackHeight, fallbackWidth, 400);
         row->SetTextColor(kWhite);
@@ -163,6 +117,30 @@ void CSearchListDialog::AddResultRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], i
         row->SetEnabled(false);
         row->SetClickCallback(click, r);
         rows[r] = row;
+    }
+}
+
+void CSearchListDialog::DrawPoiRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], const CArray<PoiRecord>& list,
+                                    int page, int fitWidth, bool readings) {
+    const int count = static_cast<int>(list.GetSize());
+    for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
+        CSkinButton* row = rows[r];
+        const int n = RESULT_ROWS_PER_PAGE * page + r;
+        if (n >= count) {
+            row->SetText(CString());
+            row->SetEnabled(false);
+            continue;
+        }
+        const PoiRecord& record = list[n];
+        if (readings) {
+            row->SetText(record.reading);
+        } else {
+            const int length = record.name.GetLength();
+            if (length > SEARCH_NAME_FIT_LENGTH)
+                SetSearchFallbackFont(row, 20, fitWidth / length, 400);
+            row->SetText(record.name);
+        }
+        row->SetEnabled(record.id >= 0);
     }
 }
 
@@ -183,10 +161,20 @@ void CSearchListDialog::AddTableKeys(CSkinButton* keys[SEARCH_TABLE_KEYS]) {
     }
 }
 
-void CSearchListDialog::AddEntryButtons(SkinEventCallback clear, SkinEventCallback search) {
+void CSearchListDialog::OnInputClear() {
+    PlayClickSound();
+    m_SkinInput->SetText(CString());
+    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+}
+
+void CSearchListDialog::InputClearCallback(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
+    RunGuarded(owner, &CSearchListDialog::OnInputClear);
+}
+
+void CSearchListDialog::AddEntryButtons(SkinEventCallback search) {
     m_SkinBtnClear = AddControl(new CSkinButton(533, 77, GetWordBitmapPath(u"btn_input_clear.bmp"), CString(),
                                                 GetWordBitmapPath(u"btn_input_clear_dn.bmp"), CString()));
-    m_SkinBtnClear->SetClickCallback(clear, -1);
+    m_SkinBtnClear->SetClickCallback(&CSearchListDialog::InputClearCallback, -1);
 
     m_SkinTglSearchType =
         AddControl(new CSkinToggle(582, 77, GetWordBitmapPath(u"btn_search_type.bmp"), CString(),
@@ -214,6 +202,7 @@ void CSearchListDialog::ShowTableKeys(bool visible) {
 
 void CSearchListDialog::ForgetListControls() {
     m_Pages.SetControls(nullptr, nullptr, nullptr, nullptr);
+    m_SkinInput = nullptr;
     std::fill(std::begin(m_SkinBtnKey), std::end(m_SkinBtnKey), nullptr);
     m_SkinBtnClear = nullptr;
     m_SkinTglSearchType = nullptr;

@@ -40,13 +40,18 @@ protected:
         HandProgramDataFiles(m_Common, *m_Engine, paths);
     }
 
+    // Runs the map with the steps queued on the front end as one step.
     INT_PTR RunGuided(const std::function<void(CGuidedMap&)>& steps) {
+        return RunQueued([&](CGuidedMap& map) { fe.Then([&] { steps(map); }); });
+    }
+    // Runs the map; queue(map) queues the test's steps (taps among them) on the front end.
+    INT_PTR RunQueued(const std::function<void(CGuidedMap&)>& queue) {
         m_Map.reset();
         auto map = std::make_unique<CGuidedMap>(&m_Common, m_Engine.get(), nullptr);
         CGuidedMap* guided = map.get();
         m_Map = std::move(map);
         m_Map->ResetResumeState();
-        fe.Then([&, guided] { steps(*guided); });
+        queue(*guided);
         fe.Then([this] {
             m_Map->m_Closing = 1;
             m_Map->SendMessage(WM_CLOSE);

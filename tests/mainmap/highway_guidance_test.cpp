@@ -3,14 +3,12 @@
 // that pages through the interchanges ahead with their distances, the junction board and the junction
 // picture at the junction, and the grade-separation picture where a national road passes under the
 // expressway; with the cases of the list and the junction panels on guide points made up for them.
-#include "engine/program_data_paths.h"
 #include "platform/base/utf8.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
-#include "tests/app/skin_data_support.h"
-#include "tests/mainmap/main_map_scene.h"
+#include "tests/mainmap/guided_map_scene.h"
 #include "tools/writers/sample_world_places.h"
 
 #include <filesystem>
@@ -18,14 +16,6 @@
 using namespace main_map_test;
 
 namespace {
-
-// The main map with the controller's route position and guide phase in the test's hands.
-class CHighwayMap : public CDlgMainMap {
-public:
-    using CDlgMainMap::CDlgMainMap;
-    using CNaviController::m_DisplayedPosition;
-    using CNaviController::m_nGuidePhase;
-};
 
 // Colours of the sample world's junction pictures.
 constexpr COLORREF kPictureSky = RGB(150, 190, 230);
@@ -40,15 +30,9 @@ constexpr POINT kNowButton{534, 384};
 constexpr double kEntrance = 750.0;
 constexpr double kJunction = 51398.0;
 
-class HighwayGuidanceTest : public MainMapScene {
+class HighwayGuidanceTest : public GeneratedSkinGuidedScene {
 protected:
-    static void SetUpTestSuite() {
-        MainMapScene::SetUpTestSuite();
-        CopySampleFile(*s_Device, "SYSTEM/BITMAP/QXIMG.DAT", kSkinArchive);
-    }
-
     HighwayGuidanceTest() {
-        Set(u"CROSS_ZOOM_MAP_MODE", u"YES");
         Set(u"NAVIBACK_COLOR", u"303060");
         Set(u"SHOW_HIGHWAY_ENTER", u"YES");
         m_Common.m_Config->SetInt(u"HIGH_WAY_ENTER_DIST", 600);
@@ -58,32 +42,8 @@ protected:
         m_Common.m_Config->SetInt(u"SHOW_BRANCH_DIST", 500);
         Set(u"SHOW_GRADE", u"YES");
         m_Common.m_Config->SetInt(u"SHOW_GRADE_DIST", 300);
-        // The road network, its attribute files and the road picture archives where the start-up hands them.
-        using R = ProgramDataReceiver;
-        ProgramDataPaths paths = GetProgramDataPaths(m_Common, m_Common.GetAppPath());
-        RegisterProgramArchives(m_Common, *m_Engine, paths);
-        std::erase_if(paths.dataFiles, [](const ProgramDataFile& file) {
-            return file.receiver != R::Road && file.receiver != R::RouteTable &&
-                   file.receiver != R::RoadRevision && file.receiver != R::Lane &&
-                   file.receiver != R::Direction && file.receiver != R::HighwayEntrance &&
-                   file.receiver != R::Branch && file.receiver != R::Grade;
-        });
-        HandProgramDataFiles(m_Common, *m_Engine, paths);
-    }
-
-    // Runs the map; queue(map) queues the test's steps (taps among them) on the front end.
-    INT_PTR RunMap(const std::function<void(CHighwayMap&)>& queue) {
-        m_Map.reset();
-        auto map = std::make_unique<CHighwayMap>(&m_Common, m_Engine.get(), nullptr);
-        CHighwayMap* highway = map.get();
-        m_Map = std::move(map);
-        m_Map->ResetResumeState();
-        queue(*highway);
-        fe.Then([this] {
-            m_Map->m_Closing = 1;
-            m_Map->SendMessage(WM_CLOSE);
-        });
-        return m_Map->DoModal();
+        // The road picture archives where the start-up registers them.
+        RegisterProgramArchives(m_Common, *m_Engine, GetProgramDataPaths(m_Common, m_Common.GetAppPath()));
     }
 
     // A route over the expressway from the city to the far town, the expressway preferred.
@@ -100,9 +60,9 @@ protected:
     }
 
     // Guidance along the route to the far town: the steps run on the map once guidance has started.
-    void GuideToFarTown(const std::function<void(CHighwayMap&)>& steps) {
+    void GuideToFarTown(const std::function<void(CGuidedMap&)>& steps) {
         SearchToFarTown();
-        RunMap([&](CHighwayMap& map) {
+        RunQueued([&](CGuidedMap& map) {
             fe.Then([&] {
                 StartGuidance(map);
                 steps(map);
@@ -110,27 +70,18 @@ protected:
         });
     }
 
-    static void StartGuidance(CHighwayMap& map) {
+    // Guidance mode without the enlarged map's route: these panels show pictures, not the enlarged map.
+    static void StartGuidance(CGuidedMap& map) {
         map.m_NaviState = NAVI_STATE_GUIDANCE;
         map.SetMode(MAP_MODE_GUIDANCE);
         map.m_nGuidePhase = 2;
     }
     // One position update of the guidance display at s metres along the route.
-    void DriveTo(CHighwayMap& map, double s) {
-        map.m_DisplayedPosition = PositionAt(s);
-        map.UpdateGuidanceDisplay(2);
+    void DriveTo(CGuidedMap& map, double s) {
+        GuidedMapScene::DriveTo(map, s);
         // The vehicle and the map with it, for the pictures.
         m_Engine->GetRoutePoint(map.m_DisplayedPosition.index, &map.m_CarPoint);
         map.m_MapCenter = map.m_CarPoint;
-    }
-    // The route position s metres from the route's start.
-    RoutePosition PositionAt(double s) const {
-        for (std::int32_t i = m_Engine->GetRoutePointCount() - 1; i >= 0; --i) {
-            const double here = m_Engine->GetRouteDistance(RoutePosition{0, 0.0}, RoutePosition{i, 0.0});
-            if (here <= s)
-                return RoutePosition{i, s - here};
-        }
-        return RoutePosition{0, 0.0};
     }
 
     // The number of pixels of a colour in a screen rectangle, every other pixel each way.
@@ -148,7 +99,7 @@ protected:
         EXPECT_TRUE(fe.SaveScreenPng((m_Pictures / name).string()));
     }
     // The file names of the pictures of list row k: background, icon and arrow.
-    static std::string Names(const CHighwayMap& map, int row) {
+    static std::string Names(const CGuidedMap& map, int row) {
         const auto bare = [](const CSkinPicture* picture) {
             const CString path = picture->GetImageName();
             return ToUtf8(path.Mid(path.ReverseFind(u'\\') + 1));
@@ -162,7 +113,7 @@ protected:
         const char16_t* distance;
         const char* pictures; // background, icon, arrow
     };
-    static void ExpectRows(const CHighwayMap& map, const std::vector<Row>& rows) {
+    static void ExpectRows(const CGuidedMap& map, const std::vector<Row>& rows) {
         for (int k = 0; k < 3; ++k) {
             const bool filled = k < static_cast<int>(rows.size());
             EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesName[k]->IsVisible(), filled) << k;
@@ -175,7 +126,7 @@ protected:
             EXPECT_EQ(Names(map, k), rows[k].pictures) << k;
         }
     }
-    static void ExpectButtons(const CHighwayMap& map, bool next, bool previous, bool now) {
+    static void ExpectButtons(const CGuidedMap& map, bool next, bool previous, bool now) {
         EXPECT_EQ(map.m_SkinBtnNextHighWayInfo->IsEnabled(), next);
         EXPECT_EQ(map.m_SkinBtnPrevHighWayInfo->IsEnabled(), previous);
         EXPECT_EQ(map.m_SkinBtnNowHighWayInfo->IsEnabled(), now);
@@ -201,7 +152,7 @@ GuideItem Facility(int pointIndex, int kind, const char16_t* name, const char16_
 // the ramp, in the crossing panel's frame; folded away by the close button, its name, arrow and distance
 // stay.
 TEST_F(HighwayGuidanceTest, TheEntrancePictureShowsBeforeTheRamp) {
-    GuideToFarTown([&](CHighwayMap& map) {
+    GuideToFarTown([&](CGuidedMap& map) {
         DriveTo(map, kEntrance - 700.0);
         EXPECT_EQ(map.m_PanelKind, PANEL_CROSS);
         // The entrance is found while the vehicle has not yet passed the node before the crossing, and
@@ -237,7 +188,7 @@ TEST_F(HighwayGuidanceTest, TheEntrancePictureShowsBeforeTheRamp) {
 // tapped as the user taps them; the distances follow the vehicle.
 TEST_F(HighwayGuidanceTest, TheFacilityListPagesThroughTheFacilitiesAhead) {
     SearchToFarTown();
-    RunMap([&](CHighwayMap& map) {
+    RunQueued([&](CGuidedMap& map) {
         fe.Then([&] {
             StartGuidance(map);
             DriveTo(map, 3000.0);
@@ -328,7 +279,7 @@ TEST_F(HighwayGuidanceTest, TheFacilityListPagesThroughTheFacilitiesAhead) {
 // picture's distance, to the picture the branch file names for the way the route takes. Both show the
 // junction's name and distance in the strip and its two direction boards beside each other.
 TEST_F(HighwayGuidanceTest, TheJunctionBoardAndPictureShowAtTheJunction) {
-    GuideToFarTown([&](CHighwayMap& map) {
+    GuideToFarTown([&](CGuidedMap& map) {
         DriveTo(map, kJunction - 1500.0);
         EXPECT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
         DriveTo(map, kJunction - 800.0);
@@ -379,7 +330,7 @@ TEST_F(HighwayGuidanceTest, TheJunctionBoardAndPictureShowAtTheJunction) {
 // Without branch pictures the junction board shows the board picture of the junction's display kind.
 TEST_F(HighwayGuidanceTest, TheJunctionBoardShowsTheBoardOfItsKind) {
     Set(u"SHOW_BRANCH", u"NO");
-    GuideToFarTown([&](CHighwayMap& map) {
+    GuideToFarTown([&](CGuidedMap& map) {
         DriveTo(map, kJunction - 600.0);
         ASSERT_EQ(map.m_PanelKind, PANEL_JCT_BOARD);
         ASSERT_GE(map.m_JunctionKind, 1);
@@ -419,7 +370,7 @@ TEST_F(HighwayGuidanceTest, TheJunctionBoardShowsTheBoardOfItsKind) {
 TEST_F(HighwayGuidanceTest, TheGradePictureShowsWhereTheRoadPassesUnderTheExpressway) {
     // Northwards along the national road of the second column, under the expressway at its interchange.
     Search(MapPoint{15000, 2700}, MapPoint{15000, 7300});
-    RunMap([&](CHighwayMap& map) {
+    RunQueued([&](CGuidedMap& map) {
         fe.Then([&] {
             StartGuidance(map);
             map.m_DisplayedPosition = RoutePosition{0, 0.0};
@@ -445,7 +396,7 @@ TEST_F(HighwayGuidanceTest, TheGradePictureShowsWhereTheRoadPassesUnderTheExpres
 // The list's cases on facilities made up for them: one facility alone, a facility without an icon, one
 // behind the vehicle, and a page that a shorter list no longer holds.
 TEST_F(HighwayGuidanceTest, TheListKeepsToItsFacilities) {
-    GuideToFarTown([&](CHighwayMap& map) {
+    GuideToFarTown([&](CGuidedMap& map) {
         DriveTo(map, 3000.0);
         ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
         const int here = map.m_DisplayedPosition.index;
@@ -528,7 +479,7 @@ TEST_F(HighwayGuidanceTest, TheFacilityIconsFollowKindStyleTurnAndLanguage) {
 // The junction with three directions west of x 2950 has board layouts of its own and no board picture; the
 // picture panel still shows its branch picture. A junction already reached is 0 m away.
 TEST_F(HighwayGuidanceTest, TheThreeWayJunctionHasNoBoardPicture) {
-    GuideToFarTown([&](CHighwayMap& map) {
+    GuideToFarTown([&](CGuidedMap& map) {
         DriveTo(map, 3000.0);
         const int here = map.m_DisplayedPosition.index;
         const auto junctionAt = [&](const char16_t* name, std::int32_t x, int pointIndex) {
@@ -576,7 +527,7 @@ TEST_F(HighwayGuidanceTest, TheThreeWayJunctionHasNoBoardPicture) {
 // A picture that the archive lacks leaves its panel without a picture, in the background colour, and the
 // rest of the panel is drawn: the entrance and grade pictures, and the junction picture.
 TEST_F(HighwayGuidanceTest, AMissingPictureLeavesThePanelWithoutIt) {
-    GuideToFarTown([&](CHighwayMap& map) {
+    GuideToFarTown([&](CGuidedMap& map) {
         DriveTo(map, kEntrance - 550.0);
         ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
         for (const int kind : {PANEL_HIGHWAY_ENTRANCE, PANEL_GRADE_SEPARATION}) {

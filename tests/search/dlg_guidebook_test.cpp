@@ -62,11 +62,7 @@ std::vector<std::pair<std::u16string, std::string>> GuidebookSkin() {
         {u"btn_view_map3_dn.bmp", Solid(105, 52, RGB(30, 70, 30))},
         {u"img_mesh.bmp", Solid(800, 480, kBackdrop)},
     };
-    // The English skin's pictures with words: the same sizes.
-    const std::size_t count = skin.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (skin[i].first.starts_with(u"J_"))
-            skin.push_back({u"E_" + skin[i].first.substr(2), skin[i].second});
+    AddEnglishSkin(skin);
     for (auto& entry : SearchSkin())
         skin.push_back(std::move(entry));
     return skin;
@@ -97,9 +93,9 @@ public:
     }
     CString Crumb() const { return m_SkinPicCrumb->GetText(); }
     CString Title() const { return m_SkinPicTitle->GetText(); }
-    CString PageLabel() const { return m_SkinTextPage->GetText(); }
-    bool NextEnabled() const { return m_SkinBtnNext->IsEnabled(); }
-    bool PrevEnabled() const { return m_SkinBtnPrev->IsEnabled(); }
+    CString PageLabel() const { return m_Pages.GetLabel()->GetText(); }
+    bool NextEnabled() const { return m_Pages.GetNext()->IsEnabled(); }
+    bool PrevEnabled() const { return m_Pages.GetPrevious()->IsEnabled(); }
     bool KanaChecked(int key) const { return m_SkinTglKana[key]->GetCheck(); }
     CString DetailText() const { return m_SkinTextDetail->GetText(); }
     CString DetailName() const { return m_SkinTextName->GetText(); }
@@ -158,7 +154,7 @@ protected:
         }();
         for (const char16_t ch : kana) {
             int key = -1;
-            for (int k = 0; k < TRAVEL_KEYBOARD_KEYS && key < 0; ++k)
+            for (int k = 0; k < SEARCH_TABLE_KEYS && key < 0; ++k)
                 if (table->keys[k][0] == CString(std::u16string(1, ch).c_str()))
                     key = k;
             ASSERT_GE(key, 0) << "no key for the kana";

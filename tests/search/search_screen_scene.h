@@ -47,6 +47,14 @@ inline std::string Solid(int width, int height, COLORREF colour) {
     return WriteBmp(width, height, 1, [](int, int) { return 0u; }, {Quad(colour), Quad(colour)});
 }
 
+// Adds the English skin's pictures with words (E_) as copies of the Japanese ones (J_): the same sizes.
+inline void AddEnglishSkin(std::vector<std::pair<std::u16string, std::string>>& skin) {
+    const std::size_t count = skin.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (skin[i].first.starts_with(u"J_"))
+            skin.push_back({u"E_" + skin[i].first.substr(2), skin[i].second});
+}
+
 // Every bitmap the search screens name, at the size their layout leaves it.
 inline std::vector<std::pair<std::u16string, std::string>> SearchSkin() {
     std::vector<std::pair<std::u16string, std::string>> skin = {
@@ -100,11 +108,7 @@ inline std::vector<std::pair<std::u16string, std::string>> SearchSkin() {
         skin.push_back({u"J_btn_genre_" + number + u".bmp", Solid(150, 115, RGB(50 + 10 * g, 100, 160))});
         skin.push_back({u"J_btn_genre_" + number + u"_dn.bmp", Solid(150, 115, RGB(20, 50, 80))});
     }
-    // The English skin's pictures with words: the same sizes.
-    const std::size_t count = skin.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (skin[i].first.starts_with(u"J_"))
-            skin.push_back({u"E_" + skin[i].first.substr(2), skin[i].second});
+    AddEnglishSkin(skin);
     return skin;
 }
 
