@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -23,15 +25,31 @@ class DemoJourneyTest : public CProgramRunTest {
 protected:
     static double Distance(MapPoint a, MapPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-    // The drive is on the expressway: where the highway screens show a driver what lies ahead.
-    void OnTheExpressway() {
-        fe->Then([] {
-            ASSERT_NE(MainMap(), nullptr);
-            EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_DEMO);
-            EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_GUIDANCE);
-        });
-        fe->Shot(Picture("journey_demo_expressway.png"));
+    // The drive to the goal, looked at every second: which guidance panels the driver is shown on the way,
+    // with a picture of the first moment of each.
+    void DriveWatchingThePanels(DWORD ms) {
+        for (DWORD waited = 0; waited < ms; waited += 1000) {
+            fe->Wait(1000);
+            fe->Then([this] {
+                ASSERT_NE(MainMap(), nullptr);
+                const int kind = MainMap()->m_PanelKind;
+                if (!m_PanelsSeen.insert(kind).second)
+                    return;
+                const auto named = kPanelPictures.find(kind);
+                if (named != kPanelPictures.end())
+                    fe->SaveScreenPng(Picture(named->second));
+            });
+        }
     }
+
+    inline static const std::map<int, const char*> kPanelPictures = {
+        {PANEL_CROSS, "journey_demo_panel_crossing.png"},
+        {PANEL_HIGHWAY_ENTRANCE, "journey_demo_panel_entrance.png"},
+        {PANEL_HIGHWAY_LIST, "journey_demo_panel_highway_list.png"},
+        {PANEL_JCT_BOARD, "journey_demo_panel_junction_board.png"},
+        {PANEL_JCT_PICTURE, "journey_demo_panel_junction_picture.png"},
+    };
+    std::set<int> m_PanelsSeen;
 
     CPictureFolder pictures{"demo_journey"};
     std::string Picture(const char* name) const { return (pictures / name).string(); }
@@ -69,10 +87,8 @@ TEST_F(DemoJourneyTest, FromTheCityOverTheExpresswayToTheTownWithThePromptsInThe
         EXPECT_GT(MainMap()->GetRemainingDistance(), 30000.0);
     });
     fe->Shot(Picture("journey_demo_crossing.png"));
-    fe->Wait(100 * 1000);
-    OnTheExpressway();
     // The drive ends at the goal.
-    fe->Wait(program_steps::kDemoToTheTownMs - 100 * 1000);
+    DriveWatchingThePanels(program_steps::kDemoToTheTownMs);
     fe->Then([] {
         ASSERT_NE(MainMap(), nullptr);
         EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_NONE);
@@ -104,6 +120,13 @@ TEST_F(DemoJourneyTest, FromTheCityOverTheExpresswayToTheTownWithThePromptsInThe
     EXPECT_NE(town, heard.end());
     EXPECT_LT(guidanceStart, entrance) << "guidance starts before the first announcement";
     EXPECT_LT(entrance, town);
+    // On the way: the crossing panel in the city, the list of the facilities ahead on the expressway, and a
+    // junction picture (the entrance's before its ramp, the branch's at the exit; at this speed the
+    // entrance's can pass between two looks).
+    for (const int kind : {PANEL_CROSS, PANEL_HIGHWAY_LIST})
+        EXPECT_TRUE(m_PanelsSeen.count(kind)) << "panel " << kind << " never shown";
+    EXPECT_TRUE(m_PanelsSeen.count(PANEL_HIGHWAY_ENTRANCE) || m_PanelsSeen.count(PANEL_JCT_PICTURE))
+        << "no junction picture on the way";
 }
 
 } // namespace
