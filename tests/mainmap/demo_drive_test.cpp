@@ -46,8 +46,9 @@ TEST_F(DemoDriveTest, TheDemonstrationDrivesOverTheExpresswayToTheTownAtEachSpee
         EXPECT_LT(DistanceToRoute(map.m_CarPoint), 2.0);
         const double remaining = map.GetRemainingDistance();
         // 300 steps of 30 m lie between two pictures.
-        if (shots > 0)
+        if (shots > 0) {
             EXPECT_NEAR(remainingBefore - remaining, 9000.0, 1.0);
+        }
         remainingBefore = remaining;
         Shot(("demo_drive_" + std::to_string(++shots) + ".png").c_str());
     };

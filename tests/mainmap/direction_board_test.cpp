@@ -212,10 +212,11 @@ TEST_F(DirectionBoardTest, TheThreeBoardLayoutsPlaceTheirBoardsAndWriteTheTurn) 
             EXPECT_EQ(FindGreen(Screen(), centre, 66, centre + 155, 184).left,
                       centre + (row.layoutA ? 6 : 52) + 4 - 1)
                 << caseIndex;
-            if (CString(row.written) == u"SW")
+            if (CString(row.written) == u"SW") {
                 EXPECT_TRUE(fe.SaveScreenPng((pictures / (row.layoutA ? "guidance_direction_boards_a.png"
                                                                       : "guidance_direction_boards_b.png"))
                                                  .string()));
+            }
             ++caseIndex;
         }
         // Without a usable record nothing is placed or written.

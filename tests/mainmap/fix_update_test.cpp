@@ -229,8 +229,9 @@ TEST_F(FixUpdateTest, TheFirstFixWarnsOfHighwaysOnlyForAFarGoalOnOrdinaryRoads) 
                 map.CloseTimedPopup();
                 EXPECT_EQ(map.OnGpsFixed(fix), c.goOn) << c.goal << " " << c.dx;
                 EXPECT_EQ(PopupShown(), c.goOn == 0) << c.goal << " " << c.dx;
-                if (c.goOn == 0)
+                if (c.goOn == 0) {
                     EXPECT_EQ(PopupMessage(), CString(u"30km以上は高速道路を\n使用することがあります。"));
+                }
                 EXPECT_EQ(map.m_MapCenter.x, kCityStart.x);
             }
         });
