@@ -3,7 +3,7 @@
 #include "platform/base/utf8.h"
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -29,6 +29,23 @@ void CDeviceFiles::WriteFile(std::u16string_view devicePath, std::string_view by
 }
 
 std::string CDeviceFiles::ReadHostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: the tests read whole data files, and a character at a time cost them a fifth of their
+    // time.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) {
+        // Empty, or a file that does not know its size (a pipe, /proc): read as it comes.
+        in.clear();
+        in.seekg(0);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
