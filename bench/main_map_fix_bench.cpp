@@ -13,6 +13,7 @@
 #include "mainmap/dlg_main_map.h"
 #include "platform/windows/headless_front_end.h"
 #include "skin/skin_canvas.h"
+#include "tests/fixtures/engine_route_points.h"
 #include "tests/fixtures/fix_track.h"
 #include "tests/fixtures/nmea_fix_sentences.h"
 #include "tests/fixtures/program_folder.h"
@@ -98,9 +99,7 @@ void BM_MainMapFix(benchmark::State& state) {
             state.SkipWithError("no route to guide along");
         } else {
             map.OnStartNavi();
-            std::vector<MapPoint> route(static_cast<std::size_t>(engine.GetRoutePointCount()));
-            for (std::size_t i = 0; i < route.size(); ++i)
-                engine.GetRoutePoint(static_cast<std::int32_t>(i), &route[i]);
+            const std::vector<MapPoint> route = EngineRoutePoints(engine);
             options.startTick = fe.Now() + 1000;
             options.startTime += 3600;
             CFixTrack drive(common, options);

@@ -5,6 +5,7 @@
 // threaded search whose completion comes through the owner window's message loop.
 #include "engine/gps_receiver.h"
 #include "tests/engine/sample_world_scene.h"
+#include "tests/fixtures/engine_route_points.h"
 #include "tests/fixtures/navi_controller_spy.h"
 #include "tests/fixtures/navi_owner_window.h"
 #include "tests/fixtures/nmea_fix_sentences.h"
@@ -107,14 +108,6 @@ protected:
             }
         });
     }
-    // The points of the selected route.
-    std::vector<MapPoint> RoutePoints() {
-        std::vector<MapPoint> points(static_cast<std::size_t>(m_Engine->GetRoutePointCount()));
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            m_Engine->GetRoutePoint(static_cast<std::int32_t>(i), &points[i]);
-        }
-        return points;
-    }
     double Along(RoutePosition p) { return m_Engine->GetRouteDistance({0, 0.0}, p); }
     static void ExpectPlace(MapPoint point, MapPoint expected) {
         EXPECT_EQ(point.x, expected.x);
@@ -142,7 +135,7 @@ TEST_F(NaviControllerOnEngineTest, CarGuidanceIntoTheCityIsSearchedFollowedAndEn
               (std::vector<std::string>{"wait", "gps fixed", "search started 0", "search finished 0"}));
     m_Navi.AdoptSelectedRoute();
     EXPECT_EQ(m_Navi.GetState(), NAVI_STATE_FOLLOWING);
-    const std::vector<MapPoint> points = RoutePoints();
+    const std::vector<MapPoint> points = EngineRoutePoints(*m_Engine);
     ASSERT_GE(points.size(), 3U);
     ExpectPlace(points.front(), usable.fix.mapPoint);
     ExpectPlace(points.back(), m_Goal);
@@ -212,7 +205,7 @@ TEST_F(NaviControllerOnEngineTest, ADeviationIsReroutedThroughTheEngineAndGuidan
     EXPECT_EQ(m_Navi.Count("search started 1"), 1);
 
     // The new route begins where the vehicle turned off, goes on southwards and still ends at the goal.
-    const std::vector<MapPoint> rerouted = RoutePoints();
+    const std::vector<MapPoint> rerouted = EngineRoutePoints(*m_Engine);
     ASSERT_GE(rerouted.size(), 3U);
     EXPECT_NEAR(rerouted[0].x, turned.truth.x, 20);
     EXPECT_NEAR(rerouted[0].y, turned.truth.y, 20);
@@ -265,7 +258,7 @@ TEST_F(NaviControllerOnEngineTest, AThreadedSearchCompletesThroughTheOwnersMessa
 
     // Adopted, the route is taken up from where the vehicle has got to and followed to arrival.
     m_Navi.AdoptSelectedRoute();
-    const std::vector<MapPoint> points = RoutePoints();
+    const std::vector<MapPoint> points = EngineRoutePoints(*m_Engine);
     ExpectPlace(points.front(), usable.fix.mapPoint);
     ExpectPlace(points.back(), m_Goal);
     DriveToTheEnd(track, track.Fixes().back().truth, points);

@@ -77,7 +77,7 @@ protected:
     }
     CPacedMap& Paced() { return static_cast<CPacedMap&>(*m_Map); }
 
-    std::vector<MapPoint> RoutePoints() const { return main_map_test::RoutePoints(*m_Engine); }
+    std::vector<MapPoint> RoutePoints() const { return EngineRoutePoints(*m_Engine); }
     // The straight distance in map units from the point to the nearest point of the route's shape.
     double DistanceToRoute(MapPoint p) const {
         const std::vector<MapPoint> points = RoutePoints();

@@ -9,6 +9,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/windows/message_queue.h"
 #include "points/point_file.h"
+#include "tests/fixtures/engine_route_points.h"
 #include "tests/fixtures/fix_track.h"
 #include "tests/fixtures/nmea_fix_sentences.h"
 #include "tests/fixtures/program_folder.h"
@@ -37,14 +38,6 @@ inline const std::vector<std::u16string>& RoutePrompts() {
         return names;
     }();
     return prompts;
-}
-
-// The points of the engine's selected route.
-inline std::vector<MapPoint> RoutePoints(CNaviEngine& engine) {
-    std::vector<MapPoint> points(static_cast<std::size_t>(std::max(0, engine.GetRoutePointCount())));
-    for (std::size_t i = 0; i < points.size(); ++i)
-        engine.GetRoutePoint(static_cast<std::int32_t>(i), &points[i]);
-    return points;
 }
 
 inline bool SamePoints(const std::vector<MapPoint>& a, const std::vector<MapPoint>& b) {
@@ -171,8 +164,9 @@ protected:
         for (int step = 0; step < 250 && quiet < 10; ++step) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             const std::size_t now = m_Sink->Played().size();
-            quiet = now == count && m_Common.IsVoicePlaying() == 0 && m_Common.IsVoiceListPlaying() == 0 ? quiet + 1
-                                                                                                        : 0;
+            quiet = now == count && m_Common.IsVoicePlaying() == 0 && m_Common.IsVoiceListPlaying() == 0
+                        ? quiet + 1
+                        : 0;
             count = now;
         }
     }

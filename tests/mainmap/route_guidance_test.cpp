@@ -83,7 +83,8 @@ TEST_F(RouteGuidanceTest, AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary) {
                 const CString distance = map.m_SkinPicGoalDistInfo->GetText();
                 EXPECT_EQ(distance.Right(1), CString(u"m")) << k.kind;
                 // The whole route shows: the map stands at the middle of its box, ends on the screen.
-                for (const MapPoint end : {RoutePoints(*m_Engine).front(), RoutePoints(*m_Engine).back()}) {
+                for (const MapPoint end :
+                     {EngineRoutePoints(*m_Engine).front(), EngineRoutePoints(*m_Engine).back()}) {
                     const POINT screen = ScreenOf(end);
                     EXPECT_TRUE(screen.x >= 0 && screen.x < 800 && screen.y >= 0 && screen.y < 480) << k.kind;
                 }
@@ -122,14 +123,14 @@ TEST_F(RouteGuidanceTest, PluralRoutesAreOfferedAndTheChosenOneIsGuided) {
             EXPECT_EQ(m_Engine->GetSelectedRoute(), 2);
             EXPECT_EQ(map.m_SkinBtnUseRouteSelect[2]->GetCheck(), true);
             EXPECT_EQ(map.m_SkinBtnUseRouteSelect[0]->GetCheck(), false);
-            const std::vector<MapPoint> chosen = RoutePoints(*m_Engine);
+            const std::vector<MapPoint> chosen = EngineRoutePoints(*m_Engine);
             Shot("plural_route_chosen.png");
 
             StartGuidanceFromPanel();
             EXPECT_EQ(map.m_MapMode, MAP_MODE_GUIDANCE);
             EXPECT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
             EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"NAVI05.wav", u"NAVI01.wav"}));
-            EXPECT_TRUE(SamePoints(RoutePoints(*m_Engine), chosen));
+            EXPECT_TRUE(SamePoints(EngineRoutePoints(*m_Engine), chosen));
             EXPECT_EQ(Get(u"END_NAVI_PROCESSING"), CString(u"YES"));
             EXPECT_EQ(m_Common.m_Config->GetInt(u"NAVI_COND_MODEG"), NAVI_COND_DIST);
             EXPECT_TRUE(SavedRouteExists(u"LastRouteData.dat"));
@@ -314,7 +315,7 @@ TEST_F(RouteGuidanceTest, GuidanceKilledByAPowerLossIsResumedOnTheSameRouteAtThe
             CDlgMainMap& map = *m_Map;
             FindRoute();
             StartGuidanceFromPanel();
-            guided = RoutePoints(*m_Engine);
+            guided = EngineRoutePoints(*m_Engine);
             // Looking elsewhere and coming back keeps the guidance resumable.
             map.LeaveGuidanceView();
             EXPECT_TRUE(map.m_SkinBtnResumeNavi->IsVisible());
@@ -338,11 +339,11 @@ TEST_F(RouteGuidanceTest, GuidanceKilledByAPowerLossIsResumedOnTheSameRouteAtThe
             ForgetHeard();
             CDlgMainMap::OnClickResumeYes(&map, 0, 0, 0, -1, nullptr);
             EXPECT_EQ(map.m_NaviState, NAVI_STATE_RESUMING);
-            EXPECT_TRUE(SamePoints(RoutePoints(*m_Engine), guided));
+            EXPECT_TRUE(SamePoints(EngineRoutePoints(*m_Engine), guided));
             FixesAt(kStart, 3);
             EXPECT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
             EXPECT_EQ(map.m_MapMode, MAP_MODE_GUIDANCE);
-            EXPECT_TRUE(SamePoints(RoutePoints(*m_Engine), guided));
+            EXPECT_TRUE(SamePoints(EngineRoutePoints(*m_Engine), guided));
             EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"NAVI05.wav", u"NAVI01.wav"}));
             EXPECT_EQ(Get(u"END_NAVI_PROCESSING"), CString(u"YES"));
             Shot("resumed_guidance.png");
@@ -370,7 +371,7 @@ TEST_F(RouteGuidanceTest, ArrivalEndsGuidanceWithItsPrompts) {
             ForgetHeard();
             // The vehicle drives the route to its end.
             CFixTrack track = Track();
-            track.Drive(RoutePoints(*m_Engine), 60.0).Stand(3);
+            track.Drive(EngineRoutePoints(*m_Engine), 60.0).Stand(3);
             for (const TrackFix& f : track.Fixes()) {
                 if (map.m_NaviState != NAVI_STATE_GUIDANCE)
                     break;

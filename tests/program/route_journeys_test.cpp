@@ -9,6 +9,7 @@
 #include "points/dlg_goal_history.h"
 #include "points/dlg_regist_point.h"
 #include "search/dlg_address.h"
+#include "tests/fixtures/engine_route_points.h"
 #include "tests/fixtures/fix_track.h"
 #include "tests/fixtures/nmea_fix_sentences.h"
 #include "tests/fixtures/picture_folder.h"
@@ -116,15 +117,6 @@ protected:
         shot("journey_address_guidance.png");
     }
 
-    // The points of the route the engine guides along.
-    static std::vector<MapPoint> GuidedRoute() {
-        CNaviEngine& engine = *View()->GetEngine();
-        std::vector<MapPoint> points(static_cast<std::size_t>(std::max(0, engine.GetRoutePointCount())));
-        for (std::size_t i = 0; i < points.size(); ++i)
-            engine.GetRoutePoint(static_cast<std::int32_t>(i), &points[i]);
-        return points;
-    }
-
     CPictureFolder pictures{"route_journeys"};
     std::string Picture(const char* name) const { return (pictures / name).string(); }
 };
@@ -212,7 +204,7 @@ TEST_F(RouteJourneyTest, TheReceiverGuidesFromItsFirstFixThroughADetourSearchedA
     std::vector<MapPoint> route;
     ToTheMap();
     AddressToGuidance(false);
-    fe->Then([&] { route = GuidedRoute(); });
+    fe->Then([&] { route = EngineRoutePoints(*View()->GetEngine()); });
     Tap(kStopGuidance);
     fe->Wait(1000);
     fe->Then([] {
