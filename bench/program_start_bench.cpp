@@ -10,6 +10,7 @@
 #include "platform/windows/headless_front_end.h"
 #include "platform/windows/window_api.h"
 #include "program/trail_pilot_app.h"
+#include "tests/program/program_taps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +18,8 @@ namespace {
 
 void StartToTheMapAndEnd() {
     CHeadlessFrontEnd fe;
-    fe.Wait(3100);    // the splash
-    fe.Tap(400, 406); // the notice's OK
+    fe.Wait(program_taps::kSplashMs + 100);
+    program_steps::Tap(fe, program_taps::kNoticeOk);
     fe.Then([] {
         if (auto* map = dynamic_cast<CDlgMainMap*>(CWnd::FromHandle(GetForegroundWindow())))
             map->CloseMainMap();
