@@ -225,7 +225,7 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
     const std::vector<Placement> map = {
         {"img_sky_02.bmp", "img_sky_mask.bmp", 0, 0},
         {"img_now_posi_car3d00_00.bmp", "img_now_posi_car3d00_00_mask.bmp", 332, 300},
-        {"J_btn_jump_now_pos_map.bmp", "", 5, 3},
+        {"J_btn_jump_now_pos_map.bmp", "J_btn_menu_mask.bmp", 5, 3},
         {"J_btn_reroute.bmp", "", 85, 3},
         {"btn_change_bird_view.bmp", "btn_change_heading_mask.bmp", 0, 60},
         {"btn_gps_quality_03.bmp", "btn_gps_quality_mask.bmp", 5, 130},
