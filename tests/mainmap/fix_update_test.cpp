@@ -220,7 +220,7 @@ TEST_F(FixUpdateTest, TheFirstFixWarnsOfHighwaysOnlyForAFarGoalOnOrdinaryRoads) 
                     map.m_GoalPoint->Remove(0);
                 map.m_GoalPointCount = 0;
                 if (c.goal)
-                    map.m_GoalPoint->Add(kCityStart.x + c.dx, kCityStart.y, u"flag_goal.bmp", CString(),
+                    map.m_GoalPoint->Add(kCityStart.x + c.dx, kCityStart.y, u"img_flag_goal.bmp", CString(),
                                          u"目的地", u"GOAL", u"0");
                 map.m_GoalPointCount = map.m_GoalPoint->GetCount();
                 map.m_NaviState = NAVI_STATE_SEARCH;

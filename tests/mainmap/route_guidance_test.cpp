@@ -22,6 +22,8 @@ constexpr MapPoint kStart{4000, 5000};
 constexpr MapPoint kGoal{7500, 6000};
 
 const CString kMarkFolder = u"\\Storage Card\\tmp\\MARK\\";
+// Where the map takes the icons of its points from: the skin folder.
+const CString kIconFolder = u"\\Storage Card\\SYSTEM\\BITMAP\\";
 
 class RouteGuidanceTest : public RouteGuidanceScene {
 protected:
@@ -231,7 +233,8 @@ TEST_F(RouteGuidanceTest, GoingHomeAndDraggingMoveTheGoal) {
             EXPECT_EQ(map.m_GoalPointCount, 0);
             EXPECT_NE(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
 
-            map.m_RegiPoint->Add(kGoal.x, kGoal.y, u"pin.bmp", CString(), u"我が家", u"自宅", CString());
+            map.m_RegiPoint->Add(kGoal.x, kGoal.y, u"img_flag_00.bmp", CString(), u"我が家", u"自宅",
+                                 CString());
             CDlgMainMap::OnClickReturnHome(&map, 0, 0, 0, -1, map.m_SkinBtnReturnHome);
             EXPECT_EQ(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
             EXPECT_EQ(map.m_GoalPoint->GetPoint(0).x, kGoal.x);
@@ -422,13 +425,13 @@ TEST_F(RouteGuidanceTest, OnFootTheGoalIsReachedStrictlyWithinTwentyUnits) {
 TEST_F(RouteGuidanceTest, TheRouteRequestTakesThePointsTheMapShows) {
     // Files left by an older program: two goals and two starts; the map shows the last of each.
     {
-        CPointFile goals(&m_Common, kMarkFolder + u"POINTGOAL.DAT", CString());
+        CPointFile goals(&m_Common, kMarkFolder + u"POINTGOAL.DAT", kIconFolder);
         goals.Add(1000, 1000, u"img_flag_goal.bmp", CString(), u"古い", u"GOAL", u"1");
         goals.Add(kGoal.x, kGoal.y, u"img_flag_goal.bmp", CString(), u"新しい", u"GOAL", u"2");
-        CPointFile starts(&m_Common, kMarkFolder + u"POINTSTART.DAT", CString());
+        CPointFile starts(&m_Common, kMarkFolder + u"POINTSTART.DAT", kIconFolder);
         starts.Add(2000, 2000, u"img_flag_start.bmp", CString(), u"古い", CString(), CString());
         starts.Add(kStart.x, kStart.y, u"img_flag_start.bmp", CString(), u"新しい", CString(), u"1");
-        CPointFile ways(&m_Common, kMarkFolder + u"POINTWAY.DAT", CString());
+        CPointFile ways(&m_Common, kMarkFolder + u"POINTWAY.DAT", kIconFolder);
         ways.Add(5000, 5500, u"img_flag_goal.bmp", CString(), u"経由", CString(), u"2");
     }
     Set(u"USE_WAY_POINT", u"YES");
@@ -458,7 +461,7 @@ TEST_F(RouteGuidanceTest, GoalsMoveTheirFlagAndLeaveAHistoryThatFitsItsBuffer) {
         fe.Then([&] {
             CDlgMainMap& map = *m_Map;
             map.m_MaxRegistGoalCnt = 2;
-            map.m_RegiPoint->Add(10, 10, u"pin.bmp", CString(), u"登録", CString(), CString());
+            map.m_RegiPoint->Add(10, 10, u"img_flag_00.bmp", CString(), u"登録", CString(), CString());
             const MapPoint places[] = {{kGoal.x, kGoal.y},
                                        {kGoal.x + 50, kGoal.y},
                                        {kGoal.x + 100, kGoal.y},
@@ -496,7 +499,7 @@ TEST_F(RouteGuidanceTest, GoalsMoveTheirFlagAndLeaveAHistoryThatFitsItsBuffer) {
         });
     });
     // The goal file was written at once.
-    CPointFile goals(&m_Common, kMarkFolder + u"POINTGOAL.DAT", CString());
+    CPointFile goals(&m_Common, kMarkFolder + u"POINTGOAL.DAT", kIconFolder);
     EXPECT_EQ(goals.GetCount(), 1);
     EXPECT_EQ(goals.GetPoint(0).x, kGoal.x + 300);
 }

@@ -355,6 +355,10 @@ const std::map<std::string, Painter>& Painters() {
          [](cairo_t* cr, int) {
              Flag(cr, {0.95, 0.95, 0.95}, true);
          }},
+        {"flagway",
+         [](cairo_t* cr, int) {
+             Flag(cr, {0.30, 0.78, 0.35}, false);
+         }},
         {"flagoff",
          [](cairo_t* cr, int) {
              Flag(cr, {0.95, 0.95, 0.95}, true);

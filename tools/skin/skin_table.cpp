@@ -101,6 +101,7 @@ const std::vector<SkinBitmap> kTable = {
     {"img_walker.bmp", N, NO, 1, 40, 48, M, "", false, L::Icon, "walker", "", ""},
     {"img_flag_start.bmp", N, NO, 1, 44, 48, M, "", false, L::Icon, "flagstart", "", ""},
     {"img_flag_goal.bmp", N, NO, 1, 44, 48, M, "", false, L::Icon, "flaggoal", "", ""},
+    {"img_flag_way.bmp", N, NO, 1, 44, 48, M, "", false, L::Icon, "flagway", "", ""},
     {"img_flag_%02d.bmp", 0, 49, 1, 40, 40, M, "", false, L::Icon, "flag", "", ""},
     {"img_roadno1s.bmp", N, NO, 1, 36, 28, 0, "img_roadno1s_Mask.bmp", false, L::Icon, "shield1", "", ""},
     {"img_roadno2s.bmp", N, NO, 1, 36, 28, 0, "img_roadno2s_Mask.bmp", false, L::Icon, "shield2", "", ""},
