@@ -78,6 +78,8 @@ TEST_F(RouteInfoTest, TheSummaryShowsTheEndsTheTimeAndTheKindOfTheRoute) {
             EXPECT_EQ(screen->GetTimeText(), CString(c.shownTime.c_str()));
             EXPECT_EQ(screen->GetRouteKindText(), CString(c.shownKind.c_str()));
             EXPECT_EQ(screen->IsWalkShown(), c.walk);
+            // The route display button stands with or without a route; without one it only clicks.
+            EXPECT_NE(WhiteColumns(CRect(513, 203, 713, 253)).first, -1);
         });
         if (c.picture != nullptr)
             Shot(c.picture);
