@@ -218,14 +218,16 @@ void DrawBar(cairo_t* cr, const SkinMember& member, SkinBox box) {
             cairo_fill(cr);
         }
     } else if (key == "volume") {
+        // Ten bars growing to the right over the level in figures, large enough to read at a glance.
         cairo_rectangle(cr, box.x, box.y, box.w, box.h);
         SetColour(cr, kGround);
         cairo_fill(cr);
         const int level = member.number / 10;
         const double cell = (box.w - 6) / 10;
+        const double barsBottom = box.y + 26;
         for (int i = 0; i < 10; ++i) {
-            const double height = (box.h - 16) * (i + 1) / 10.0;
-            cairo_rectangle(cr, box.x + 3 + i * cell + 0.5, box.y + box.h - 12 - height, cell - 1.5, height);
+            const double height = 20 * (i + 1) / 10.0;
+            cairo_rectangle(cr, box.x + 3 + i * cell + 0.5, barsBottom - height, cell - 1.5, height);
             if (i < level)
                 SetColour(cr, kSkinAccent);
             else
@@ -234,7 +236,8 @@ void DrawBar(cairo_t* cr, const SkinMember& member, SkinBox box) {
         }
         char digits[8];
         std::snprintf(digits, sizeof digits, "%d", member.number);
-        DrawSkinText(cr, digits, {box.x, box.y + box.h - 12, box.w, 12}, 10, kSkinWhite);
+        DrawSkinText(cr, digits, {box.x, barsBottom + 1, box.w, box.y + box.h - barsBottom - 2}, 24,
+                     kSkinWhite);
     } else if (key == "infobar" || key == "infobarnight") {
         RoundedRect(cr, {box.x, box.y, box.w, box.h + 12}, 12);
         const bool night = key == "infobarnight";
@@ -316,6 +319,45 @@ void DrawBoard(cairo_t* cr, const SkinMember& member, SkinBox box) {
     DrawTurnArrow(cr, {x, box.y + box.h - side - 6, side, side}, angles[n]);
 }
 
+// A route end's flag and name, in the room left of (or above) the button that shows the end's place.
+void DrawRouteEndLabel(cairo_t* cr, SkinBox box, bool goal, const std::string& text, double size) {
+    const double side = std::min(box.h, 30.0);
+    DrawSkinSymbol(cr, goal ? "flaggoal" : "flagstart", {box.x, box.y + (box.h - side) / 2, side, side}, -1,
+                   kSkinWhite);
+    DrawSkinText(cr, text, {box.x + side + 2, box.y, box.w - side - 2, box.h}, size, kSkinWhite, true);
+}
+
+// The route panels say which of their two place buttons is the start and which the goal: the main map's
+// panel (bk1, bk2 with the route choice) and the route information screen (bk3) each at its buttons' rows.
+void DrawRouteEndLabels(cairo_t* cr, const SkinMember& member, SkinBox box) {
+    const std::string name = member.bitmap->name;
+    const bool english = member.prefix == "E_";
+    const std::string start = english ? "Start" : "出発地";
+    const std::string goal = english ? "Goal" : "目的地";
+    if (name == "img_view_route_bk3.bmp") {
+        DrawRouteEndLabel(cr, {box.x + 8, box.y + 183, 88, 50}, false, start, 20);
+        DrawRouteEndLabel(cr, {box.x + 8, box.y + 239, 88, 50}, true, goal, 20);
+        return;
+    }
+    const double top = name == "img_view_route_bk2.bmp" ? 168 : 129;
+    DrawRouteEndLabel(cr, {box.x + 6, box.y + top, 88, 34}, false, start, 16);
+    DrawRouteEndLabel(cr, {box.x + 6, box.y + top + 36, 88, 34}, true, goal, 16);
+}
+
+// The route-condition panel: the start's and the goal's row each under its name, its flag beside it.
+void DrawRouteConditionLabels(cairo_t* cr, SkinBox box) {
+    const struct {
+        double rowTop;
+        bool goal;
+        const char* text;
+    } rows[] = {{69, false, "出発地  Start"}, {139, true, "目的地  Goal"}};
+    for (const auto& row : rows) {
+        DrawSkinSymbol(cr, row.goal ? "flaggoal" : "flagstart", {box.x + 5, box.y + row.rowTop + 11, 22, 24},
+                       -1, kSkinWhite);
+        DrawSkinText(cr, row.text, {box.x + 31, box.y + row.rowTop - 23, 300, 22}, 17, kSkinWhite, true);
+    }
+}
+
 void DrawPanel(cairo_t* cr, const SkinMember& member, SkinBox box) {
     const SkinBitmap& bitmap = *member.bitmap;
     const std::string key = bitmap.symbol;
@@ -334,12 +376,32 @@ void DrawPanel(cairo_t* cr, const SkinMember& member, SkinBox box) {
         SetColour(cr, kSkinAccent);
         cairo_fill(cr);
         DrawSkinText(cr, CaptionOf(member), {box.x + 20, box.y + 8, box.w - 40, 32}, 24, kSkinWhite, true);
+        DrawRouteEndLabels(cr, member, box);
+    } else if (key == "naviconditions") {
+        DrawRouteConditionLabels(cr, box);
     } else if (key == "latlon") {
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.07);
-        for (double y = box.y + 30; y < box.y + box.h; y += 30) {
-            cairo_rectangle(cr, box.x + 8, y, box.w - 16, 1);
-        }
+        // One row of the latitude-longitude search, 60 pixels from the screen's left: a slot under each
+        // pair of arrows for the whole degrees and the four decimals, the decimal point between them and
+        // the degree mark after the last decimal. The screen writes the digits into the slots.
+        const double top = box.y + 50;
+        const double height = 60;
+        auto slot = [&](double x, double w) {
+            RoundedRect(cr, {box.x + x, top, w, height}, 6);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        };
+        slot(184, 80);
+        for (int j = 0; j < 4; ++j)
+            slot(323 + 70 * j, 48);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_arc(cr, box.x + 293, top + 45, 4.5, 0, 2 * kPi);
         cairo_fill(cr);
+        cairo_arc(cr, box.x + 596, top + 14, 6, 0, 2 * kPi);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
     }
 }
 
@@ -598,6 +660,33 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
     }
 }
 
+// The settings screen draws no headings of its own: its background says what each group of choices sets,
+// above the group's column of choices, and names the volume and the version beside them.
+void DrawSettingLabels(cairo_t* cr) {
+    struct Heading {
+        SkinBox box;
+        const char* text;
+    };
+    static const Heading headings[] = {
+        {{41, 76, 180, 36}, "昼夜モード"},      {{232, 76, 180, 36}, "地図表示"},
+        {{423, 76, 180, 36}, "交差点拡大"},     {{614, 76, 180, 36}, "目的地方向線"},
+        {{41, 276, 180, 36}, "地図文字サイズ"}, {{232, 276, 180, 36}, "音声案内"},
+        {{423, 330, 180, 36}, "バージョン"},
+    };
+    for (const Heading& heading : headings) {
+        const SkinBox& b = heading.box;
+        cairo_rectangle(cr, b.x, b.y + 7, 5, b.h - 14);
+        SetColour(cr, kSkinAccent);
+        cairo_fill(cr);
+        cairo_rectangle(cr, b.x, b.y + b.h - 2, b.w, 1);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
+        cairo_fill(cr);
+        DrawSkinText(cr, heading.text, {b.x + 12, b.y, b.w - 12, b.h}, 22, kSkinWhite, true);
+    }
+    // The volume's buttons fill its row: its name stands in the gap right of them.
+    DrawSkinText(cr, "音量", {386, 415, 36, 55}, 17, kSkinWhite);
+}
+
 void DrawBackdrop(cairo_t* cr, const SkinMember& member, SkinBox box) {
     const std::string key = member.bitmap->symbol;
     if (key == "mesh") {
@@ -665,6 +754,8 @@ void DrawBackdrop(cairo_t* cr, const SkinMember& member, SkinBox box) {
         cairo_fill(cr);
         DrawSkinText(cr, ja.substr(jaBar + 1), {205, 218, 455, 48}, 34, kSkinWhite, true);
         DrawSkinText(cr, en.substr(enBar + 1), {205, 268, 455, 30}, 22, {0.75, 0.82, 0.92}, true);
+    } else if (key == "setting") {
+        DrawSettingLabels(cr);
     }
 }
 
