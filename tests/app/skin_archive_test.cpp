@@ -336,9 +336,11 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
         {"J_btn_back_search.bmp", "", 630, 7},
         {"btn_rrb_menu_1.bmp", "", 100, 105},
         {"btn_rrb_menu_2_dn.bmp", "", 425, 105},
-        {"btn_rrb_cate_1.bmp", "", 15, 300},
-        {"btn_rrb_cate_2.bmp", "", 275, 300},
-        {"btn_rrb_cate_3.bmp", "", 535, 300},
+    };
+    const std::vector<Placement> categories = {
+        {"img_search_back.bmp", "", 0, 0},     {"img_title.bmp", "", 5, 5},
+        {"img_guidebook_info.bmp", "", 5, 68}, {"btn_rrb_cate_1.bmp", "", 15, 105},
+        {"btn_rrb_cate_2.bmp", "", 275, 105},  {"btn_rrb_cate_3_dn.bmp", "", 535, 105},
     };
     std::vector<Placement> rows = {
         {"img_search_back.bmp", "", 0, 0},
@@ -366,6 +368,7 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
                                            {"skin_preview_map.png", &map},
                                            {"skin_preview_power_off.png", &powerOff},
                                            {"skin_preview_guidebook.png", &guidebook},
+                                           {"skin_preview_guidebook_categories.png", &categories},
                                            {"skin_preview_guidebook_list.png", &guidebookList},
                                            {"skin_preview_gps.png", &gps}}) {
         BitmapDC screen(800, 480);
