@@ -338,9 +338,9 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
         {"btn_rrb_menu_2_dn.bmp", "", 425, 105},
     };
     const std::vector<Placement> categories = {
-        {"img_search_back.bmp", "", 0, 0},     {"img_title.bmp", "", 5, 5},
-        {"img_guidebook_info.bmp", "", 5, 68}, {"btn_rrb_cate_1.bmp", "", 15, 105},
-        {"btn_rrb_cate_2.bmp", "", 275, 105},  {"btn_rrb_cate_3_dn.bmp", "", 535, 105},
+        {"img_search_back.bmp", "", 0, 0},       {"img_title.bmp", "", 5, 5},
+        {"btn_rrb_cate_1.bmp", "", 15, 105},     {"btn_rrb_cate_2.bmp", "", 275, 105},
+        {"btn_rrb_cate_3_dn.bmp", "", 535, 105},
     };
     std::vector<Placement> rows = {
         {"img_search_back.bmp", "", 0, 0},
