@@ -436,6 +436,12 @@ TEST_F(HighwayGuidanceTest, AtTheJunctionTheBoardsThePictureAndTheRouteAgree) {
         // Above where the ways meet, the route's colour lies on the left branch only.
         EXPECT_GT(Count(kPictureRoute, 403, 260, 560, 380), 200);
         EXPECT_EQ(Count(kPictureRoute, 636, 260, 793, 380), 0);
+        // The exit at the far town, whose code and lanes lie right going east, is the right branch.
+        map.m_BranchImage.imageName = u"b11x";
+        map.ShowJctPicture(FALSE);
+        Repaint();
+        EXPECT_EQ(Count(kPictureRoute, 403, 260, 560, 380), 0);
+        EXPECT_GT(Count(kPictureRoute, 636, 260, 793, 380), 200);
     });
 }
 
