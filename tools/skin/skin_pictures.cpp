@@ -45,6 +45,52 @@ constexpr SkinColour kGround{0.06, 0.10, 0.15};
 constexpr SkinColour kHighway{0.05, 0.45, 0.28};
 constexpr SkinColour kSign{0.08, 0.30, 0.65};
 
+// Pictures that their screens draw whole, without a mask, over a backdrop of their own: their transparent
+// parts are settled on that backdrop where the screen puts them, so that round corners and round charts
+// stand on the screen's ground and not on a square of another colour. A picture of several places takes
+// the first: the backdrop's shading runs from top to bottom, and the rows further down differ by little.
+struct SkinGround {
+    const char* picture;
+    const char* backdrop;
+    double x;
+    double y;
+};
+constexpr SkinGround kGrounds[] = {
+    // The GPS information screen's sky chart.
+    {"img_layout_satellite.bmp", "img_menu_back.bmp", 25, 90},
+    // The header of the search screens.
+    {"img_title.bmp", "img_search_back.bmp", 0, 5},
+    {"btn_jump_now_pos_search.bmp", "img_search_back.bmp", 500, 7},
+    {"btn_back_search.bmp", "img_search_back.bmp", 630, 7},
+    // The travel-guide and campsite searches: menus, crumb, entry, rows, page and detail buttons.
+    {"btn_rrb_menu_%d.bmp", "img_search_back.bmp", 100, 105},
+    {"btn_rrb_cate_%d.bmp", "img_search_back.bmp", 15, 105},
+    {"img_guidebook_info.bmp", "img_search_back.bmp", 5, 68},
+    {"img_input_faci.bmp", "img_search_back.bmp", 5, 65},
+    {"btn_input_clear.bmp", "img_search_back.bmp", 533, 77},
+    {"btn_search_type.bmp", "img_search_back.bmp", 582, 77},
+    {"btn_result_list2.bmp", "img_search_back.bmp", 5, 125},
+    {"btn_result_list4.bmp", "img_search_back.bmp", 5, 128},
+    {"btn_detail.bmp", "img_search_back.bmp", 580, 128},
+    {"btn_nextprev.bmp", "img_search_back.bmp", 690, 409},
+    {"img_detail_frame.bmp", "img_search_back.bmp", 5, 68},
+    {"btn_view_image.bmp", "img_search_back.bmp", 690, 90},
+    {"btn_view_map3.bmp", "img_search_back.bmp", 690, 424}};
+
+const SkinGround* GroundOf(const SkinBitmap& bitmap) {
+    for (const SkinGround& ground : kGrounds) {
+        if (std::string(ground.picture) == bitmap.name)
+            return &ground;
+    }
+    return nullptr;
+}
+
+// Whether the picture's corners may stay transparent: it is drawn through a mask, or settled on its
+// screen's backdrop.
+bool ClearCorners(const SkinBitmap& bitmap) {
+    return SkinHasMask(bitmap) || GroundOf(bitmap) != nullptr;
+}
+
 SkinColour FaceColour(State state, SkinColour normal) {
     switch (state) {
     case State::Pressed:
@@ -145,7 +191,18 @@ void FaceContent(cairo_t* cr, const SkinMember& member, SkinBox box, SkinColour 
 
 void DrawButton(cairo_t* cr, const SkinMember& member, SkinBox box, State state) {
     const double radius = std::min(box.w, box.h) * 0.22;
-    Face(cr, box, FaceColour(state, kFace), radius, SkinHasMask(*member.bitmap));
+    if (member.bitmap->symbol == std::string("keyslot") && state == State::Disabled) {
+        // A key of the keyboard's tables that has no character: an empty slot, sunk into the ground, that
+        // does not pass for a key.
+        RoundedRect(cr, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, radius);
+        SetColour(cr, {0.07, 0.11, 0.17});
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        return;
+    }
+    Face(cr, box, FaceColour(state, kFace), radius, ClearCorners(*member.bitmap));
     const SkinColour ink = state == State::Disabled ? SkinColour{0.62, 0.66, 0.70} : kSkinWhite;
     const std::string key = member.bitmap->symbol;
     if (key == "gps" || key == "gpsdemo") {
@@ -159,7 +216,7 @@ void DrawButton(cairo_t* cr, const SkinMember& member, SkinBox box, State state)
 void DrawToggle(cairo_t* cr, const SkinMember& member, SkinBox box, State state) {
     const SkinBitmap& bitmap = *member.bitmap;
     const double radius = std::min(10.0, box.h * 0.2);
-    Face(cr, box, FaceColour(state, bitmap.width > 300 ? kRow : kFace), radius, SkinHasMask(bitmap));
+    Face(cr, box, FaceColour(state, bitmap.width > 300 ? kRow : kFace), radius, ClearCorners(bitmap));
     const SkinColour ink = state == State::Disabled ? SkinColour{0.62, 0.66, 0.70} : kSkinWhite;
     const std::string key = bitmap.symbol;
     if (key == "check" || key == "radio") {
@@ -303,20 +360,44 @@ void DrawBar(cairo_t* cr, const SkinMember& member, SkinBox box) {
 }
 
 // Direction board backgrounds: blue for the ordinary-road boards (00 to 07), green for the highway boards,
-// an arrow in the corner that points the board's way.
+// an arrow that points the board's way. The boards pair up as the junction panel places them: the route's
+// board (00, 04, 05; 08, 10, 12; 14, 16, 18) lit with a yellow rim and arrow, the boards of the other ways
+// (02, 06; 09, 11, 13; 15, 17, 19) dimmed. Of a left turn the left board 04 points left and the right
+// board 02 right; of a right turn the left board 06 points left and the right board 00 right.
 void DrawBoard(cairo_t* cr, const SkinMember& member, SkinBox box) {
     const int n = member.number;
     const bool highway = n >= 8;
+    static const double angles[20] = {1.2, 0,   1.2, 0, -1.2, 0,   -1.2, 0,    -1.2, -1.2,
+                                      1.2, 1.2, 0,   0, 1.2,  1.2, -1.2, -1.2, 0,    0};
+    static const bool routes[20] = {true, false, false, false, true, true,  false, false, true, false,
+                                    true, false, true,  false, true, false, true,  false, true, false};
+    const SkinColour ground = highway ? kHighway : kSign;
+    const SkinColour yellow{1.0, 0.9, 0.1};
     RoundedRect(cr, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, 8);
-    FillWithRim(cr, highway ? kHighway : kSign, 3);
-    static const double angles[20] = {1.2, 0,   -1.2, 0, -1.2, 0,   1.2,  0,    -1.2, -1.2,
-                                      1.2, 1.2, 0,    0, 1.2,  1.2, -1.2, -1.2, 0,    0};
-    const double side = box.h * 0.42;
-    const double x = angles[n] < 0   ? box.x + 8
-                     : angles[n] > 0 ? box.x + box.w - side - 8
-                                     : box.x + (box.w - side) / 2;
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-    DrawTurnArrow(cr, {x, box.y + box.h - side - 6, side, side}, angles[n]);
+    if (routes[n]) {
+        SetColour(cr, ground);
+        cairo_fill_preserve(cr);
+        SetColour(cr, yellow);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    } else {
+        SetColour(cr, Shade(ground, 0.45));
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    // The arrow stands in the board's wide margin, which the names leave free: at the left of the left
+    // boards and of the centre board of the layout that leans right, at the right of the others.
+    static const bool marginLeft[20] = {false, false, false, false, true,  false, true, false, true, true,
+                                        false, false, false, false, false, false, true, true,  true, true};
+    const double side = std::min(box.h * 0.42, 48.0);
+    const double x = marginLeft[n] ? box.x + 3 : box.x + box.w - side - 3;
+    if (routes[n])
+        SetColour(cr, yellow);
+    else
+        cairo_set_source_rgba(cr, 0.75, 0.75, 0.75, 0.8);
+    DrawTurnArrow(cr, {x, box.y + (box.h - side) / 2, side, side}, angles[n]);
 }
 
 // A route end's flag and name, in the room left of (or above) the button that shows the end's place.
@@ -409,8 +490,12 @@ SkinColour FacilityColour(int kind) {
     return kind == 0 || kind == 6 || kind == 7 ? SkinColour{0.1, 0.4, 0.75} : kHighway;
 }
 
-// Highway facility symbols: toll gate, branch right and left, parking, service area, exit, service stop,
-// entrance, junction, and the combinations; style 0 is the nearest row, 2 the toll row.
+// Highway facility symbols by icon number, as the facility list picks them from the guide kinds: 00 the
+// entrance, 01 and 02 a junction whose way out lies right or left, 03 an interchange, 04 a service area, 05
+// a parking area, 06 the toll gate, 07 the exit, 08 a junction, 09 to 15 the facilities that share one
+// place (parking area and interchange, service area and interchange, junction and parking area, junction
+// and service area, junction and interchange, and the three-way ones). Style 0 is the nearest row, 2 the
+// exit row.
 void DrawFacility(cairo_t* cr, const SkinMember& member, SkinBox box) {
     const int kind = std::atoi(std::string(member.bitmap->symbol).substr(8).c_str());
     const double style = member.number == 0 ? 1.15 : member.number == 2 ? 0.85 : 1.0;
@@ -418,17 +503,18 @@ void DrawFacility(cairo_t* cr, const SkinMember& member, SkinBox box) {
     FillWithRim(cr, Shade(FacilityColour(kind), style), 2.5);
     const SkinBox inner{box.x + 8, box.y + 6, box.w - 16, box.h - 12};
     const std::string caption = CaptionOf(member);
-    static const char* const letters[16] = {"",    "",   "",   "IC", "SA", "JCT", "",   "",
-                                            "JCT", "PA", "SA", "P",  "IC", "SA",  "PA", "JCT"};
-    cairo_set_source_rgb(cr, 1, 1, 1);
     if (kind == 1 || kind == 2) {
-        DrawTurnArrow(cr, {inner.x + inner.w / 2 - inner.h / 2, inner.y, inner.h, inner.h},
-                      kind == 1 ? 1.0 : -1.0);
-    } else if (!caption.empty()) {
-        DrawSkinText(cr, caption, inner, inner.h * 0.55, kSkinWhite);
-    } else {
-        DrawSkinText(cr, letters[kind], inner, inner.h * 0.7, kSkinWhite);
+        // The junction's letters and the side its way out lies on.
+        const double arrow = inner.h;
+        const bool right = kind == 1;
+        DrawSkinText(cr, caption, {right ? inner.x : inner.x + arrow, inner.y, inner.w - arrow, inner.h},
+                     inner.h * 0.7, kSkinWhite);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        DrawTurnArrow(cr, {right ? inner.x + inner.w - arrow : inner.x, inner.y, arrow, arrow},
+                      right ? 1.0 : -1.0);
+        return;
     }
+    DrawSkinText(cr, caption, inner, inner.h * 0.7, kSkinWhite);
 }
 
 // Crossing arrows: 00 straight on, 01 right, 02 sharp right, 03 left, 04 sharp left; 05 to 07 the entrance
@@ -632,10 +718,17 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
     } else if (key.rfind("facility", 0) == 0) {
         DrawFacility(cr, member, box);
     } else if (key == "jct") {
-        RoundedRect(cr, box, 8);
+        // The plate of the next junction's strip: its distance on the left part, its name on the right
+        // (the screen writes both), no lettering of its own that the texts could cover.
+        RoundedRect(cr, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, 8);
+        SetColour(cr, Shade(kHighway, 0.55));
+        cairo_fill_preserve(cr);
         SetColour(cr, kHighway);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, box.x + 129, box.y + 8, 2, box.h - 16);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
         cairo_fill(cr);
-        DrawSkinText(cr, "JCT", box, box.h * 0.6, kSkinWhite);
     } else if (key == "jctboard") {
         // A junction board: the highway splitting, the way to take highlighted.
         RoundedRect(cr, {box.x + 2, box.y + 2, box.w - 4, box.h - 4}, 12);
@@ -759,6 +852,28 @@ void DrawBackdrop(cairo_t* cr, const SkinMember& member, SkinBox box) {
     }
 }
 
+// Paints the backdrop under what the surface already holds, moved so that the surface's corner lies at
+// (x, y) of the screen.
+void UnderlayBackdrop(cairo_surface_t* surface, const SkinGround& ground) {
+    const SkinBitmap* backdrop = nullptr;
+    for (const SkinBitmap& bitmap : SkinBitmaps()) {
+        if (std::string(bitmap.name) == ground.backdrop)
+            backdrop = &bitmap;
+    }
+    if (backdrop == nullptr)
+        return;
+    const SkinMember screen{ground.backdrop, backdrop, -1, "", ""};
+    cairo_t* cr = cairo_create(surface);
+    cairo_push_group(cr);
+    cairo_translate(cr, -ground.x, -ground.y);
+    DrawBackdrop(cr, screen,
+                 {0, 0, static_cast<double>(backdrop->width), static_cast<double>(backdrop->height)});
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+}
+
 } // namespace
 
 cairo_surface_t* DrawSkinPicture(const SkinMember& member) {
@@ -795,6 +910,8 @@ cairo_surface_t* DrawSkinPicture(const SkinMember& member) {
         break;
     }
     cairo_destroy(cr);
+    if (const SkinGround* ground = GroundOf(bitmap))
+        UnderlayBackdrop(surface, *ground);
     cairo_surface_flush(surface);
     return surface;
 }
