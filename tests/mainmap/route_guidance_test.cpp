@@ -74,6 +74,8 @@ TEST_F(RouteGuidanceTest, AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary) {
                 EXPECT_EQ(map.GetCheckedNaviCond(), k.kind);
                 const MapPoint centre = map.m_MapCenter;
                 const int scale = map.m_ScaleNo;
+                const CString scaleText = map.m_SkinBtnChangeScale->GetText();
+                const double scaleDistance = map.m_ScaleDistance;
                 RequestFrom(kStart);
                 ASSERT_TRUE(PumpUntil([&] { return map.m_MapMode == MAP_MODE_ROUTE_INFO; })) << k.kind;
                 ASSERT_EQ(map.GetConditions().size(), 1u);
@@ -90,6 +92,12 @@ TEST_F(RouteGuidanceTest, AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary) {
                     const POINT screen = ScreenOf(end);
                     EXPECT_TRUE(screen.x >= 0 && screen.x < 800 && screen.y >= 0 && screen.y < 480) << k.kind;
                 }
+                // The scale button tells the fitted scale, and the toll-road check measures with it.
+                EXPECT_NE(map.m_ScaleNo, scale);
+                CString fitted;
+                map.GetScaleText(&fitted);
+                EXPECT_EQ(map.m_SkinBtnChangeScale->GetText(), fitted) << k.kind;
+                EXPECT_NE(fitted, scaleText);
                 if (k.kind == NAVI_COND_NORMAL)
                     Shot("route_info.png");
                 // Back to the panel with the view of the request and the condition lit.
@@ -97,6 +105,8 @@ TEST_F(RouteGuidanceTest, AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary) {
                 EXPECT_EQ(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
                 EXPECT_EQ(map.m_MapCenter.x, centre.x);
                 EXPECT_EQ(map.m_ScaleNo, scale);
+                EXPECT_EQ(map.m_SkinBtnChangeScale->GetText(), scaleText);
+                EXPECT_EQ(map.m_ScaleDistance, scaleDistance);
                 EXPECT_EQ(map.m_RouteKind, k.kind);
             }
         });
@@ -316,8 +326,11 @@ TEST_F(RouteGuidanceTest, GuidanceKilledByAPowerLossIsResumedOnTheSameRouteAtThe
     Run([&] {
         fe.Then([&] {
             CDlgMainMap& map = *m_Map;
+            const CString scaleText = map.m_SkinBtnChangeScale->GetText();
             FindRoute();
             StartGuidanceFromPanel();
+            // Guidance goes on at the scale from before the overview, and the button says so.
+            EXPECT_EQ(map.m_SkinBtnChangeScale->GetText(), scaleText);
             guided = EngineRoutePoints(*m_Engine);
             // Looking elsewhere and coming back keeps the guidance resumable.
             map.LeaveGuidanceView();
@@ -363,6 +376,26 @@ TEST_F(RouteGuidanceTest, GuidanceKilledByAPowerLossIsResumedOnTheSameRouteAtThe
         });
     });
     Run([&] { fe.Then([&] { EXPECT_FALSE(PopupShown()); }); });
+}
+
+TEST_F(RouteGuidanceTest, AnUnreadableSavedRouteIsNotOfferedForResuming) {
+    // A route file cut short and one of other bytes: guidance cannot go on on either.
+    const LeBytes whole = SavedRouteBytes(SampleSavedRoute());
+    const std::string damaged[] = {
+        std::string(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)),
+        std::string(300, '\x7f')};
+    for (const std::string& bytes : damaged) {
+        s_Device->WriteFile(u"\\Storage Card\\tmp\\LastRouteData.dat", bytes);
+        Set(u"END_NAVI_PROCESSING", u"YES");
+        m_Common.m_Config->Save();
+        Run([&] {
+            fe.Then([&] {
+                EXPECT_FALSE(PopupShown());
+                EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_TRACKING);
+                EXPECT_EQ(m_Map->m_MapMode, MAP_MODE_CURRENT_POSITION);
+            });
+        });
+    }
 }
 
 TEST_F(RouteGuidanceTest, ArrivalEndsGuidanceWithItsPrompts) {
