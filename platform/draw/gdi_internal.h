@@ -6,6 +6,7 @@
 #include "platform/draw/gdi_types.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cairo.h>
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,8 @@ struct Object {
     void* handle = nullptr;
     bool stock = false;
     // How many device contexts (current or saved states) hold the object; it cannot be deleted meanwhile.
-    int selections = 0;
+    // Atomic: the stock objects are held by every new device context, on whatever thread makes it.
+    std::atomic<int> selections = 0;
     // The C++ object attached to the handle, and one made for a handle that had none (FromHandle). The
     // latter lives as long as the GDI object, so pointers handed out for selected objects stay valid.
     CGdiObject* wrapper = nullptr;

@@ -143,12 +143,18 @@ Object* StockObject(int index) {
 
 void Hold(Object* object) {
     if (object)
-        ++object->selections;
+        object->selections.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Release(Object* object) {
-    if (object && object->selections > 0)
-        --object->selections;
+    if (!object)
+        return;
+    // Never below zero, even when two threads release the last hold at once. Release order: a thread that
+    // sees the count drop and deletes the object sees everything done with it while it was held.
+    int count = object->selections.load(std::memory_order_relaxed);
+    while (count > 0 && !object->selections.compare_exchange_weak(count, count - 1, std::memory_order_release,
+                                                                  std::memory_order_relaxed)) {
+    }
 }
 
 void HoldState(DCState& state) {
@@ -186,7 +192,7 @@ BOOL DeleteObject(HGDIOBJ handle) {
     }
     if (object->stock)
         return TRUE;
-    if (object->selections > 0)
+    if (object->selections.load(std::memory_order_acquire) > 0)
         return FALSE;
     Destroy(object);
     return TRUE;

@@ -3,6 +3,8 @@
 #include "platform/draw/gdi_font.h"
 #include "platform/draw/gdi_internal.h"
 
+#include <mutex>
+
 using namespace gdi;
 
 namespace {
@@ -24,6 +26,13 @@ std::unique_ptr<CGdiObject> MakeWrapper(Kind kind) {
     }
 }
 
+// Guards the objects' wrapper pointers: the stock objects and the memory DCs' default bitmap are shared by
+// every thread, and the first FromHandle of one makes its wrapper.
+std::mutex& WrapperMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 CGdiObject::~CGdiObject() {
@@ -34,6 +43,7 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle) {
     Object* object = Find(handle);
     if (!object || object->kind == Kind::DC)
         return nullptr;
+    std::lock_guard lock(WrapperMutex());
     if (object->wrapper)
         return object->wrapper;
     if (!object->ownWrapper) {
@@ -50,6 +60,7 @@ BOOL CGdiObject::Attach(HGDIOBJ handle) {
     if (!object || object->kind == Kind::DC)
         return FALSE;
     m_hObject = handle;
+    std::lock_guard lock(WrapperMutex());
     if (!object->wrapper)
         object->wrapper = this;
     return TRUE;
@@ -57,8 +68,11 @@ BOOL CGdiObject::Attach(HGDIOBJ handle) {
 
 HGDIOBJ CGdiObject::Detach() {
     HGDIOBJ handle = m_hObject;
-    if (Object* object = Find(handle); object && object->wrapper == this)
-        object->wrapper = nullptr;
+    if (Object* object = Find(handle)) {
+        std::lock_guard lock(WrapperMutex());
+        if (object->wrapper == this)
+            object->wrapper = nullptr;
+    }
     m_hObject = nullptr;
     return handle;
 }

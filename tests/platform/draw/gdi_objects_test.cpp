@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 TEST(GdiObjectsTest, SelectionAnswersThePreviousObjectAndProtectsIt) {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -35,6 +37,36 @@ TEST(GdiObjectsTest, SelectionAnswersThePreviousObjectAndProtectsIt) {
     EXPECT_TRUE(DeleteObject(bitmap)) << "deleting the DC gives its bitmap free";
     DeleteDC(dc);
     EXPECT_FALSE(DeleteDC(dc));
+}
+
+// Device contexts are made and deleted on several threads at once (the image cache frees its sprites on the
+// route search's thread while the screen draws): every one holds the stock objects and, here, one shared pen,
+// and asks for the wrappers of the objects it swaps out. The pen stays held while a context on this thread
+// holds it, and is free once that one lets it go; every thread gets the one wrapper of a stock object.
+TEST(GdiObjectsTest, ContextsOnSeveralThreadsHoldTheirObjectsExactly) {
+    CPen pen(PS_SOLID, 1, RGB(9, 8, 7));
+    HDC keeper = CreateCompatibleDC(nullptr);
+    SelectObject(keeper, pen);
+    std::vector<std::thread> threads;
+    std::vector<CGdiObject*> stockWrappers(4);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&pen, &wrapper = stockWrappers[t]] {
+            for (int i = 0; i < 500; ++i) {
+                CDC dc;
+                dc.CreateCompatibleDC(nullptr);
+                wrapper = dc.SelectObject(&pen);
+                if (i % 2)
+                    dc.SelectStockObject(NULL_PEN);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (CGdiObject* wrapper : stockWrappers)
+        EXPECT_EQ(wrapper, CGdiObject::FromHandle(GetStockObject(BLACK_PEN)));
+    EXPECT_FALSE(DeleteObject(pen)) << "still held by the context of this thread";
+    SelectObject(keeper, GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(pen.DeleteObject()) << "every hold of the other threads was let go";
+    DeleteDC(keeper);
 }
 
 TEST(GdiObjectsTest, DescriptionsOfObjects) {
