@@ -13,6 +13,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_link_options(maplark_options INTERFACE -fuse-ld=lld)
   endif()
 endif()
+# GCC uses a precompiled header only where the macros match: SDL2's flags define _REENTRANT in the libraries
+# from the audio up, so every file defines it where GCC's precompiled headers are used.
+if(MAPLARK_PCH AND MAPLARK_PCH_GCC AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_definitions(maplark_options INTERFACE _REENTRANT)
+endif()
 if(MAPLARK_WERROR)
   target_compile_options(maplark_options INTERFACE -Werror)
 endif()

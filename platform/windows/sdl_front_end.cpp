@@ -8,6 +8,7 @@
 #include "platform/windows/window_messages.h"
 
 #include <cairo.h>
+#include <string_view>
 
 namespace {
 
@@ -44,6 +45,11 @@ UINT VirtualKey(SDL_Keycode key) {
     }
 }
 
+// SDL's video drivers that show nothing to anyone.
+bool IsDisplayDriver(std::string_view driver) {
+    return driver != "offscreen" && driver != "dummy";
+}
+
 } // namespace
 
 bool CSdlFrontEnd::Open(const char* title, std::string& error) {
@@ -57,6 +63,15 @@ bool CSdlFrontEnd::Open(const char* title, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
+    }
+    // Without a display SDL falls back on drivers that draw into memory: the window would open where nobody
+    // sees it. Only a run that names such a driver in SDL_VIDEODRIVER gets one.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && !IsDisplayDriver(driver)) {
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (asked == nullptr || std::string_view(asked).find(driver) == std::string_view::npos) {
+            error = "no display: DISPLAY and WAYLAND_DISPLAY name none that can be reached";
+            return false;
+        }
     }
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH,
                                 SCREEN_HEIGHT, SDL_WINDOW_SHOWN);
