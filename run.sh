@@ -10,7 +10,7 @@ tools/install-deps.sh run
 jobs=${MAPLARK_JOBS:-$(nproc)}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# The precompiled standard headers take 40 % off a first build (GCC warns falsely inside libstdc++ with them).
+# The precompiled standard headers take 40 % off a first build.
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMAPLARK_PCH_GCC=ON "${launcher[@]}" >/dev/null
 # The program and the program folder it starts on: sample-data/ with the skin and the voices.
 cmake --build build-release -j "$jobs" --target maplark maplark_sample_data maplark_skin_data maplark_voice_data

@@ -15,8 +15,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 # GCC uses a precompiled header only where the macros match: SDL2's flags define _REENTRANT in the libraries
 # from the audio up, so every file defines it where GCC's precompiled headers are used.
+# The false out-of-bounds reports that GCC 12 then makes inside libstdc++ are left out of that build.
 if(MAPLARK_PCH AND MAPLARK_PCH_GCC AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_definitions(maplark_options INTERFACE _REENTRANT)
+  target_compile_options(maplark_options INTERFACE -Wno-array-bounds)
 endif()
 if(MAPLARK_WERROR)
   target_compile_options(maplark_options INTERFACE -Werror)
