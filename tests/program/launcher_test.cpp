@@ -231,9 +231,9 @@ TEST_F(LauncherTest, SignalsEndAScriptedRunInEveryScreenWithTheSettingsSaved) {
         std::string lines;
         int signal;
     };
+    // Screens whose timers keep the virtual clock's long wait going until the signal comes (the start-up
+    // notice waits for its tap without one: the window's test below ends it there).
     const Case cases[] = {
-        {"the splash", "", SIGTERM},
-        {"the start-up notice", "wait " + std::to_string(kSplashMs + 100) + "\n", SIGINT},
         {"the main map", kToTheMap, SIGTERM},
         {"the menu", kToTheMap + TapLine(kMapMenu) + "wait 500\n", SIGINT},
         {"the settings screen", kToTheMap + TapLine(kMapMenu) + TapLine(kMenuSetting) + "wait 500\n",
@@ -242,8 +242,9 @@ TEST_F(LauncherTest, SignalsEndAScriptedRunInEveryScreenWithTheSettingsSaved) {
     for (const Case& c : cases) {
         SetUp();
         CChildProgram program(
-            WithScript(Script("long.txt",
-                              c.lines + "shot " + (DeviceRoot() / "there.png").string() + "\n" + kLongWait)),
+            WithScript(Script("long.txt", c.lines + "shot " + (DeviceRoot() / "there.png").string() + "\n" +
+                                              kLongWait + "shot " + (DeviceRoot() / "after.png").string() +
+                                              "\n")),
             "");
         ASSERT_TRUE(program.Started());
         // The picture shows the script has reached the screen it is to wait in.
@@ -255,6 +256,8 @@ TEST_F(LauncherTest, SignalsEndAScriptedRunInEveryScreenWithTheSettingsSaved) {
         program.Signal(c.signal);
         ASSERT_TRUE(program.WaitForEnd(kHangGuard)) << c.legend << ": the signal did not end the program";
         EXPECT_EQ(program.Code(), 0) << c.legend << ": " << program.Errors();
+        EXPECT_FALSE(fs::exists(DeviceRoot() / "after.png"))
+            << c.legend << ": the script ran out before the signal";
         ExpectSettingsSaved(c.legend);
         EXPECT_TRUE(LockFree()) << c.legend;
     }
@@ -291,14 +294,19 @@ TEST_F(LauncherTest, SignalsEndTheWindowOnADisplay) {
 }
 
 TEST_F(LauncherTest, ASecondCopyAndAScriptBesideTheFirstSaySoAndLeaveItRunning) {
-    const std::string shot = (DeviceRoot() / "first.png").string();
-    CChildProgram first(WithScript(Script("first.txt", "shot " + shot + "\n" + kLongWait)), "");
+    if (!XvfbInstalled()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    CVirtualDisplay xvfb;
+    ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb did not start";
+    // The first copy in its window, waiting at the start-up notice for a tap.
+    CChildProgram first(Where(), xvfb.Name());
     ASSERT_TRUE(first.Started());
     const auto until = Clock::now() + kHangGuard;
-    while (!fs::exists(shot) && Clock::now() < until) {
+    while (!fs::exists(Working("CONFIG.DAT")) && Clock::now() < until) {
         std::this_thread::sleep_for(50ms);
     }
-    ASSERT_TRUE(fs::exists(shot)) << first.Errors();
+    ASSERT_TRUE(fs::exists(Working("CONFIG.DAT"))) << first.Errors();
 
     const std::string picture = (DeviceRoot() / "second.png").string();
     CChildProgram script(WithScript(Script("second.txt", "shot " + picture + "\n")), "");
@@ -311,22 +319,18 @@ TEST_F(LauncherTest, ASecondCopyAndAScriptBesideTheFirstSaySoAndLeaveItRunning) 
     EXPECT_NE(script.Errors().find("the script was not run"), std::string::npos) << script.Errors();
     EXPECT_FALSE(fs::exists(picture));
 
-    if (XvfbInstalled()) {
-        CVirtualDisplay xvfb;
-        ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb did not start";
-        CChildProgram window(Where(), xvfb.Name());
-        ASSERT_TRUE(window.WaitForEnd(kHangGuard));
-        EXPECT_EQ(window.Code(), 0) << "a second start that raised the first did what it is for";
-        EXPECT_NE(window.Errors().find("already runs on the device root"), std::string::npos)
-            << window.Errors();
-        EXPECT_NE(window.Errors().find("its window was brought to the front"), std::string::npos)
-            << window.Errors();
-    }
+    CChildProgram window(Where(), xvfb.Name());
+    ASSERT_TRUE(window.WaitForEnd(kHangGuard));
+    EXPECT_EQ(window.Code(), 0) << "a second start that raised the first did what it is for";
+    EXPECT_NE(window.Errors().find("already runs on the device root"), std::string::npos) << window.Errors();
+    EXPECT_NE(window.Errors().find("its window was brought to the front"), std::string::npos)
+        << window.Errors();
 
     EXPECT_FALSE(LockFree()) << "the first copy still runs and holds the device root";
     first.Signal(SIGTERM);
     ASSERT_TRUE(first.WaitForEnd(kHangGuard));
     EXPECT_EQ(first.Code(), 0) << first.Errors();
+    ExpectSettingsSaved("the first copy");
     EXPECT_TRUE(LockFree());
 }
 
