@@ -10,6 +10,8 @@ tools/install-deps.sh run
 jobs=${MAPLARK_JOBS:-$(nproc)}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# What ccache needs to cache the files that use the precompiled headers (as in test.sh).
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 # The precompiled standard headers take 40 % off a first build.
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMAPLARK_PCH_GCC=ON "${launcher[@]}" >/dev/null
 # The program and the program folder it starts on: sample-data/ with the skin and the voices.
