@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/install-deps.sh
+tools/install-deps.sh test
 jobs=${MAPLARK_JOBS:-$(nproc)}
 # How long each step took, said at the end (README's Tests section keeps the figures of a fresh clone).
 steps=()

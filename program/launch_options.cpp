@@ -32,21 +32,24 @@ bool ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& option
 std::string LaunchUsage() {
     return R"(Usage: maplark [--program-folder DIR] [--device-root DIR] [--script FILE]
 
-Starts the navigation program in an 800 x 480 window. The mouse is the finger: click to tap, hold the
-button down and move to drag the map. Close the window (or press Ctrl+C in the terminal) to end the
-program as its menu's end button does; the settings are kept.
+Starts the navigation program in an 800 x 480 window on the display (DISPLAY or WAYLAND_DISPLAY; without
+one it says so and ends: use --script). The mouse is the finger: a click is a tap. On the map a tap centres
+the map on that point, and a press held for two seconds scrolls the map towards the pointer until the
+button is let go; the map does not follow a drag. The menu's end button, the window's close button, Ctrl+C
+in the terminal and SIGTERM end the program alike; the settings and the volume are kept.
 
   --program-folder DIR  the storage card: map data, INIT (factory settings and points), SYSTEM (skin and
                         voices). Default: the sample world the build writes into sample-data/.
-  --device-root DIR     the device's flash memory, where the settings, registered points and GPS logs are
-                        kept between runs. Default: $MAPLARK_DEVICE_ROOT, else ~/.local/share/maplark/device
-                        (or $XDG_DATA_HOME/maplark/device).
+  --device-root DIR     the device's flash memory, where the settings, the volume, registered points and
+                        GPS logs are kept between runs. Default: $MAPLARK_DEVICE_ROOT, else
+                        ~/.local/share/maplark/device (or $XDG_DATA_HOME/maplark/device).
   --script FILE         runs without a window on a virtual clock, driven by the script's lines:
                           tap X Y | press X Y | move X Y | release X Y   the finger on the screen
                           wait MS                                        let time pass (timers fire)
                           shot FILE.png                                  write the screen to a PNG
                           power on | power battery PERCENT | power unknown
-                        and ends when the script runs out.
+                        and ends when the script runs out. A line that is not understood, or a shot
+                        that cannot be written, ends it with exit code 1, naming the line.
   --help                this text.
 
 A GPS receiver: set GPS_COM_PORT in the settings to a port name ("COM1:") and map the name to the host's
@@ -54,6 +57,7 @@ serial device in the environment: MAPLARK_COM1=/dev/ttyUSB0 (only a terminal dev
 receiver speaks NMEA 0183. A raw log "replay.log" in the program folder's tmp/ folder is replayed instead
 when the program folder holds a file named REPLAY.R2; REPLAY.R1 records the port into that log.
 
-Only one copy runs per device root: a second start brings the first one's window to the front and ends.
+Only one copy runs per device root: a second start brings the first one's window to the front, says so
+and ends (a --script run that meets a running copy ends with exit code 1 without running the script).
 )";
 }

@@ -1,6 +1,7 @@
 #include "program/trail_pilot_app.h"
 
 #include "app/dlg_power_off.h"
+#include "platform/audio/kept_audio_levels.h"
 #include "platform/base/last_error.h"
 #include "platform/base/resource_strings.h"
 #include "platform/windows/doc_template.h"
@@ -35,17 +36,22 @@ BOOL CTrailPilotApp::InitInstance() {
     m_InstanceGuard = CreateInstanceMutex(kInstanceGuardName);
     if (m_InstanceGuard == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
         m_FoundRunningInstance = m_InstanceGuard != nullptr;
-        ActivateRunningInstance(kInstanceGuardName);
+        m_InstanceGuardFailed = m_InstanceGuard == nullptr;
+        m_RaisedRunningInstance = ActivateRunningInstance(kInstanceGuardName) != FALSE;
         return FALSE;
     }
+
+    // The device's own audio levels, as its system kept them from the last run; the copy that holds the
+    // guard is the one that keeps them.
+    KeepAudioLevels();
 
     SetRegistryKey(u"アプリケーション ウィザードで生成されたローカル アプリケーション");
     // Every skin screen that watches the battery opens this countdown when external power goes.
     CDlgPowerOff::RegisterWithBatteryWatch();
 
-    auto* docTemplate = new (std::nothrow) CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTrailPilotDoc),
-                                                              RUNTIME_CLASS(CMainFrame),
-                                                              RUNTIME_CLASS(CTrailPilotView));
+    auto* docTemplate =
+        new (std::nothrow) CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTrailPilotDoc),
+                                              RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTrailPilotView));
     if (docTemplate == nullptr) {
         m_StartFailed = true;
         return FALSE;
@@ -66,6 +72,7 @@ BOOL CTrailPilotApp::InitInstance() {
 }
 
 int CTrailPilotApp::ExitInstance() {
+    StopKeepingAudioLevels();
     const int code = CWinApp::ExitInstance();
     return m_StartFailed ? 1 : code;
 }

@@ -20,12 +20,18 @@ public:
     // 0 after a run or a second start; 1 when the program could not start.
     int ExitInstance() override;
 
-    // Whether this start found another copy running.
+    // Whether this start found another copy running, and whether that copy took the request to come to
+    // the front.
     bool FoundRunningInstance() const { return m_FoundRunningInstance; }
+    bool RaisedRunningInstance() const { return m_RaisedRunningInstance; }
+    // Whether the guard could not be made at all (the device root cannot be written).
+    bool InstanceGuardFailed() const { return m_InstanceGuardFailed; }
 
 private:
     // Held for the whole run; the process's end gives it up.
     HANDLE m_InstanceGuard = nullptr;
     bool m_FoundRunningInstance = false;
+    bool m_RaisedRunningInstance = false;
+    bool m_InstanceGuardFailed = false;
     bool m_StartFailed = false;
 };

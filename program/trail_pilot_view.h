@@ -59,6 +59,9 @@ private:
     int RunPass(int lastResult);
     void FactoryReset();
     void PostCloseToFrame();
+    // Whether the frame was closed, and the view with it, while a screen ran (the window's close button, a
+    // signal): the start-up then shows no further screen.
+    bool ClosedMeanwhile() const;
     // Whether the storage card that holds the program is still there.
     bool ProgramFolderPresent() const;
     // The working copy of the settings left by a run that did not end in order: kept when it is newer

@@ -2,8 +2,6 @@
 // files to the engine, and then runs passes of settings, GPS, splash, start-up notice (first pass only) and
 // main map, starting a new pass after a factory reset.
 
-#include "program/trail_pilot_view.h"
-
 #include "app/dlg_attention.h"
 #include "app/dlg_splash.h"
 #include "common/common_services.h"
@@ -13,6 +11,8 @@
 #include "mainmap/dlg_main_map.h"
 #include "platform/base/exceptions.h"
 #include "platform/windows/frame_wnd.h"
+#include "platform/windows/window_api.h"
+#include "program/trail_pilot_view.h"
 #include "skin/search_end_codes.h"
 
 #include <memory>
@@ -63,7 +63,9 @@ int CTrailPilotView::OnCreate(LPCREATESTRUCT cs) {
 CTrailPilotView::PassSettings CTrailPilotView::ReadPassSettings() {
     PassSettings pass;
     const CConfigFile* config = m_Common->m_Config;
-    auto text = [config](const char16_t* key) { return config != nullptr ? config->GetString(key) : CString(); };
+    auto text = [config](const char16_t* key) {
+        return config != nullptr ? config->GetString(key) : CString();
+    };
     auto number = [config](const char16_t* key) { return config != nullptr ? config->GetInt(key) : 0; };
 
     pass.rawLog = text(u"LOG_MODE") == u"YES";
@@ -119,6 +121,9 @@ int CTrailPilotView::RunPass(int lastResult) {
     }
     splash->DoModal();
     splash.reset();
+    if (ClosedMeanwhile()) {
+        return -1;
+    }
 
     if (lastResult != SEARCH_END_FACTORY_RESET) {
         auto notice = MakeScreen<CDlgAttention>(m_Common, m_Engine, this);
@@ -129,6 +134,9 @@ int CTrailPilotView::RunPass(int lastResult) {
         }
         const INT_PTR noticeResult = notice->DoModal();
         notice.reset();
+        if (ClosedMeanwhile()) {
+            return -1;
+        }
         m_Common->RestoreViewRect(this);
         if (noticeResult == SEARCH_END_QUIT) {
             PostCloseToFrame();
@@ -162,6 +170,10 @@ void CTrailPilotView::FactoryReset() {
     m_Common->DeleteFolderTree(m_Common->GetTmpPath());
     m_Common->DeleteFolderTree(m_Common->GetLogPath());
     PrepareFoldersAndSettings();
+}
+
+bool CTrailPilotView::ClosedMeanwhile() const {
+    return m_hWnd == nullptr || !::IsWindow(m_hWnd);
 }
 
 void CTrailPilotView::PostCloseToFrame() {

@@ -78,6 +78,20 @@ CAudioEngine& CAudioEngine::Get() {
     return engine;
 }
 
+void CAudioEngine::SetLevelsKeeper(LevelsKeeper keeper) {
+    auto lock = Lock();
+    m_LevelsKeeper = std::move(keeper);
+}
+
+void CAudioEngine::LevelsChanged(std::unique_lock<std::mutex>& lock) {
+    const AudioLevels levels = m_Levels;
+    LevelsKeeper keeper = m_LevelsKeeper;
+    lock.unlock();
+    if (keeper) {
+        keeper(levels);
+    }
+}
+
 CAudioEngine::CAudioEngine() {
     m_CallbackThread = std::thread([this] { DeliverCallbacks(); });
     m_CallbackThreadId = m_CallbackThread.get_id();

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -86,6 +87,12 @@ public:
     void WaitSoundEnded(std::unique_lock<std::mutex>& lock, std::uint64_t serial);
 
     AudioLevels& Levels() { return m_Levels; }
+    // Who keeps the levels across runs (kept_audio_levels.h); empty: nobody.
+    using LevelsKeeper = std::function<void(const AudioLevels&)>;
+    void SetLevelsKeeper(LevelsKeeper keeper);
+    // After a setter changed Levels() under `lock`: gives the lock up and hands the keeper a copy, so that a
+    // file written meanwhile never holds up the mixing.
+    void LevelsChanged(std::unique_lock<std::mutex>& lock);
 
 private:
     CAudioEngine();
@@ -106,6 +113,7 @@ private:
     std::uint64_t m_LastSerial = 0;
     std::condition_variable m_SoundEnded;
     AudioLevels m_Levels;
+    LevelsKeeper m_LevelsKeeper;
     std::vector<float> m_Mix;
 
     std::mutex m_BackendLock; // serialises installing back ends; taken before m_Lock

@@ -332,5 +332,6 @@ MMRESULT mixerSetControlDetails(HMIXEROBJ hmxobj, MIXERCONTROLDETAILS* pmxcd, DW
     auto& engine = CAudioEngine::Get();
     auto lock = engine.Lock();
     WriteControl(engine.Levels(), control->id, value);
+    engine.LevelsChanged(lock);
     return MMSYSERR_NOERROR;
 }

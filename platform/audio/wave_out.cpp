@@ -162,5 +162,6 @@ MMRESULT waveOutSetVolume(HWAVEOUT hwo, DWORD dwVolume) {
         return result;
     }
     engine.Levels().waveOutVolume = dwVolume;
+    engine.LevelsChanged(lock);
     return MMSYSERR_NOERROR;
 }

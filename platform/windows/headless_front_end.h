@@ -40,6 +40,8 @@ public:
     void Power(BYTE acLineStatus, BYTE batteryLifePercent);
     void Then(std::function<void()> step);
     bool HasSteps() const { return !m_steps.empty(); }
+    // Forgets the steps not yet run (from a Then step, the ones after it).
+    void DropSteps() { m_steps.clear(); }
 
     // On the user-interface thread, outside any message loop: handles messages and runs the steps until
     // none is left and nothing is waiting.

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -108,6 +109,16 @@ bool ParseLine(std::string_view line, ScriptStep& step, std::string& problem) {
     return false;
 }
 
+// Why a shot could not be written, with its line.
+std::string ShotFailure(const std::string& file, int line) {
+    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    std::error_code error;
+    const std::string why = std::filesystem::is_directory(folder, error)
+                                ? "it cannot be written there"
+                                : "the folder " + folder.string() + " does not exist";
+    return "line " + std::to_string(line) + ": shot " + file + ": " + why;
+}
+
 } // namespace
 
 bool ParseInputScript(std::string_view text, std::vector<ScriptStep>& steps, std::string& error) {
@@ -122,6 +133,7 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptStep>& steps, std
             continue;
         }
         ScriptStep step;
+        step.line = lineNumber;
         std::string problem;
         if (!ParseLine(line, step, problem)) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
@@ -143,7 +155,8 @@ bool LoadInputScript(const std::string& path, std::vector<ScriptStep>& steps, st
     return ParseInputScript(text.str(), steps, error);
 }
 
-void QueueInputScript(CHeadlessFrontEnd& frontEnd, const std::vector<ScriptStep>& steps) {
+void QueueInputScript(CHeadlessFrontEnd& frontEnd, const std::vector<ScriptStep>& steps,
+                      std::string& failure) {
     for (const auto& step : steps) {
         switch (step.kind) {
         case ScriptStep::Kind::Tap:
@@ -162,7 +175,12 @@ void QueueInputScript(CHeadlessFrontEnd& frontEnd, const std::vector<ScriptStep>
             frontEnd.Wait(step.ms);
             break;
         case ScriptStep::Kind::Shot:
-            frontEnd.Shot(step.file);
+            frontEnd.Then([&frontEnd, &failure, file = step.file, line = step.line] {
+                if (!frontEnd.SaveScreenPng(file)) {
+                    failure = ShotFailure(file, line);
+                    frontEnd.DropSteps();
+                }
+            });
             break;
         case ScriptStep::Kind::Power:
             frontEnd.Power(static_cast<BYTE>(step.x), static_cast<BYTE>(step.y));
@@ -178,8 +196,14 @@ int RunHeadlessScript(const std::string& path) {
         std::fprintf(stderr, "maplark: %s\n", error.c_str());
         return -1;
     }
+    std::string failure;
     CHeadlessFrontEnd frontEnd;
-    QueueInputScript(frontEnd, steps);
+    QueueInputScript(frontEnd, steps, failure);
     frontEnd.SetCloseWhenDone(true);
-    return AfxWinMain();
+    const int code = AfxWinMain();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "maplark: %s; the lines after it were not run\n", failure.c_str());
+        return 1;
+    }
+    return code;
 }

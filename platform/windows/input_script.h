@@ -28,15 +28,19 @@ struct ScriptStep {
     int y = 0;
     DWORD ms = 0;
     std::string file;
+    // The line of the script it came from, from 1.
+    int line = 0;
 };
 
 // Answers false, with the line number and what is wrong in `error`, for a script that is not well formed.
 bool ParseInputScript(std::string_view text, std::vector<ScriptStep>& steps, std::string& error);
 bool LoadInputScript(const std::string& path, std::vector<ScriptStep>& steps, std::string& error);
-// Queues the steps on the front end.
-void QueueInputScript(CHeadlessFrontEnd& frontEnd, const std::vector<ScriptStep>& steps);
+// Queues the steps on the front end. A step that cannot be done (a shot that cannot be written) drops the
+// steps after it and leaves the reason, with its line, in `failure`, which must outlive the run.
+void QueueInputScript(CHeadlessFrontEnd& frontEnd, const std::vector<ScriptStep>& steps,
+                      std::string& failure);
 
 // Runs the application object (AfxWinMain) on a headless front end driven by the script; when the script
-// has run out, the main frame is closed. Answers the program's exit code, or -1 with the reason on standard
-// error when the script cannot be read.
+// has run out, or a line could not be done, the main frame is closed. Answers the program's exit code, or
+// 1 with the reason on standard error when the script cannot be read or a line could not be done.
 int RunHeadlessScript(const std::string& path);

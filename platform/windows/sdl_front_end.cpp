@@ -7,7 +7,10 @@
 #include "platform/windows/window_input.h"
 #include "platform/windows/window_messages.h"
 
+#include <algorithm>
 #include <cairo.h>
+#include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -44,6 +47,14 @@ UINT VirtualKey(SDL_Keycode key) {
     }
 }
 
+// The longest the front end waits for SDL's events before it looks at the message queue again.
+constexpr std::int32_t kLongestWaitMs = 200;
+
+// SDL's video drivers that show nothing to anyone.
+bool IsDisplayDriver(std::string_view driver) {
+    return driver != "offscreen" && driver != "dummy";
+}
+
 } // namespace
 
 bool CSdlFrontEnd::Open(const char* title, std::string& error) {
@@ -54,9 +65,29 @@ bool CSdlFrontEnd::Open(const char* title, std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A touch screen has no focus click: the tap that brings the window forward is a tap too.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Without a display variable SDL would only try its drivers in turn (the Wayland client printing its own
+    // complaint on the way) and end on one that draws into memory; a driver named in SDL_VIDEODRIVER is
+    // still tried.
+    const auto set = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
+    }
+    // Without a display SDL falls back on drivers that draw into memory: the window would open where nobody
+    // sees it. Only a run that names such a driver in SDL_VIDEODRIVER gets one.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && !IsDisplayDriver(driver)) {
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (asked == nullptr || std::string_view(asked).find(driver) == std::string_view::npos) {
+            error = "no display: DISPLAY and WAYLAND_DISPLAY name none that can be reached";
+            return false;
+        }
     }
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH,
                                 SCREEN_HEIGHT, SDL_WINDOW_SHOWN);
@@ -155,14 +186,16 @@ void CSdlFrontEnd::Idle(const IdleRequest& request) {
     if (PostCount() != request.postMark) {
         return;
     }
+    // The wait is bounded: a post from another thread (a signal's close request, a search's completion)
+    // wakes it with an SDL event, but such a wake-up has been seen lost under X11 while the window waited
+    // for a tap, and the program then never heard of the post. Looking again after a while costs nothing.
     SDL_Event event;
-    bool got = false;
+    std::int32_t waitMs = kLongestWaitMs;
     if (request.nextTimerDue) {
         const auto left = static_cast<std::int32_t>(*request.nextTimerDue - GetTickCount());
-        got = SDL_WaitEventTimeout(&event, left > 0 ? left : 0) != 0;
-    } else {
-        got = SDL_WaitEvent(&event) != 0;
+        waitMs = std::clamp<std::int32_t>(left, 0, kLongestWaitMs);
     }
+    bool got = SDL_WaitEventTimeout(&event, waitMs) != 0;
     while (got) {
         Handle(event);
         got = SDL_PollEvent(&event) != 0;

@@ -2,6 +2,7 @@
 
 #include "platform/base/resource_strings.h"
 #include "platform/windows/doc_template.h"
+#include "platform/windows/frame_wnd.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/message_queue.h"
 #include "platform/windows/storage_card_watch.h"
@@ -124,13 +125,23 @@ HWND GetMainFrameWindow() {
     if (CWnd* main = AfxGetMainWnd(); main && IsWindow(main->m_hWnd)) {
         return main->m_hWnd;
     }
+    // While the program runs inside the frame's creation there is no main window yet: the frame is the
+    // top-level frame window. Screens without an owner are top-level too and must not be taken for it (a
+    // close request would end the screen and the program would go on).
+    HWND topLevel = nullptr;
     for (HWND hwnd : winimpl::AllWindows()) {
         const winimpl::WindowState* state = winimpl::Find(hwnd);
-        if (state && !state->IsChild() && !state->parent && !state->destroying) {
+        if (!state || state->IsChild() || state->parent || state->destroying) {
+            continue;
+        }
+        if (dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hwnd)) != nullptr) {
             return hwnd;
         }
+        if (topLevel == nullptr) {
+            topLevel = hwnd;
+        }
     }
-    return nullptr;
+    return topLevel;
 }
 
 void AfxNoteWindowDestroyed(CWnd* wnd) {

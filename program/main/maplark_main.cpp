@@ -1,5 +1,6 @@
 // The program's entry on a host: where the storage card and the device's flash are, which front end shows
-// the screen, and then the application object runs as on the device.
+// the screen, and then the application object runs as on the device. What the device would only have
+// shown or done silently (no display, another copy running) is said on standard error here.
 
 #include "platform/files/device_paths.h"
 #include "platform/windows/close_signals.h"
@@ -10,6 +11,38 @@
 #include "program/trail_pilot_app.h"
 
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// Says why this start did not run the program, when the one-copy guard stopped it; answers the exit code,
+// or -1 when the guard did not stop it.
+int ReportGuardStop(const CTrailPilotApp& application, bool script) {
+    const std::string root = GetDeviceRoot().string();
+    if (application.InstanceGuardFailed()) {
+        std::fprintf(
+            stderr,
+            "maplark: the device root %s cannot be used: its one-copy lock (%s/.instance) cannot be made\n",
+            root.c_str(), root.c_str());
+        return 1;
+    }
+    if (!application.FoundRunningInstance()) {
+        return -1;
+    }
+    std::fprintf(stderr, "maplark: a copy of the program already runs on the device root %s; %s\n",
+                 root.c_str(),
+                 application.RaisedRunningInstance() ? "its window was brought to the front"
+                                                     : "it did not answer the request to come to the front");
+    if (script) {
+        std::fputs("maplark: the script was not run; give it a device root of its own with --device-root\n",
+                   stderr);
+        return 1;
+    }
+    // A second start that raised the first did what a second start does.
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     LaunchOptions options;
@@ -29,13 +62,25 @@ int main(int argc, char** argv) {
 
     CTrailPilotApp application;
     InstallCloseSignals();
-    if (!options.script.empty()) {
-        return RunHeadlessScript(options.script);
+    const bool script = !options.script.empty();
+    int code = 0;
+    if (script) {
+        code = RunHeadlessScript(options.script);
+    } else {
+        CSdlFrontEnd frontEnd;
+        if (!frontEnd.Open("Maplark", error)) {
+            std::fprintf(
+                stderr,
+                "maplark: no window can be opened (%s).\n"
+                "Start it on a display (DISPLAY or WAYLAND_DISPLAY set; xvfb-run gives a virtual one), "
+                "or without a window with --script FILE (see --help).\n",
+                error.c_str());
+            return 2;
+        }
+        code = AfxWinMain();
     }
-    CSdlFrontEnd frontEnd;
-    if (!frontEnd.Open("Maplark", error)) {
-        std::fprintf(stderr, "maplark: no window can be opened (%s); --script runs without one\n", error.c_str());
-        return 2;
+    if (const int stopped = ReportGuardStop(application, script); stopped >= 0) {
+        return stopped;
     }
-    return AfxWinMain();
+    return code;
 }

@@ -6,6 +6,7 @@
 #include "app/dlg_power_off.h"
 #include "app/dlg_setting.h"
 #include "common/config_file.h"
+#include "platform/audio/wave_out.h"
 #include "platform/devices/sysfs_power_supply.h"
 #include "platform/windows/input_script.h"
 #include "tests/fixtures/picture_folder.h"
@@ -56,6 +57,35 @@ TEST_F(JourneyTest, StartThenEndFromTheMenuKeepsWhatWasSetForTheNextStart) {
     fe->Then([&] { sound = Setting(u"SOUND"); });
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(sound, u"NO");
+}
+
+TEST_F(JourneyTest, TheVolumeSetOnTheSettingsScreenIsKeptForTheNextStart) {
+    ToTheMap();
+    Tap(kMapMenu);
+    Tap(kMenuSetting);
+    // 100, 90, 80, 70.
+    for (int i = 0; i < 3; ++i) {
+        Tap(kSettingVolumeDown);
+    }
+    fe->Shot(Picture("journey_volume_set.png"));
+    Tap(kBack);
+    Tap(kMenuEnd);
+    EXPECT_EQ(Run(), 0);
+
+    // The next start is another process, whose audio levels are the system's defaults until the kept ones
+    // are read.
+    ASSERT_EQ(waveOutSetVolume(nullptr, 0xFFFFFFFF), MMSYSERR_NOERROR);
+    std::int32_t volume = 0;
+    ToTheMap();
+    fe->Then([&] { volume = View()->GetCommon()->GetVolume(); });
+    Tap(kMapMenu);
+    Tap(kMenuSetting);
+    fe->Shot(Picture("journey_volume_kept.png"));
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(volume, 70);
+    // Kept in the device root, beside the device's other settings; a factory reset of the program leaves it.
+    EXPECT_TRUE(fs::exists(Device().Root() / "ResidentFlash" / "AudioLevels.txt"));
+    waveOutSetVolume(nullptr, 0xFFFFFFFF);
 }
 
 TEST_F(JourneyTest, AFactoryResetFromTheSettingsScreenBringsTheFactoryStateBack) {

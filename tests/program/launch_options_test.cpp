@@ -42,4 +42,16 @@ TEST(LaunchOptionsTest, HelpNamesEveryOption) {
     }
 }
 
+// What the mouse does is what the main map's touch rules do: a tap centres, a long press scrolls; the map
+// does not follow a drag. And what happens without a display or beside a running copy.
+TEST(LaunchOptionsTest, HelpSaysWhatTheProgramDoes) {
+    const std::string usage = LaunchUsage();
+    for (const char* said : {"a tap centres", "held for two seconds scrolls the map towards the pointer",
+                             "does not follow a drag", "DISPLAY",
+                             "brings the first one's window to the front", "naming the line"}) {
+        EXPECT_NE(usage.find(said), std::string::npos) << said;
+    }
+    EXPECT_EQ(usage.find("move to drag"), std::string::npos);
+}
+
 } // namespace

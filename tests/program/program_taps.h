@@ -32,8 +32,10 @@ inline constexpr POINT kMenuHistory = {302, 347};
 inline constexpr POINT kMenuRouteInfo = {498, 347};
 inline constexpr POINT kMenuSetting = {694, 347};
 inline constexpr POINT kMenuEnd = {717, 440};
-// The settings screen: the sound row's "off" choice, the factory reset button and its pop-up's OK.
+// The settings screen: the sound row's "off" choice, the volume's down button, the factory reset button and
+// its pop-up's OK.
 inline constexpr POINT kSettingSoundOff = {41 + 191 * 1 + 90, 316 + 50 * 1 + 22};
+inline constexpr POINT kSettingVolumeDown = {253, 442};
 inline constexpr POINT kSettingInitialize = {699, 442};
 inline constexpr POINT kSettingResetOk = {200, 304};
 // The address search: its first row, the kana key た, the house-number keys 2, 3 and the hyphen, and the

@@ -2,6 +2,7 @@
 // and by name, a description scrolled, photos shown (one the archive lacks) and an item handed back to the
 // map.
 #include "engine/program_data_paths.h"
+#include "platform/base/utf8.h"
 #include "search/dlg_guidebook.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
@@ -223,7 +224,7 @@ TEST_F(GuidebookTest, SightsAreFoundByCategoryPrefectureAndCity) {
     RegionRow(0);
     fe.Then([&] {
         EXPECT_EQ(screen->Crumb(), CString(u"観光> 東都 で検索"));
-        EXPECT_EQ(screen->GetResultList().GetSize(), 6);
+        EXPECT_EQ(screen->GetResultList().GetSize(), 8);
         EXPECT_EQ(screen->PageLabel(), CString(u"1/2"));
         for (INT_PTR i = 0; i < screen->GetResultList().GetSize(); ++i)
             EXPECT_EQ(screen->GetResultList()[i].category, TRAVEL_SIGHTSEEING);
@@ -231,9 +232,10 @@ TEST_F(GuidebookTest, SightsAreFoundByCategoryPrefectureAndCity) {
     FirstLast();
     fe.Then([&] {
         EXPECT_EQ(screen->GetResultPage(), 1);
-        EXPECT_EQ(screen->ResultRow(0), CString(u"緑川の滝"));
+        const std::vector<CString> rows = {u"東浜海岸", u"松原城跡", u"緑川の滝", u"", u""};
+        EXPECT_EQ(Results(), rows);
     });
-    ResultRow(0);
+    ResultRow(2);
     EXPECT_EQ(screen->DoModal(), SEARCH_END_SHOW_POINT);
     const auto [chosen, point, name, reading] = ResultOf(*screen);
     ASSERT_TRUE(chosen);
@@ -272,7 +274,7 @@ TEST_F(GuidebookTest, EachCategoryFindsItsOwnItemsAndTheKanaIndexJumpsToARow) {
     RegionRow(0);
     fe.Then([&] {
         EXPECT_EQ(screen->Crumb(), CString(u"温泉> 東都 で検索"));
-        const std::vector<CString> rows = {u"北山温泉", u"桜井の湯", u"", u"", u""};
+        const std::vector<CString> rows = {u"北山温泉", u"桜井の湯", u"東浜潮湯", u"松原の湯", u"みなと温泉"};
         EXPECT_EQ(Results(), rows);
     });
     // Back through the steps to the categories: lodgings in 東浜町.
@@ -288,7 +290,7 @@ TEST_F(GuidebookTest, EachCategoryFindsItsOwnItemsAndTheKanaIndexJumpsToARow) {
         const std::vector<CString> rows = {u"東浜旅館", u"", u"", u"", u""};
         EXPECT_EQ(Results(), rows);
     });
-    // A city without a hot spring: the placeholder row, which can be neither chosen nor opened.
+    // The hot springs of the city.
     Back();
     Back();
     Back();
@@ -296,16 +298,10 @@ TEST_F(GuidebookTest, EachCategoryFindsItsOwnItemsAndTheKanaIndexJumpsToARow) {
     RegionRow(0);
     RegionRow(1);
     fe.Then([&] {
-        EXPECT_EQ(screen->ResultRow(0), CString(u"該当データはありません"));
-        EXPECT_FALSE(screen->ResultRowEnabled(0));
-        EXPECT_FALSE(screen->DetailEnabled(0));
-        EXPECT_EQ(screen->PageLabel(), CString());
-        EXPECT_FALSE(screen->NextEnabled());
+        EXPECT_EQ(screen->Crumb(), CString(u"温泉> 東都> 青葉市 で検索"));
+        const std::vector<CString> rows = {u"みなと温泉", u"", u"", u"", u""};
+        EXPECT_EQ(Results(), rows);
     });
-    Shot("guidebook_no_results.png");
-    ResultRow(0);
-    Detail(0);
-    fe.Then([&] { EXPECT_EQ(screen->GetScreen(), TRAVEL_SCREEN_RESULTS); });
     Back();
     Back();
     Back();
@@ -313,6 +309,54 @@ TEST_F(GuidebookTest, EachCategoryFindsItsOwnItemsAndTheKanaIndexJumpsToARow) {
     Back();
     EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
     EXPECT_FALSE(ResultOf(*screen).chosen);
+}
+
+// The region lists offer every city of the address data: each of them leads to items of every category,
+// never to an empty list.
+TEST_F(GuidebookTest, EveryCityOfTheListsHasItemsOfEveryCategory) {
+    struct Found {
+        CString crumb;
+        INT_PTR items = 0;
+        bool allOfTheCategory = true;
+    };
+    std::vector<Found> found;
+    const auto look = [&](int category) {
+        fe.Then([&, category] {
+            Found f{screen->Crumb()};
+            const auto& list = screen->GetResultList();
+            for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+                f.items += list[i].category >= 0 ? 1 : 0;
+                f.allOfTheCategory = f.allOfTheCategory && list[i].category == category;
+            }
+            found.push_back(f);
+        });
+    };
+    ByRegion();
+    for (int category = 0; category < 3; ++category) {
+        Category(category);
+        RegionRow(0);
+        // 青葉市, 川辺町, 桜井町 and 東浜町 on the first page of cities, 松原町 on the second.
+        for (int row = 1; row < 5; ++row) {
+            RegionRow(row);
+            look(category);
+            Back();
+        }
+        Next(485);
+        RegionRow(0);
+        look(category);
+        Back();
+        FirstLast(485);
+        Back();
+        Back();
+    }
+    EndBack();
+    EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
+    ASSERT_EQ(found.size(), 15u);
+    for (const Found& f : found) {
+        EXPECT_GT(f.items, 0) << ToUtf8(std::u16string_view(f.crumb.GetString()));
+        EXPECT_TRUE(f.allOfTheCategory) << ToUtf8(std::u16string_view(f.crumb.GetString()));
+    }
+    EXPECT_EQ(found[14].crumb, CString(u"温泉> 東都> 松原町 で検索"));
 }
 
 TEST_F(GuidebookTest, ItemsAreFoundByTheirReadingTypedInHiragana) {
@@ -344,10 +388,19 @@ TEST_F(GuidebookTest, ItemsAreFoundByTheirReadingTypedInHiragana) {
     Back();
     SearchType();
     Search();
+    // No hit: the placeholder row, which can be neither chosen nor opened.
     fe.Then([&] {
         EXPECT_EQ(screen->GetResultList().GetSize(), 1);
         EXPECT_EQ(screen->ResultRow(0), CString(u"該当データはありません"));
+        EXPECT_FALSE(screen->ResultRowEnabled(0));
+        EXPECT_FALSE(screen->DetailEnabled(0));
+        EXPECT_EQ(screen->PageLabel(), CString());
+        EXPECT_FALSE(screen->NextEnabled());
     });
+    Shot("guidebook_no_results.png");
+    ResultRow(0);
+    Detail(0);
+    fe.Then([&] { EXPECT_EQ(screen->GetScreen(), TRAVEL_SCREEN_RESULTS); });
     Back();
     fe.Tap(556, 100);
     Type(u"さくらい");
@@ -450,9 +503,10 @@ TEST_F(GuidebookTest, ALongDescriptionScrollsAndThePhotoIsShrunkBelowTheHead) {
 
 TEST_F(GuidebookTest, AMissingPhotoLeavesOnlyTheBackdropAndAHotSpringHasItsCaption) {
     ByName();
+    // 東浜旅館, after 東浜海岸 and 東浜潮湯.
     Type(u"ひか゛しはま");
     Search();
-    Detail(0);
+    Detail(2);
     fe.Then([&] {
         const std::u16string text = static_cast<const char16_t*>(screen->DetailText());
         EXPECT_TRUE(text.starts_with(u"\n【宿泊】\n"));

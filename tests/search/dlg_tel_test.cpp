@@ -2,10 +2,13 @@
 #include "search/dlg_tel.h"
 #include "skin/search_end_codes.h"
 #include "tests/search/search_screen_scene.h"
+#include "tools/writers/sample_world_travel.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace search_test;
 
@@ -63,6 +66,27 @@ TEST_F(TelTest, ANumberOfTheTelephoneFileIsFoundAndHandedBack) {
     EXPECT_EQ(point.y, SAMPLE_WORLD_CITY_Y);
     EXPECT_EQ(name, kCityHall);
     EXPECT_EQ(address, kCityHallAddress);
+}
+
+// The numbers that the travel guide gives for its items, and the points of interest, are found as written.
+TEST_F(TelTest, TheNumbersOfTheGuideAndOfThePointsOfInterestAreFound) {
+    std::vector<std::pair<std::string, CString>> numbers = {{"046-190-0001", u"青葉商店"},
+                                                            {"047-190-0001", u"松原商店"}};
+    for (const SampleWorldGuidePhone& phone : SampleWorldTravelPhones())
+        numbers.push_back({std::string(phone.number.begin(), phone.number.end()), phone.name.c_str()});
+    ASSERT_GT(numbers.size(), 10u);
+    EXPECT_EQ(numbers[3].first, "046-111-4037") << "青葉海浜公園, as its detail in the guide gives it";
+    for (const auto& [number, name] : numbers) {
+        Clear();
+        Type(number);
+        Search();
+        fe.Then([&, number = number, name = name] {
+            EXPECT_TRUE(screen.IsFound()) << number;
+            EXPECT_EQ(ResultButtonText(), name) << number;
+        });
+    }
+    Back();
+    EXPECT_EQ(screen.DoModal(), SEARCH_END_BACK);
 }
 
 TEST_F(TelTest, HyphensAndLeadingZerosDoNotChangeTheNumber) {

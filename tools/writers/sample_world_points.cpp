@@ -194,7 +194,33 @@ std::u16string Digits(int value) {
     return out;
 }
 
-std::vector<TelSubscriberDesc> TelSubscribers() {
+// The digits of a written number read as one integer, as the telephone file keeps it ("046-111-4037" is
+// 461114037).
+std::uint64_t TelNumberOf(std::u16string_view written) {
+    std::uint64_t number = 0;
+    for (const char16_t c : written) {
+        if (c >= u'0' && c <= u'9') {
+            number = number * 10 + static_cast<std::uint64_t>(c - u'0');
+        }
+    }
+    return number;
+}
+
+// The town of a point of interest: its city code, or the city when it has none.
+std::size_t TownOfArea(std::int32_t area) {
+    const auto city = static_cast<std::int16_t>(area >> 16);
+    for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
+        if (CityCode(t) == city) {
+            return t;
+        }
+    }
+    return 0;
+}
+
+// Every town's hall, station and hospital; the numbers that the travel guide gives for its items; and a
+// number for every other point of interest but the interchanges (046-190-0001 on in the city, 047-190-0001
+// on in 松原町 ...), so that what the searches show can be found by its number too.
+std::vector<TelSubscriberDesc> TelSubscribers(const CPoiDataWriter& poi) {
     std::vector<TelSubscriberDesc> subscribers;
     for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
         const SampleWorldTown& town = SAMPLE_WORLD_TOWNS[t];
@@ -215,6 +241,24 @@ std::vector<TelSubscriberDesc> TelSubscribers() {
                                address + u"本町" + Digits(3) + u"－" + Digits(5),
                                1,
                                3});
+    }
+    for (const SampleWorldGuidePhone& phone : SampleWorldTravelPhones()) {
+        subscribers.push_back({TelNumberOf(phone.number), phone.position, phone.name, phone.address, 1, 4});
+    }
+    std::vector<std::uint64_t> nextOfTown(std::size(SAMPLE_WORLD_TOWNS));
+    for (std::size_t t = 0; t < nextOfTown.size(); ++t) {
+        nextOfTown[t] = 461900001ULL + t * 10000000ULL;
+    }
+    for (const PoiPoint& point : poi.Points()) {
+        // The stations and hospitals of the towns have their numbers above; interchanges have none.
+        const bool numbered = point.kind == SAMPLE_POI_STATION || point.kind == SAMPLE_POI_HOSPITAL ||
+                              point.classCode == kInterchangeClass;
+        if (numbered) {
+            continue;
+        }
+        const std::size_t t = TownOfArea(point.area);
+        subscribers.push_back({nextOfTown[t]++, point.position, point.name,
+                               std::u16string(u"東都") + SAMPLE_WORLD_TOWNS[t].name, 1, 5});
     }
     return subscribers;
 }
@@ -286,6 +330,6 @@ void WriteSampleWorldPoints(const CDeviceFiles& device, const CNaviCommon& commo
 
     WriteSampleWorldTravelGuide(device, common);
 
-    WriteTelFile(device, SampleWorldPath(ProgramDataReceiver::Telephone), TelFileDesc{TelSubscribers()});
+    WriteTelFile(device, SampleWorldPath(ProgramDataReceiver::Telephone), TelFileDesc{TelSubscribers(poi)});
     WriteAddresses(device);
 }

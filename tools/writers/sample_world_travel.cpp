@@ -39,6 +39,15 @@ const Spot kSpots[] = {
     {1, {115500, 3500}, u"東浜旅館", u"ヒガシハマリョカン", 4, "higashihama_inn.jpg", 0, 0},
     {2, {60000, 17500}, u"北山温泉", u"キタヤマオンセン", 2, "kitayama_spa.jpg", 480, 320},
     {2, {93500, 12000}, u"桜井の湯", u"サクライノユ", 3, "sakurai_spa.jpg", 480, 320},
+    // Every town of the region lists has something of every category: no city of the guide's lists leads
+    // to an empty list.
+    {0, {36500, 6500}, u"松原城跡", u"マツバラジョウアト", 1, "matsubara_castle.jpg", 480, 320},
+    {0, {117000, 1500}, u"東浜海岸", u"ヒガシハマカイガン", 4, "higashihama_beach.jpg", 480, 320},
+    {1, {34500, 3000}, u"松原ビジネスホテル", u"マツバラビジネスホテル", 1, "matsubara_hotel.jpg", 480, 320},
+    {1, {95500, 5500}, u"湖畔の宿はなみずき", u"コハンノヤドハナミズキ", 3, "hanamizuki_inn.jpg", 480, 320},
+    {2, {1500, 3000}, u"みなと温泉", u"ミナトオンセン", 0, "minato_spa.jpg", 480, 320},
+    {2, {37000, 5000}, u"松原の湯", u"マツバラノユ", 1, "matsubara_spa.jpg", 480, 320},
+    {2, {116000, 2500}, u"東浜潮湯", u"ヒガシハマシオユ", 4, "higashihama_spa.jpg", 480, 320},
 };
 
 std::u16string Town(std::size_t town) {
@@ -171,6 +180,16 @@ COLORREF Scene(std::uint8_t category, int x, int y, int width, int height) {
 }
 
 } // namespace
+
+std::vector<SampleWorldGuidePhone> SampleWorldTravelPhones() {
+    std::vector<SampleWorldGuidePhone> phones;
+    for (std::size_t number = 0; number < std::size(kSpots); ++number) {
+        const Spot& spot = kSpots[number];
+        phones.push_back({Phone(spot.town, static_cast<int>(number)), spot.position, spot.name,
+                          Address(spot.town, static_cast<int>(number)), spot.town});
+    }
+    return phones;
+}
 
 std::int16_t SampleWorldCityCode(std::size_t town) {
     return static_cast<std::int16_t>(101 + town);

@@ -1,0 +1,73 @@
+#include "platform/audio/kept_audio_levels.h"
+#include "tests/fixtures/temp_device.h"
+#include "tests/platform/audio/audio_test_support.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeptAudioLevelsTest : public AudioTest {
+protected:
+    void TearDown() override {
+        StopKeepingAudioLevels();
+        AudioTest::TearDown();
+    }
+    fs::path Kept() const { return device.Root() / "ResidentFlash" / "AudioLevels.txt"; }
+    void WriteKept(const std::string& text) const {
+        fs::create_directories(Kept().parent_path());
+        std::ofstream(Kept(), std::ios::binary) << text;
+    }
+    static DWORD WaveOutVolume() {
+        DWORD volume = 0;
+        waveOutGetVolume(nullptr, &volume);
+        return volume;
+    }
+
+    CTempDevice device;
+};
+
+TEST_F(KeptAudioLevelsTest, EveryChangeIsKeptAndReadAtTheNextStart) {
+    EXPECT_FALSE(KeepAudioLevels()) << "a new device has kept nothing";
+    ASSERT_EQ(waveOutSetVolume(nullptr, 0x80008000), MMSYSERR_NOERROR);
+    SetMixerControl(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_MUTE, 1);
+    StopKeepingAudioLevels();
+    // Changes after the end are not kept.
+    waveOutSetVolume(nullptr, 0xFFFFFFFF);
+    SetMixerControl(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_MUTE, 0);
+
+    EXPECT_TRUE(KeepAudioLevels());
+    EXPECT_EQ(WaveOutVolume(), 0x80008000u);
+    EXPECT_EQ(GetMixerControl(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_MUTE), 1u);
+    EXPECT_FALSE(fs::exists(Kept().string() + ".tmp")) << "the file is written beside itself and moved";
+}
+
+// A damaged file: what can be read of it counts, the rest keeps its value.
+TEST_F(KeptAudioLevelsTest, LevelsThatCannotBeReadKeepTheirValues) {
+    const struct {
+        const char* text;
+        DWORD waveOut;
+        DWORD speaker;
+    } cases[] = {
+        {"wave_out 1234\nspeaker 4000\n", 1234, 4000},
+        {"speaker 70000\nwave_out -1\n", 0xFFFFFFFF, 0xFFFF},
+        {"wave_out 99999999999\nspeaker 12x\n", 0xFFFFFFFF, 0xFFFF},
+        {"wave_out  5\nspeakers 5\n\xff\xfe", 0xFFFFFFFF, 0xFFFF},
+        {"", 0xFFFFFFFF, 0xFFFF},
+    };
+    for (const auto& c : cases) {
+        waveOutSetVolume(nullptr, 0xFFFFFFFF);
+        SetMixerControl(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME, 0xFFFF);
+        WriteKept(c.text);
+        EXPECT_TRUE(KeepAudioLevels()) << c.text;
+        StopKeepingAudioLevels();
+        EXPECT_EQ(WaveOutVolume(), c.waveOut) << c.text;
+        EXPECT_EQ(GetMixerControl(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME),
+                  c.speaker)
+            << c.text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,354 @@
+// The built program started as a user starts it, as a child process with its own environment: without a
+// display it says so and ends; SIGINT and SIGTERM end it in every state, with the settings saved and the
+// device root's lock given up; a second copy and a script beside a running copy say what happened; a
+// script line that cannot be done ends the run non-zero, naming the line.
+#include "tests/fixtures/program_folder.h"
+#include "tests/program/program_taps.h"
+// Xlib's macros (None, Always) come after the program's headers, which use those names.
+#include "tests/fixtures/virtual_display.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A generous bound against a program that hangs; what is asked of it is far less (a second without a
+// display, the time a shut-down takes after a signal).
+constexpr auto kHangGuard = 60s;
+
+// The program as a child process, its standard error kept; killed by the test's end when it still runs.
+class CChildProgram {
+public:
+    // `display` empty: no display variable at all (nor SDL's driver choice), as on a machine without one.
+    CChildProgram(const std::vector<std::string>& arguments, const std::string& display) {
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string_view entry = *variable;
+            const bool dropped = entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
+                                 entry.starts_with("SDL_VIDEODRIVER=") ||
+                                 entry.starts_with("MAPLARK_DEVICE_ROOT=");
+            if (!dropped) {
+                environment.emplace_back(entry);
+            }
+        }
+        if (!display.empty()) {
+            environment.push_back("DISPLAY=" + display);
+        }
+        std::vector<char*> env;
+        for (std::string& entry : environment) {
+            env.push_back(entry.data());
+        }
+        env.push_back(nullptr);
+        std::vector<std::string> args = {MAPLARK_PROGRAM};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : args) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        if (posix_spawn(&m_pid, MAPLARK_PROGRAM, &actions, nullptr, argv.data(), env.data()) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        m_errors = fds[0];
+        m_started = Clock::now();
+    }
+    ~CChildProgram() {
+        if (m_pid > 0 && !m_ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_errors >= 0) {
+            close(m_errors);
+        }
+    }
+    CChildProgram(const CChildProgram&) = delete;
+    CChildProgram& operator=(const CChildProgram&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Signal(int signal) const { kill(m_pid, signal); }
+
+    // Waits until the program has ended or the time is up, reading its standard error meanwhile.
+    bool WaitForEnd(Clock::duration limit) {
+        const auto until = Clock::now() + limit;
+        while (!m_ended) {
+            Read(20);
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_ended = true;
+                m_took = Clock::now() - m_started;
+                m_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                while (Read(0)) {
+                }
+            } else if (Clock::now() > until) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Reads standard error until the text appears or the time is up.
+    bool WaitForError(std::string_view text, Clock::duration limit) {
+        const auto until = Clock::now() + limit;
+        while (m_stderr.find(text) == std::string::npos && Clock::now() < until && !m_ended) {
+            Read(50);
+        }
+        return m_stderr.find(text) != std::string::npos;
+    }
+
+    int Code() const { return m_code; }
+    Clock::duration Took() const { return m_took; }
+    const std::string& Errors() const { return m_stderr; }
+
+private:
+    bool Read(int timeoutMs) {
+        pollfd ready{m_errors, POLLIN, 0};
+        if (poll(&ready, 1, timeoutMs) != 1) {
+            return false;
+        }
+        char buffer[4096];
+        const ssize_t got = read(m_errors, buffer, sizeof buffer);
+        if (got <= 0) {
+            return false;
+        }
+        m_stderr.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_errors = -1;
+    bool m_ended = false;
+    int m_code = -1;
+    std::string m_stderr;
+    Clock::time_point m_started;
+    Clock::duration m_took{};
+};
+
+class LauncherTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { s_Folder = std::make_unique<CProgramFolder>(); }
+    static void TearDownTestSuite() { s_Folder.reset(); }
+    void SetUp() override {
+        fs::remove_all(DeviceRoot());
+        fs::create_directories(DeviceRoot());
+    }
+
+    static fs::path DeviceRoot() { return s_Folder->Device().Base() / "launched"; }
+    static fs::path Working(const char* name) {
+        return DeviceRoot() / "ResidentFlash/KT-482/SYSTEM/TMP" / name;
+    }
+    static std::vector<std::string> Where() {
+        return {"--program-folder", (s_Folder->Device().Base() / "card").string(), "--device-root",
+                DeviceRoot().string()};
+    }
+    // The folder's path for a script of these lines, written into the device root's parent.
+    static std::string Script(const std::string& name, const std::string& lines) {
+        const fs::path path = s_Folder->Device().Base() / name;
+        std::ofstream(path) << lines;
+        return path.string();
+    }
+    static std::vector<std::string> WithScript(const std::string& script) {
+        std::vector<std::string> arguments = Where();
+        arguments.push_back("--script");
+        arguments.push_back(script);
+        return arguments;
+    }
+    // Whether another process could take the device root's one-copy lock now.
+    static bool LockFree() {
+        const int fd = open((DeviceRoot() / ".instance/KT-482.lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            return true;
+        }
+        const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        close(fd);
+        return free;
+    }
+    // The settings as the menu's end leaves them: stored, no plain working copy beside them.
+    static void ExpectSettingsSaved(const std::string& legend) {
+        EXPECT_TRUE(fs::exists(Working("SYSCONFIG.DAT"))) << legend;
+        EXPECT_FALSE(fs::exists(Working("CONFIG.DAT"))) << legend;
+    }
+
+    static inline std::unique_ptr<CProgramFolder> s_Folder;
+};
+
+// The taps of the start, as scripts write them.
+std::string TapLine(POINT at) {
+    return "tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+}
+const std::string kToTheMap = "wait " + std::to_string(program_taps::kSplashMs + 100) + "\n" +
+                              TapLine(program_taps::kNoticeOk) + "wait 1000\n";
+// Long enough on the virtual clock that only a signal ends the run in time.
+const std::string kLongWait = "wait 86400000\n";
+
+TEST_F(LauncherTest, WithoutADisplayItSaysSoAndEndsAtOnce) {
+    // No display variable at all, and one that names a display nobody serves.
+    for (const char* display : {"", ":987"}) {
+        CChildProgram program(Where(), display);
+        ASSERT_TRUE(program.Started());
+        ASSERT_TRUE(program.WaitForEnd(kHangGuard))
+            << display << ": the program still runs without a display";
+        EXPECT_EQ(program.Code(), 2) << display;
+        EXPECT_NE(program.Errors().find("no window can be opened"), std::string::npos) << program.Errors();
+        EXPECT_NE(program.Errors().find("--script"), std::string::npos) << program.Errors();
+        // Far less in a Release build; this build starts slowly under its sanitizers.
+        EXPECT_LT(program.Took(), 10s) << display;
+        EXPECT_TRUE(LockFree()) << display;
+    }
+}
+
+TEST_F(LauncherTest, SignalsEndAScriptedRunInEveryScreenWithTheSettingsSaved) {
+    using namespace program_taps;
+    struct Case {
+        const char* legend;
+        std::string lines;
+        int signal;
+    };
+    // Screens whose timers keep the virtual clock's long wait going until the signal comes (the start-up
+    // notice waits for its tap without one: the window's test below ends it there).
+    const Case cases[] = {
+        {"the main map", kToTheMap, SIGTERM},
+        {"the menu", kToTheMap + TapLine(kMapMenu) + "wait 500\n", SIGINT},
+        {"the settings screen", kToTheMap + TapLine(kMapMenu) + TapLine(kMenuSetting) + "wait 500\n",
+         SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        CChildProgram program(
+            WithScript(Script("long.txt", c.lines + "shot " + (DeviceRoot() / "there.png").string() + "\n" +
+                                              kLongWait + "shot " + (DeviceRoot() / "after.png").string() +
+                                              "\n")),
+            "");
+        ASSERT_TRUE(program.Started());
+        // The picture shows the script has reached the screen it is to wait in.
+        const auto until = Clock::now() + kHangGuard;
+        while (!fs::exists(DeviceRoot() / "there.png") && Clock::now() < until) {
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(fs::exists(DeviceRoot() / "there.png")) << c.legend << ": " << program.Errors();
+        program.Signal(c.signal);
+        ASSERT_TRUE(program.WaitForEnd(kHangGuard)) << c.legend << ": the signal did not end the program";
+        EXPECT_EQ(program.Code(), 0) << c.legend << ": " << program.Errors();
+        EXPECT_FALSE(fs::exists(DeviceRoot() / "after.png"))
+            << c.legend << ": the script ran out before the signal";
+        ExpectSettingsSaved(c.legend);
+        EXPECT_TRUE(LockFree()) << c.legend;
+    }
+}
+
+TEST_F(LauncherTest, SignalsEndTheWindowOnADisplay) {
+    if (!XvfbInstalled()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    CVirtualDisplay xvfb;
+    ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb did not start";
+    // The splash's first moments, and the notice that waits for a tap.
+    const struct {
+        const char* legend;
+        std::chrono::milliseconds after;
+        int signal;
+    } cases[] = {{"the splash", 200ms, SIGINT}, {"the start-up notice", 4s, SIGTERM}};
+    for (const auto& c : cases) {
+        SetUp();
+        CChildProgram program(Where(), xvfb.Name());
+        ASSERT_TRUE(program.Started());
+        // The settings' working copy is made before the window shows anything.
+        const auto until = Clock::now() + kHangGuard;
+        while (!fs::exists(Working("CONFIG.DAT")) && Clock::now() < until) {
+            std::this_thread::sleep_for(20ms);
+        }
+        std::this_thread::sleep_for(c.after);
+        program.Signal(c.signal);
+        ASSERT_TRUE(program.WaitForEnd(kHangGuard)) << c.legend << ": the signal did not end the program";
+        EXPECT_EQ(program.Code(), 0) << c.legend << ": " << program.Errors();
+        ExpectSettingsSaved(c.legend);
+        EXPECT_TRUE(LockFree()) << c.legend;
+    }
+}
+
+TEST_F(LauncherTest, ASecondCopyAndAScriptBesideTheFirstSaySoAndLeaveItRunning) {
+    if (!XvfbInstalled()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    CVirtualDisplay xvfb;
+    ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb did not start";
+    // The first copy in its window, waiting at the start-up notice for a tap.
+    CChildProgram first(Where(), xvfb.Name());
+    ASSERT_TRUE(first.Started());
+    const auto until = Clock::now() + kHangGuard;
+    while (!fs::exists(Working("CONFIG.DAT")) && Clock::now() < until) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(fs::exists(Working("CONFIG.DAT"))) << first.Errors();
+
+    const std::string picture = (DeviceRoot() / "second.png").string();
+    CChildProgram script(WithScript(Script("second.txt", "shot " + picture + "\n")), "");
+    ASSERT_TRUE(script.WaitForEnd(kHangGuard));
+    EXPECT_EQ(script.Code(), 1);
+    EXPECT_NE(script.Errors().find("already runs on the device root " + DeviceRoot().string()),
+              std::string::npos)
+        << script.Errors();
+    EXPECT_NE(script.Errors().find("brought to the front"), std::string::npos) << script.Errors();
+    EXPECT_NE(script.Errors().find("the script was not run"), std::string::npos) << script.Errors();
+    EXPECT_FALSE(fs::exists(picture));
+
+    CChildProgram window(Where(), xvfb.Name());
+    ASSERT_TRUE(window.WaitForEnd(kHangGuard));
+    EXPECT_EQ(window.Code(), 0) << "a second start that raised the first did what it is for";
+    EXPECT_NE(window.Errors().find("already runs on the device root"), std::string::npos) << window.Errors();
+    EXPECT_NE(window.Errors().find("its window was brought to the front"), std::string::npos)
+        << window.Errors();
+
+    EXPECT_FALSE(LockFree()) << "the first copy still runs and holds the device root";
+    first.Signal(SIGTERM);
+    ASSERT_TRUE(first.WaitForEnd(kHangGuard));
+    EXPECT_EQ(first.Code(), 0) << first.Errors();
+    ExpectSettingsSaved("the first copy");
+    EXPECT_TRUE(LockFree());
+}
+
+TEST_F(LauncherTest, AShotIntoAMissingFolderEndsTheScriptNamingItsLine) {
+    const fs::path missing = DeviceRoot() / "no such folder" / "map.png";
+    const fs::path after = DeviceRoot() / "after.png";
+    CChildProgram program(WithScript(Script("shots.txt", "# the splash\nwait 500\nshot " + missing.string() +
+                                                             "\nshot " + after.string() + "\n")),
+                          "");
+    ASSERT_TRUE(program.WaitForEnd(kHangGuard));
+    EXPECT_EQ(program.Code(), 1);
+    EXPECT_NE(program.Errors().find("line 3: shot " + missing.string()), std::string::npos)
+        << program.Errors();
+    EXPECT_NE(program.Errors().find("does not exist"), std::string::npos) << program.Errors();
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_FALSE(fs::exists(after)) << "the lines after the failed one still ran";
+    // The program itself ended as the menu's end ends it.
+    ExpectSettingsSaved("after the failed shot");
+}
+
+} // namespace
