@@ -233,6 +233,9 @@ TEST_F(SavedRouteFileTest, ARouteWithPointsAtTheEndsOfTheMapRangeIsResumedAndFol
     damaged.points[4].point = MapPoint{INT32_MAX, INT32_MIN};
     damaged.points[5].point = MapPoint{INT32_MIN, INT32_MAX};
     damaged.points.back().point = MapPoint{INT32_MIN, INT32_MIN};
+    // Times that lie further apart than the 32-bit range.
+    damaged.points[5].time = INT32_MIN + 330;
+    damaged.points.back().time = INT32_MAX;
     WriteBytes(SavedRouteBytes(damaged));
     CTestRouteEngine engine(&m_common);
     ASSERT_EQ(engine.LoadRoute(CString(kPath)), 1);
@@ -256,6 +259,9 @@ TEST_F(SavedRouteFileTest, ARouteWithPointsAtTheEndsOfTheMapRangeIsResumedAndFol
     ASSERT_EQ(engine.GetPositionPoint(4, 1500.0, &middle), 1);
     EXPECT_EQ(middle.x, 0);
     EXPECT_EQ(middle.y, -1);
+    // The times to the end are held at the end of the range.
+    EXPECT_EQ(engine.GetRemainingTime({5, 0.0}).GetTotalSeconds(), INT32_MAX);
+    EXPECT_EQ(engine.GetTimeBetween({5, 0.0}, {last, 0.0}), INT32_MAX);
 
     // Fixes at the far points and between them are followed along the route.
     for (const MapPoint fix :
