@@ -75,6 +75,7 @@ void CGpsReceiver::Reset() {
     ResetFix(&m_Fix);
     m_GotGga = m_GotRmc = m_GotGsv = 0;
     m_GsvIndex = 0;
+    m_GsvBase = 0;
     CSingleLock lock(&m_Lock, TRUE);
     std::vector<char>().swap(m_FeedBuf);
     m_FeedLen = 0;

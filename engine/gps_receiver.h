@@ -128,7 +128,11 @@ private:
     bool ReadGga();
     bool ReadRmc();
     bool ReadGsa();
-    bool ReadGsv();
+    // talker: the two letters of the sentence's satellite system.
+    bool ReadGsv(const char* talker);
+    // True for an address field of a satellite system whose GGA, RMC, GSA and GSV are read ("$GPGGA",
+    // "$GNRMC", "$GLGSV", ...).
+    static bool IsSatelliteTalker(const char* address);
     // Publishes the working fix when a GGA and an RMC came; true when it did.
     bool PublishIfComplete();
     // The input of one poll by mode.
@@ -164,6 +168,11 @@ private:
     std::vector<char> m_LineBuf;
     int m_LineLen = 0;
     int m_GsvIndex = 0;
+    // The table entry of the current system's first satellite, and the talkers of the first system of the
+    // fix and of the current one.
+    int m_GsvBase = 0;
+    char m_GsvFirstTalker[2] = {};
+    char m_GsvTalker[2] = {};
     // An overlong line was dropped; its rest is skipped up to the next line feed.
     bool m_SkipToLineEnd = false;
     // Bytes in the raw log, so that it stops at kRawLogLimit; guarded by m_Lock.

@@ -221,7 +221,10 @@ int CNaviEngine::DrawCircleAt(CDC* dc, const MapPoint* point, int radius) {
     }
     POINT p{};
     m_pViewport->MapToScreen(point, &p, BIRDS_EYE_CLIP_OFF_SCREEN);
-    dc->Ellipse(p.x - radius, p.y - radius, p.x + radius, p.y + radius);
+    // A point far off the screen lands at the end of the 32-bit range: the circle's box is held inside it.
+    const auto edge = [](std::int64_t value) { return SaturateToInt32(value); };
+    dc->Ellipse(edge(std::int64_t{p.x} - radius), edge(std::int64_t{p.y} - radius),
+                edge(std::int64_t{p.x} + radius), edge(std::int64_t{p.y} + radius));
     return 1;
 }
 

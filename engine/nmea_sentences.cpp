@@ -9,6 +9,7 @@
 #include "platform/base/datetime.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -21,6 +22,9 @@ char* g_fieldCursor = nullptr;
 char* g_textEnd = nullptr;
 
 constexpr std::int64_t kFixTimeOffset = 9 * 3600; // UTC + 9 h
+// More satellites than any sky holds: the table entries of a further system start here at the latest, so
+// that sentences of ever new systems without a fix between them cannot grow the count without end.
+constexpr int kMostSatellitesInView = 255;
 
 bool IsPresent(const char* field) {
     return field != nullptr;
@@ -203,17 +207,28 @@ void CGpsReceiver::ParseLines() {
 
 bool CGpsReceiver::ReadSentence(char* line) {
     const char* address = NextField(line);
-    if (!address)
+    if (!address || !IsSatelliteTalker(address))
         return true;
-    if (std::strncmp(address, "$GPGGA", 6) == 0)
+    const char* type = address + 3;
+    if (std::strncmp(type, "GGA", 3) == 0)
         return ReadGga();
-    if (std::strncmp(address, "$GPRMC", 6) == 0)
+    if (std::strncmp(type, "RMC", 3) == 0)
         return ReadRmc();
-    if (std::strncmp(address, "$GPGSA", 6) == 0)
+    if (std::strncmp(type, "GSA", 3) == 0)
         return ReadGsa();
-    if (std::strncmp(address, "$GPGSV", 6) == 0)
-        return ReadGsv();
+    if (std::strncmp(type, "GSV", 3) == 0)
+        return ReadGsv(address + 1);
     return true; // another sentence: nothing to read
+}
+
+bool CGpsReceiver::IsSatelliteTalker(const char* address) {
+    // GPS alone, or a receiver that combines several systems (GN) or speaks for GLONASS, Galileo, BeiDou or
+    // QZSS: their GGA, RMC and GSA say the same as GPS's, and their GSV list their own satellites.
+    static constexpr std::array<const char*, 7> kTalkers = {"GP", "GN", "GL", "GA", "GB", "BD", "GQ"};
+    if (address[0] != '$')
+        return false;
+    return std::any_of(kTalkers.begin(), kTalkers.end(),
+                       [address](const char* talker) { return std::strncmp(address + 1, talker, 2) == 0; });
 }
 
 bool CGpsReceiver::ReadGga() {
@@ -316,9 +331,17 @@ bool CGpsReceiver::ReadGsa() {
     return true;
 }
 
-bool CGpsReceiver::ReadGsv() {
+bool CGpsReceiver::ReadGsv(const char* talker) {
+    // Each satellite system lists its own satellites, numbered from its first message: a system after the
+    // first of a fix has its table entries after the satellites of the systems before it. The first system
+    // coming round again starts the table anew.
+    int base = 0;
+    if (m_GotGsv && std::strncmp(talker, m_GsvTalker, 2) == 0)
+        base = m_GsvBase;
+    else if (m_GotGsv && std::strncmp(talker, m_GsvFirstTalker, 2) != 0)
+        base = std::clamp(m_WorkFix.satellitesInView, 0, kMostSatellitesInView);
     int index = m_GsvIndex;
-    std::int32_t inView = m_WorkFix.satellitesInView;
+    std::int32_t inView = m_WorkFix.satellitesInView - base;
 
     SkipFields(1); // number of messages
     if (const char* field = NextOf(); IsPresent(field)) {
@@ -326,10 +349,11 @@ bool CGpsReceiver::ReadGsv() {
         std::int32_t message = 0;
         if (!ReadInteger(field, 0, 99, &message))
             return false;
-        index = (message - 1) * 4;
+        index = base + (message - 1) * 4;
     }
     if (const char* field = NextOf(); IsPresent(field) && !ReadInteger(field, 0, 99, &inView))
         return false;
+    inView += base;
 
     // Up to four blocks of (number, elevation, azimuth, SNR) for the table entries from index on.
     struct Block {
@@ -338,7 +362,7 @@ bool CGpsReceiver::ReadGsv() {
     } blocks[4];
     int blockCount = 0;
     for (int block = 0; block < 4 && index < inView && index < GPS_SATELLITE_SLOTS; ++block, ++index) {
-        if (index < 0) {
+        if (index < base) {
             SkipFields(4); // a block with no table entry is read past and not stored
             continue;
         }
@@ -361,6 +385,10 @@ bool CGpsReceiver::ReadGsv() {
         m_WorkFix.satellites[blocks[i].entry] = blocks[i].satellite;
     m_WorkFix.satellitesInView = inView;
     m_GsvIndex = index;
+    m_GsvBase = base;
+    if (!m_GotGsv)
+        std::memcpy(m_GsvFirstTalker, talker, 2);
+    std::memcpy(m_GsvTalker, talker, 2);
     m_GotGsv = 1;
     return true;
 }

@@ -188,6 +188,8 @@ CDlgMainMap::~CDlgMainMap() {
     try {
         m_FontLarge.DeleteObject();
         m_FontBold.DeleteObject();
+        // The engine outlives the map and draws the sky from these pictures: it lets them go first.
+        m_Engine->SetSkyImages(nullptr, nullptr);
         if (m_SkyImage)
             m_Common->m_ImageCache.ReleaseImage(m_SkyImage);
         if (m_SkyMask)

@@ -125,7 +125,9 @@ CString CDlgMainMap::RoutePointText(BOOL nearChosenPoint) {
         m_Engine->MapToScreen(&m_MapCenter, &b, 1);
         const MapPoint sa{a.x, a.y};
         const MapPoint sb{b.x, b.y};
-        const int d = static_cast<int>(m_Engine->GetScreenDistance(&sa, &sb));
+        // Only distances under 1000 are named; a point far off lands at the ends of the screen's range.
+        const double distance = m_Engine->GetScreenDistance(&sa, &sb);
+        const int d = distance < 1000.0 ? static_cast<int>(distance) : 1000;
         const int r = (d / 100 + 1) * 100;
         if (r <= 100)
             return japanese ? m_ChosenPointName : m_ChosenPointText;

@@ -454,9 +454,10 @@ void CDlgRegistPoint::ShowDeleteConfirm() {
 
 void CDlgRegistPoint::OnDeleteConfirmed() {
     PlayClickSound();
+    bool saved = true;
     if (m_Selected >= 0 && m_Selected < static_cast<int>(m_PointList.size())) {
         PointFile().Remove(m_PointList[m_Selected].index);
-        PointFile().Save();
+        saved = SaveOrRestore();
     }
     if (m_Category == POINT_CATEGORY_HOME)
         m_Category = POINT_CATEGORY_OTHER;
@@ -476,6 +477,8 @@ void CDlgRegistPoint::OnDeleteConfirmed() {
     ShowListPage(m_Pages.GetPage());
     HideConfirmPopup();
     SetScreenMode(REGIST_MODE_LIST);
+    if (!saved)
+        ShowNotSavedNotice();
 }
 
 void CDlgRegistPoint::OnDeleteCancelled() {

@@ -111,6 +111,10 @@ protected:
     void SettlePosition();
     // The point to register is unknown: it is not stored, and the user is told so.
     void ShowNoPositionNotice();
+    // Saves the point file; when that fails the list goes back to what the file holds. False on failure.
+    bool SaveOrRestore();
+    // A change could not be stored (the point file cannot be written): the user is told so.
+    void ShowNotSavedNotice();
 
     // The static callbacks of the controls; each runs its handler guarded.
     static void BackCallback(CWnd*, WPARAM, int, int, int, CSkinControl*);

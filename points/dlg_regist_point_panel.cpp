@@ -238,6 +238,20 @@ void CDlgRegistPoint::ShowNoPositionNotice() {
     m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
+bool CDlgRegistPoint::SaveOrRestore() {
+    if (PointFile().Save())
+        return true;
+    // What was changed in memory but not stored must not be shown as stored.
+    PointFile().Reload();
+    return false;
+}
+
+void CDlgRegistPoint::ShowNotSavedNotice() {
+    ShowNotice(ConfirmTitle(), IsJapanese() ? CString(u"登録地点を\n保存できませんでした。")
+                                            : CString(u"The points could not\nbe saved."));
+    m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+}
+
 void CDlgRegistPoint::OnRegisterConfirmed() {
     PlayClickSound();
     const CString icon = FlagFile(m_FlagNo, u"img_flag_%02d.bmp");
@@ -253,14 +267,16 @@ void CDlgRegistPoint::OnRegisterConfirmed() {
             file.SetMaskFile(i, mask);
             if (file.GetCategory(i) != home)
                 file.SetCategory(i, GetCategoryName(m_Category));
-            file.Save();
         }
         HideConfirmPopup();
         SetScreenMode(REGIST_MODE_LIST);
         if (m_Category == POINT_CATEGORY_HOME)
             m_Category = POINT_CATEGORY_OTHER;
+        const bool saved = SaveOrRestore();
         ShowCategory(m_Category, false);
         m_FlagChoice = false;
+        if (!saved)
+            ShowNotSavedNotice(); // over the list, which shows what is stored
         return;
     }
     if (m_Mode != REGIST_MODE_REGISTER)
@@ -275,17 +291,19 @@ void CDlgRegistPoint::OnRegisterConfirmed() {
     }
     if (m_Category == POINT_CATEGORY_HOME) {
         const int old = file.FindCategory(0, home);
-        if (old >= 0) {
+        if (old >= 0)
             file.Remove(old);
-            file.Save();
-        }
     }
     if (file.AddPoint(m_RegisterPoint.x, m_RegisterPoint.y, icon, mask, GetEntryText(),
                       GetCategoryName(m_Category))) {
         if (CSprite* sprite = file.GetSprite(file.GetCount() - 1))
             sprite->SetHotSpot(kFlagHotSpot.x, kFlagHotSpot.y);
     }
-    file.Save();
     HideConfirmPopup();
+    // A point that was not stored is never reported as stored: the panel stays, and says so.
+    if (!SaveOrRestore()) {
+        ShowNotSavedNotice();
+        return;
+    }
     EndDialog(SEARCH_END_SHOW_POINT);
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::size_t kLongestMemoBytes = 2 * kPointMemoLimit;
 // The list grows this many entries at a time while a file is read.
 constexpr std::size_t kLoadGrowth = 100;
 
@@ -71,31 +70,44 @@ CPointFile::~CPointFile() {
 BOOL CPointFile::Load(CString path) {
     Clear();
     m_WriteBlocked = false;
-    // The file itself, then the twin that a save cut short after deleting the file leaves behind.
-    for (const CString& candidate : {path, TemporaryPathOf(path)}) {
-        std::vector<PointEntry> entries;
-        switch (ReadFile(candidate, entries)) {
-        case ReadResult::Read:
-            m_Entries = std::move(entries);
-            for (PointEntry& entry : m_Entries) {
-                entry.sprite = MakeSprite(entry.iconFile, entry.maskFile);
-                entry.sprite->SetHotSpot(entry.storedHotSpot.x, entry.storedHotSpot.y);
-            }
-            return TRUE;
-        case ReadResult::Missing:
-            break;
-        case ReadResult::Unopenable:
-            m_WriteBlocked = true;
-            return FALSE;
-        case ReadResult::Damaged:
-            if (!SetAside(candidate)) {
+    std::vector<PointEntry> entries;
+    ReadResult result = ReadFile(path, entries);
+    CString source = path;
+    if (result == ReadResult::Missing || result == ReadResult::CutShort) {
+        // The twin that a save cut short after deleting the file leaves behind stands in for a missing file,
+        // and for a file cut short when the twin itself is whole.
+        std::vector<PointEntry> twinEntries;
+        const CString twin = TemporaryPathOf(path);
+        const ReadResult twinResult = ReadFile(twin, twinEntries);
+        if (result == ReadResult::Missing || twinResult == ReadResult::Read) {
+            if (result == ReadResult::CutShort && !SetAside(path))
                 m_WriteBlocked = true;
-                return FALSE;
-            }
-            break;
+            entries = std::move(twinEntries);
+            result = twinResult;
+            source = twin;
         }
     }
-    return FALSE;
+    switch (result) {
+    case ReadResult::Missing:
+        return FALSE;
+    case ReadResult::Unopenable:
+        m_WriteBlocked = true;
+        return FALSE;
+    case ReadResult::CutShort:
+        // The whole records before the damage are kept; a copy of the file as it was is kept aside, and
+        // the next save must not replace the file unless that copy could be made.
+        if (!SetAside(source))
+            m_WriteBlocked = true;
+        break;
+    case ReadResult::Read:
+        break;
+    }
+    m_Entries = std::move(entries);
+    for (PointEntry& entry : m_Entries) {
+        entry.sprite = MakeSprite(entry.iconFile, entry.maskFile);
+        entry.sprite->SetHotSpot(entry.storedHotSpot.x, entry.storedHotSpot.y);
+    }
+    return TRUE;
 }
 
 CPointFile::ReadResult CPointFile::ReadFile(const CString& path, std::vector<PointEntry>& entries) {
@@ -106,30 +118,28 @@ CPointFile::ReadResult CPointFile::ReadFile(const CString& path, std::vector<Poi
 
     std::array<std::uint8_t, SaveFileHeader::kSize> header{};
     if (!file.ReadAt(0, header.data(), header.size()))
-        return ReadResult::Damaged;
+        return ReadResult::CutShort;
+    // Only the count says how many records there are: bytes after the last of them are not read. Each
+    // record is read whole or not at all, so a file cut short keeps the records before the cut; the loop
+    // ends at the file's end whatever the count says.
     const std::uint32_t count = SaveFileHeader::ReadCount(header);
-    // Every record has at least its head: a count the file cannot hold is refused before anything is read.
-    if (!file.Holds(SaveFileHeader::kSize, count, kPointRecordHeadSize))
-        return ReadResult::Damaged;
-
     std::int64_t position = SaveFileHeader::kSize;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::array<std::uint8_t, kPointRecordHeadSize> head{};
         if (!file.ReadAt(position, head.data(), head.size()))
-            return ReadResult::Damaged;
+            return ReadResult::CutShort;
+        // An odd length leaves its last byte unread, as no character; the texts still follow one another
+        // by their stored lengths.
         const std::array<std::size_t, 5> lengths = {head[12], head[13], head[14], head[15],
                                                     static_cast<std::size_t>(head[16] | head[17] << 8)};
-        if (std::any_of(lengths.begin(), lengths.end(), [](std::size_t bytes) { return bytes % 2 != 0; }) ||
-            lengths[4] > kLongestMemoBytes)
-            return ReadResult::Damaged;
-        position += kPointRecordHeadSize;
-
+        std::int64_t textAt = position + static_cast<std::int64_t>(kPointRecordHeadSize);
         std::array<CString, 5> texts;
         for (std::size_t t = 0; t < texts.size(); ++t) {
-            if (!file.ReadTextAt(position, lengths[t], &texts[t]))
-                return ReadResult::Damaged;
-            position += static_cast<std::int64_t>(lengths[t]);
+            if (!file.ReadTextAt(textAt, lengths[t], &texts[t]))
+                return ReadResult::CutShort;
+            textAt += static_cast<std::int64_t>(lengths[t]);
         }
+        position = textAt;
         if (entries.size() == entries.capacity())
             entries.reserve(entries.size() + kLoadGrowth);
         PointEntry& entry = entries.emplace_back();
@@ -140,20 +150,17 @@ CPointFile::ReadResult CPointFile::ReadFile(const CString& path, std::vector<Poi
         entry.maskFile = std::move(texts[1]);
         entry.name = std::move(texts[2]);
         entry.category = std::move(texts[3]);
-        entry.memo = std::move(texts[4]);
+        // A memo longer than the list keeps is cut as one set in memory would be.
+        entry.memo = CutMemo(texts[4]);
     }
-    // The file ends after its last record; more bytes mean the count was damaged.
-    if (static_cast<std::uint64_t>(position) != file.GetLength())
-        return ReadResult::Damaged;
     entries.shrink_to_fit();
     return ReadResult::Read;
 }
 
 bool CPointFile::SetAside(const CString& path) const {
-    const CString aside = path + kDamagedFileSuffix;
-    // An older damaged copy gives way to this one: only the latest can hold what the list last was.
-    DeleteFileW(aside);
-    return MoveFileW(path, aside) != FALSE;
+    // A copy, so that the file stays as it was until a save replaces it and loading it again gives the same
+    // list; an older damaged copy gives way to this one, as only the latest can hold what the list last was.
+    return CopyFileW(path, path + kDamagedFileSuffix, FALSE) != FALSE;
 }
 
 std::vector<std::uint8_t> CPointFile::Serialize() {

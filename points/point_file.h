@@ -11,9 +11,11 @@
 // record. The four short texts hold at most 127 characters, the memo at most 2000.
 //
 // Saving goes through path + "_tmp" (common/safe_file_save.h), so a failed save keeps the old file whole;
-// loading falls back to that twin when the file itself is missing. A file that is there but cannot be read
-// is never replaced by an empty list: a damaged one is kept aside as path + "_damaged" before the empty
-// list takes its place, and one that cannot be opened or set aside blocks every write of the object.
+// loading falls back to that twin when the file itself is missing. The reader takes the records the count
+// names and ignores any bytes after them; a file cut short keeps the whole records before the cut, and a
+// copy of it as it was is kept aside as path + "_damaged" before the next save replaces it. A file that is
+// there but cannot be opened, or cut short and not set aside, blocks every write of the object, so that the
+// file is never replaced by less than it holds.
 #pragma once
 
 #include "common/map_point.h"
@@ -65,16 +67,17 @@ public:
     CPointFile& operator=(const CPointFile&) = delete;
 
     // ---- Storage
-    // Replaces the entries with the file's, or with its "_tmp" twin's when the file is missing. FALSE, with
-    // an empty list, when neither can be read. A damaged file (a count its bytes cannot hold, an odd text
-    // length, a memo over 4000 bytes, bytes after the last record) is refused whole, never read past its
-    // end, and kept aside under path + "_damaged".
+    // Replaces the entries with the file's, or with its "_tmp" twin's when the file is missing (or cut
+    // short while the twin is whole). FALSE, with an empty list, when neither can be opened. A file cut
+    // short (a count its bytes cannot hold, a text running past the end) gives the whole records before
+    // the cut, is never read past its end, and is copied aside under path + "_damaged". Bytes after the
+    // records the count names are ignored; a memo over 2000 characters is cut to them.
     BOOL Load(CString path);
     // Writes every entry through path + "_tmp", checked, then moved over the file. FALSE when the file
     // could not be written whole (the old file then stands as it was) or when this object's file is there
     // but could not be read.
     BOOL Write(CString path);
-    // Write on the kept path; FALSE when it failed.
+    // Write on the kept path; FALSE when it failed, so that a screen never reports as stored what is not.
     BOOL Save();
     BOOL Reload();
     void Clear();
@@ -128,15 +131,16 @@ public:
     BOOL MakeUniqueName(CString& name) const;
 
     const CString& GetPath() const { return m_Path; }
-    // TRUE while writes are held back because the file is there but could not be read or set aside.
+    // TRUE while writes are held back because the file is there but could not be opened, or was cut short
+    // and could not be set aside.
     BOOL IsWriteBlocked() const { return m_WriteBlocked ? TRUE : FALSE; }
 
 private:
-    enum class ReadResult { Read, Missing, Unopenable, Damaged };
+    enum class ReadResult { Read, Missing, Unopenable, CutShort };
 
     bool InRange(int i) const { return i >= 0 && i < GetCount(); }
     ReadResult ReadFile(const CString& path, std::vector<PointEntry>& entries);
-    // Keeps a file that could not be read out of the way of the next save; false when it stays in place.
+    // Keeps a copy of a file cut short for the next save to replace; false when no copy could be made.
     bool SetAside(const CString& path) const;
     std::unique_ptr<CSprite> MakeSprite(const CString& icon, const CString& mask) const;
     std::vector<std::uint8_t> Serialize();

@@ -5,6 +5,7 @@
 // Without the route (on foot, tracking only, after arrival) the free position update shows the position
 // alone, snapped to a nearby road where one is found.
 #include "common/navi_common.h"
+#include "common/truncate.h"
 #include "route/navi_controller.h"
 
 #include <algorithm>
@@ -60,8 +61,9 @@ std::int32_t CNaviController::ReviceOffRoute(double speed, double factor, double
     }
     const double d = LookAheadDistance(speed, factor, maximum, minimum);
     const double radians = -*heading * std::numbers::pi / 180.0;
-    const MapPoint ahead{point->x - static_cast<std::int32_t>(std::trunc(d * std::sin(radians))),
-                         point->y + static_cast<std::int32_t>(std::trunc(d * std::cos(radians)))};
+    // Held inside the 32-bit range: the position may lie at its end.
+    const MapPoint ahead{TruncateToInt32(point->x - std::trunc(d * std::sin(radians))),
+                         TruncateToInt32(point->y + std::trunc(d * std::cos(radians)))};
     if (m_nMoveType != ROUTE_MOVE_CAR && m_nMoveType != ROUTE_MOVE_TYPE_2) {
         *point = ahead; // on foot: no roads to keep to
         return 0;

@@ -5,6 +5,8 @@
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 std::int32_t CRouteEngine::JoinRoutes(RouteRecord* newPart, const RouteRecord* oldRoute) {
@@ -35,8 +37,13 @@ std::int32_t CRouteEngine::JoinRoutes(RouteRecord* newPart, const RouteRecord* o
     }
     const RoutePoint& newJoin = newPart->points[static_cast<std::size_t>(k)];
     const RoutePoint& oldJoin = oldRoute->points[static_cast<std::size_t>(j)];
-    const std::int32_t deltaDistance = newJoin.distance - oldJoin.distance;
-    const std::int32_t deltaTime = newJoin.time - oldJoin.time;
+    // In 64 bits and held inside the 32-bit range: a resumed route read from a damaged file may carry any
+    // distances and times.
+    const std::int64_t deltaDistance = std::int64_t{newJoin.distance} - oldJoin.distance;
+    const std::int64_t deltaTime = std::int64_t{newJoin.time} - oldJoin.time;
+    const auto shifted = [](std::int32_t value, std::int64_t delta) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(value + delta, INT32_MIN, INT32_MAX));
+    };
     const auto keptNodes = static_cast<std::size_t>(newJoin.node);
 
     // Built aside and swapped in, so that a failure leaves both routes as they were.
@@ -49,8 +56,8 @@ std::int32_t CRouteEngine::JoinRoutes(RouteRecord* newPart, const RouteRecord* o
         points.assign(newPart->points.begin(), newPart->points.begin() + k);
         for (std::int32_t p = j; p < oldRoute->PointCount(); ++p) {
             RoutePoint point = oldRoute->points[static_cast<std::size_t>(p)];
-            point.distance += deltaDistance;
-            point.time += deltaTime;
+            point.distance = shifted(point.distance, deltaDistance);
+            point.time = shifted(point.time, deltaTime);
             if (const RouteNode* node = oldRoute->NodeOf(p)) {
                 nodes.push_back(*node);
                 point.node = static_cast<std::int32_t>(nodes.size() - 1);

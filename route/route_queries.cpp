@@ -2,11 +2,14 @@
 // and times between places, and the projection of a GPS position onto it. Nothing here changes the route;
 // while a search runs every query answers as without route, because the worker rebuilds the slots.
 #include "common/navi_common.h"
+#include "common/truncate.h"
 #include "road/road_network.h"
 #include "road/road_records.h"
 #include "route/route_engine.h"
 #include "route/route_record_node_points.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -17,6 +20,19 @@ constexpr double kBehindAngle = 140.0;      // a foot point this far off the hea
 bool IsFacilityRampOrArea(std::uint32_t attribute) {
     const int kind = RoadFacilityOf(attribute);
     return kind == 3 || kind == 4 || kind == 5;
+}
+
+// The coordinate the share of the way from one to the other, the step truncated toward zero. Computed in
+// double: two points of a damaged route can lie more than the 32-bit range apart.
+std::int32_t PartWay(std::int32_t from, std::int32_t to, double share) {
+    const double step = std::trunc((static_cast<double>(to) - from) * share);
+    return TruncateToInt32(from + step);
+}
+
+// Seconds between route points, held inside the 32-bit range: the times of a damaged route's points can lie
+// further apart.
+std::int32_t SecondsOf(std::int64_t seconds) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(seconds, INT32_MIN, INT32_MAX));
 }
 
 bool SamePoint(const MapPoint& a, const MapPoint& b) {
@@ -213,8 +229,8 @@ std::int32_t CRouteEngine::GetPositionPoint(std::int32_t i, double off, MapPoint
     }
     const MapPoint& next = points[static_cast<std::size_t>(i) + 1].point;
     const double share = off / length;
-    out->x = here.x + static_cast<std::int32_t>(static_cast<double>(next.x - here.x) * share);
-    out->y = here.y + static_cast<std::int32_t>(static_cast<double>(next.y - here.y) * share);
+    out->x = PartWay(here.x, next.x, share);
+    out->y = PartWay(here.y, next.y, share);
     return 1;
 }
 
@@ -334,7 +350,7 @@ std::int32_t CRouteEngine::SegmentTimeShare(std::int32_t i, double off) const {
     const auto& points = SelectedRecord()->points;
     const double time = static_cast<double>(points[static_cast<std::size_t>(i) + 1].time) -
                         static_cast<double>(points[static_cast<std::size_t>(i)].time);
-    return static_cast<std::int32_t>(time * (off / length));
+    return TruncateToInt32(time * (off / length));
 }
 
 CTimeSpan CRouteEngine::GetRemainingTime(RoutePosition a, CTimeSpan* out) const {
@@ -342,8 +358,9 @@ CTimeSpan CRouteEngine::GetRemainingTime(RoutePosition a, CTimeSpan* out) const 
     const RouteRecord* route = RouteToQuery();
     if (route != nullptr && a.index >= 0 && a.index < route->PointCount() - 1) {
         const auto& points = route->points;
-        const std::int32_t seconds = points.back().time - points[static_cast<std::size_t>(a.index)].time -
-                                     SegmentTimeShare(a.index, a.offset);
+        const std::int32_t seconds =
+            SecondsOf(std::int64_t{points.back().time} - points[static_cast<std::size_t>(a.index)].time -
+                      SegmentTimeShare(a.index, a.offset));
         span = CTimeSpan(0, 0, 0, seconds);
     }
     if (out != nullptr) {
@@ -363,13 +380,13 @@ std::int32_t CRouteEngine::GetTimeBetween(RoutePosition a, RoutePosition b) cons
         return 0;
     }
     const auto& points = route->points;
-    std::int32_t seconds =
-        points[static_cast<std::size_t>(b.index)].time - points[static_cast<std::size_t>(a.index)].time;
+    std::int64_t seconds = std::int64_t{points[static_cast<std::size_t>(b.index)].time} -
+                           points[static_cast<std::size_t>(a.index)].time;
     seconds -= SegmentTimeShare(a.index, a.offset);
     if (b.index < count - 1) {
         seconds += SegmentTimeShare(b.index, b.offset);
     }
-    return seconds;
+    return SecondsOf(seconds);
 }
 
 double CRouteEngine::ProjectOnRoute(const MapPoint* pos, double heading, double angleWeight,

@@ -6,6 +6,7 @@
 // are all checked against the file and the road data before they are used.
 #include "common/navi_common.h"
 #include "common/truncate.h"
+#include "map/map_viewport.h" // SaturateToInt32
 #include "platform/base/exceptions.h"
 #include "platform/base/little_endian.h"
 #include "platform/files/stdio_file.h"
@@ -100,8 +101,11 @@ std::int32_t CRouteEngine::CollectCorridorMeshes(const MapPoint* start, const Ma
             continue;
         }
         std::int32_t rx = 0, ry = 0, c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-        m_pCommon->GetMeshRange(&p, p.x - radius, p.y + radius, p.x + radius, p.y - radius, kMeshLevel,
-                                &centre, &rx, &ry, &c1, &r1, &c2, &r2);
+        // The square's edges are held inside the 32-bit range: a sample point may lie at its end.
+        m_pCommon->GetMeshRange(
+            &p, SaturateToInt32(std::int64_t{p.x} - radius), SaturateToInt32(std::int64_t{p.y} + radius),
+            SaturateToInt32(std::int64_t{p.x} + radius), SaturateToInt32(std::int64_t{p.y} - radius),
+            kMeshLevel, &centre, &rx, &ry, &c1, &r1, &c2, &r2);
         for (std::int32_t row = r1; row <= r2; ++row) {
             for (std::int32_t column = c1; column <= c2; ++column) {
                 AddMeshCode(m_pCommon->MoveMeshCode(centre, column, row, kMeshLevel), list);
@@ -122,10 +126,11 @@ std::int32_t CRouteEngine::CollectBoxMeshes(const MapPoint* start, const MapPoin
     const std::int32_t minY = std::min(start->y, goal->y);
     const std::int32_t maxY = std::max(start->y, goal->y);
     const bool wide = margin < 0;
-    const std::int32_t west = minX - (wide ? kWideWest : margin);
-    const std::int32_t east = maxX + (wide ? kWideEast : margin);
-    const std::int32_t south = minY - (wide ? kWideSouth : margin);
-    const std::int32_t north = maxY + (wide ? kWideNorth : margin);
+    // The box's edges are held inside the 32-bit range, as its corners may lie at its ends.
+    const std::int32_t west = SaturateToInt32(std::int64_t{minX} - (wide ? kWideWest : margin));
+    const std::int32_t east = SaturateToInt32(std::int64_t{maxX} + (wide ? kWideEast : margin));
+    const std::int32_t south = SaturateToInt32(std::int64_t{minY} - (wide ? kWideSouth : margin));
+    const std::int32_t north = SaturateToInt32(std::int64_t{maxY} + (wide ? kWideNorth : margin));
     std::uint32_t centre = 0;
     if (m_pCommon->GetMeshCodeOfPoint(start, kMeshLevel, &centre, nullptr, nullptr) != 0) {
         return 0;

@@ -3,6 +3,7 @@
 // the old route marked during a re-route, the approach to a one-way goal street, and the search itself.
 #include "common/navi_common.h"
 #include "common/truncate.h"
+#include "route/mesh_grid.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 #include "route/spare_links.h"
@@ -13,8 +14,17 @@ namespace {
 
 constexpr std::int32_t kBoxMargin = 5000;
 constexpr std::int32_t kCorridorLimit = 100000; // straight distances up to this get a corridor by radius
+// First-level meshes per side of the mesh grid: mesh codes give their rows and columns two digits each.
+constexpr std::int64_t kMeshGridSide = 100;
 
 } // namespace
+
+bool IsInMeshGrid(const MapPoint& point) {
+    const std::int64_t x = std::int64_t{point.x} + MAP_GRID_OFFSET_X;
+    const std::int64_t y = std::int64_t{point.y} + MAP_GRID_OFFSET_Y;
+    constexpr std::int64_t side = kMeshGridSide * MAP_UNITS_PER_MESH1;
+    return x >= 0 && x < side && y >= 0 && y < side;
+}
 
 std::int32_t CRouteEngine::GetClassMask(std::int32_t moveType, std::int32_t roadType) {
     if (moveType == ROUTE_MOVE_TYPE_2 || moveType == ROUTE_MOVE_WALK) {
@@ -37,6 +47,14 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
                                      double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network) {
     if (m_pCommon == nullptr || network->roadNetwork == nullptr) {
         return ROUTE_ERR_NO_ROAD_AT_START;
+    }
+    // A route end that no mesh code can address lies on no road: refused as one far from every road, before
+    // any area is worked out around it.
+    if (!IsInMeshGrid(ReadMapPoint(start))) {
+        return ROUTE_ERR_NO_ROAD_AT_START;
+    }
+    if (!IsInMeshGrid(ReadMapPoint(goal))) {
+        return ROUTE_ERR_NO_ROAD_AT_GOAL;
     }
     const auto cancelled = [&] { return m_CancelFlag.load() == 1; };
     MeshCodeList area;

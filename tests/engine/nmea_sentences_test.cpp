@@ -232,6 +232,103 @@ TEST_F(NmeaSentenceTest, ThePositionBecomesTokyoDatumMapUnits) {
     EXPECT_NEAR(fix.latitude, 35.0 + 40.874 / 60.0, 1e-9);
 }
 
+// Raw sentences of receivers that speak several satellite systems, as their logs hold them, with what the
+// program makes of them: 35 deg 39.76543' N, 139 deg 45.12345' E at 08:35:59 UTC on 15 December 2026.
+struct TalkerCase {
+    const char* legend;
+    std::string text;
+    bool published;
+    double hdop = -1.0;
+};
+
+TEST_F(NmeaSentenceTest, EverySatelliteSystemsGgaRmcAndGsaMakeTheFixAsGpsOnesDo) {
+    const std::string gnGga = "$GNGGA,083559.00,3539.76543,N,13945.12345,E,1,09,0.90,42.3,M,39.4,M,,*7F\r\n";
+    const std::string gnRmc = "$GNRMC,083559.00,A,3539.76543,N,13945.12345,E,0.000,,151226,,,A*6B\r\n";
+    const std::string gnGsa = "$GNGSA,A,3,05,13,15,18,20,,,,,,,,1.80,0.90,1.50*10\r\n";
+    const TalkerCase cases[] = {
+        {"combined systems (GN)", gnGga + gnRmc, true},
+        {"GLONASS (GL)",
+         "$GLGGA,083559.00,3539.76543,N,13945.12345,E,1,09,0.90,42.3,M,39.4,M,,*7D\r\n"
+         "$GLRMC,083559.00,A,3539.76543,N,13945.12345,E,0.000,,151226,,,A*69\r\n",
+         true},
+        {"Galileo (GA)",
+         "$GAGGA,083559.00,3539.76543,N,13945.12345,E,1,09,0.90,42.3,M,39.4,M,,*70\r\n"
+         "$GARMC,083559.00,A,3539.76543,N,13945.12345,E,0.000,,151226,,,A*64\r\n",
+         true},
+        {"BeiDou (GB)",
+         "$GBGGA,083559.00,3539.76543,N,13945.12345,E,1,09,0.90,42.3,M,39.4,M,,*73\r\n"
+         "$GBRMC,083559.00,A,3539.76543,N,13945.12345,E,0.000,,151226,,,A*67\r\n",
+         true},
+        {"a GPS GGA and a combined RMC",
+         "$GPGGA,083559.00,3539.76543,N,13945.12345,E,1,09,0.90,42.3,M,39.4,M,,*61\r\n" + gnRmc, true},
+        {"a combined GSA gives the dilutions", gnGsa + gnGga + gnRmc, true, 0.90},
+        {"sentences the program does not read pass", gnGga + "$GNVTG,,T,,M,0.000,N,0.000,K,A*3D\r\n" + gnRmc,
+         true},
+        {"an unknown talker is not read",
+         "$GXGGA,083559.00,3539.76543,N,13945.12345,E,1,09,0.90,42.3,M,39.4,M,,*69\r\n"
+         "$GXRMC,083559.00,A,3539.76543,N,13945.12345,E,0.000,,151226,,,A*7D\r\n",
+         false},
+        {"a talker in lower case is not read",
+         "$gngga,083559.00,3539.76543,N,13945.12345,E,1,09,0.90,42.3,M,39.4,M,,*5F\r\n" + gnRmc, false},
+        {"an address of the talker alone is passed over", "$GN*09\r\n" + gnGga + gnRmc, true},
+    };
+    for (const TalkerCase& c : cases) {
+        SCOPED_TRACE(c.legend);
+        OpenMemory();
+        FeedAndPoll(c.text);
+        ASSERT_EQ(published.fixes.size(), c.published ? 1u : 0u);
+        if (c.published) {
+            const GpsFix& fix = published.fixes.back();
+            EXPECT_NEAR(fix.latitude, 35.0 + 39.76543 / 60.0, 1e-9);
+            EXPECT_NEAR(fix.longitude, 139.0 + 45.12345 / 60.0, 1e-9);
+            EXPECT_EQ(fix.satellitesUsed, 9);
+            EXPECT_EQ(LocalTimeText(fix.time), "2026-12-15 17:35:59");
+            EXPECT_NE(fix.mapPoint.x, MAP_POINT_MISSING_X);
+            EXPECT_EQ(fix.hdop, c.hdop);
+        }
+        receiver.Close();
+        published = {};
+    }
+}
+
+TEST_F(NmeaSentenceTest, AMultiSystemReceiversLogGivesFixesWithTheSatellitesOfEverySystem) {
+    // Two seconds of a current receiver: RMC first, the position in a combined GGA, a GSA per system, the
+    // GPS and GLONASS satellites in their own GSV series; the fix of a second is whole at the next RMC.
+    const std::string second = "$GNRMC,083559.00,A,3539.76543,N,13945.12345,E,0.042,,151226,,,A*6D\r\n"
+                               "$GNVTG,,T,,M,0.042,N,0.078,K,A*34\r\n"
+                               "$GNGGA,083559.00,3539.76543,N,13945.12345,E,1,14,0.78,42.3,M,39.4,M,,*75\r\n"
+                               "$GNGSA,A,3,05,13,15,18,20,23,24,29,,,,,1.32,0.78,1.07*11\r\n"
+                               "$GNGSA,A,3,67,68,77,78,83,84,,,,,,,1.32,0.78,1.07*12\r\n"
+                               "$GPGSV,3,1,10,05,62,213,44,13,48,058,40,15,27,108,35,18,35,289,41*7B\r\n"
+                               "$GPGSV,3,2,10,20,11,148,28,23,19,322,33,24,70,079,46,29,44,196,43*79\r\n"
+                               "$GPGSV,3,3,10,193,56,173,45,194,67,191,47*73\r\n"
+                               "$GLGSV,2,1,06,67,31,048,35,68,72,339,42,77,21,180,30,78,55,236,39*66\r\n"
+                               "$GLGSV,2,2,06,83,44,317,37,84,13,262,*61\r\n"
+                               "$GNGLL,3539.76543,N,13945.12345,E,083559.00,A,A*71\r\n";
+    OpenMemory();
+    for (int poll = 0; poll < 3; ++poll)
+        FeedAndPoll(second);
+    ASSERT_EQ(published.fixes.size(), 2u);
+    for (const GpsFix& fix : published.fixes) {
+        EXPECT_NEAR(fix.latitude, 35.0 + 39.76543 / 60.0, 1e-9);
+        EXPECT_EQ(fix.satellitesUsed, 14);
+        EXPECT_EQ(fix.fixType, 3);
+        EXPECT_EQ(fix.hdop, 0.78);
+        EXPECT_NEAR(fix.speed, 0.042 * 1.852, 1e-9);
+        EXPECT_NE(fix.mapPoint.x, MAP_POINT_MISSING_X);
+        EXPECT_EQ(fix.satellitesInView, 16);
+    }
+    GpsSatellite all[GPS_SATELLITE_SLOTS] = {};
+    ASSERT_EQ(receiver.GetSatellites(all, -1), 16);
+    EXPECT_STREQ(all[0].prn, "05");
+    EXPECT_STREQ(all[9].prn, "194");
+    EXPECT_STREQ(all[10].prn, "67");
+    EXPECT_EQ(all[10].snr, 35);
+    EXPECT_STREQ(all[15].prn, "84");
+    EXPECT_EQ(all[15].snr, 0);
+    EXPECT_EQ(receiver.GetSignalLevel(), 3);
+}
+
 TEST_F(NmeaSentenceTest, SentencesCutBetweenPollsAreJoinedAndABurstGivesOneCallback) {
     OpenMemory();
     const std::string second = FixSentences(Second());
@@ -290,6 +387,36 @@ std::string Joined(const std::vector<std::string>& sentences) {
     for (const auto& s : sentences)
         text += s;
     return text;
+}
+
+TEST_F(NmeaSentenceTest, EachSystemsSatellitesFollowTheOnesBeforeAsFarAsTheTableHolds) {
+    OpenMemory();
+    // Twenty GPS and sixteen GLONASS satellites: the count says 36, the table keeps the first twelve of
+    // GLONASS after the GPS ones.
+    std::vector<NmeaSatellite> glonass = Satellites(16);
+    for (NmeaSatellite& satellite : glonass)
+        satellite.prn = std::to_string(64 + std::stoi(satellite.prn));
+    const std::string gps = Joined(GsvSentences(Satellites(20)));
+    const std::string gl = Joined(GsvSentences(glonass, {}, "GL"));
+    FeedAndPoll(gps + gl + FixSentences(Second([](NmeaSecond& s) { s.talker = "GN"; })));
+    GpsSatellite all[GPS_SATELLITE_SLOTS] = {};
+    EXPECT_EQ(receiver.GetSatellitesInView(), 36);
+    ASSERT_EQ(receiver.GetSatellites(all, -1), 32);
+    EXPECT_STREQ(all[19].prn, "20");
+    EXPECT_STREQ(all[20].prn, "65");
+    EXPECT_STREQ(all[31].prn, "76");
+
+    // Without a fix between them the systems come round again: the first one starts the table anew.
+    FeedAndPoll(gps + gl + gps + gl + FixSentences(Second()));
+    EXPECT_EQ(receiver.GetSatellitesInView(), 36);
+    ASSERT_EQ(receiver.GetSatellites(all, -1), 32);
+    EXPECT_STREQ(all[20].prn, "65");
+
+    // Galileo alone after a fix starts at the first entry.
+    FeedAndPoll(Joined(GsvSentences(Satellites(3), {}, "GA")) + FixSentences(Second()));
+    EXPECT_EQ(receiver.GetSatellitesInView(), 3);
+    ASSERT_EQ(receiver.GetSatellites(all, -1), 3);
+    EXPECT_STREQ(all[0].prn, "1");
 }
 
 TEST_F(NmeaSentenceTest, GsvTablesOfOneToFourSentencesFillTheSatellitesInView) {

@@ -38,8 +38,14 @@ std::vector<std::string> FuzzSeeds() {
                                                    {"12", "07", "344", ""},
                                                    {"14", "22", "228", "39"},
                                                    {"16", "33", "102", "44"}};
+    NmeaSecond combined;
+    combined.talker = "GN";
     return {GsaSentence("3", "2.5", "1.3", "2.1") + Joined(GsvSentences(satellites)) +
                 FixSentences(NmeaSecond()),
+            // A receiver of several systems: combined position, a GSV series per system.
+            GsaSentence("3", "1.3", "0.8", "1.1", "GN") + Joined(GsvSentences(satellites, "9")) +
+                Joined(GsvSentences(satellites, {}, "GL")) + Joined(GsvSentences(satellites, {}, "GA")) +
+                FixSentences(combined),
             FixSentences(south) + FixSentences(noFix),
             RmcSentence(NmeaSecond()) + GgaSentence(NmeaSecond()) + NmeaSentence(GgaBody(south), "XX"),
             Joined(GsvSentences(satellites, "40")) + NmeaSentence(RmcBody(NmeaSecond()), "00"),

@@ -1,9 +1,14 @@
 // The point list file: loaded as the program loads it (with the icons resolved against the skin folder),
-// every entry read through the getters, then written back.
+// every entry read through the getters, the first and the last point chosen as the goal of a route search
+// on the four-mesh sample network, then written back.
 #include "common/navi_common.h"
 #include "points/point_file.h"
+#include "route/route_engine.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tests/fuzz/sample_road_fuzz.h"
 #include "tools/writers/point_file_writer.h"
+
+#include <climits>
 
 namespace {
 constexpr const char16_t* kPath = u"\\Storage Card\\tmp\\MARK\\POINTPIN.DAT";
@@ -34,12 +39,18 @@ std::vector<std::string> FuzzSeeds() {
     PatchLe(longMemo, PointFileRecordAt(points, 2) + 16, std::uint16_t{4002});
     LeBytes bigCount = PointFileBytes(points);
     PatchLe(bigCount, kPointFileCountAt, std::uint32_t{0x7FFFFFFF});
+    // Points at the corners of the map range, as a hand-edited file can hold them.
+    PointFileDesc corners;
+    corners.records = {Record(INT32_MIN, u"隅", u"その他", u""), Record(INT32_MAX, u"隅", u"その他", u"")};
+    corners.records[0].y = INT32_MAX;
+    corners.records[1].y = INT32_MIN;
     return {AsSeed(PointFileBytes(points)),
             AsSeed(PointFileBytes(empty)),
             AsSeed(cut),
             AsSeed(oddLength),
             AsSeed(longMemo),
-            AsSeed(bigCount)};
+            AsSeed(bigCount),
+            AsSeed(PointFileBytes(corners))};
 }
 
 void FuzzOne(std::string_view bytes) {
@@ -53,5 +64,15 @@ void FuzzOne(std::string_view bytes) {
     }
     CString name = u"地点";
     points.MakeUniqueName(name);
+    // A registered point or a history entry chosen as the goal, from a point of the sample network.
+    if (points.GetCount() > 0) {
+        const MapPoint start = SampleSketch().Point("L");
+        for (const int i : {0, points.GetCount() - 1}) {
+            const MapPoint goal = points.GetPoint(i);
+            CRouteEngine engine(&SampleCommon());
+            engine.SearchRoutes(&SampleRoad(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR,
+                                {SearchCondition{}}, 0);
+        }
+    }
     // The object writes its file back as it goes.
 }

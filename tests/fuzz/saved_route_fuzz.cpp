@@ -1,11 +1,14 @@
 // The saved route file, as the program meets it at start: loaded into the route engine, its route thinned
 // into a display shape (which follows every point's link data) and drawn on a small map, flat and in
 // bird's-eye view, around its first, middle and last points and around the map origin (where a damaged
-// route's points lie far off); then saved again.
+// route's points lie far off); resumed and followed with fixes at its points and between them, as the
+// guidance follows the receiver; its last point chosen as the goal of a route search on the four-mesh sample
+// network; then saved again.
 #include "common/navi_common.h"
 #include "map/map_viewport.h"
 #include "route/route_engine.h"
 #include "tests/fuzz/fuzz_harness.h"
+#include "tests/fuzz/sample_road_fuzz.h"
 #include "tests/platform/draw/gdi_test_canvas.h"
 #include "tools/writers/saved_route_writer.h"
 
@@ -42,6 +45,43 @@ void DrawAround(CRouteEngine& engine, const RouteShape& shape, double scale, Map
     }
     dc.Detach();
 }
+// The resumed route followed: each fix projected onto the route, the place on the route and the places
+// ahead of it turned into map points, as the guidance does with each fix.
+void FollowWithFixes(const CRouteEngine& engine) {
+    const std::int32_t last = engine.GetPointCount() - 1;
+    std::vector<MapPoint> fixes;
+    for (const std::int32_t i : {0, last / 2, last}) {
+        MapPoint point{};
+        if (engine.GetPoint(i, &point) == 1) {
+            fixes.push_back(point);
+        }
+        MapPoint between{};
+        if (engine.GetPositionPoint(i, 1.0, &between) == 1) {
+            fixes.push_back(between);
+        }
+    }
+    for (const MapPoint& fix : fixes) {
+        MapPoint foot{};
+        double bearing = 0.0;
+        double distance = 0.0;
+        RoutePosition position{};
+        if (engine.ProjectOnRoute(&fix, 90.0, 1.0, 0, last, 5000.0, 90.0, &foot, &bearing, &position,
+                                  &distance) < 0.0) {
+            continue;
+        }
+        MapPoint on{};
+        engine.GetPositionPoint(position.index, position.offset, &on);
+        engine.GetBearingAt(position.index);
+        engine.GetRemainingDistance(position);
+        engine.GetRemainingTime(position);
+        RoutePosition ahead = position;
+        engine.MovePosition(&ahead, 150.0);
+        engine.GetPositionPoint(ahead.index, ahead.offset, &on);
+        engine.AdvanceToTurn(&position, 300.0, 45.0);
+        engine.GetPositionPoint(position.index, position.offset, &on);
+    }
+}
+
 } // namespace
 
 std::vector<std::string> FuzzSeeds() {
@@ -83,6 +123,15 @@ void FuzzOne(std::string_view bytes) {
             }
         }
         DrawAround(engine, shapes[0], scale, MapPoint{0, 0});
+    }
+    FollowWithFixes(engine);
+    // The saved route's goal chosen again as a goal, from a point of the sample network.
+    MapPoint goal{};
+    if (engine.GetPoint(engine.GetPointCount() - 1, &goal) == 1) {
+        const MapPoint start = SampleSketch().Point("L");
+        CRouteEngine search(&SampleCommon());
+        search.SearchRoutes(&SampleRoad(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR,
+                            {SearchCondition{}}, 0);
     }
     engine.SaveRoute(CString(kSavedAgainPath));
 }

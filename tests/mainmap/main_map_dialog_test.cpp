@@ -1,5 +1,6 @@
 // The main map as the program runs it: it opens, loads its settings into itself, the controller and the
 // engine, builds its controls and draws its first frame; it closes only through its closing flag.
+#include "common/image_object.h"
 #include "platform/base/alloc_hook.h"
 #include "platform/base/datetime.h"
 #include "platform/windows/window_api.h"
@@ -9,6 +10,7 @@
 #include "tests/mainmap/main_map_scene.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 using namespace main_map_test;
@@ -79,6 +81,42 @@ TEST_F(MainMapDialogTest, WithoutSettingsTheMapStartsInBirdsEyeOnFoot) {
             EXPECT_EQ(m_Map->m_MaxRegistGoalCnt, 20);
             EXPECT_EQ(m_Map->m_NaviBackColor, RGB(0, 0, 0));
             EXPECT_EQ(m_Map->m_IconCar[0], nullptr);
+        });
+    });
+}
+
+TEST_F(MainMapDialogTest, AMapAfterAnotherOnTheSameEngineDrawsNoSkyOfTheMapBefore) {
+    // Sky pictures for the first map, which the test skin lacks: held in the cache by this test until the
+    // first map holds them too, so that the map's own release frees them.
+    std::vector<CImageObject*> sky;
+    for (const char16_t* name : {u"img_sky_02.bmp", u"img_sky_mask.bmp"}) {
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        const std::string bmp = Solid(800, 100, RGB(120, 160, 220));
+        std::fwrite(bmp.data(), 1, bmp.size(), file);
+        std::rewind(file);
+        sky.push_back(m_Common.m_ImageCache.AddImage(new CImageObject(file, 0),
+                                                     m_Common.GetAppPath() + u"SYSTEM\\BITMAP\\" + name));
+        std::fclose(file);
+    }
+    Run([&] {
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_SkyPhase, 1);
+            EXPECT_EQ(m_Map->m_SkyImage, sky[0]);
+            for (CImageObject* image : sky)
+                m_Common.m_ImageCache.ReleaseImage(image);
+        });
+    });
+    // The view runs a second map on the same engine, as after a factory reset, whose settings name no sky
+    // (no day or night condition) and leave the map in bird's-eye view.
+    WriteSettings({});
+    Run([&] {
+        fe.Then([&] {
+            EXPECT_EQ(m_Map->m_BirdView, 1);
+            EXPECT_EQ(m_Map->m_SkyPhase, -1);
+            // The first map's pictures went with it: the horizon is drawn without them.
+            Repaint();
+            EXPECT_TRUE(m_Map->IsWindowVisible());
         });
     });
 }

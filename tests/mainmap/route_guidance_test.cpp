@@ -9,9 +9,11 @@
 #include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
 #include "tests/mainmap/route_guidance_scene.h"
+#include "tools/writers/point_file_writer.h"
 #include "tools/writers/saved_route_writer.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace main_map_test;
 
@@ -318,6 +320,47 @@ TEST_F(RouteGuidanceTest, AFailedSearchShowsItsMessageAndCode) {
         });
         fe.Wait(3100);
         fe.Then([&] { EXPECT_FALSE(PopupShown()); });
+    });
+}
+
+TEST_F(RouteGuidanceTest, ARegisteredPointAtACornerOfTheMapRangeChosenAsTheGoalFindsNoRoad) {
+    Run([&] {
+        fe.Then([&] {
+            // A hand-edited point file whose points lie at the four corners of the 32-bit range.
+            PointFileDesc corners;
+            for (const MapPoint corner : {MapPoint{INT32_MIN, INT32_MIN}, MapPoint{INT32_MAX, INT32_MIN},
+                                          MapPoint{INT32_MIN, INT32_MAX}, MapPoint{INT32_MAX, INT32_MAX}}) {
+                PointFileRecord record;
+                record.x = corner.x;
+                record.y = corner.y;
+                record.name = u"隅";
+                record.category = u"その他";
+                corners.records.push_back(record);
+            }
+            const LeBytes bytes = PointFileBytes(corners);
+            s_Device->WriteFile(m_Map->m_RegiPoint->GetPath().GetString(),
+                                std::string(bytes.begin(), bytes.end()));
+            ASSERT_TRUE(m_Map->m_RegiPoint->Reload());
+            ASSERT_EQ(m_Map->m_RegiPoint->GetCount(), 4);
+        });
+        for (int i = 0; i < 4; ++i) {
+            fe.Then([&, i] {
+                SCOPED_TRACE(i);
+                CDlgMainMap& map = *m_Map;
+                // The registered-points screen hands the point back: the map shows it, and it becomes the
+                // goal.
+                SetGoalAt(map.m_RegiPoint->GetPoint(i));
+                RequestFrom(kStart);
+                ASSERT_TRUE(PumpUntil([&] { return map.m_MapMode == MAP_MODE_ROUTE_CONDITION; }));
+                // The failure of a goal far from every road.
+                EXPECT_NE(PopupMessage().Find(u"[-1217]"), -1);
+                EXPECT_EQ(map.m_NaviState, NAVI_STATE_NONE);
+                if (i == 3)
+                    Shot("search_failed_corner.png");
+            });
+            // The message closes itself after 3 s.
+            fe.Wait(3100);
+        }
     });
 }
 

@@ -302,24 +302,43 @@ TEST_F(PointFileTest, AFailedStepOfASaveReportsItAndNeverCutsTheOldFile) {
     EXPECT_EQ(failed.size(), 5u);
 }
 
-TEST_F(PointFileTest, ADamagedFileIsRefusedAndKeptAsideFromTheNextSave) {
+// A text whose stored byte length is one more than the writer wrote, with the byte it claims there: the
+// record stays whole by its lengths.
+void MakeTextOdd(LeBytes& bytes, std::size_t record, std::size_t lengthField, std::size_t textEnd) {
+    bytes[record + lengthField] = static_cast<std::uint8_t>(bytes[record + lengthField] + 1);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(textEnd), std::uint8_t{0x7F});
+}
+
+TEST_F(PointFileTest, TheCountNamesTheRecordsReadAndACutLeavesTheWholeRecordsBeforeIt) {
     const PointFileDesc sample = Sample();
     const std::size_t second = PointFileRecordAt(sample, 1);
-    const std::size_t memoLength = PointFileRecordAt(sample, 1) + 16;
+    const std::size_t third = PointFileRecordAt(sample, 2);
+    // The second record's name (青葉市役所, 10 bytes) ends after its head, icon and mask texts.
+    const std::size_t secondNameEnd = second + kPointRecordHeadSize + 2 * (15 + 20) + 10;
     struct Case {
         const char* what;
         std::function<void(LeBytes&)> damage;
+        int kept; // the records read
+        bool cut; // the file is cut short: a copy is set aside
     };
     const Case cases[] = {
-        {"a count beyond the records", [](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{5}); }},
-        {"a huge count", [](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{0xFFFFFFF0}); }},
-        {"a count short of the records", [](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{3}); }},
-        {"an odd name length", [&](LeBytes& b) { PatchLe(b, second + 14, std::uint8_t{9}); }},
-        {"a memo over 4000 bytes", [&](LeBytes& b) { PatchLe(b, memoLength, std::uint16_t{4002}); }},
-        {"a memo running past the end", [&](LeBytes& b) { PatchLe(b, memoLength, std::uint16_t{3998}); }},
-        {"a file cut inside a text", [](LeBytes& b) { b.resize(b.size() - 3); }},
-        {"a file cut inside a head", [&](LeBytes& b) { b.resize(second + 10); }},
-        {"a header alone cut short", [](LeBytes& b) { b.resize(40); }},
+        {"bytes after the last record",
+         [](LeBytes& b) {
+             b.insert(b.end(), {1, 2, 3, 4, 5});
+         },
+         4, false},
+        {"a count short of the records", [](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{2}); },
+         2, false},
+        {"a name of an odd length", [&](LeBytes& b) { MakeTextOdd(b, second, 14, secondNameEnd); }, 4, false},
+        {"a count beyond the records", [](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{5}); }, 4,
+         true},
+        {"a huge count", [](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{0xFFFFFFF0}); }, 4,
+         true},
+        {"a memo running past the end", [&](LeBytes& b) { PatchLe(b, second + 16, std::uint16_t{3998}); }, 1,
+         true},
+        {"a file cut inside the last text", [](LeBytes& b) { b.resize(b.size() - 3); }, 3, true},
+        {"a file cut inside a head", [&](LeBytes& b) { b.resize(third + 10); }, 2, true},
+        {"a header alone cut short", [](LeBytes& b) { b.resize(40); }, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,13 +348,42 @@ TEST_F(PointFileTest, ADamagedFileIsRefusedAndKeptAsideFromTheNextSave) {
         const std::string damaged = AsString(bytes);
         device.WriteFile(kPath, damaged);
         auto points = Open();
-        EXPECT_EQ(points->GetCount(), 0);
-        EXPECT_FALSE(points->Reload());
+        ASSERT_EQ(points->GetCount(), c.kept);
+        for (int i = 0; i < c.kept; ++i) {
+            EXPECT_EQ(points->GetName(i), CString(sample.records[static_cast<std::size_t>(i)].name));
+            EXPECT_EQ(Xy(points->GetPoint(i)),
+                      (std::pair<int, int>{sample.records[static_cast<std::size_t>(i)].x,
+                                           sample.records[static_cast<std::size_t>(i)].y}));
+        }
+        if (c.kept > 2)
+            EXPECT_EQ(points->GetMemo(2), CString(u"2"));
+        // The file itself stays as it was until a save; a cut file is copied aside untouched.
+        EXPECT_EQ(OnDisk(), damaged);
+        EXPECT_EQ(fs::exists(HostDamaged()), c.cut);
+        EXPECT_FALSE(points->IsWriteBlocked());
         points->AddPoint(1, 2, u"", u"", u"新しい地点", u"その他");
         EXPECT_TRUE(points->Save());
-        EXPECT_EQ(CTempDevice::ReadHostFile(HostDamaged()), damaged);
-        EXPECT_EQ(CPointFile(&common, kPath, kIconFolder).GetCount(), 1);
+        if (c.cut)
+            EXPECT_EQ(CTempDevice::ReadHostFile(HostDamaged()), damaged);
+        EXPECT_EQ(CPointFile(&common, kPath, kIconFolder).GetCount(), c.kept + 1);
     }
+}
+
+TEST_F(PointFileTest, AMemoLongerThanTheListKeepsIsCutAndTheRecordsAfterItStay) {
+    PointFileDesc layout = Sample();
+    layout.records[1].memo = std::u16string(kPointMemoLimit, u'メ');
+    LeBytes bytes = PointFileBytes(layout);
+    // Two characters more than a memo may hold, as a damaged length and the bytes it claims.
+    const std::size_t second = PointFileRecordAt(layout, 1);
+    PatchLe(bytes, second + 16, static_cast<std::uint16_t>(2 * kPointMemoLimit + 4));
+    const std::size_t memoEnd = PointFileRecordAt(layout, 2);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(memoEnd), {0x41, 0x00, 0x42, 0x00});
+    device.WriteFile(kPath, AsString(bytes));
+    auto points = Open();
+    ASSERT_EQ(points->GetCount(), 4);
+    EXPECT_EQ(points->GetMemo(1), CString(layout.records[1].memo));
+    EXPECT_EQ(points->GetName(3), CString(layout.records[3].name));
+    EXPECT_FALSE(fs::exists(HostDamaged()));
 }
 
 TEST_F(PointFileTest, AGoodTwinIsTakenWhenTheFileIsDamaged) {
@@ -356,9 +404,11 @@ TEST_F(PointFileTest, AFileThatCannotBeSetAsideIsNeverWrittenOver) {
     {
         std::unique_ptr<CPointFile> points;
         {
-            CFileFaultInjection fault(FileFault::Move, 1);
+            CFileFaultInjection fault(FileFault::Write, 1);
             points = Open();
         }
+        // The whole records are there to see, but the file they came from is not replaced by them.
+        EXPECT_EQ(points->GetCount(), 4);
         EXPECT_TRUE(points->IsWriteBlocked());
         points->AddPoint(1, 2, u"", u"", u"新しい地点", u"その他");
         EXPECT_FALSE(points->Save());
@@ -367,4 +417,17 @@ TEST_F(PointFileTest, AFileThatCannotBeSetAsideIsNeverWrittenOver) {
     }
     EXPECT_EQ(OnDisk(), damaged);
     EXPECT_FALSE(fs::exists(HostTemporary()));
+}
+
+TEST_F(PointFileTest, AFileThatIsThereButCannotBeOpenedMakesEverySaveFail) {
+    fs::create_directory(Host());
+    auto points = Open();
+    EXPECT_EQ(points->GetCount(), 0);
+    EXPECT_TRUE(points->IsWriteBlocked());
+    points->AddPoint(1, 2, u"", u"", u"新しい地点", u"その他");
+    EXPECT_FALSE(points->Save());
+    EXPECT_FALSE(points->Reload());
+    points.reset();
+    EXPECT_TRUE(fs::is_directory(Host()));
+    fs::remove(Host());
 }

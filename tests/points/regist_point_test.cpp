@@ -44,6 +44,7 @@ public:
     bool PopupShown() const { return m_SkinPicPopupFrame != nullptr && m_SkinPicPopupFrame->IsVisible(); }
     CString PopupMessage() const { return m_SkinTextPopupMessage->GetText(); }
     CString CategoryButton() const { return m_SkinBtnRegistGrp->GetText(); }
+    int PointsInMemory() { return PointFile().GetCount(); }
 };
 
 // Places on the screen.
@@ -466,3 +467,30 @@ TEST_F(RegistPointTest, TheProposedNameFitsThirtyTwoBytesOrIsTheFirstFreeNumbere
 }
 
 } // namespace
+
+TEST_F(RegistPointTest, APointThatCouldNotBeStoredIsReportedAndNeverShownAsStored) {
+    // The point file is there but cannot be opened: the screen's list is empty and no save can replace it.
+    const std::filesystem::path host = s_Folder->Device().HostPath(PinPath());
+    std::filesystem::remove(host);
+    std::filesystem::create_directory(host);
+    auto reg = Make(REGIST_MODE_REGISTER);
+    reg->SetRegisterPoint(CityPoint(6100, 4300), u"");
+    Tap(kSave);
+    Tap(kPopupOk);
+    fe.Then([&] {
+        EXPECT_TRUE(reg->PopupShown());
+        EXPECT_EQ(reg->PopupMessage(), CString(u"登録地点を\n保存できませんでした。"));
+        EXPECT_EQ(reg->PointsInMemory(), 0);
+    });
+    Shot("regist_not_saved.png");
+    Tap(kPopupCentre);
+    fe.Then([&] {
+        EXPECT_FALSE(reg->PopupShown());
+        EXPECT_TRUE(reg->SaveShown());
+    });
+    Tap(kBack);
+    EXPECT_EQ(reg->DoModal(), SEARCH_END_BACK);
+    reg.reset();
+    EXPECT_TRUE(std::filesystem::is_directory(host));
+    std::filesystem::remove(host);
+}

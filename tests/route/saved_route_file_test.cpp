@@ -10,6 +10,8 @@
 #include "tests/route/route_test_support.h"
 #include "tools/writers/saved_route_writer.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -223,3 +225,59 @@ TEST_F(SavedRouteFileTest, ALoadThatRunsOutOfMemoryKeepsTheRoutes) {
 }
 
 } // namespace
+
+TEST_F(SavedRouteFileTest, ARouteWithPointsAtTheEndsOfTheMapRangeIsResumedAndFollowed) {
+    // A damaged file: two neighbouring points more than the 32-bit range apart, and the route's end at a
+    // corner of it.
+    RouteRecord damaged = SampleSavedRoute();
+    damaged.points[4].point = MapPoint{INT32_MAX, INT32_MIN};
+    damaged.points[5].point = MapPoint{INT32_MIN, INT32_MAX};
+    damaged.points.back().point = MapPoint{INT32_MIN, INT32_MIN};
+    // Times that lie further apart than the 32-bit range.
+    damaged.points[5].time = INT32_MIN + 330;
+    damaged.points.back().time = INT32_MAX;
+    WriteBytes(SavedRouteBytes(damaged));
+    CTestRouteEngine engine(&m_common);
+    ASSERT_EQ(engine.LoadRoute(CString(kPath)), 1);
+
+    // Half way along each segment (3000 units long) the place lies between its ends.
+    const std::int32_t last = engine.GetPointCount() - 1;
+    for (std::int32_t i = 0; i < last; ++i) {
+        SCOPED_TRACE(i);
+        MapPoint here{};
+        MapPoint next{};
+        MapPoint middle{};
+        ASSERT_EQ(engine.GetPoint(i, &here), 1);
+        ASSERT_EQ(engine.GetPoint(i + 1, &next), 1);
+        ASSERT_EQ(engine.GetPositionPoint(i, 1500.0, &middle), 1);
+        EXPECT_GE(middle.x, std::min(here.x, next.x));
+        EXPECT_LE(middle.x, std::max(here.x, next.x));
+        EXPECT_GE(middle.y, std::min(here.y, next.y));
+        EXPECT_LE(middle.y, std::max(here.y, next.y));
+    }
+    MapPoint middle{};
+    ASSERT_EQ(engine.GetPositionPoint(4, 1500.0, &middle), 1);
+    EXPECT_EQ(middle.x, 0);
+    EXPECT_EQ(middle.y, -1);
+    // The times to the end are held at the end of the range.
+    EXPECT_EQ(engine.GetRemainingTime({5, 0.0}).GetTotalSeconds(), INT32_MAX);
+    EXPECT_EQ(engine.GetTimeBetween({5, 0.0}, {last, 0.0}), INT32_MAX);
+
+    // Fixes at the far points and between them are followed along the route.
+    for (const MapPoint fix :
+         {damaged.points[4].point, middle, damaged.points[5].point, damaged.points.back().point}) {
+        MapPoint foot{};
+        double bearing = 0.0;
+        double distance = 0.0;
+        RoutePosition position{};
+        if (engine.ProjectOnRoute(&fix, -1.0, 1.0, 0, last, 1.0e12, 180.0, &foot, &bearing, &position,
+                                  &distance) < 0.0)
+            continue;
+        MapPoint on{};
+        EXPECT_EQ(engine.GetPositionPoint(position.index, position.offset, &on), 1);
+        EXPECT_EQ(engine.MovePosition(&position, 2000.0), 1);
+        EXPECT_EQ(engine.GetPositionPoint(position.index, position.offset, &on), 1);
+        engine.GetBearingAt(position.index);
+        EXPECT_GE(engine.GetRemainingDistance(position), 0.0);
+    }
+}

@@ -2,13 +2,16 @@
 // join the start and goal meshes to a corridor, damaged corridor files, the two collectors, the choice
 // between a corridor by radius and the two-stage search at 100000 map units, a route over a corridor-file
 // corridor and a two-stage route over a generated network of twelve meshes.
+#include "route/mesh_grid.h"
 #include "tests/route/route_test_support.h"
 #include "tools/writers/corridor_file_writer.h"
 #include "tools/writers/road_network_generator.h"
 
 #include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -221,6 +224,42 @@ TEST_F(SearchAreaTest, TheAreaOfASearch) {
                   ROUTE_ERR_NO_ROAD_AT_GOAL);
         EXPECT_EQ(far.areaModeUsed, distance == 100000 ? ROUTE_AREA_CORRIDOR : ROUTE_AREA_TWO_STAGE);
     }
+}
+
+TEST_F(SearchAreaTest, RouteEndsOutsideTheMeshGridAreRefusedAndTheCollectorsStayInRange) {
+    // Ends at the edge of the mesh grid and beyond it, as damaged or hand-edited files can hold them: beyond
+    // the grid no road can lie, and the search says so before it works out any area.
+    s.network.moveType = ROUTE_MOVE_CAR;
+    s.network.conditions = {SearchCondition{1, 0, 0, 0, 0, 0}};
+    const MapPoint a = s.sketch.Point("A");
+    const MapPoint corners[] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX},
+                                {INT32_MAX, INT32_MAX}, {a.x, INT32_MAX},       {4820000, a.y},
+                                {a.x, -4280001}};
+    for (const MapPoint& corner : corners) {
+        SCOPED_TRACE(std::to_string(corner.x) + "," + std::to_string(corner.y));
+        SearchNetwork network;
+        network.roadNetwork = s.road.get();
+        network.conditions = s.network.conditions;
+        EXPECT_EQ(s.engine.SearchOne(&a, 0, &corner, 0, -1.0, 500, 30.0, nullptr, &network),
+                  ROUTE_ERR_NO_ROAD_AT_GOAL);
+        EXPECT_EQ(s.engine.SearchOne(&corner, 0, &a, 0, -1.0, 500, 30.0, nullptr, &network),
+                  ROUTE_ERR_NO_ROAD_AT_START);
+        EXPECT_TRUE(network.nodes.empty());
+    }
+    EXPECT_TRUE(IsInMeshGrid({-3180000, -4280000}));
+    EXPECT_TRUE(IsInMeshGrid({4819999, 3719999}));
+    EXPECT_FALSE(IsInMeshGrid({4820000, 0}));
+    EXPECT_FALSE(IsInMeshGrid({0, -4280001}));
+
+    // The collectors themselves hold the squares and boxes around such points inside the 32-bit range.
+    MeshCodeList list;
+    const MapPoint top{a.x, INT32_MAX};
+    s.engine.CollectCorridorMeshes(&top, &top, 3000, list);
+    EXPECT_FALSE(list.empty());
+    const MapPoint low{INT32_MIN, INT32_MIN};
+    const MapPoint high{INT32_MAX, INT32_MAX};
+    s.engine.CollectBoxMeshes(&low, &high, -1, s.road.get(), list);
+    s.engine.CollectBoxMeshes(&high, &low, 5000, s.road.get(), list);
 }
 
 // Twelve meshes in a row with a highway through them: the start and goal lie 115000 map units apart on main

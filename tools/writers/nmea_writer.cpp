@@ -22,13 +22,13 @@ std::string NmeaSentence(std::string_view body, std::optional<std::string_view> 
 }
 
 std::string GgaBody(const NmeaSecond& s) {
-    return "GPGGA," + s.time + "," + s.latitude + "," + s.northSouth + "," + s.longitude + "," + s.eastWest +
-           "," + s.quality + "," + s.satellitesUsed + ",0.9," + s.altitude + ",M,46.9,M,,";
+    return s.talker + "GGA," + s.time + "," + s.latitude + "," + s.northSouth + "," + s.longitude + "," +
+           s.eastWest + "," + s.quality + "," + s.satellitesUsed + ",0.9," + s.altitude + ",M,46.9,M,,";
 }
 
 std::string RmcBody(const NmeaSecond& s) {
-    return "GPRMC," + s.time + "," + s.status + "," + s.latitude + "," + s.northSouth + "," + s.longitude +
-           "," + s.eastWest + "," + s.speedKnots + "," + s.course + "," + s.date + ",003.1,W";
+    return s.talker + "RMC," + s.time + "," + s.status + "," + s.latitude + "," + s.northSouth + "," +
+           s.longitude + "," + s.eastWest + "," + s.speedKnots + "," + s.course + "," + s.date + ",003.1,W";
 }
 
 std::string GgaSentence(const NmeaSecond& second) {
@@ -44,8 +44,9 @@ std::string FixSentences(const NmeaSecond& second) {
 }
 
 std::string GsaSentence(std::string_view fixType, std::string_view pdop, std::string_view hdop,
-                        std::string_view vdop) {
-    std::string body = "GPGSA,A,";
+                        std::string_view vdop, std::string_view talker) {
+    std::string body(talker);
+    body += "GSA,A,";
     body += fixType;
     body += ",,,,,,,,,,,,,";
     body += pdop;
@@ -57,14 +58,14 @@ std::string GsaSentence(std::string_view fixType, std::string_view pdop, std::st
 }
 
 std::vector<std::string> GsvSentences(const std::vector<NmeaSatellite>& satellites,
-                                      std::string_view satellitesInView) {
+                                      std::string_view satellitesInView, std::string_view talker) {
     const std::string inView =
         satellitesInView.empty() ? std::to_string(satellites.size()) : std::string(satellitesInView);
     const std::size_t messages = satellites.empty() ? 1 : (satellites.size() + 3) / 4;
     std::vector<std::string> sentences;
     for (std::size_t message = 0; message < messages; ++message) {
-        std::string body =
-            "GPGSV," + std::to_string(messages) + "," + std::to_string(message + 1) + "," + inView;
+        std::string body = std::string(talker) + "GSV," + std::to_string(messages) + "," +
+                           std::to_string(message + 1) + "," + inView;
         for (std::size_t i = message * 4; i < satellites.size() && i < message * 4 + 4; ++i) {
             const NmeaSatellite& s = satellites[i];
             body += "," + s.prn + "," + s.elevation + "," + s.azimuth + "," + s.snr;
