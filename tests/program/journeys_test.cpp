@@ -199,14 +199,15 @@ TEST_F(JourneyTest, PowerComingBackOnTheMapShowsTheMapAgain) {
     });
     std::vector<ScriptStep> steps;
     std::string error;
+    std::string failure; // what a line could not do: outlives the run
     ASSERT_TRUE(ParseInputScript("power battery 64\nwait 5000\n", steps, error)) << error;
-    QueueInputScript(*fe, steps);
+    QueueInputScript(*fe, steps, failure);
     fe->Then([&] {
         EXPECT_NE(InFront<CDlgPowerOff>(), nullptr);
         EXPECT_NE(mapPixels(), before) << "the countdown covers the map";
     });
     ASSERT_TRUE(ParseInputScript("power on\nwait 3000\n", steps, error)) << error;
-    QueueInputScript(*fe, steps);
+    QueueInputScript(*fe, steps, failure);
     fe->Then([&] {
         EXPECT_NE(MainMap(), nullptr) << "the map is back in front";
         EXPECT_EQ(mapPixels(), before) << "the map is drawn again where the countdown stood";
@@ -222,6 +223,7 @@ TEST_F(JourneyTest, PowerComingBackOnTheMapShowsTheMapAgain) {
     Tap(kMapMenu);
     Tap(kMenuEnd);
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(failure, "");
 }
 
 } // namespace
