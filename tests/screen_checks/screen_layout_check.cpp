@@ -3,6 +3,7 @@
 #include "platform/base/utf8.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
+#include "skin/skin_input.h"
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
@@ -135,8 +136,13 @@ void CheckCanvas(CSkinCanvas* canvas, CDC& dc, std::vector<ScreenLayoutFault>& f
         CRect rect = *control->GetRect();
         if (!control->IsVisible() || rect.IsRectEmpty() || !Meets(rect, client))
             continue;
-        shown.push_back(
-            Shown{control, rect, dynamic_cast<CSkinText*>(control) != nullptr, Texts(dc, control)});
+        // Texts and the entry line draw their letters only, over what lies beneath them.
+        const bool seeThrough =
+            dynamic_cast<CSkinText*>(control) != nullptr || dynamic_cast<CSkinInput*>(control) != nullptr;
+        // A picture over the whole screen (a view laid over the screen) covers all beneath it on purpose.
+        if (!seeThrough && Inside(client, rect))
+            shown.clear();
+        shown.push_back(Shown{control, rect, seeThrough, Texts(dc, control)});
     }
     for (const Shown& item : shown)
         for (const DrawnText& text : item.texts)

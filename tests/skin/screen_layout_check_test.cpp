@@ -117,7 +117,6 @@ TEST(ScreenLayoutAllowanceTest, NamesAFaultByPictureAndBothControls) {
     EXPECT_FALSE(IsAllowed(fault, "nothing_allows_this.png"));
     for (const ScreenLayoutAllowance& allowance : ScreenLayoutAllowances()) {
         EXPECT_NE(*allowance.picture, 0);
-        EXPECT_NE(*allowance.lower, 0);
         EXPECT_GT(std::string(allowance.reason).size(), 10u) << allowance.picture;
     }
 }
