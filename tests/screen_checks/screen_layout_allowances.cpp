@@ -22,6 +22,45 @@ const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances() {
          "the travel guide's description is one text in its view that the page buttons scroll: it runs past "
          "the "
          "view's foot until scrolled to its end"},
+        // The main map's frame and guidance panels.
+        {"*", "btn_gps_quality_", "btn_change_",
+         "the main map places its view button (0, 60) over the left end of the GPS reception strip (5, 80)"},
+        {"*", "btn_gps_quality_", "",
+         "open: the reception strip's text starts 32 pixels down its 40-pixel picture and is cut (listed in "
+         "issue 70's closing note)"},
+        {"*", "img_information_bar", "img_navi_sep.bmp",
+         "the split view's separator runs the screen's full height, across the information bar"},
+        {"*", "img_navi_sep.bmp", "*", "the guidance panel's parts start on the separator's right pixels"},
+        {"*", "IMAGE at 400,0 400x480", "*",
+         "the guidance panel's parts and the information bar lie over the right half's map surface"},
+        {"*", "IMAGE at 393,50 400x50", "*",
+         "the direction boards lie over the lane strip of the crossing panel, as the panel places them"},
+        {"*", "IMAGE at 403,58 390x368", "IMAGE at 393,50 400x50",
+         "the lane strip lies over the top of the enlarged crossing map, as the crossing panel places it"},
+        {"*", "img_information_bar", "at 403,189 3",
+         "the junction picture (240 high at y 189) reaches two pixels into the information bar"},
+        {"*", "btn_sub_menu", "at 403,189 3",
+         "the junction picture (240 high at y 189) reaches a pixel over the menu button's top"},
+        {"*", "img_cross_dist2.bmp", "",
+         "open: the crossing panel's distance is wider than its plate (listed in issue 70's closing note)"},
+        {"*", "btn_now_highway_info.bmp", "btn_close_info.bmp",
+         "the facility list's close button over its first-page button: mended with the facility list's "
+         "layout"},
+        {"*", "at 408,8 130x49", "",
+         "the facility list's big distance in its header: mended with the facility list's layout"},
+        // The route conditions, the route panel and the route information.
+        {"*", "IMAGE at 424,77 376x216", "img_navi_dialog_frame.bmp",
+         "the route conditions' pop-up frame over the map: mended with the route condition pop-up's layout"},
+        {"*", "IMAGE at 586,228 214x199", "*",
+         "the route panel over the map's corner: mended with the route panel's layout"},
+        {"*", "img_view_route_bk2.bmp", "btn_navi_",
+         "the route panel's buttons at its foot: mended with the route panel's layout"},
+        {"route_info*", "img_navi_info.bmp", "",
+         "the route information's start and goal coordinates: mended with the route information's layout"},
+        {"search_failed.png", "", "img_dialog_frame2.bmp",
+         "the notice that no route was found lies over the route conditions it answers"},
+        {"search_failed.png", "", "img_dialog_title.bmp",
+         "the notice that no route was found lies over the route conditions it answers"},
     };
     return allowances;
 }

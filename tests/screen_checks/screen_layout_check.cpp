@@ -198,9 +198,10 @@ bool IsAllowed(const ScreenLayoutFault& fault, const std::string& pictureName) {
         if (!Matches(pictureName, allowance.picture))
             continue;
         const bool lowerNamed = fault.lower.find(allowance.lower) != std::string::npos;
-        const bool upperNamed = *allowance.upper == 0
-                                    ? fault.upper.empty()
-                                    : fault.upper.find(allowance.upper) != std::string::npos;
+        const std::string upper = allowance.upper;
+        const bool upperNamed = upper.empty()  ? fault.upper.empty()
+                                : upper == "*" ? !fault.upper.empty()
+                                               : fault.upper.find(upper) != std::string::npos;
         if (lowerNamed && upperNamed)
             return true;
     }

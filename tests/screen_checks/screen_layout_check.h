@@ -19,11 +19,11 @@ struct ScreenLayoutFault {
 std::vector<ScreenLayoutFault> FindScreenLayoutFaults();
 
 // A fault the screen's layout has on purpose, with the reason: the picture's file name (a trailing '*'
-// matches any end) and a part of each control's label.
+// matches any end) and a part of each control's label ("" for the lower one: any).
 struct ScreenLayoutAllowance {
     const char* picture;
     const char* lower;
-    const char* upper; // "" for a text that runs out of its control
+    const char* upper; // "" for a text that runs out of its control, "*" for any control above
     const char* reason;
 };
 

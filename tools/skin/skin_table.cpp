@@ -33,7 +33,7 @@ const std::vector<SkinBitmap> kTable = {
     {"btn_jump_now_pos_search.bmp", N, NO, 1, 125, 50, D, "", true, L::Button, "position", "現在地",
      "Position"},
     {"btn_back_search.bmp", N, NO, 1, 125, 50, D, "", true, L::Button, "back", "戻る", "Back"},
-    {"img_batte_%02d.bmp", 0, 6, 1, 36, 28, 0, "img_batte_mask.bmp", false, L::Icon, "battery", "", ""},
+    {"img_batte_%02d.bmp", 0, 6, 1, 32, 28, 0, "img_batte_mask.bmp", false, L::Icon, "battery", "", ""},
     {"wait.bmp", N, NO, 1, 50, 50, 0, "wait_mask.bmp", false, L::Icon, "wait", "", ""},
     {"img_progress_%02d.bmp", 0, 10, 1, 350, 40, 0, "", false, L::Bar, "progress", "", ""},
 
