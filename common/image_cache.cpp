@@ -1,5 +1,6 @@
 #include "common/image_cache.h"
 
+#include "common/image_miss_log.h"
 #include "common/navi_common.h"
 #include "common/pack_file.h"
 #include "platform/base/exceptions.h"
@@ -69,8 +70,10 @@ CImageObject* CImageCache::GetImage(const CString& name) {
         return held;
     CString folder, member;
     CNaviCommon::SplitPath(name, folder, member);
-    if (folder.IsEmpty() || member.IsEmpty())
+    if (folder.IsEmpty() || member.IsEmpty()) {
+        CImageMissLog::Note(name);
         return nullptr;
+    }
     // Only the first archive of the name's folder is asked.
     for (const ImageArchive& archive : m_archives) {
         CString archiveFolder, archiveName;
@@ -79,13 +82,16 @@ CImageObject* CImageCache::GetImage(const CString& name) {
             continue;
         FILE* file = nullptr;
         std::int32_t offset = -1, size = -1;
-        if (archive.pack->Find(member, file, offset, size) != 0 || !file || offset < 0)
+        if (archive.pack->Find(member, file, offset, size) != 0 || !file || offset < 0) {
+            CImageMissLog::Note(name);
             return nullptr;
+        }
         // The bytes the archive really holds for the member bound what its headers may claim: neither a
         // damaged entry's size nor the picture's headers can make the cache allocate more than that.
         return AddLoaded(std::make_unique<CImageObject>(file, offset, archive.pack->HeldBytes(offset, size)),
                          name, nullptr, -1);
     }
+    CImageMissLog::Note(name);
     return nullptr;
 }
 

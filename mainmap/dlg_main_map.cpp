@@ -6,6 +6,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/exit_process.h"
 #include "platform/files/file_system.h"
+#include "platform/windows/window_api.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"
@@ -229,14 +230,15 @@ BOOL CDlgMainMap::OnInitDialog() {
         m_StartWithPrompts = 0;
         LoadSettings();
         SetSkin();
-        CString scaleText;
-        m_SkinBtnChangeScale->SetText(*GetScaleText(&scaleText));
+        ShowScaleText();
         m_Common->AddGpsListener(this, &CDlgMainMap::OnGpsFix);
         SetMode(m_MapMode);
         RedrawMapImage();
-        if (m_ResumeState == RESUME_STATE_PENDING &&
-            m_Common->FileExists(m_Common->GetTmpPath() + u"LastRouteData.dat")) {
-            // Guidance was running when the program last ended: it is offered again.
+        const CString savedRoute = m_Common->GetTmpPath() + u"LastRouteData.dat";
+        // Guidance was running when the program last ended: it is offered again, but only on a route that
+        // can be read back (a damaged file would leave guidance off after the user said yes).
+        if (m_ResumeState == RESUME_STATE_PENDING && m_Common->FileExists(savedRoute) &&
+            m_Engine->LoadRoute(savedRoute) == 1) {
             m_MapMode = MAP_MODE_CURRENT_POSITION;
             AskResumeGuidance();
         } else if (m_ResumeState == RESUME_STATE_PENDING || m_ResumeState == RESUME_STATE_NONE) {
@@ -288,7 +290,9 @@ void CDlgMainMap::OnDestroy() {
                 m_ScaleNo = ClampScaleNo(m_SavedScaleNo);
                 m_MapCenter = m_SavedMapCenter;
             }
+            // The overview turned the map heading-up: the user's own choice is stored.
             m_BirdView = m_SavedBirdView;
+            m_Revolve = m_SavedRevolve;
             ApplyViewMode(m_BirdView, m_Revolve);
         }
         if (CConfigFile* config = Config()) {
@@ -341,23 +345,16 @@ void CDlgMainMap::RepaintChanged() {
         m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
 
-void CDlgMainMap::RecoverScreen() {
-    if (m_Recovering)
+void CDlgMainMap::CloseAfterFailure() {
+    m_Closing = 1;
+    // Also on the way out (OnDestroy), when the window may be gone already.
+    if (!::IsWindow(GetSafeHwnd()))
         return;
-    m_Recovering = true;
     try {
-        if (m_Canvas)
-            m_Canvas->SetInputBarrier(nullptr);
-        if (m_SkinMapImage) {
-            m_SkinMapImage->SetVisible(true);
-            m_MapRedraw = 1;
-            RedrawMapImage();
-        }
-        if (m_Canvas)
-            m_Canvas->Redraw(SKIN_REDRAW_ALL);
+        SendMessage(WM_CLOSE);
     } catch (CException& e) {
-        // Memory is still short: the next paint tries again.
+        // Memory is still short: the dialog ends as the close request would have ended it.
         e.Delete();
+        CDialog::OnOK();
     }
-    m_Recovering = false;
 }

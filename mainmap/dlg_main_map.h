@@ -278,6 +278,8 @@ public:
     int IsTollRoadPoint(int x, int y);
     int HasBothRoadKinds(int x, int y, double heading, double headingWeight, int radius, double angleLimit);
     CString* GetScaleText(CString* out);
+    // The scale text of m_ScaleNo on the scale button (and m_ScaleDistance with it).
+    void ShowScaleText();
     static int ComputeScaleBar(int maxPixels, int minPixels, double scale, int* barPixels,
                                double* barDistance);
     void ZoomIn();
@@ -406,8 +408,9 @@ public:
     bool AcceptJunctionRecord(const GuideItem& item, RoutePosition from, int first, int end);
     // A branch or grade picture record found by the lookup: stored with its key when it belongs to the guide
     // point; 1 when it names a picture that the archive holds.
-    int TakeJunctionPicture(const GuideItem& item, RoutePosition from, bool lookedUp, const JunctionImageInfo& found,
-                            int first, int* key, const char16_t* folder, JunctionImageInfo* out);
+    int TakeJunctionPicture(const GuideItem& item, RoutePosition from, bool lookedUp,
+                            const JunctionImageInfo& found, int first, int* key, const char16_t* folder,
+                            JunctionImageInfo* out);
     static int GetTurnGroup(const GuideItem& item);
     static int GetLaneTurnGroup(const GuideItem& item, const LaneInfo& lanes);
     double GetDistanceToGuideItem(const GuideItem& item);
@@ -431,10 +434,10 @@ public:
     void SetNextCrossArrow();
     void DrawLaneRow(CDC* dc, const LaneInfo& lanes, int areaLeft, int top, int laneWidth, int laneHeight,
                      int areaWidth, int areaHeight);
-    void DrawLaneFrame(CDC* dc, int kind, int previousKind, BOOL first, BOOL last, int left, int top, int right,
-                       int bottom);
-    void DrawLaneArrow(CDC* dc, double angle, int shaftWidth, COLORREF colour, int pivotX, int pivotY, int left,
-                       int top, int right, int bottom);
+    void DrawLaneFrame(CDC* dc, int kind, int previousKind, BOOL first, BOOL last, int left, int top,
+                       int right, int bottom);
+    void DrawLaneArrow(CDC* dc, double angle, int shaftWidth, COLORREF colour, int pivotX, int pivotY,
+                       int left, int top, int right, int bottom);
     void DrawCrossZoomMap(CDC* dc, int left, int top, int right, int bottom, int scaleIndex);
     void GetCrossingName(CString& out, GuideItem item);
 
@@ -486,15 +489,18 @@ public:
     void PressPanelButton(int open, CSkinButton* pressed, CSkinButton* partner, BOOL refresh);
     // Registers the six panel buttons' click callbacks (called by SetSkin).
     void RegisterPanelButtons();
-    static void OnClickOpenCrossInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickOpenCrossInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                     CSkinControl* control);
     static void OnClickCloseCrossInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                       CSkinControl* control);
     static void OnClickOpenHighWayInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                        CSkinControl* control);
     static void OnClickCloseHighWayInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
                                         CSkinControl* control);
-    static void OnClickOpenJctInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
-    static void OnClickCloseJctInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue, CSkinControl* control);
+    static void OnClickOpenJctInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                   CSkinControl* control);
+    static void OnClickCloseJctInfo(CWnd* owner, WPARAM wParam, int x, int y, int userValue,
+                                    CSkinControl* control);
 
     // ---- Guidance display state
     RoutePosition m_RoutePos{0, 0.0};
@@ -838,8 +844,8 @@ public:
     // ---- Overlays (guidance/map_overlays.cpp)
     int m_MapDrawn = 0;
     int m_RegiFlagsShown = 0;
-    // Set while RecoverScreen runs, so that a failure while recovering does not recover again.
-    bool m_Recovering = false;
+    // How many guarded handler bodies run on this message loop level (Guard).
+    int m_GuardDepth = 0;
 
     // ---- Route points (main_map_route_points.cpp)
     int m_RoadQuestion = ROAD_QUESTION_SET_GOAL;
@@ -980,13 +986,19 @@ protected:
     // ---- Skin base notifications that the main map leaves empty
     void OnAutoRepeat(int phase, int parameter) override {}
     void OnPowerOffDialog(BOOL opening) override {}
+    // Back from the power-off countdown: the map as it was, drawn again.
+    void OnPowerOffDialogClosed(int result) override;
 
-    // Runs a handler's body; a framework exception is discarded and the screen recovers (RecoverScreen).
+    // Runs a handler's body. A framework exception ends the map (CloseAfterFailure): what the handler had
+    // half changed is not trusted any further. A body guarded inside another one on the same message loop
+    // leaves the exception to the outer handler, so that nothing of the outer one runs on after it.
     template <class Body>
     void Guard(Body body);
-    // After a failed handler: the map shown and redrawn, pop-up input released, the canvas repainted. The
-    // closing flag stays as it was, so the screen goes on.
-    void RecoverScreen();
+    // Runs a nested screen's modal loop: the handlers that its loop dispatches to the map guard themselves.
+    template <class Body>
+    void RunNestedLoop(Body body);
+    // A handler failed: the map closes and with it the program, the settings saved on the way out.
+    void CloseAfterFailure();
     // The settings store; null while no file is bound.
     CConfigFile* Config() const { return m_Common ? m_Common->m_Config : nullptr; }
     void SaveSettings();
@@ -1056,16 +1068,38 @@ private:
     void OnMenuResult(int result, int settingsChanged);
     void ShowMapAfterScreen();
     void SwitchNaviMenu(bool open);
-    template <class Body>
-    void HandOff(Body body);
 };
 
 template <class Body>
 void CDlgMainMap::Guard(Body body) {
+    if (m_GuardDepth > 0) {
+        body();
+        return;
+    }
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+    } depth(m_GuardDepth);
     try {
         body();
     } catch (CException& e) {
         e.Delete();
-        RecoverScreen();
+        CloseAfterFailure();
     }
+}
+
+template <class Body>
+void CDlgMainMap::RunNestedLoop(Body body) {
+    struct Saved {
+        int& depth;
+        const int saved;
+        explicit Saved(int& d) : depth(d), saved(d) { depth = 0; }
+        ~Saved() { depth = saved; }
+        Saved(const Saved&) = delete;
+        Saved& operator=(const Saved&) = delete;
+    } saved(m_GuardDepth);
+    body();
 }

@@ -40,6 +40,7 @@ void CDlgMainMap::StartGuidance(BOOL withPrompts) {
         }
     }
     SetMode(MAP_MODE_GUIDANCE);
+    ShowGuidancePanel(FALSE);
 
     const CString folder = m_Common->GetTmpPath();
     const char16_t* second = u"NAVI01.wav";
@@ -113,6 +114,7 @@ void CDlgMainMap::OnStartNavi() {
     m_ScaleNo = m_SavedScaleNo;
     m_BirdView = m_SavedBirdView;
     m_Engine->SelectLayerSet(m_Night, m_ScaleNo);
+    ShowScaleText();
     m_Revolve = m_SavedRevolve;
     ApplyViewMode(m_BirdView, m_Revolve);
     AdoptSelectedRoute();
@@ -230,6 +232,8 @@ void CDlgMainMap::OnNowPos() {
         m_SkinBtnResumeNavi->SetVisible(false);
         m_SkinBtnReqReroute->SetVisible(m_Rerouting != 1);
         SetMode(m_SavedMapMode);
+        // The panel hidden while away shows again at once, not only with the next fix.
+        ShowGuidancePanel(TRUE);
         RedrawMapImage();
         m_SkinMapImage->SetDirty(true);
         RepaintChanged();
@@ -264,6 +268,7 @@ void CDlgMainMap::OnClickBack(CWnd* owner, WPARAM, int, int, int, CSkinControl*)
             map->m_BirdView = map->m_SavedBirdView;
             map->m_Revolve = map->m_SavedRevolve;
             map->m_Engine->SelectLayerSet(map->m_Night, map->m_ScaleNo);
+            map->ShowScaleText();
             map->SetMode(MAP_MODE_ROUTE_CONDITION);
             map->RedrawMapImage();
         } else if (map->m_MapMode == MAP_MODE_ROUTE_CONDITION) {

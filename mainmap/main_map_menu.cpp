@@ -12,20 +12,6 @@
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
 
-// A framework exception in a hand-off is dropped and the map comes back usable: shown, taking taps and
-// repainted, with the closing flag down so that it does not close on the next close request.
-template <class Body>
-void CDlgMainMap::HandOff(Body body) {
-    try {
-        body();
-    } catch (CException& e) {
-        e.Delete();
-        m_Closing = 0;
-        ShowWindow(SW_SHOW);
-        RecoverScreen();
-    }
-}
-
 // ---- Results shown on the map
 
 void CDlgMainMap::ShowChosenPoint(MapPoint point, const CString& name, const CString& text) {
@@ -82,7 +68,8 @@ void CDlgMainMap::OnMenu() {
     m_MainMenu->SetRouteInfo(m_RouteInfoStartName, m_RouteInfoGoalName, m_SkinPicRunTimeInfo->GetText(),
                              m_SkinPicGoalDistInfo->GetText(), m_RouteInfoMoveType, m_Demo, m_RouteKind,
                              &m_RouteInfoStartPoint, &m_RouteInfoGoalPoint);
-    const int result = static_cast<int>(m_MainMenu->DoModal());
+    int result = 0;
+    RunNestedLoop([&] { result = static_cast<int>(m_MainMenu->DoModal()); });
     if (result != SEARCH_END_QUIT)
         RepaintChanged();
     if (result == SEARCH_END_CURRENT_POSITION) {
@@ -95,6 +82,10 @@ void CDlgMainMap::OnMenu() {
     BackupSettings();
     if (m_RegiPoint)
         m_RegiPoint->Reload();
+    // The settings screen may have switched day and night: the enlarged crossing map takes the colours.
+    if (m_PanelKind == PANEL_CROSS_ZOOM &&
+        (m_NaviState == NAVI_STATE_GUIDANCE || m_NaviState == NAVI_STATE_DEMO))
+        ShowGuidancePanel(TRUE);
     OnMenuResult(result, settingsChanged);
 }
 
@@ -148,7 +139,8 @@ void CDlgMainMap::OpenMenuFeature(int kind) {
     m_Closing = 1;
     if (kind == SEARCH_KIND_NEARBY)
         m_MainMenu->SetCenterPoint(m_MapCenter);
-    const int result = m_MainMenu->OpenFeature(kind, this);
+    int result = 0;
+    RunNestedLoop([&] { result = m_MainMenu->OpenFeature(kind, this); });
     if (result == SEARCH_END_SHOW_POINT || result == SEARCH_END_SHOW_ROUTE_POINT) {
         MapPoint point{};
         CString name, text;
@@ -168,32 +160,25 @@ void CDlgMainMap::OpenMenuFeature(int kind) {
 
 void CDlgMainMap::RegisterPoint() {
     m_Common->PlayVoice(m_Common->GetVoicePath(m_Common->GetLanguage(), u"menu75.wav"), 0);
-    try {
-        std::unique_ptr<CDlgRegistPoint> screen(
-            new (std::nothrow) CDlgRegistPoint(m_Common, m_Engine, this, REGIST_MODE_REGISTER));
-        if (screen) {
-            // The screen starts from the stored points and the map takes back what it stored.
+    std::unique_ptr<CDlgRegistPoint> screen(
+        new (std::nothrow) CDlgRegistPoint(m_Common, m_Engine, this, REGIST_MODE_REGISTER));
+    if (screen) {
+        // The screen starts from the stored points and the map takes back what it stored.
+        if (m_RegiPoint)
+            m_RegiPoint->Save();
+        screen->SetRegisterPoint(m_MapCenter, g_ChosenPointName);
+        int result = 0;
+        RunNestedLoop([&] { result = static_cast<int>(screen->DoModal()); });
+        m_Common->RestoreWindowRect(this);
+        if (result == SEARCH_END_SHOW_POINT) {
+            // The point now has its own flag.
+            if (m_ChosenPoint.x == m_MapCenter.x && m_ChosenPoint.y == m_MapCenter.y)
+                m_ShowChosenPoint = 0;
             if (m_RegiPoint)
-                m_RegiPoint->Save();
-            screen->SetRegisterPoint(m_MapCenter, g_ChosenPointName);
-            const int result = static_cast<int>(screen->DoModal());
-            m_Common->RestoreWindowRect(this);
-            if (result == SEARCH_END_SHOW_POINT) {
-                // The point now has its own flag.
-                if (m_ChosenPoint.x == m_MapCenter.x && m_ChosenPoint.y == m_MapCenter.y)
-                    m_ShowChosenPoint = 0;
-                if (m_RegiPoint)
-                    m_RegiPoint->Reload();
-            } else if (result == SEARCH_END_CURRENT_POSITION) {
-                BackToCurrentPosition();
-            }
+                m_RegiPoint->Reload();
+        } else if (result == SEARCH_END_CURRENT_POSITION) {
+            BackToCurrentPosition();
         }
-    } catch (CException& e) {
-        // The map cannot be trusted after a failure halfway through a registration: it closes.
-        e.Delete();
-        m_Closing = 1;
-        SendMessage(WM_CLOSE);
-        return;
     }
     m_SkinMapImage->SetDirty(true);
 }
@@ -208,7 +193,9 @@ void CDlgMainMap::OpenGpsInfo() {
         m_Common->ShowSystemError(u"メモリが足りません[MAIN_MAP][CDlgGpsInfo]");
         AfxThrowMemoryException();
     }
-    if (screen->DoModal() == SEARCH_END_CURRENT_POSITION)
+    int result = 0;
+    RunNestedLoop([&] { result = static_cast<int>(screen->DoModal()); });
+    if (result == SEARCH_END_CURRENT_POSITION)
         BackToCurrentPosition();
     screen.reset();
     RestartAutoHide();
@@ -241,16 +228,27 @@ void CDlgMainMap::OnOneseg() {
     RestartAutoHide();
 }
 
+// ---- Back from the power-off countdown
+
+void CDlgMainMap::OnPowerOffDialogClosed(int) {
+    Guard([&] {
+        RestartAutoHide();
+        SetMode(m_MapMode);
+        RedrawMapImage();
+        RepaintChanged();
+    });
+}
+
 // ---- Static callbacks
 
 void CDlgMainMap::OnClickMenu(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     auto* map = static_cast<CDlgMainMap*>(owner);
-    map->HandOff([map] { map->OnMenu(); });
+    map->Guard([map] { map->OnMenu(); });
 }
 
 void CDlgMainMap::OnClickNearby(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     auto* map = static_cast<CDlgMainMap*>(owner);
-    map->HandOff([map] {
+    map->Guard([map] {
         map->m_Common->PlayClickSound();
         map->OpenMenuFeature(SEARCH_KIND_NEARBY);
     });
@@ -258,7 +256,7 @@ void CDlgMainMap::OnClickNearby(CWnd* owner, WPARAM, int, int, int, CSkinControl
 
 void CDlgMainMap::OnClickRegistPoint(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     auto* map = static_cast<CDlgMainMap*>(owner);
-    map->HandOff([map] {
+    map->Guard([map] {
         map->m_Common->PlayClickSound();
         map->RegisterPoint();
         map->RepaintChanged();
@@ -267,20 +265,20 @@ void CDlgMainMap::OnClickRegistPoint(CWnd* owner, WPARAM, int, int, int, CSkinCo
 
 void CDlgMainMap::OnClickGpsInfo(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     auto* map = static_cast<CDlgMainMap*>(owner);
-    map->HandOff([map] { map->OpenGpsInfo(); });
+    map->Guard([map] { map->OpenGpsInfo(); });
 }
 
 void CDlgMainMap::OnClickSubMenu(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     auto* map = static_cast<CDlgMainMap*>(owner);
-    map->HandOff([map] { map->OpenNaviMenu(); });
+    map->Guard([map] { map->OpenNaviMenu(); });
 }
 
 void CDlgMainMap::OnClickSubMenuHide(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     auto* map = static_cast<CDlgMainMap*>(owner);
-    map->HandOff([map] { map->CloseNaviMenu(); });
+    map->Guard([map] { map->CloseNaviMenu(); });
 }
 
 void CDlgMainMap::OnClickOneseg(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
     auto* map = static_cast<CDlgMainMap*>(owner);
-    map->HandOff([map] { map->OnOneseg(); });
+    map->Guard([map] { map->OnOneseg(); });
 }

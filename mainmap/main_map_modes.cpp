@@ -22,7 +22,7 @@ void SetEnabledBy(CSkinButton* button, SubMenu state) {
 } // namespace
 
 void CDlgMainMap::SetMode(int mode) {
-    try {
+    Guard([&] {
         m_MapMode = mode;
         if (static_cast<unsigned>(mode) > MAP_MODE_GUIDANCE)
             return;
@@ -54,10 +54,7 @@ void CDlgMainMap::SetMode(int mode) {
         ShowStatusControls(m_ShowPanelButtons);
         ShowNaviMenu(m_NaviMenuOpen);
         ShowPanelButtons(m_ShowPanelButtons);
-    } catch (CException& e) {
-        e.Delete();
-        RecoverScreen();
-    }
+    });
 }
 
 // ---- Pieces shared by the layouts

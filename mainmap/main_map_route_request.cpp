@@ -206,6 +206,12 @@ void CDlgMainMap::BuildRouteRequest(int condition, RouteRequest* request) {
 
 void CDlgMainMap::BeginRequest() {
     ResetGuidance();
+    // The track log of this guidance: every fix from now on until the guidance reset keeps it.
+    CConfigFile* config = Config();
+    if (config && config->GetString(u"GET_GPS_LOG") == CString(u"YES") && m_GpsLog) {
+        m_GpsLog->StartLog(m_GeoType != 0 ? 1 : 0, 1);
+        m_GpsLogRunning = 1;
+    }
     m_ShowPanelButtons = 1;
     m_NaviMenuOpen = 0;
     m_SkinBtnSubMenu->SetEnabled(false);

@@ -314,6 +314,7 @@ void CDlgMainMap::FitRouteToScreen() {
     }
     m_ScaleNo = scaleNo;
     m_Engine->SelectLayerSet(m_Night, m_ScaleNo);
+    ShowScaleText();
 }
 
 // ---- Callbacks

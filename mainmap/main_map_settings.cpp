@@ -115,8 +115,10 @@ int CDlgMainMap::LoadSettings() {
         } else {
             KillTimer(SWITCH_DAY_NIGHT_TIMER_ID);
             if (m_hWnd && SetTimer(SWITCH_DAY_NIGHT_TIMER_ID, 1000) == 0)
-                MessageBox(m_hWnd, u"タイマーの作成に失敗しました。[SWITCH_DAY_NIGHT_TIMER_ID]", u"エラー",
-                           MB_OK);
+                RunNestedLoop([&] {
+                    MessageBox(m_hWnd, u"タイマーの作成に失敗しました。[SWITCH_DAY_NIGHT_TIMER_ID]",
+                               u"エラー", MB_OK);
+                });
             if (CheckDayNight() == 1)
                 changed = 1;
         }

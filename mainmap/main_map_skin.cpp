@@ -74,14 +74,16 @@ void ApplyStyle(CSkinControl* control, const TextStyle& style) {
                                  style.fallbackWeight, 0, 5);
 }
 
-// Owner drawing runs inside the canvas's repaint: a failure there only leaves the drawing unfinished (the map
-// under it stays shown), and nothing is repainted from inside the repaint.
+// Owner drawing runs inside the canvas's repaint, which holds the canvas: a failure is caught here rather
+// than passed out through the repaint. False when the drawing failed.
 template <class Body>
-void DrawGuarded(Body body) {
+bool DrawGuarded(Body body) {
     try {
         body();
+        return true;
     } catch (CException& e) {
         e.Delete();
+        return false;
     }
 }
 
@@ -567,15 +569,18 @@ void CDlgMainMap::OnClickNaviModeCallback(CWnd* owner, WPARAM wParam, int x, int
 
 void CDlgMainMap::OnDrawCompass(CWnd* owner, CDC* dc, RECT rect, int, CSkinControl*) {
     auto* map = static_cast<CDlgMainMap*>(owner);
-    DrawGuarded([=] { map->DrawCompass(dc, rect); });
+    if (!DrawGuarded([=] { map->DrawCompass(dc, rect); }))
+        map->CloseAfterFailure();
 }
 
 void CDlgMainMap::OnDrawMapImage(CWnd* owner, CDC* dc, RECT rect, int, CSkinControl*) {
     auto* map = static_cast<CDlgMainMap*>(owner);
-    DrawGuarded([=] { map->DrawMapOverlays(dc, rect); });
+    if (!DrawGuarded([=] { map->DrawMapOverlays(dc, rect); }))
+        map->CloseAfterFailure();
 }
 
 void CDlgMainMap::OnDrawCrossZoom(CWnd* owner, CDC* dc, RECT rect, int, CSkinControl*) {
     auto* map = static_cast<CDlgMainMap*>(owner);
-    DrawGuarded([=] { map->DrawCrossZoomOverlay(dc, rect); });
+    if (!DrawGuarded([=] { map->DrawCrossZoomOverlay(dc, rect); }))
+        map->CloseAfterFailure();
 }

@@ -38,6 +38,7 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
             break;
         case AUTO_HIDE_TIMER_ID:
             OnAutoHideTimer();
+            RepaintChanged();
             baseHandling = false;
             break;
         case POPUP_CLOSE_TIMER_ID:
@@ -69,6 +70,7 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
             break;
         case TEMP_PANEL_TIMER_ID:
             CloseTempPanel();
+            RepaintChanged();
             break;
         case START_GUIDANCE_TIMER_ID:
             KillTimer(START_GUIDANCE_TIMER_ID);
@@ -80,6 +82,10 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
             if (m_AutoDayNight != 0 && CheckDayNight() == 1) {
                 m_Engine->SelectLayerSet(m_Night, m_ScaleNo);
                 if (m_Canvas) {
+                    // The enlarged crossing map is drawn by the map layers: it takes the new colours.
+                    if (m_PanelKind == PANEL_CROSS_ZOOM &&
+                        (m_NaviState == NAVI_STATE_GUIDANCE || m_NaviState == NAVI_STATE_DEMO))
+                        ShowGuidancePanel(TRUE);
                     RedrawMapImage();
                     m_Canvas->Redraw(SKIN_REDRAW_ALL);
                 }

@@ -10,13 +10,11 @@
 
 #include <cmath>
 
-
 namespace {
 
 // Road-class flags of the nearest-link query.
 constexpr std::int16_t kOrdinaryRoads = 0x7E;
 constexpr std::int16_t kHighways = 0x01;
-
 
 } // namespace
 
@@ -55,14 +53,18 @@ void CDlgMainMap::OnMapPress(UINT flags, int x, int y) {
     }
     m_LastTouch = touch;
     if (SetTimer(C_SUCCESS_MAP_MOVE_START_TIMER_ID, MAP_MOVE_START_DELAY_MS) == 0)
-        ::MessageBox(m_hWnd, u"タイマーの作成に失敗しました。[C_SUCCESS_MAP_MOVE_START_TIMER_ID]", u"エラー",
-                     MB_OK);
+        RunNestedLoop([&] {
+            ::MessageBox(m_hWnd, u"タイマーの作成に失敗しました。[C_SUCCESS_MAP_MOVE_START_TIMER_ID]",
+                         u"エラー", MB_OK);
+        });
 }
 
 void CDlgMainMap::OnMapMoveStartTimer() {
     if (SetTimer(C_SUCCESS_MAP_MOVE_TIMER_ID, MAP_MOVE_STEP_MS) == 0)
-        ::MessageBox(m_hWnd, u"タイマーの作成に失敗しました。[C_SUCCESS_MAP_MOVE_TIMER_ID]", u"エラー",
-                     MB_OK);
+        RunNestedLoop([&] {
+            ::MessageBox(m_hWnd, u"タイマーの作成に失敗しました。[C_SUCCESS_MAP_MOVE_TIMER_ID]", u"エラー",
+                         MB_OK);
+        });
     KillTimer(C_SUCCESS_MAP_MOVE_START_TIMER_ID);
     m_MapPressed = 1;
 }
@@ -261,6 +263,11 @@ CString* CDlgMainMap::GetScaleText(CString* out) {
     return out;
 }
 
+void CDlgMainMap::ShowScaleText() {
+    CString text;
+    m_SkinBtnChangeScale->SetText(*GetScaleText(&text));
+}
+
 namespace {
 
 // The scale index as the zoom buttons leave it; the same index when it is at its end.
@@ -293,8 +300,7 @@ void CDlgMainMap::ApplyScaleNo(int scaleNo, bool setEngineScale) {
         m_Engine->SetScale(m_Engine->GetScale(m_ScaleNo));
     else
         m_Engine->SelectLayerSet(m_Night, m_ScaleNo);
-    CString text;
-    m_SkinBtnChangeScale->SetText(*GetScaleText(&text));
+    ShowScaleText();
     if (CConfigFile* config = Config())
         config->SetInt(u"SCALE_NO", m_ScaleNo);
     SaveSettings();

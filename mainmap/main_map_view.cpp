@@ -386,6 +386,8 @@ void CDlgMainMap::OnPaint() {
             m_Canvas->Paint();
         EndPaint(&paint);
         m_MapRedraw = 1;
+        // The panels are built afresh with the screen (colours, pictures, what is hidden while away).
+        ShowGuidancePanel(TRUE);
         RedrawMapImage();
         ShowWindow(SW_SHOW);
         if (m_Canvas)

@@ -44,6 +44,9 @@ void CDlgRouteInfo::CreateControls() {
         auto* button = AddControl(new CSkinButton(135, y, GetBitmapPath(u"img_navi_info.bmp"), CString(),
                                                   GetBitmapPath(u"img_navi_info_dn.bmp"), CString()));
         SetSearchFont(button, 26, 700);
+        // A place named by its coordinates ("地点：N35.41.02.000 E139.46.08.000") is too wide for the
+        // row in the full font: it takes a narrower one rather than losing its end.
+        SetSearchFallbackFont(button, 26, 9, 700);
         button->SetTextColor(kWhite);
         button->SetOutlineColor(kBlack);
         button->SetTextFormat(SEARCH_TEXT_LEFT);

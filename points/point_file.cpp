@@ -340,9 +340,11 @@ std::unique_ptr<CSprite> CPointFile::MakeSprite(const CString& icon, const CStri
     // A name that resolves to no picture leaves the sprite without one; a picture that cannot be decoded
     // does the same rather than losing the point.
     try {
-        // An empty mask name means an icon without a mask, not the icon folder itself.
-        return std::make_unique<CSprite>(&m_Owner->m_ImageCache, m_Owner->ExpandPath(icon, m_IconFolder),
-                                         mask.IsEmpty() ? CString() : m_Owner->ExpandPath(mask, m_IconFolder));
+        // An empty name means no icon or no mask, not the icon folder itself.
+        const auto path = [this](const CString& name) {
+            return name.IsEmpty() ? CString() : m_Owner->ExpandPath(name, m_IconFolder);
+        };
+        return std::make_unique<CSprite>(&m_Owner->m_ImageCache, path(icon), path(mask));
     } catch (const CUserException&) {
         return std::make_unique<CSprite>();
     }

@@ -8,6 +8,7 @@
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,6 +26,15 @@ constexpr int kButtonSide = 5;
 // The wait icon's place: the middle of the screen.
 constexpr int kWaitX = 375;
 constexpr int kWaitY = 225;
+
+// The height the text control takes, margins included, as it lays its text out; its rectangle stays.
+int LaidOutHeight(CSkinText* text, CDC* dc) {
+    const CRect rect = *text->GetRect();
+    text->FitToText(dc);
+    const int height = CRect(*text->GetRect()).Height();
+    text->SetRect(rect.left, rect.top, rect.Width(), rect.Height());
+    return height;
+}
 
 } // namespace
 
@@ -92,18 +102,33 @@ void CSkinDialogBase::ShowConfirmPopupAt(int x, int y, int width, int height, co
         m_SkinPicPopupTitle->SetVisible(false);
     }
 
+    PlacePopupButton(0, left, x, y, width, height);
+    PlacePopupButton(1, centre, x, y, width, height);
+    PlacePopupButton(2, right, x, y, width, height);
+
+    // The message: between the title bar (or the top margin) and the buttons, which would cover it
+    // otherwise.
     m_SkinTextPopupMessage->SetRect(x, y, width, height);
     const int top = m_SkinPicPopupTitle->IsVisible()
                         ? m_SkinPicPopupTitle->GetY() + m_SkinPicPopupTitle->GetHeight() - y + kMessageGap
                         : kMessageMargin;
-    m_SkinTextPopupMessage->SetMargins(kMessageMargin, kMessageMargin, top, kMessageMargin);
-    m_SkinTextPopupMessage->SetText(message);
-    m_SkinTextPopupMessage->SetVisible(true);
+    int bottom = kMessageMargin;
+    for (const CSkinButton* button : m_SkinBtnPopup) {
+        if (button->IsVisible())
+            bottom = std::max(bottom, y + height - button->GetY() + kMessageGap);
+    }
+    m_SkinTextPopupMessage->SetMargins(kMessageMargin, kMessageMargin, top, bottom);
     m_SkinTextPopupMessage->SetTextFormat(messageFormat);
-
-    PlacePopupButton(0, left, x, y, width, height);
-    PlacePopupButton(1, centre, x, y, width, height);
-    PlacePopupButton(2, right, x, y, width, height);
+    m_SkinTextPopupMessage->SetVisible(true);
+    // Leading line breaks only push the message down; where the room is short they go, so that the
+    // message's words still show.
+    CString text = message;
+    m_SkinTextPopupMessage->SetText(text);
+    CClientDC windowDC(m_Owner);
+    while (!text.IsEmpty() && text[0] == u'\n' && LaidOutHeight(m_SkinTextPopupMessage, &windowDC) > height) {
+        text = text.Mid(1);
+        m_SkinTextPopupMessage->SetText(text);
+    }
 
     m_Canvas->SetInputBarrier(m_SkinImgPopupBack);
 }

@@ -56,6 +56,10 @@ constexpr bool IsFullGrid(const KeyGrid& grid) {
 static_assert(IsFullGrid(kHiraganaGrid) && IsFullGrid(kKatakanaGrid) && IsFullGrid(kLatinGrid) &&
               IsFullGrid(kSymbolGrid));
 
+// The space keys of the Latin and sign tables say what they enter: a key captioned with a space would look
+// like a key without a character.
+constexpr u16string_view kSpaceCaption = u"空白";
+
 // In the 50-key tables these kana cycle with their small forms.
 constexpr u16string_view kPlainKana = u"あいうえおつやゆよアイウエオツヤユヨ";
 constexpr u16string_view kSmallKana = u"ぁぃぅぇぉっゃゅょァィゥェォッャュョ";
@@ -138,8 +142,8 @@ void WriteDigitPad(TableWriter& keys, u16string_view signCaption, u16string_view
     keys.Command(kDeleteKey, u"←", SOFT_KEY_DELETE);
 }
 
-// Every key of a 50-key table enters its caption, but for the kana with small forms, the marks and the
-// delete key.
+// Every key of a 50-key table enters its caption, but for the kana with small forms, the marks, the space
+// and the delete key.
 void WriteGrid(TableWriter& keys, const KeyGrid& grid) {
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < SOFT_KEY_COUNT / 5; ++column) {
@@ -152,6 +156,8 @@ void WriteGrid(TableWriter& keys, const KeyGrid& grid) {
                 keys.Command(key, caption, SOFT_KEY_SEMI_VOICED);
             } else if (ch == u'←') {
                 keys.Command(key, caption, SOFT_KEY_DELETE);
+            } else if (ch == u' ') {
+                keys.Characters(key, kSpaceCaption, caption);
             } else {
                 keys.Characters(key, caption, caption);
                 const std::size_t plain = kPlainKana.find(ch);

@@ -11,6 +11,7 @@
 #include "tests/fixtures/picture_folder.h"
 #include "tools/skin/skin_table.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -123,6 +124,80 @@ TEST_F(SkinArchiveTest, MasksKeepTheGroundWhereThePictureIsTransparent) {
     }
 }
 
+// Pictures that their screens draw whole over a backdrop, without a mask, show that backdrop in their
+// corners where it lies under them: the round sky chart of the GPS information screen, the rounded menus,
+// crumb, rows and buttons of the travel-guide and campsite searches; no white square, no dark corners.
+TEST_F(SkinArchiveTest, PicturesDrawnWholeShowTheirScreensGroundInTheirCorners) {
+    const struct {
+        const char* picture;
+        const char* backdrop;
+        int x, y; // where the screen puts the picture
+    } cases[] = {{"img_layout_satellite.bmp", "img_menu_back.bmp", 25, 90},
+                 {"btn_rrb_menu_1.bmp", "img_search_back.bmp", 100, 105},
+                 {"btn_rrb_menu_1_dn.bmp", "img_search_back.bmp", 100, 105},
+                 {"btn_rrb_cate_1.bmp", "img_search_back.bmp", 15, 105},
+                 {"img_guidebook_info.bmp", "img_search_back.bmp", 5, 68},
+                 {"img_detail_frame.bmp", "img_search_back.bmp", 5, 68},
+                 {"btn_result_list4.bmp", "img_search_back.bmp", 5, 128},
+                 {"btn_detail.bmp", "img_search_back.bmp", 580, 128}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.picture);
+        CImageObject* picture = Load(test.picture);
+        CImageObject* backdrop = Load(test.backdrop);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(backdrop, nullptr);
+        const int width = picture->GetWidth();
+        const int height = picture->GetHeight();
+        BitmapDC drawn(width, height);
+        picture->Draw(CDC::FromHandle(drawn.dc), 0, 0, SRCCOPY);
+        BitmapDC ground(width, height);
+        backdrop->DrawPart(CDC::FromHandle(ground.dc), 0, 0, width, height, test.x, test.y, SRCCOPY);
+        for (const POINT corner :
+             {POINT{0, 0}, POINT{width - 1, 0}, POINT{0, height - 1}, POINT{width - 1, height - 1}})
+            EXPECT_EQ(GetPixel(drawn.dc, corner.x, corner.y), GetPixel(ground.dc, corner.x, corner.y))
+                << corner.x << ", " << corner.y;
+        m_Cache.ReleaseImage(picture);
+        m_Cache.ReleaseImage(backdrop);
+    }
+}
+
+// The fifty flags a point can carry are fifty different pictures: every two differ in a good part of their
+// pixels (by colour or by shape), drawn through their masks.
+TEST_F(SkinArchiveTest, TheFiftyFlagsCanBeToldApart) {
+    constexpr int kFlags = 50;
+    constexpr int kSide = 40;
+    std::vector<std::vector<COLORREF>> flags;
+    for (int n = 0; n < kFlags; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "img_flag_%02d.bmp", n);
+        char maskName[32];
+        std::snprintf(maskName, sizeof maskName, "img_flag_%02d_mask.bmp", n);
+        CImageObject* image = Load(name);
+        CImageObject* mask = Load(maskName);
+        ASSERT_NE(image, nullptr) << name;
+        ASSERT_NE(mask, nullptr) << maskName;
+        BitmapDC picture(kSide, kSide);
+        picture.Fill(RGB(255, 0, 255));
+        DrawThroughMask(CDC::FromHandle(picture.dc), image, mask, 0, 0, kSide, kSide);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x)
+                pixels.push_back(GetPixel(picture.dc, x, y));
+        }
+        flags.push_back(std::move(pixels));
+        m_Cache.ReleaseImage(image);
+        m_Cache.ReleaseImage(mask);
+    }
+    for (int a = 0; a < kFlags; ++a) {
+        for (int b = a + 1; b < kFlags; ++b) {
+            int differing = 0;
+            for (std::size_t i = 0; i < flags[a].size(); ++i)
+                differing += flags[a][i] != flags[b][i] ? 1 : 0;
+            EXPECT_GT(differing, 60) << a << " and " << b;
+        }
+    }
+}
+
 // Every picture but the masks, each drawn through its mask over a light map-coloured ground with its name
 // under it; pictures wider than 400 pixels at half size. The sheet comes in pages of at most 1800 x 1400
 // (skin_contact_sheet_01.png and on).
@@ -225,7 +300,7 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
     const std::vector<Placement> map = {
         {"img_sky_02.bmp", "img_sky_mask.bmp", 0, 0},
         {"img_now_posi_car3d00_00.bmp", "img_now_posi_car3d00_00_mask.bmp", 332, 300},
-        {"J_btn_jump_now_pos_map.bmp", "", 5, 3},
+        {"J_btn_jump_now_pos_map.bmp", "J_btn_menu_mask.bmp", 5, 3},
         {"J_btn_reroute.bmp", "", 85, 3},
         {"btn_change_bird_view.bmp", "btn_change_heading_mask.bmp", 0, 60},
         {"btn_gps_quality_03.bmp", "btn_gps_quality_mask.bmp", 5, 130},
@@ -253,10 +328,49 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
         {"img_poweroff_check.bmp", "", 0, 0},
         {"J_btn_poweroff.bmp", "btn_mask_01.bmp", 357, 393},
     };
+    // The travel-guide search's first screen and its result list, and the GPS information screen's chart.
+    const std::vector<Placement> guidebook = {
+        {"img_search_back.bmp", "", 0, 0},
+        {"img_title.bmp", "", 5, 5},
+        {"J_btn_jump_now_pos_search.bmp", "", 500, 7},
+        {"J_btn_back_search.bmp", "", 630, 7},
+        {"btn_rrb_menu_1.bmp", "", 100, 105},
+        {"btn_rrb_menu_2_dn.bmp", "", 425, 105},
+    };
+    const std::vector<Placement> categories = {
+        {"img_search_back.bmp", "", 0, 0},       {"img_title.bmp", "", 5, 5},
+        {"btn_rrb_cate_1.bmp", "", 15, 105},     {"btn_rrb_cate_2.bmp", "", 275, 105},
+        {"btn_rrb_cate_3_dn.bmp", "", 535, 105},
+    };
+    std::vector<Placement> rows = {
+        {"img_search_back.bmp", "", 0, 0},
+        {"img_title.bmp", "", 5, 5},
+        {"img_guidebook_info.bmp", "", 5, 68},
+        {"btn_prev_page.bmp", "btn_prev_page_mask.bmp", 690, 157},
+        {"btn_next_page.bmp", "btn_next_page_mask.bmp", 690, 284},
+        {"btn_nextprev.bmp", "", 690, 409},
+    };
+    for (int row = 0; row < 5; ++row) {
+        rows.push_back(
+            {row < 3 ? "btn_result_list4.bmp" : "btn_result_list4_disable.bmp", "", 5, 128 + 70 * row});
+        rows.push_back({row < 3 ? "btn_detail.bmp" : "btn_detail_disable.bmp", "", 580, 128 + 70 * row});
+    }
+    const std::vector<Placement>& guidebookList = rows;
+    const std::vector<Placement> gps = {
+        {"img_menu_back.bmp", "", 0, 0},
+        {"img_title.bmp", "", 0, 5},
+        {"img_layout_satellite.bmp", "", 25, 90},
+        {"img_gps_sat02.bmp", "img_gps_sat02_mask.bmp", 174, 239},
+        {"img_gps_sat03.bmp", "img_gps_sat03_mask.bmp", 254, 199},
+    };
     CPictureFolder folder("skin_preview");
     for (const auto& [file, placements] : {std::pair{"skin_preview_menu.png", &menu},
                                            {"skin_preview_map.png", &map},
-                                           {"skin_preview_power_off.png", &powerOff}}) {
+                                           {"skin_preview_power_off.png", &powerOff},
+                                           {"skin_preview_guidebook.png", &guidebook},
+                                           {"skin_preview_guidebook_categories.png", &categories},
+                                           {"skin_preview_guidebook_list.png", &guidebookList},
+                                           {"skin_preview_gps.png", &gps}}) {
         BitmapDC screen(800, 480);
         screen.Fill(RGB(238, 234, 222));
         CDC* dc = CDC::FromHandle(screen.dc);

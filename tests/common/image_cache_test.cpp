@@ -1,4 +1,5 @@
 #include "common/image_cache.h"
+#include "common/image_miss_log.h"
 #include "common/sprite.h"
 #include "platform/base/exceptions.h"
 #include "tests/common/picture_file.h"
@@ -217,6 +218,29 @@ TEST(ImageCacheTest, NamesAreResolvedInTheFirstArchiveOfTheirFolder) {
     EXPECT_EQ(cache.GetImage(u"\\IMG\\missing.bmp"), nullptr);
     EXPECT_EQ(cache.GetImage(u"marker.bmp"), nullptr);
     EXPECT_EQ(cache.GetImage(u"\\IMG\\"), nullptr);
+}
+
+// The miss log keeps, while it is on, each name that no archive could give, once, whatever the reason.
+TEST(ImageCacheTest, NamesThatNoArchiveGivesAreNotedWhileTheLogIsOn) {
+    ImageFolders folders;
+    CImageCache& cache = folders.cache;
+    CImageMissLog::Take();
+    const bool wasOn = CImageMissLog::IsEnabled();
+    CImageMissLog::SetEnabled(false);
+    EXPECT_EQ(cache.GetImage(u"\\IMG\\missing.bmp"), nullptr);
+    EXPECT_TRUE(CImageMissLog::Take().empty());
+
+    CImageMissLog::SetEnabled(true);
+    CImageObject* marker = cache.GetImage(u"\\IMG\\marker.bmp");
+    for (int twice = 0; twice < 2; ++twice) {
+        for (const char16_t* name : {u"\\IMG\\missing.bmp", u"\\NONE\\marker.bmp", u"marker.bmp", u""})
+            EXPECT_EQ(cache.GetImage(name), nullptr);
+    }
+    EXPECT_EQ(CImageMissLog::Take(),
+              (std::vector<CString>{u"\\IMG\\missing.bmp", u"\\NONE\\marker.bmp", u"marker.bmp"}));
+    EXPECT_TRUE(CImageMissLog::Take().empty());
+    CImageMissLog::SetEnabled(wasOn);
+    cache.ReleaseImage(marker);
 }
 
 TEST(ImageCacheTest, BadMembersThrowAndAreNotCached) {

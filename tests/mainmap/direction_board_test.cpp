@@ -96,7 +96,7 @@ TEST_F(DirectionBoardTest, TheCityCrossingShowsTheRouteBoardRightAndTheOthersLef
         // The boards keep the place and size they were given.
         EXPECT_EQ(map.m_SkinImgDirectL->GetWidth(), 188);
         EXPECT_EQ(map.m_SkinImgDirectR->GetX(), 605);
-        Repaint();
+        ShowScreen();
         // Only the ways not taken have a boxed name: on the left board, whose wide margin is on its left.
         EXPECT_EQ(FindGreen(Screen(), 403, 66, 591, 184).left, 403 + 52 + 4 - 1);
         EXPECT_FALSE(ShowsColour(Screen(), kBoxGreen, 605, 66, 793, 184));
@@ -114,7 +114,7 @@ TEST_F(DirectionBoardTest, OneBoardForStraightOnAndEveryOtherWayOnTheGreyBoard) 
         EXPECT_TRUE(map.m_SkinImgDirectL->IsVisible());
         EXPECT_FALSE(map.m_SkinImgDirectR->IsVisible());
         EXPECT_EQ(BoardBitmap(map.m_SkinImgDirectL), CString(u"img_direct_bg_05.bmp"));
-        Repaint();
+        ShowScreen();
         // The wide margin right: the names start 6 + 4 pixels in.
         const GreenExtent single = FindGreen(Screen(), 403, 66, 591, 184);
         EXPECT_EQ(single.left, 403 + 6 + 4 - 1);
@@ -124,7 +124,7 @@ TEST_F(DirectionBoardTest, OneBoardForStraightOnAndEveryOtherWayOnTheGreyBoard) 
             MakeSigns(0, {{0, 0, {{2, u"本町"}}}, {1, 0, {{2, u"港"}}}, {2, 1, {{2, u"駅"}, {2, u"空港"}}}});
         ShowTwoBoards(map, Item(u"R"), MakeLanes({"100", "010", "001"}, 2), three);
         EXPECT_EQ(BoardBitmap(map.m_SkinImgDirectL), CString(u"img_direct_bg_06.bmp"));
-        Repaint();
+        ShowScreen();
         const int row = 66 + 5 + 3 - 1;
         EXPECT_EQ(GreenRuns(Screen(), row, 403, 591), 2);
         EXPECT_EQ(GreenRuns(Screen(), row, 605, 793), 2);
@@ -206,7 +206,7 @@ TEST_F(DirectionBoardTest, TheThreeBoardLayoutsPlaceTheirBoardsAndWriteTheTurn) 
                 EXPECT_EQ(images[i]->GetWidth(), row.width[i]) << caseIndex << " " << i;
                 EXPECT_EQ(images[i]->GetHeight(), 118) << caseIndex << " " << i;
             }
-            Repaint();
+            ShowScreen();
             // The centre board's names keep its margin: the wide one right in layout A, left in layout B.
             const int centre = row.x[1];
             EXPECT_EQ(FindGreen(Screen(), centre, 66, centre + 155, 184).left,

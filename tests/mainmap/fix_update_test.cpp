@@ -220,7 +220,7 @@ TEST_F(FixUpdateTest, TheFirstFixWarnsOfHighwaysOnlyForAFarGoalOnOrdinaryRoads) 
                     map.m_GoalPoint->Remove(0);
                 map.m_GoalPointCount = 0;
                 if (c.goal)
-                    map.m_GoalPoint->Add(kCityStart.x + c.dx, kCityStart.y, u"flag_goal.bmp", CString(),
+                    map.m_GoalPoint->Add(kCityStart.x + c.dx, kCityStart.y, u"img_flag_goal.bmp", CString(),
                                          u"目的地", u"GOAL", u"0");
                 map.m_GoalPointCount = map.m_GoalPoint->GetCount();
                 map.m_NaviState = NAVI_STATE_SEARCH;
@@ -309,4 +309,49 @@ TEST_F(FixUpdateTest, UpdatesAwayFromTheGuidanceViewOnlyKeepThePosition) {
             EXPECT_EQ(map.m_PanelRefreshPending, 1);
         });
     });
+}
+
+TEST_F(FixUpdateTest, ATrackLogRecordsEachFixOfAGuidedDriveWhenTheSettingAsksForIt) {
+    const std::u16string folder = u"\\Storage Card\\tmp\\GPSPHOTO\\";
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted ? "GET_GPS_LOG YES" : "GET_GPS_LOG NO");
+        std::error_code ignored;
+        std::filesystem::remove_all(s_Device->HostPath(folder), ignored);
+        std::filesystem::create_directories(s_Device->HostPath(folder), ignored);
+        int fixes = 0;
+        Run([&] {
+            fe.Then([&] {
+                CDlgMainMap& map = *m_Map;
+                Set(u"GET_GPS_LOG", wanted ? u"YES" : u"NO");
+                // The request's first fixes at the start count already.
+                GuideFrom(kCityStart, kCityGoal);
+                fixes = 3;
+                EXPECT_EQ(map.m_GpsLogRunning, wanted ? 1 : 0);
+                const std::vector<MapPoint> route = RoutePoints();
+                ASSERT_GT(route.size(), 2u);
+                const auto end =
+                    route.begin() + static_cast<long>(std::min<std::size_t>(route.size() - 1, 6));
+                CFixTrack track = Track();
+                track.Drive(std::vector<MapPoint>(route.begin(), end), 30.0);
+                for (const TrackFix& f : track.Fixes()) {
+                    Receive(f);
+                    ++fixes;
+                }
+                ASSERT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
+                // The stop button: the guidance reset ends the log and keeps it.
+                CDlgMainMap::OnClickNowPos(&map, 0, 0, 0, -1, map.m_SkinBtnNaviEnd);
+                EXPECT_EQ(map.m_GpsLogRunning, 0);
+            });
+        });
+        const std::filesystem::path log = s_Device->HostPath(folder + u"gps0001.log");
+        EXPECT_FALSE(std::filesystem::exists(s_Device->HostPath(folder + u"_gps.tmp")));
+        if (!wanted) {
+            EXPECT_FALSE(std::filesystem::exists(log));
+            continue;
+        }
+        ASSERT_TRUE(std::filesystem::exists(log));
+        // The 80-byte header and one 20-byte record for each fix.
+        EXPECT_EQ(std::filesystem::file_size(log), 80u + 20u * static_cast<unsigned>(fixes));
+        EXPECT_FALSE(std::filesystem::exists(s_Device->HostPath(folder + u"gps0002.log")));
+    }
 }

@@ -354,3 +354,87 @@ TEST_F(GuidanceDisplayTest, TheRoadLabelAndThePausedDemonstration) {
         EXPECT_EQ(map.m_SkinTxtGoalDist->GetText(), CString(u"kept"));
     });
 }
+
+// The panel as the screen comes back: hidden while the map showed another place, it returns with the resume
+// button at once, not only with the next fix.
+TEST_F(GuidanceDisplayTest, ThePanelReturnsWithTheResumeButton) {
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        DriveTo(map, kCrossing - 1000.0);
+        ASSERT_TRUE(map.m_SkinPicCrossInfo->IsVisible());
+        map.LeaveGuidanceView();
+        map.SetMode(MAP_MODE_SCROLL);
+        EXPECT_FALSE(map.m_SkinPicCrossInfo->IsVisible());
+        CDlgMainMap::OnClickNowPos(&map, 0, 0, 0, -1, map.m_SkinBtnResumeNavi);
+        EXPECT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
+        EXPECT_TRUE(map.m_SkinPicCrossInfo->IsVisible());
+        EXPECT_TRUE(map.m_SkinImgCrossLaneInfo->IsVisible());
+        Repaint();
+        EXPECT_TRUE(fe.SaveScreenPng((PictureFolder() / "guidance_resumed_panel.png").string()));
+    });
+}
+
+// The enlarged crossing map is drawn from the map layers: at dusk the day/night tick draws it again in the
+// night colours, and so does a paint of the screen after the colours changed.
+TEST_F(GuidanceDisplayTest, TheEnlargedCrossingMapTakesTheNightColours) {
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        DriveTo(map, kCrossing - 150.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_CROSS_ZOOM);
+        Repaint();
+        const auto zoomPixels = [&] {
+            std::vector<COLORREF> pixels;
+            for (int y = 60; y < 420; y += 6)
+                for (int x = 420; x < 780; x += 6)
+                    pixels.push_back(At(x, y));
+            return pixels;
+        };
+        const std::vector<COLORREF> day = zoomPixels();
+        // Six in the evening by the map's clock.
+        map.m_AutoDayNight = 1;
+        const std::int64_t now = CTime::GetCurrentTime().GetTime();
+        map.m_TimeOffset = ((18 - CTime(now).GetHour() + 24) % 24) * 3600 + 1;
+        map.OnTimer(SWITCH_DAY_NIGHT_TIMER_ID);
+        ASSERT_EQ(map.m_Night, 1);
+        const std::vector<COLORREF> night = zoomPixels();
+        EXPECT_NE(night, day);
+        EXPECT_TRUE(fe.SaveScreenPng((PictureFolder() / "guidance_crossing_zoom_night.png").string()));
+
+        // Back to day behind the panel's back: the next paint draws it in the day colours again.
+        map.m_Night = 0;
+        m_Engine->SelectLayerSet(0, map.m_ScaleNo);
+        Repaint();
+        EXPECT_EQ(zoomPixels(), day);
+    });
+}
+
+// The auto-hide tick hides the panel buttons on the screen itself, not only in the controls' state.
+TEST_F(GuidanceDisplayTest, TheAutoHideTickTakesThePanelButtonsOffTheScreen) {
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        DriveTo(map, kCrossing - 150.0);
+        map.m_ShowPanelButtons = 1;
+        map.SetMode(MAP_MODE_GUIDANCE);
+        Repaint();
+        CSkinButton* button = map.m_SkinBtnCloseCrossInfo;
+        ASSERT_TRUE(button->IsVisible());
+        const RECT rect{button->GetX(), button->GetY(), button->GetX() + button->GetWidth(),
+                        button->GetY() + button->GetHeight()};
+        // The button's own rectangle, as the screen shows it now.
+        const auto shot = [&] {
+            std::vector<COLORREF> pixels;
+            for (int y = rect.top; y < rect.bottom; y += 2)
+                for (int x = rect.left; x < rect.right; x += 2)
+                    pixels.push_back(At(x, y));
+            return pixels;
+        };
+        const std::vector<COLORREF> shown = shot();
+        map.m_AutoHideRunning = 1;
+        map.OnTimer(AUTO_HIDE_TIMER_ID);
+        EXPECT_FALSE(button->IsVisible());
+        EXPECT_NE(shot(), shown);
+    });
+}

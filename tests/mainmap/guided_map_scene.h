@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/program_data_paths.h"
+#include "skin/skin_canvas.h"
 #include "tests/app/skin_data_support.h"
 #include "tests/mainmap/main_map_scene.h"
 
@@ -83,6 +84,9 @@ protected:
         m_Engine->MakeRouteShapes(1.0, map.m_ZoomRouteShapes);
         map.m_ZoomRouteShapeCount = static_cast<int>(map.m_ZoomRouteShapes.size());
     }
+    // The screen with panels put up by the test itself: the canvas repainted whole, without the paint
+    // handler, which would choose the panel afresh from the guidance state.
+    void ShowScreen() { m_Map->GetCanvas()->Redraw(SKIN_REDRAW_ALL); }
     // One position update of the guidance display at s metres along the route.
     BOOL DriveTo(CGuidedMap& map, double s) {
         map.m_DisplayedPosition = PositionAt(s);

@@ -8,6 +8,7 @@
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
+#include "tests/mainmap/direction_sign_support.h"
 #include "tests/mainmap/guided_map_scene.h"
 #include "tools/writers/sample_world_places.h"
 
@@ -20,6 +21,8 @@ namespace {
 // Colours of the sample world's junction pictures.
 constexpr COLORREF kPictureSky = RGB(150, 190, 230);
 constexpr COLORREF kPictureRoute = RGB(40, 150, 80);
+// The rim and arrow of the board of the route's way, as the skin draws it.
+constexpr COLORREF kRouteBoard = RGB(255, 230, 25);
 
 // The page buttons of the list, on the screen.
 constexpr POINT kNextButton{740, 384};
@@ -275,6 +278,78 @@ TEST_F(HighwayGuidanceTest, TheFacilityListPagesThroughTheFacilitiesAhead) {
     });
 }
 
+// The junction that is also an interchange shows in the list with the icon of both; the list's controls keep
+// clear of each other: the close button beside the page buttons, each row's icon, arrow, name and distance
+// inside the row's picture and apart, and the junction strip's distance and name on their plate.
+TEST_F(HighwayGuidanceTest, TheListShowsEachFacilityByItsKindAndItsControlsKeepClear) {
+    GuideToFarTown([&](CGuidedMap& map) {
+        DriveTo(map, 3000.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
+        int junction = -1;
+        for (std::size_t i = 0; i < map.m_GuideList.size(); ++i) {
+            if (map.m_GuideList[i].name == CString(u"緑川JCT"))
+                junction = static_cast<int>(i);
+        }
+        ASSERT_GT(junction, 0);
+        // Tagged a junction and an interchange; the expressway keeps left there, the exit leaves right.
+        EXPECT_EQ(map.m_GuideList[static_cast<std::size_t>(junction)].guideKind, 17);
+        map.m_HighwayListPage = junction;
+        map.ShowGuidancePanel(TRUE);
+        EXPECT_EQ(Names(map, 0),
+                  "img_highway_info_01.bmp img_type_highway_info_13_01.bmp img_highway_arrow2.bmp");
+        map.m_HighwayListPage = 0;
+        map.ShowGuidancePanel(TRUE);
+        Repaint();
+
+        const auto rect = [](const CSkinControl* control) { return CRect(*control->GetRect()); };
+        const auto apart = [&](const CSkinControl* a, const CSkinControl* b) {
+            CRect both;
+            return !both.IntersectRect(rect(a), rect(b));
+        };
+        const auto inside = [&](const CSkinControl* inner, const CSkinControl* outer) {
+            CRect both;
+            both.IntersectRect(rect(inner), rect(outer));
+            return both == rect(inner);
+        };
+        const std::vector<const CSkinControl*> buttons = {
+            map.m_SkinBtnCloseHighWayInfo, map.m_SkinBtnNowHighWayInfo, map.m_SkinBtnPrevHighWayInfo,
+            map.m_SkinBtnNextHighWayInfo};
+        for (std::size_t a = 0; a < buttons.size(); ++a) {
+            EXPECT_TRUE(buttons[a]->IsVisible()) << a;
+            EXPECT_GT(buttons[a]->GetWidth(), 0) << a;
+            for (std::size_t b = a + 1; b < buttons.size(); ++b)
+                EXPECT_TRUE(apart(buttons[a], buttons[b])) << a << " " << b;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const CSkinControl* row = map.m_SkinPicHighWayFacilitiesInfo[k];
+            const CSkinControl* icon = map.m_SkinPicHighWayFacilitiesType[k];
+            const CSkinControl* arrow = map.m_SkinPicHighWayFacilitiesArrow[k];
+            const CSkinControl* name = map.m_SkinTxtHighWayFacilitiesName[k];
+            const CSkinControl* distance = map.m_SkinTxtHighWayFacilitiesDist[k];
+            for (const CSkinControl* part : {icon, arrow, name})
+                EXPECT_TRUE(inside(part, row)) << k;
+            // The distance is written from the top of its box in a 40-pixel font: the box reaches below the
+            // row, the figures end inside it.
+            EXPECT_GE(distance->GetX(), row->GetX()) << k;
+            EXPECT_LE(distance->GetX() + distance->GetWidth(), row->GetX() + row->GetWidth()) << k;
+            EXPECT_LE(distance->GetY() + 40, row->GetY() + row->GetHeight()) << k;
+            EXPECT_TRUE(apart(icon, name)) << k;
+            EXPECT_TRUE(apart(icon, distance)) << k;
+            EXPECT_TRUE(apart(arrow, name)) << k;
+            EXPECT_TRUE(apart(arrow, distance)) << k;
+            for (const CSkinControl* button : buttons)
+                EXPECT_TRUE(apart(row, button)) << k;
+            if (k > 0)
+                EXPECT_TRUE(apart(row, map.m_SkinPicHighWayFacilitiesInfo[k - 1])) << k;
+            EXPECT_TRUE(apart(row, map.m_SkinPicHighWayJctInfo)) << k;
+        }
+        EXPECT_TRUE(inside(map.m_SkinTxtHighWayJctInfoDist, map.m_SkinPicHighWayJctInfo));
+        EXPECT_TRUE(inside(map.m_SkinTxtHighWayJctInfoName, map.m_SkinPicHighWayJctInfo));
+        EXPECT_TRUE(apart(map.m_SkinTxtHighWayJctInfoDist, map.m_SkinTxtHighWayJctInfoName));
+        Shot("guidance_highway_list_layout.png");
+    });
+}
+
 // Approaching the junction the panel changes from the list to the junction board and, within the branch
 // picture's distance, to the picture the branch file names for the way the route takes. Both show the
 // junction's name and distance in the strip and its two direction boards beside each other.
@@ -324,6 +399,49 @@ TEST_F(HighwayGuidanceTest, TheJunctionBoardAndPictureShowAtTheJunction) {
         EXPECT_FALSE(map.m_SkinJctDialog->IsVisible());
         map.OpenJctInfo();
         EXPECT_TRUE(map.m_SkinPicHighWayJctImgInfo->IsVisible());
+    });
+}
+
+// At the junction the boards, the picture and the route agree. Going east the expressway keeps to the left
+// lanes and the exit back to the interchange's crossing takes the right ones: the route's board on the
+// left is lit and names the town ahead, the exit's board on the right is dimmed, and the junction picture
+// marks its left branch.
+TEST_F(HighwayGuidanceTest, AtTheJunctionTheBoardsThePictureAndTheRouteAgree) {
+    GuideToFarTown([&](CGuidedMap& map) {
+        DriveTo(map, kJunction - 800.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_JCT_BOARD);
+        ASSERT_GE(map.m_JunctionIndex, 0);
+        const GuideItem junction = map.m_GuideList[static_cast<std::size_t>(map.m_JunctionIndex)];
+        EXPECT_EQ(CDlgMainMap::GetBoardTurnGroup(junction, map.m_LaneInfo, map.m_DirectionInfo), 3);
+        EXPECT_EQ(BoardBitmap(map.m_SkinImgDirectL), CString(u"img_direct_bg_04.bmp"));
+        EXPECT_EQ(BoardBitmap(map.m_SkinImgDirectR), CString(u"img_direct_bg_02.bmp"));
+        // The route's way out is signed to the town ahead, the other way back west.
+        const DirectionInfo& signs = map.m_DirectionInfo;
+        ASSERT_EQ(signs.pathCount, 2);
+        for (int path = 0; path < 2; ++path) {
+            EXPECT_EQ(signs.signText[path][0], CString(signs.routeFlag[path] == 1 ? u"川辺町" : u"松原町"))
+                << path;
+        }
+        Repaint();
+        const PixelReader screen = [this](int x, int y) { return fe.ScreenPixel(x, y); };
+        EXPECT_TRUE(ShowsColour(screen, kRouteBoard, 403, 66, 591, 184));
+        EXPECT_FALSE(ShowsColour(screen, kRouteBoard, 605, 66, 793, 184));
+        // Each board's arrow points its way: the lit one's arrow stands in its left margin.
+        EXPECT_TRUE(ShowsColour(screen, kRouteBoard, 410, 100, 450, 150));
+        Shot("guidance_jct_boards.png");
+
+        DriveTo(map, kJunction - 450.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_JCT_PICTURE);
+        Repaint();
+        // Above where the ways meet, the route's colour lies on the left branch only.
+        EXPECT_GT(Count(kPictureRoute, 403, 260, 560, 380), 200);
+        EXPECT_EQ(Count(kPictureRoute, 636, 260, 793, 380), 0);
+        // The exit at the far town, whose code and lanes lie right going east, is the right branch.
+        map.m_BranchImage.imageName = u"b11x";
+        map.ShowJctPicture(FALSE);
+        Repaint();
+        EXPECT_EQ(Count(kPictureRoute, 403, 260, 560, 380), 0);
+        EXPECT_GT(Count(kPictureRoute, 636, 260, 793, 380), 200);
     });
 }
 

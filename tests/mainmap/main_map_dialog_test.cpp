@@ -2,6 +2,7 @@
 // engine, builds its controls and draws its first frame; it closes only through its closing flag.
 #include "platform/base/alloc_hook.h"
 #include "platform/base/datetime.h"
+#include "platform/windows/window_api.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_toggle.h"
@@ -113,21 +114,28 @@ TEST_F(MainMapDialogTest, NightAndVehicleMarksAndFontTablesFollowTheSettings) {
     });
 }
 
-TEST_F(MainMapDialogTest, AFailingHandlerLeavesTheMapOpenAndShown) {
+// A handler that fails halfway leaves the map's state half changed: the map closes, and with it the program,
+// the settings saved on the way out as on any other end.
+TEST_F(MainMapDialogTest, AFailingHandlerClosesTheMapWithTheSettingsSaved) {
+    const MapPoint city = City();
+    const MapPoint moved{city.x + 700, city.y - 300};
     const INT_PTR result = Run([&] {
         fe.Then([&] {
+            m_Map->m_MapCenter = moved;
             {
                 const CAllocationFailureGuard failing(0);
                 CDlgMainMap::OnClickNorth(m_Map.get(), 0, 25, 85, -1, m_Map->m_SkinBtnNorth);
             }
-            EXPECT_EQ(m_Map->m_Closing, 0);
-            EXPECT_TRUE(m_Map->m_SkinMapImage->IsVisible());
-            // The next tap works.
-            CDlgMainMap::OnClickNorth(m_Map.get(), 0, 25, 85, -1, m_Map->m_SkinBtnNorth);
-            EXPECT_EQ(m_Map->m_Revolve, 1);
+            EXPECT_EQ(m_Map->m_Closing, 1);
         });
     });
     EXPECT_EQ(result, 1);
+    EXPECT_FALSE(::IsWindow(m_Map->GetSafeHwnd()));
+    // What the file holds, read again.
+    m_Common.SetConfigPath(u"");
+    m_Common.SetConfigPath(m_Common.GetTmpPath() + u"CONFIG.DAT");
+    EXPECT_EQ(m_Common.m_Config->GetInt(u"LAST_VIEW_X"), moved.x);
+    EXPECT_EQ(m_Common.m_Config->GetInt(u"LAST_VIEW_Y"), moved.y);
 }
 
 TEST(MainMapHeadingTest, TheMapTurnsTowardsTheTargetInSteps) {

@@ -513,7 +513,7 @@ TEST_F(MainMapTouchTest, TheMenuHandsAChosenPointBackAndTheMapCentresOnIt) {
     });
 }
 
-TEST_F(MainMapTouchTest, TheNearbySearchStartsAtTheMapCentreAndAFailingScreenLeavesTheMapUsable) {
+TEST_F(MainMapTouchTest, TheNearbySearchStartsAtTheMapCentreAndAFailingScreenClosesTheMap) {
     const MapPoint city = City();
     MapPoint expected{};
     Run([&] {
@@ -528,13 +528,7 @@ TEST_F(MainMapTouchTest, TheNearbySearchStartsAtTheMapCentreAndAFailingScreenLea
             EXPECT_EQ(g_Answer.centre.y, centre.y);
             EXPECT_EQ(map.m_MapCenter.x, city.x - 100);
             EXPECT_EQ(map.m_Closing, 0);
-
-            // A screen that throws: the map stays open, shown and taking taps.
-            g_Answer.fail = true;
-            CDlgMainMap::OnClickNearby(&map, 0, 0, 0, -1, nullptr);
-            EXPECT_EQ(map.m_Closing, 0);
             EXPECT_TRUE(map.IsWindowVisible());
-            g_Answer.fail = false;
             map.m_NaviState = NAVI_STATE_NONE;
             Repaint();
         });
@@ -542,6 +536,18 @@ TEST_F(MainMapTouchTest, TheNearbySearchStartsAtTheMapCentreAndAFailingScreenLea
         fe.Tap(kOpenMap.x, kOpenMap.y);
         fe.Then([&] { EXPECT_EQ(m_Map->m_MapCenter.x, expected.x); });
     });
+    // A screen that throws: the map is left hidden and half handed over, so it closes.
+    const INT_PTR result = Run([&] {
+        fe.Then([&] {
+            m_Map->m_MainMenu->SetFeatureScreenMaker(SEARCH_KIND_NEARBY, &MakeAnswerScreen);
+            g_Answer.fail = true;
+            CDlgMainMap::OnClickNearby(m_Map.get(), 0, 0, 0, -1, nullptr);
+            g_Answer.fail = false;
+            EXPECT_EQ(m_Map->m_Closing, 1);
+        });
+    });
+    EXPECT_EQ(result, 1);
+    g_Answer.fail = false;
 }
 
 } // namespace

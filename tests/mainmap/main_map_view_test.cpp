@@ -92,19 +92,32 @@ TEST_F(MainMapViewTest, TheDrawingRoutineFollowsStateModeAndPanel) {
 
 TEST_F(MainMapViewTest, ClosingOnAFoundRouteKeepsTheViewFromBeforeTheSearch) {
     const MapPoint city = City();
-    Run([&] {
-        fe.Then([&] {
-            CDlgMainMap& map = *m_Map;
-            map.m_SavedBirdView = 1;
-            map.m_SavedScaleNo = 4;
-            map.m_SavedMapCenter = city;
-            map.m_MapCenter = MapPoint{city.x + 5000, city.y};
-            map.m_NaviState = NAVI_STATE_SEARCH;
-            map.SetMode(MAP_MODE_ROUTE_INFO);
+    // The view before the search; the overview shows the route flat and heading-up whatever it was.
+    const struct {
+        int birdView;
+        int revolve;
+        const char16_t* viewMode;
+        const char16_t* revolves;
+    } cases[] = {{1, 1, u"BIRDVIEW", u"YES"}, {0, 0, u"2D", u"NO"}, {0, 1, u"2D", u"YES"}};
+    for (const auto& c : cases) {
+        Run([&] {
+            fe.Then([&] {
+                CDlgMainMap& map = *m_Map;
+                map.m_SavedBirdView = c.birdView;
+                map.m_SavedRevolve = c.revolve;
+                map.m_SavedScaleNo = 4;
+                map.m_SavedMapCenter = city;
+                map.m_MapCenter = MapPoint{city.x + 5000, city.y};
+                map.m_BirdView = 0;
+                map.ApplyViewMode(0, 1);
+                map.m_NaviState = NAVI_STATE_SEARCH;
+                map.SetMode(MAP_MODE_ROUTE_INFO);
+            });
         });
-    });
-    EXPECT_EQ(m_Common.m_Config->GetInt(u"LAST_VIEW_X"), city.x);
-    EXPECT_EQ(Get(u"MAP_VIEW_MODE"), CString(u"BIRDVIEW"));
+        EXPECT_EQ(m_Common.m_Config->GetInt(u"LAST_VIEW_X"), city.x);
+        EXPECT_EQ(Get(u"MAP_VIEW_MODE"), CString(c.viewMode));
+        EXPECT_EQ(Get(u"MAP_REVOLVES_MODE"), CString(c.revolves));
+    }
 }
 
 TEST_F(MainMapViewTest, CloseMainMapBacksUpTheSettingsScrambled) {

@@ -57,7 +57,7 @@ TEST_F(MissingSignPicturesTest, APanelWithoutAPictureLeavesOnlyThatPictureOut) {
         EXPECT_FALSE(map.m_SkinImgDirectL->IsVisible());
         ASSERT_TRUE(map.m_SkinImgDirectR->IsVisible());
         EXPECT_EQ(map.m_SkinImgDirectR->GetWidth(), 188);
-        Repaint();
+        ShowScreen();
         EXPECT_TRUE(ShowsColour(Screen(), kRouteBoard, 605, 66, 793, 184));
         EXPECT_TRUE(ShowsColour(Screen(), kSchematicWhite, 605, 66, 793, 184));
         EXPECT_TRUE(fe.SaveScreenPng((pictures / "guidance_direction_boards_one_missing.png").string()));
@@ -70,6 +70,6 @@ TEST_F(MissingSignPicturesTest, APanelWithoutAPictureLeavesOnlyThatPictureOut) {
         EXPECT_FALSE(map.m_SkinImgDirectL->IsVisible());
         EXPECT_FALSE(map.m_SkinImgDirectC->IsVisible());
         EXPECT_FALSE(map.m_SkinImgDirectR->IsVisible());
-        Repaint();
+        ShowScreen();
     });
 }

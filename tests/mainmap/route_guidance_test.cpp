@@ -22,6 +22,8 @@ constexpr MapPoint kStart{4000, 5000};
 constexpr MapPoint kGoal{7500, 6000};
 
 const CString kMarkFolder = u"\\Storage Card\\tmp\\MARK\\";
+// Where the map takes the icons of its points from: the skin folder.
+const CString kIconFolder = u"\\Storage Card\\SYSTEM\\BITMAP\\";
 
 class RouteGuidanceTest : public RouteGuidanceScene {
 protected:
@@ -72,6 +74,8 @@ TEST_F(RouteGuidanceTest, AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary) {
                 EXPECT_EQ(map.GetCheckedNaviCond(), k.kind);
                 const MapPoint centre = map.m_MapCenter;
                 const int scale = map.m_ScaleNo;
+                const CString scaleText = map.m_SkinBtnChangeScale->GetText();
+                const double scaleDistance = map.m_ScaleDistance;
                 RequestFrom(kStart);
                 ASSERT_TRUE(PumpUntil([&] { return map.m_MapMode == MAP_MODE_ROUTE_INFO; })) << k.kind;
                 ASSERT_EQ(map.GetConditions().size(), 1u);
@@ -88,6 +92,12 @@ TEST_F(RouteGuidanceTest, AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary) {
                     const POINT screen = ScreenOf(end);
                     EXPECT_TRUE(screen.x >= 0 && screen.x < 800 && screen.y >= 0 && screen.y < 480) << k.kind;
                 }
+                // The scale button tells the fitted scale, and the toll-road check measures with it.
+                EXPECT_NE(map.m_ScaleNo, scale);
+                CString fitted;
+                map.GetScaleText(&fitted);
+                EXPECT_EQ(map.m_SkinBtnChangeScale->GetText(), fitted) << k.kind;
+                EXPECT_NE(fitted, scaleText);
                 if (k.kind == NAVI_COND_NORMAL)
                     Shot("route_info.png");
                 // Back to the panel with the view of the request and the condition lit.
@@ -95,6 +105,8 @@ TEST_F(RouteGuidanceTest, AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary) {
                 EXPECT_EQ(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
                 EXPECT_EQ(map.m_MapCenter.x, centre.x);
                 EXPECT_EQ(map.m_ScaleNo, scale);
+                EXPECT_EQ(map.m_SkinBtnChangeScale->GetText(), scaleText);
+                EXPECT_EQ(map.m_ScaleDistance, scaleDistance);
                 EXPECT_EQ(map.m_RouteKind, k.kind);
             }
         });
@@ -231,7 +243,8 @@ TEST_F(RouteGuidanceTest, GoingHomeAndDraggingMoveTheGoal) {
             EXPECT_EQ(map.m_GoalPointCount, 0);
             EXPECT_NE(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
 
-            map.m_RegiPoint->Add(kGoal.x, kGoal.y, u"pin.bmp", CString(), u"我が家", u"自宅", CString());
+            map.m_RegiPoint->Add(kGoal.x, kGoal.y, u"img_flag_00.bmp", CString(), u"我が家", u"自宅",
+                                 CString());
             CDlgMainMap::OnClickReturnHome(&map, 0, 0, 0, -1, map.m_SkinBtnReturnHome);
             EXPECT_EQ(map.m_MapMode, MAP_MODE_ROUTE_CONDITION);
             EXPECT_EQ(map.m_GoalPoint->GetPoint(0).x, kGoal.x);
@@ -313,8 +326,11 @@ TEST_F(RouteGuidanceTest, GuidanceKilledByAPowerLossIsResumedOnTheSameRouteAtThe
     Run([&] {
         fe.Then([&] {
             CDlgMainMap& map = *m_Map;
+            const CString scaleText = map.m_SkinBtnChangeScale->GetText();
             FindRoute();
             StartGuidanceFromPanel();
+            // Guidance goes on at the scale from before the overview, and the button says so.
+            EXPECT_EQ(map.m_SkinBtnChangeScale->GetText(), scaleText);
             guided = EngineRoutePoints(*m_Engine);
             // Looking elsewhere and coming back keeps the guidance resumable.
             map.LeaveGuidanceView();
@@ -360,6 +376,26 @@ TEST_F(RouteGuidanceTest, GuidanceKilledByAPowerLossIsResumedOnTheSameRouteAtThe
         });
     });
     Run([&] { fe.Then([&] { EXPECT_FALSE(PopupShown()); }); });
+}
+
+TEST_F(RouteGuidanceTest, AnUnreadableSavedRouteIsNotOfferedForResuming) {
+    // A route file cut short and one of other bytes: guidance cannot go on on either.
+    const LeBytes whole = SavedRouteBytes(SampleSavedRoute());
+    const std::string damaged[] = {
+        std::string(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)),
+        std::string(300, '\x7f')};
+    for (const std::string& bytes : damaged) {
+        s_Device->WriteFile(u"\\Storage Card\\tmp\\LastRouteData.dat", bytes);
+        Set(u"END_NAVI_PROCESSING", u"YES");
+        m_Common.m_Config->Save();
+        Run([&] {
+            fe.Then([&] {
+                EXPECT_FALSE(PopupShown());
+                EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_TRACKING);
+                EXPECT_EQ(m_Map->m_MapMode, MAP_MODE_CURRENT_POSITION);
+            });
+        });
+    }
 }
 
 TEST_F(RouteGuidanceTest, ArrivalEndsGuidanceWithItsPrompts) {
@@ -422,13 +458,13 @@ TEST_F(RouteGuidanceTest, OnFootTheGoalIsReachedStrictlyWithinTwentyUnits) {
 TEST_F(RouteGuidanceTest, TheRouteRequestTakesThePointsTheMapShows) {
     // Files left by an older program: two goals and two starts; the map shows the last of each.
     {
-        CPointFile goals(&m_Common, kMarkFolder + u"POINTGOAL.DAT", CString());
+        CPointFile goals(&m_Common, kMarkFolder + u"POINTGOAL.DAT", kIconFolder);
         goals.Add(1000, 1000, u"img_flag_goal.bmp", CString(), u"古い", u"GOAL", u"1");
         goals.Add(kGoal.x, kGoal.y, u"img_flag_goal.bmp", CString(), u"新しい", u"GOAL", u"2");
-        CPointFile starts(&m_Common, kMarkFolder + u"POINTSTART.DAT", CString());
+        CPointFile starts(&m_Common, kMarkFolder + u"POINTSTART.DAT", kIconFolder);
         starts.Add(2000, 2000, u"img_flag_start.bmp", CString(), u"古い", CString(), CString());
         starts.Add(kStart.x, kStart.y, u"img_flag_start.bmp", CString(), u"新しい", CString(), u"1");
-        CPointFile ways(&m_Common, kMarkFolder + u"POINTWAY.DAT", CString());
+        CPointFile ways(&m_Common, kMarkFolder + u"POINTWAY.DAT", kIconFolder);
         ways.Add(5000, 5500, u"img_flag_goal.bmp", CString(), u"経由", CString(), u"2");
     }
     Set(u"USE_WAY_POINT", u"YES");
@@ -458,7 +494,7 @@ TEST_F(RouteGuidanceTest, GoalsMoveTheirFlagAndLeaveAHistoryThatFitsItsBuffer) {
         fe.Then([&] {
             CDlgMainMap& map = *m_Map;
             map.m_MaxRegistGoalCnt = 2;
-            map.m_RegiPoint->Add(10, 10, u"pin.bmp", CString(), u"登録", CString(), CString());
+            map.m_RegiPoint->Add(10, 10, u"img_flag_00.bmp", CString(), u"登録", CString(), CString());
             const MapPoint places[] = {{kGoal.x, kGoal.y},
                                        {kGoal.x + 50, kGoal.y},
                                        {kGoal.x + 100, kGoal.y},
@@ -496,7 +532,7 @@ TEST_F(RouteGuidanceTest, GoalsMoveTheirFlagAndLeaveAHistoryThatFitsItsBuffer) {
         });
     });
     // The goal file was written at once.
-    CPointFile goals(&m_Common, kMarkFolder + u"POINTGOAL.DAT", CString());
+    CPointFile goals(&m_Common, kMarkFolder + u"POINTGOAL.DAT", kIconFolder);
     EXPECT_EQ(goals.GetCount(), 1);
     EXPECT_EQ(goals.GetPoint(0).x, kGoal.x + 300);
 }

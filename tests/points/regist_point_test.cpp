@@ -31,6 +31,8 @@ public:
     bool SaveShown() const { return m_SkinBtnSavePoint->IsVisible(); }
     bool ClearShown() const { return m_SkinBtnInputClear->IsVisible(); }
     bool KeyEnabled(int key) const { return m_SkinBtnKey[key]->IsEnabled(); }
+    bool KeyShown(int key) const { return m_SkinBtnKey[key]->IsVisible(); }
+    CString KeyCaption(int key) const { return m_SkinBtnKey[key]->GetText(); }
     bool AnyKeyEnabled() const {
         for (const CSkinButton* key : m_SkinBtnKey)
             if (key->IsVisible() && key->IsEnabled())
@@ -62,6 +64,7 @@ constexpr POINT kCategoryButton = {85, 92};
 constexpr POINT kClear = {528, 99};
 constexpr POINT kFlagMode = {656, 93};
 constexpr POINT kSave = {741, 94};
+constexpr POINT kKeyboardMode = {588, 99};
 // Keys of the hiragana table: column from the left (あかさたなはまやらわ), row from the top (あいうえお).
 constexpr int kKeySa = 10;
 constexpr int kKeyKu = 7;
@@ -177,6 +180,44 @@ TEST_F(RegistPointTest, APointRegisteredFromTheMapIsFoundInItsCategoryEditedAndD
     EXPECT_EQ(list->DoModal(), SEARCH_END_BACK);
     list.reset();
     EXPECT_EQ(Pins().size(), 4u);
+}
+
+// The keyboard's mode button steps through its four tables: katakana; Latin capitals and a space, the keys
+// left over shown empty and taking no taps; digits and signs; and back to hiragana.
+TEST_F(RegistPointTest, TheModeButtonStepsThroughTheFourKeyTables) {
+    auto reg = Make(REGIST_MODE_REGISTER);
+    reg->SetRegisterPoint(CityPoint(6100, 4300), u"");
+    Tap(kClear);
+    Tap(kKeyboardMode);
+    fe.Then([&] { EXPECT_EQ(reg->KeyCaption(0), CString(u"ア")); });
+    Tap(kKeyboardMode);
+    fe.Then([&] {
+        EXPECT_EQ(reg->KeyCaption(0), CString(u"A"));
+        EXPECT_EQ(reg->KeyCaption(9 * 5 + 1), CString(u"T"));
+        // Row 2: U to Z, the space key, three empty keys; rows 3 and 4 empty but for the delete key.
+        EXPECT_EQ(reg->KeyCaption(5 * 5 + 2), CString(u"Z"));
+        EXPECT_EQ(reg->KeyCaption(6 * 5 + 2), CString(u"空白"));
+        for (const int empty : {7 * 5 + 2, 3, 4, 8 * 5 + 4}) {
+            EXPECT_TRUE(reg->KeyShown(empty)) << empty;
+            EXPECT_FALSE(reg->KeyEnabled(empty)) << empty;
+        }
+        EXPECT_TRUE(reg->KeyEnabled(49));
+    });
+    Shot("regist_keys_latin.png");
+    Type({0, 6 * 5 + 2, 3, 5 * 5 + 2});
+    fe.Then([&] { EXPECT_EQ(reg->GetEntryText(), CString(u"A Z")); });
+    Tap(kKeyboardMode);
+    fe.Then([&] {
+        EXPECT_EQ(reg->KeyCaption(0), CString(u"0"));
+        EXPECT_EQ(reg->KeyCaption(9 * 5), CString(u"9"));
+    });
+    Shot("regist_keys_symbols.png");
+    Type({9 * 5, 0});
+    fe.Then([&] { EXPECT_EQ(reg->GetEntryText(), CString(u"A Z90")); });
+    Tap(kKeyboardMode);
+    fe.Then([&] { EXPECT_EQ(reg->KeyCaption(0), CString(u"あ")); });
+    Tap(kBack);
+    EXPECT_EQ(reg->DoModal(), SEARCH_END_BACK);
 }
 
 TEST_F(RegistPointTest, EachCategoryListsItsPointsInFileOrderWithTheHomePointFirstUnderOther) {

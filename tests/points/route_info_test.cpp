@@ -78,6 +78,8 @@ TEST_F(RouteInfoTest, TheSummaryShowsTheEndsTheTimeAndTheKindOfTheRoute) {
             EXPECT_EQ(screen->GetTimeText(), CString(c.shownTime.c_str()));
             EXPECT_EQ(screen->GetRouteKindText(), CString(c.shownKind.c_str()));
             EXPECT_EQ(screen->IsWalkShown(), c.walk);
+            // The route display button stands with or without a route; without one it only clicks.
+            EXPECT_NE(WhiteColumns(CRect(513, 203, 713, 253)).first, -1);
         });
         if (c.picture != nullptr)
             Shot(c.picture);
@@ -90,6 +92,27 @@ TEST_F(RouteInfoTest, TheSummaryShowsTheEndsTheTimeAndTheKindOfTheRoute) {
         Tap(kBack);
         EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
     }
+}
+
+TEST_F(RouteInfoTest, EachEndIsNamedAndAPlaceGivenByItsCoordinatesFitsItsRow) {
+    // A goal set on the map away from any named place is named by its coordinates, the longest name the
+    // map gives a place.
+    auto screen = Make(u"現在地", u"地点：N35.41.02.000 E139.46.08.000", u"00時間 25分", 1, 0, 2);
+    fe.Then([&] {
+        for (const POINT& button : {kStartButton, kGoalButton}) {
+            const int top = button.y - 25;
+            // The end's name: left of its button, in the background.
+            const auto [nameFirst, nameLast] = WhiteColumns(CRect(44, top, 135, top + 50));
+            EXPECT_NE(nameFirst, -1) << button.y;
+            // The place's name ends inside its button (135 .. 505), before its right edge.
+            const auto [first, last] = WhiteColumns(CRect(135, top + 4, 505, top + 46));
+            EXPECT_GT(first, 135) << button.y;
+            EXPECT_LT(last, 500) << button.y;
+        }
+    });
+    Shot("route_info_screen_coordinates.png");
+    Tap(kBack);
+    EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
 }
 
 struct RouteButtonCase {

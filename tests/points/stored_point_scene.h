@@ -6,13 +6,9 @@
 #pragma once
 
 #include "common/config_file.h"
-#include "platform/audio/audio_output.h"
 #include "platform/base/utf8.h"
-#include "platform/windows/headless_front_end.h"
-#include "platform/windows/window.h"
 #include "points/point_file.h"
-#include "tests/fixtures/picture_folder.h"
-#include "tests/fixtures/program_folder.h"
+#include "tests/fixtures/skinned_screen.h"
 #include "tools/writers/point_file_writer.h"
 #include "tools/writers/sample_world.h"
 
@@ -90,24 +86,8 @@ inline std::pair<int, int> Xy(const MapPoint& point) {
     return {point.x, point.y};
 }
 
-class StoredPointTest : public testing::Test {
+class StoredPointTest : public SkinnedScreenTest {
 protected:
-    static void SetUpTestSuite() { s_Folder = std::make_unique<CProgramFolder>(); }
-    static void TearDownTestSuite() { s_Folder.reset(); }
-
-    StoredPointTest() {
-        NullSinkOptions options;
-        options.drivenClock = true;
-        options.rate = 8000;
-        SetAudioBackend(std::make_shared<CNullAudioSink>(options));
-        frame.CreateEx(0, nullptr, u"Maplark", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 480), nullptr);
-        common.SaveWindowRect(&frame);
-    }
-    ~StoredPointTest() override {
-        frame.DestroyWindow();
-        SetAudioBackend(nullptr);
-    }
-
     static std::u16string PinPath() { return std::u16string(kProgramPointFolder) + u"POINTPIN.DAT"; }
 
     static void WritePins(const std::vector<PointFileRecord>& records) {
@@ -143,18 +123,6 @@ protected:
                 names.push_back(pin.name);
         return names;
     }
-
-    void Shot(const char* name) { fe.Shot((pictures / name).string()); }
-    void Tap(POINT at) { fe.Tap(at.x, at.y); }
-
-    CHeadlessFrontEnd fe;
-    CProgramSetup setup;
-    CCommonServices& common = setup.m_Common;
-    CNaviEngine* engine = setup.m_Engine.get();
-    CWnd frame;
-    CPictureFolder pictures{"stored-point-screens"};
-
-    static inline std::unique_ptr<CProgramFolder> s_Folder;
 };
 
 } // namespace stored_point_test

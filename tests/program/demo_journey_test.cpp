@@ -3,6 +3,7 @@
 // scrolling east, then the demonstration at its fastest speed over the expressway to the goal, with the
 // prompts heard in the order of the route and pictures of the guidance on the way.
 #include "points/point_file.h"
+#include "skin/skin_toggle.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/program/heard_prompts.h"
 #include "tests/program/program_run.h"
@@ -127,6 +128,56 @@ TEST_F(DemoJourneyTest, FromTheCityOverTheExpresswayToTheTownWithThePromptsInThe
         EXPECT_TRUE(m_PanelsSeen.count(kind)) << "panel " << kind << " never shown";
     EXPECT_TRUE(m_PanelsSeen.count(PANEL_HIGHWAY_ENTRANCE) || m_PanelsSeen.count(PANEL_JCT_PICTURE))
         << "no junction picture on the way";
+}
+
+// A search for three routes from the city to the town: the route information offers the three, each toggle
+// with its picture and caption, and a tap on each chooses its route and the kind of route it stands for.
+// The route-condition pop-up's 3ルート button, and the three route toggles of the route information.
+constexpr POINT kConditionThreeRoutes = {747, 257};
+constexpr POINT kRouteChoice[3] = {{545, 144}, {641, 144}, {737, 144}};
+// What each toggle chooses: highway first, ordinary roads first, shortest distance.
+constexpr int kChoiceKind[3] = {NAVI_COND_HIGHWAY, NAVI_COND_NORMAL, NAVI_COND_DIST};
+
+TEST_F(DemoJourneyTest, AThreeRouteSearchOffersTheThreeRoutesAndATapChoosesEach) {
+    ToTheMap();
+    program_steps::SetStartByScrolling(*fe);
+    program_steps::SetGoalInTheTown(*fe);
+    Tap(kConditionThreeRoutes);
+    fe->Then([] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_RouteKind, NAVI_COND_PLURAL);
+    });
+    fe->Shot(Picture("journey_three_routes_condition.png"));
+    Tap(kConditionDemo);
+    fe->Wait(500);
+    program_steps::AwaitRouteShown(*fe);
+    fe->Then([] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_NaviCond, NAVI_COND_PLURAL);
+        for (int i = 0; i < 3; ++i) {
+            const CSkinToggle* toggle = MainMap()->m_SkinBtnUseRouteSelect[i];
+            EXPECT_TRUE(toggle->IsVisible()) << i;
+            EXPECT_TRUE(toggle->IsEnabled()) << i;
+            EXPECT_EQ(toggle->GetCheck(), i == 0) << i;
+            // A toggle without its picture has no size and takes no tap.
+            EXPECT_TRUE(PtInRect(toggle->GetRect(), kRouteChoice[i])) << i;
+        }
+        EXPECT_EQ(MainMap()->m_Engine->GetSelectedRoute(), 0);
+    });
+    fe->Shot(Picture("journey_three_routes_offered.png"));
+    for (const int choice : {2, 1, 0}) {
+        Tap(kRouteChoice[choice]);
+        fe->Then([choice] {
+            ASSERT_NE(MainMap(), nullptr);
+            EXPECT_EQ(MainMap()->m_Engine->GetSelectedRoute(), choice);
+            EXPECT_EQ(MainMap()->m_RouteKind, kChoiceKind[choice]);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(MainMap()->m_SkinBtnUseRouteSelect[i]->GetCheck(), i == choice) << choice;
+        });
+        if (choice == 2)
+            fe->Shot(Picture("journey_three_routes_shortest.png"));
+    }
+    EXPECT_EQ(Run(), 0);
 }
 
 } // namespace

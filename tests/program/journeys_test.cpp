@@ -1,11 +1,13 @@
 // Journeys through the whole program as a user makes them, headless, each from a copy of the sample program
 // folder on a new device: start-up and end from the menu with a setting kept for the next start; a factory
-// reset from the settings screen; external power going away while the menu is open.
+// reset from the settings screen; external power going away while the menu is open, and while the map is
+// shown.
 #include "app/dlg_main_menu.h"
 #include "app/dlg_power_off.h"
 #include "app/dlg_setting.h"
 #include "common/config_file.h"
 #include "platform/devices/sysfs_power_supply.h"
+#include "platform/windows/input_script.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/program/program_run.h"
 
@@ -140,6 +142,56 @@ TEST_F(JourneyTest, PowerGoingAwayUnderTheMenuOpensOneCountdownAndItsReturnClose
     Tap(kMenuEnd);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(g_Countdowns, 1);
+}
+
+// The power lines of an input script, as the program's --script option gives them: unplugged on the map, the
+// countdown opens over it; plugged in again, the countdown goes and the map is there as it was, its buttons
+// shown for a while again from then on.
+TEST_F(JourneyTest, PowerComingBackOnTheMapShowsTheMapAgain) {
+    ToTheMap();
+    const auto mapPixels = [this] {
+        std::vector<COLORREF> pixels;
+        for (int y = 60; y < 420; y += 5)
+            for (int x = 80; x < 720; x += 5)
+                pixels.push_back(fe->ScreenPixel(x, y));
+        return pixels;
+    };
+    std::vector<COLORREF> before;
+    fe->Then([&] {
+        CSkinDialogBase::SetPowerOffDialogFactory(&CDlgPowerOff::CreateForBatteryWatch);
+        before = mapPixels();
+        // The buttons shown for ten seconds, as a tap during guidance shows them.
+        CDlgMainMap* map = MainMap();
+        ASSERT_NE(map, nullptr);
+        map->m_ShowPanelButtons = 1;
+        map->m_AutoHideRunning = 1;
+        map->SetTimer(AUTO_HIDE_TIMER_ID, 10000);
+    });
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("power battery 64\nwait 5000\n", steps, error)) << error;
+    QueueInputScript(*fe, steps);
+    fe->Then([&] {
+        EXPECT_NE(InFront<CDlgPowerOff>(), nullptr);
+        EXPECT_NE(mapPixels(), before) << "the countdown covers the map";
+    });
+    ASSERT_TRUE(ParseInputScript("power on\nwait 3000\n", steps, error)) << error;
+    QueueInputScript(*fe, steps);
+    fe->Then([&] {
+        EXPECT_NE(MainMap(), nullptr) << "the map is back in front";
+        EXPECT_EQ(mapPixels(), before) << "the map is drawn again where the countdown stood";
+    });
+    // Twelve seconds after the buttons were shown, and a few after the countdown went: still shown.
+    fe->Wait(4000);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_ShowPanelButtons, 1) << "the ten seconds start again after the countdown";
+        EXPECT_EQ(MainMap()->m_AutoHideRunning, 1);
+    });
+    fe->Shot(Picture("journey_power_back_on_map.png"));
+    Tap(kMapMenu);
+    Tap(kMenuEnd);
+    EXPECT_EQ(Run(), 0);
 }
 
 } // namespace

@@ -115,12 +115,12 @@ TEST(SoftKeyTables, EveryModeHasItsKeys) {
         {18, 0, u"A", u"A"},
         {18, 1, u"K", u"K"},
         {18, 27, u"Z", u"Z"},
-        {18, 32, u" ", u" "},
+        {18, 32, u"空白", u" "},
         {18, 33, u"\u3000", u"\u3000"},
         {18, 45, u"J", u"J"},
         {18, 49, u"←", u"<DEL>"},
         {19, 0, u"0", u"0"},
-        {19, 4, u" ", u" "},
+        {19, 4, u"空白", u" "},
         {19, 6, u"+", u"+"},
         {19, 18, u"～", u"～"},
         {19, 44, u"♀", u"♀"},
@@ -178,9 +178,9 @@ TEST(SoftKeyboard, TheModeGivesTheKeysTheirCaptionsAndStates) {
     const Case cases[] = {
         {0, 0, u"あ", true, true},        {0, 9, u"", false, false},        {0, 10, u"わ", true, true},
         {0, 11, u"", false, false},       {1, 9, u"ﾞ ﾟ", true, true},       {7, 0, u"", false, false},
-        {8, 9, u"!?", true, true},        {14, 9, u"－", true, true},       {18, 32, u" ", true, true},
+        {8, 9, u"!?", true, true},        {14, 9, u"－", true, true},       {18, 32, u"空白", true, true},
         {18, 33, u"\u3000", true, false}, {18, 44, u"\u3000", true, false}, {18, 49, u"←", true, true},
-        {19, 4, u" ", true, true},        {11, 0, u"", false, false},       {11, 49, u"", false, false},
+        {19, 4, u"空白", true, true},     {11, 0, u"", false, false},       {11, 49, u"", false, false},
     };
     std::vector<std::unique_ptr<CSkinButton>> buttons;
     CSkinButton* keys[SOFT_KEY_COUNT];
@@ -439,7 +439,7 @@ const KeyRun kKeyRuns[] = {
     {"and back", 16, 10, u"", {u"あ", u"あ", u"あ"}, u"", u"あ"},
     {"つ cycles with っ", 16, 10, u"", {u"つ", u"つ"}, u"", u"っ"},
     {"ヨ cycles with ョ", 17, 10, u"", {u"ヨ", u"ヨ"}, u"", u"ョ"},
-    {"the space key enters an ASCII space", 18, 0, u"", {u"A", u" ", u"B"}, u"A B", u""},
+    {"the space key enters an ASCII space", 18, 0, u"", {u"A", u"空白", u"B"}, u"A B", u""},
     {"symbols", 19, 0, u"", {u"#", u"+", u"♪"}, u"#+♪", u""},
 
     // Deletion.

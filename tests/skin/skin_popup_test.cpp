@@ -30,14 +30,23 @@ protected:
     CString Bitmap(const char16_t* name) const { return screen.GetBitmapPath(name); }
     void Show(int width, int height, const CString& title, const SkinPopupButton& left,
               const SkinPopupButton& centre, const SkinPopupButton& right,
-              const char16_t* frame = u"img_dialog_frame.bmp", UINT format = DT_CENTER | DT_WORDBREAK) {
-        screen.ShowConfirmPopup(width, height, title, u"よろしいですか？", left, centre, right, Bitmap(frame),
-                                CString(), format);
+              const char16_t* frame = u"img_dialog_frame.bmp", UINT format = DT_CENTER | DT_WORDBREAK,
+              const CString& message = u"よろしいですか？") {
+        screen.ShowConfirmPopup(width, height, title, message, left, centre, right, Bitmap(frame), CString(),
+                                format);
         screen.m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
     }
     // The first row at or below top in the column range that shows the message's white text.
     int FirstTextRow(int top, int bottom, int left, int right) const {
         for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (At(x, y) == RGB(255, 255, 255))
+                    return y;
+        return -1;
+    }
+    // The last such row; -1 when there is none.
+    int LastTextRow(int top, int bottom, int left, int right) const {
+        for (int y = bottom - 1; y >= top; --y)
             for (int x = left; x < right; ++x)
                 if (At(x, y) == RGB(255, 255, 255))
                     return y;
@@ -117,6 +126,34 @@ TEST_F(PopupTest, TheMessageStartsBelowTheTitleBar) {
     EXPECT_LT(withoutTitle, 125 + 16 + 12);
     EXPECT_GE(withTitle, title.bottom + 5);
     EXPECT_LT(withTitle, title.bottom + 5 + 12);
+}
+
+TEST_F(PopupTest, TheMessageEndsAboveTheButtons) {
+    screen.build = [](CTestSkinScreen& s) { s.CreateConfirmPopup(); };
+    // 400 x 230 at (200, 125): the title bar down to 172, the buttons from 284; the message between.
+    struct Case {
+        const char16_t* message;
+        int first = -1;
+        int last = -1;
+    };
+    Case cases[] = {{u"確認"}, {u"\n確認"}, {u"\n\n\n\n\n確認"}};
+    fe.Then([&] {
+        for (Case& c : cases) {
+            Show(400, 230, u"確認", Ok(), {}, Cancel(), u"img_dialog_frame.bmp", DT_CENTER | DT_WORDBREAK,
+                 c.message);
+            c.first = FirstTextRow(173, 355, 200, 600);
+            c.last = LastTextRow(173, 355, 200, 600);
+        }
+    });
+    Run();
+    for (const Case& c : cases) {
+        EXPECT_GE(c.first, 177);
+        EXPECT_LT(c.last, 284);
+    }
+    // Where it fits, a leading line break moves the message a line down; where five would push it under
+    // the buttons, those that do not fit go.
+    EXPECT_GE(cases[1].first - cases[0].first, 20);
+    EXPECT_GT(cases[2].first, cases[1].first);
 }
 
 TEST_F(PopupTest, OnlyThePopupsButtonsTakeTapsWhileItIsShown) {

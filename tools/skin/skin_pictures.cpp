@@ -45,6 +45,52 @@ constexpr SkinColour kGround{0.06, 0.10, 0.15};
 constexpr SkinColour kHighway{0.05, 0.45, 0.28};
 constexpr SkinColour kSign{0.08, 0.30, 0.65};
 
+// Pictures that their screens draw whole, without a mask, over a backdrop of their own: their transparent
+// parts are settled on that backdrop where the screen puts them, so that round corners and round charts
+// stand on the screen's ground and not on a square of another colour. A picture of several places takes
+// the first: the backdrop's shading runs from top to bottom, and the rows further down differ by little.
+struct SkinGround {
+    const char* picture;
+    const char* backdrop;
+    double x;
+    double y;
+};
+constexpr SkinGround kGrounds[] = {
+    // The GPS information screen's sky chart.
+    {"img_layout_satellite.bmp", "img_menu_back.bmp", 25, 90},
+    // The header of the search screens.
+    {"img_title.bmp", "img_search_back.bmp", 0, 5},
+    {"btn_jump_now_pos_search.bmp", "img_search_back.bmp", 500, 7},
+    {"btn_back_search.bmp", "img_search_back.bmp", 630, 7},
+    // The travel-guide and campsite searches: menus, crumb, entry, rows, page and detail buttons.
+    {"btn_rrb_menu_%d.bmp", "img_search_back.bmp", 100, 105},
+    {"btn_rrb_cate_%d.bmp", "img_search_back.bmp", 15, 105},
+    {"img_guidebook_info.bmp", "img_search_back.bmp", 5, 68},
+    {"img_input_faci.bmp", "img_search_back.bmp", 5, 65},
+    {"btn_input_clear.bmp", "img_search_back.bmp", 533, 77},
+    {"btn_search_type.bmp", "img_search_back.bmp", 582, 77},
+    {"btn_result_list2.bmp", "img_search_back.bmp", 5, 125},
+    {"btn_result_list4.bmp", "img_search_back.bmp", 5, 128},
+    {"btn_detail.bmp", "img_search_back.bmp", 580, 128},
+    {"btn_nextprev.bmp", "img_search_back.bmp", 690, 409},
+    {"img_detail_frame.bmp", "img_search_back.bmp", 5, 68},
+    {"btn_view_image.bmp", "img_search_back.bmp", 690, 90},
+    {"btn_view_map3.bmp", "img_search_back.bmp", 690, 424}};
+
+const SkinGround* GroundOf(const SkinBitmap& bitmap) {
+    for (const SkinGround& ground : kGrounds) {
+        if (std::string(ground.picture) == bitmap.name)
+            return &ground;
+    }
+    return nullptr;
+}
+
+// Whether the picture's corners may stay transparent: it is drawn through a mask, or settled on its
+// screen's backdrop.
+bool ClearCorners(const SkinBitmap& bitmap) {
+    return SkinHasMask(bitmap) || GroundOf(bitmap) != nullptr;
+}
+
 SkinColour FaceColour(State state, SkinColour normal) {
     switch (state) {
     case State::Pressed:
@@ -145,7 +191,18 @@ void FaceContent(cairo_t* cr, const SkinMember& member, SkinBox box, SkinColour 
 
 void DrawButton(cairo_t* cr, const SkinMember& member, SkinBox box, State state) {
     const double radius = std::min(box.w, box.h) * 0.22;
-    Face(cr, box, FaceColour(state, kFace), radius, SkinHasMask(*member.bitmap));
+    if (member.bitmap->symbol == std::string("keyslot") && state == State::Disabled) {
+        // A key of the keyboard's tables that has no character: an empty slot, sunk into the ground, that
+        // does not pass for a key.
+        RoundedRect(cr, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, radius);
+        SetColour(cr, {0.07, 0.11, 0.17});
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        return;
+    }
+    Face(cr, box, FaceColour(state, kFace), radius, ClearCorners(*member.bitmap));
     const SkinColour ink = state == State::Disabled ? SkinColour{0.62, 0.66, 0.70} : kSkinWhite;
     const std::string key = member.bitmap->symbol;
     if (key == "gps" || key == "gpsdemo") {
@@ -159,7 +216,7 @@ void DrawButton(cairo_t* cr, const SkinMember& member, SkinBox box, State state)
 void DrawToggle(cairo_t* cr, const SkinMember& member, SkinBox box, State state) {
     const SkinBitmap& bitmap = *member.bitmap;
     const double radius = std::min(10.0, box.h * 0.2);
-    Face(cr, box, FaceColour(state, bitmap.width > 300 ? kRow : kFace), radius, SkinHasMask(bitmap));
+    Face(cr, box, FaceColour(state, bitmap.width > 300 ? kRow : kFace), radius, ClearCorners(bitmap));
     const SkinColour ink = state == State::Disabled ? SkinColour{0.62, 0.66, 0.70} : kSkinWhite;
     const std::string key = bitmap.symbol;
     if (key == "check" || key == "checkright" || key == "radio") {
@@ -219,14 +276,16 @@ void DrawBar(cairo_t* cr, const SkinMember& member, SkinBox box) {
             cairo_fill(cr);
         }
     } else if (key == "volume") {
+        // Ten bars growing to the right over the level in figures, large enough to read at a glance.
         cairo_rectangle(cr, box.x, box.y, box.w, box.h);
         SetColour(cr, kGround);
         cairo_fill(cr);
         const int level = member.number / 10;
         const double cell = (box.w - 6) / 10;
+        const double barsBottom = box.y + 26;
         for (int i = 0; i < 10; ++i) {
-            const double height = (box.h - 16) * (i + 1) / 10.0;
-            cairo_rectangle(cr, box.x + 3 + i * cell + 0.5, box.y + box.h - 12 - height, cell - 1.5, height);
+            const double height = 20 * (i + 1) / 10.0;
+            cairo_rectangle(cr, box.x + 3 + i * cell + 0.5, barsBottom - height, cell - 1.5, height);
             if (i < level)
                 SetColour(cr, kSkinAccent);
             else
@@ -235,7 +294,8 @@ void DrawBar(cairo_t* cr, const SkinMember& member, SkinBox box) {
         }
         char digits[8];
         std::snprintf(digits, sizeof digits, "%d", member.number);
-        DrawSkinText(cr, digits, {box.x, box.y + box.h - 12, box.w, 12}, 10, kSkinWhite);
+        DrawSkinText(cr, digits, {box.x, barsBottom + 1, box.w, box.y + box.h - barsBottom - 2}, 24,
+                     kSkinWhite);
     } else if (key == "infobar" || key == "infobarnight") {
         RoundedRect(cr, {box.x, box.y, box.w, box.h + 12}, 12);
         const bool night = key == "infobarnight";
@@ -301,20 +361,83 @@ void DrawBar(cairo_t* cr, const SkinMember& member, SkinBox box) {
 }
 
 // Direction board backgrounds: blue for the ordinary-road boards (00 to 07), green for the highway boards,
-// an arrow in the corner that points the board's way.
+// an arrow that points the board's way. The boards pair up as the junction panel places them: the route's
+// board (00, 04, 05; 08, 10, 12; 14, 16, 18) lit with a yellow rim and arrow, the boards of the other ways
+// (02, 06; 09, 11, 13; 15, 17, 19) dimmed. Of a left turn the left board 04 points left and the right
+// board 02 right; of a right turn the left board 06 points left and the right board 00 right.
 void DrawBoard(cairo_t* cr, const SkinMember& member, SkinBox box) {
     const int n = member.number;
     const bool highway = n >= 8;
+    static const double angles[20] = {1.2, 0,   1.2, 0, -1.2, 0,   -1.2, 0,    -1.2, -1.2,
+                                      1.2, 1.2, 0,   0, 1.2,  1.2, -1.2, -1.2, 0,    0};
+    static const bool routes[20] = {true, false, false, false, true, true,  false, false, true, false,
+                                    true, false, true,  false, true, false, true,  false, true, false};
+    const SkinColour ground = highway ? kHighway : kSign;
+    const SkinColour yellow{1.0, 0.9, 0.1};
     RoundedRect(cr, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, 8);
-    FillWithRim(cr, highway ? kHighway : kSign, 3);
-    static const double angles[20] = {1.2, 0,   -1.2, 0, -1.2, 0,   1.2,  0,    -1.2, -1.2,
-                                      1.2, 1.2, 0,    0, 1.2,  1.2, -1.2, -1.2, 0,    0};
-    const double side = box.h * 0.42;
-    const double x = angles[n] < 0   ? box.x + 8
-                     : angles[n] > 0 ? box.x + box.w - side - 8
-                                     : box.x + (box.w - side) / 2;
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-    DrawTurnArrow(cr, {x, box.y + box.h - side - 6, side, side}, angles[n]);
+    if (routes[n]) {
+        SetColour(cr, ground);
+        cairo_fill_preserve(cr);
+        SetColour(cr, yellow);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    } else {
+        SetColour(cr, Shade(ground, 0.45));
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    // The arrow stands in the board's wide margin, which the names leave free: at the left of the left
+    // boards and of the centre board of the layout that leans right, at the right of the others.
+    static const bool marginLeft[20] = {false, false, false, false, true,  false, true, false, true, true,
+                                        false, false, false, false, false, false, true, true,  true, true};
+    const double side = std::min(box.h * 0.42, 48.0);
+    const double x = marginLeft[n] ? box.x + 3 : box.x + box.w - side - 3;
+    if (routes[n])
+        SetColour(cr, yellow);
+    else
+        cairo_set_source_rgba(cr, 0.75, 0.75, 0.75, 0.8);
+    DrawTurnArrow(cr, {x, box.y + (box.h - side) / 2, side, side}, angles[n]);
+}
+
+// A route end's flag and name, in the room left of (or above) the button that shows the end's place.
+void DrawRouteEndLabel(cairo_t* cr, SkinBox box, bool goal, const std::string& text, double size) {
+    const double side = std::min(box.h, 30.0);
+    DrawSkinSymbol(cr, goal ? "flaggoal" : "flagstart", {box.x, box.y + (box.h - side) / 2, side, side}, -1,
+                   kSkinWhite);
+    DrawSkinText(cr, text, {box.x + side + 2, box.y, box.w - side - 2, box.h}, size, kSkinWhite, true);
+}
+
+// The route panels say which of their two place buttons is the start and which the goal: the main map's
+// panel (bk1, bk2 with the route choice) and the route information screen (bk3) each at its buttons' rows.
+void DrawRouteEndLabels(cairo_t* cr, const SkinMember& member, SkinBox box) {
+    const std::string name = member.bitmap->name;
+    const bool english = member.prefix == "E_";
+    const std::string start = english ? "Start" : "出発地";
+    const std::string goal = english ? "Goal" : "目的地";
+    if (name == "img_view_route_bk3.bmp") {
+        DrawRouteEndLabel(cr, {box.x + 8, box.y + 183, 88, 50}, false, start, 20);
+        DrawRouteEndLabel(cr, {box.x + 8, box.y + 239, 88, 50}, true, goal, 20);
+        return;
+    }
+    const double top = name == "img_view_route_bk2.bmp" ? 168 : 129;
+    DrawRouteEndLabel(cr, {box.x + 6, box.y + top, 88, 34}, false, start, 16);
+    DrawRouteEndLabel(cr, {box.x + 6, box.y + top + 36, 88, 34}, true, goal, 16);
+}
+
+// The route-condition panel: the start's and the goal's row each under its name, its flag beside it.
+void DrawRouteConditionLabels(cairo_t* cr, SkinBox box) {
+    const struct {
+        double rowTop;
+        bool goal;
+        const char* text;
+    } rows[] = {{69, false, "出発地  Start"}, {139, true, "目的地  Goal"}};
+    for (const auto& row : rows) {
+        DrawSkinSymbol(cr, row.goal ? "flaggoal" : "flagstart", {box.x + 5, box.y + row.rowTop + 11, 22, 24},
+                       -1, kSkinWhite);
+        DrawSkinText(cr, row.text, {box.x + 31, box.y + row.rowTop - 23, 300, 22}, 17, kSkinWhite, true);
+    }
 }
 
 void DrawPanel(cairo_t* cr, const SkinMember& member, SkinBox box) {
@@ -335,12 +458,32 @@ void DrawPanel(cairo_t* cr, const SkinMember& member, SkinBox box) {
         SetColour(cr, kSkinAccent);
         cairo_fill(cr);
         DrawSkinText(cr, CaptionOf(member), {box.x + 20, box.y + 8, box.w - 40, 32}, 24, kSkinWhite, true);
+        DrawRouteEndLabels(cr, member, box);
+    } else if (key == "naviconditions") {
+        DrawRouteConditionLabels(cr, box);
     } else if (key == "latlon") {
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.07);
-        for (double y = box.y + 30; y < box.y + box.h; y += 30) {
-            cairo_rectangle(cr, box.x + 8, y, box.w - 16, 1);
-        }
+        // One row of the latitude-longitude search, 60 pixels from the screen's left: a slot under each
+        // pair of arrows for the whole degrees and the four decimals, the decimal point between them and
+        // the degree mark after the last decimal. The screen writes the digits into the slots.
+        const double top = box.y + 50;
+        const double height = 60;
+        auto slot = [&](double x, double w) {
+            RoundedRect(cr, {box.x + x, top, w, height}, 6);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        };
+        slot(184, 80);
+        for (int j = 0; j < 4; ++j)
+            slot(323 + 70 * j, 48);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_arc(cr, box.x + 293, top + 45, 4.5, 0, 2 * kPi);
         cairo_fill(cr);
+        cairo_arc(cr, box.x + 596, top + 14, 6, 0, 2 * kPi);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
     }
 }
 
@@ -348,8 +491,12 @@ SkinColour FacilityColour(int kind) {
     return kind == 0 || kind == 6 || kind == 7 ? SkinColour{0.1, 0.4, 0.75} : kHighway;
 }
 
-// Highway facility symbols: toll gate, branch right and left, parking, service area, exit, service stop,
-// entrance, junction, and the combinations; style 0 is the nearest row, 2 the toll row.
+// Highway facility symbols by icon number, as the facility list picks them from the guide kinds: 00 the
+// entrance, 01 and 02 a junction whose way out lies right or left, 03 an interchange, 04 a service area, 05
+// a parking area, 06 the toll gate, 07 the exit, 08 a junction, 09 to 15 the facilities that share one
+// place (parking area and interchange, service area and interchange, junction and parking area, junction
+// and service area, junction and interchange, and the three-way ones). Style 0 is the nearest row, 2 the
+// exit row.
 void DrawFacility(cairo_t* cr, const SkinMember& member, SkinBox box) {
     const int kind = std::atoi(std::string(member.bitmap->symbol).substr(8).c_str());
     const double style = member.number == 0 ? 1.15 : member.number == 2 ? 0.85 : 1.0;
@@ -357,17 +504,18 @@ void DrawFacility(cairo_t* cr, const SkinMember& member, SkinBox box) {
     FillWithRim(cr, Shade(FacilityColour(kind), style), 2.5);
     const SkinBox inner{box.x + 8, box.y + 6, box.w - 16, box.h - 12};
     const std::string caption = CaptionOf(member);
-    static const char* const letters[16] = {"",    "",   "",   "IC", "SA", "JCT", "",   "",
-                                            "JCT", "PA", "SA", "P",  "IC", "SA",  "PA", "JCT"};
-    cairo_set_source_rgb(cr, 1, 1, 1);
     if (kind == 1 || kind == 2) {
-        DrawTurnArrow(cr, {inner.x + inner.w / 2 - inner.h / 2, inner.y, inner.h, inner.h},
-                      kind == 1 ? 1.0 : -1.0);
-    } else if (!caption.empty()) {
-        DrawSkinText(cr, caption, inner, inner.h * 0.55, kSkinWhite);
-    } else {
-        DrawSkinText(cr, letters[kind], inner, inner.h * 0.7, kSkinWhite);
+        // The junction's letters and the side its way out lies on.
+        const double arrow = inner.h;
+        const bool right = kind == 1;
+        DrawSkinText(cr, caption, {right ? inner.x : inner.x + arrow, inner.y, inner.w - arrow, inner.h},
+                     inner.h * 0.7, kSkinWhite);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        DrawTurnArrow(cr, {right ? inner.x + inner.w - arrow : inner.x, inner.y, arrow, arrow},
+                      right ? 1.0 : -1.0);
+        return;
     }
+    DrawSkinText(cr, caption, inner, inner.h * 0.7, kSkinWhite);
 }
 
 // Crossing arrows: 00 straight on, 01 right, 02 sharp right, 03 left, 04 sharp left; 05 to 07 the entrance
@@ -571,10 +719,17 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
     } else if (key.rfind("facility", 0) == 0) {
         DrawFacility(cr, member, box);
     } else if (key == "jct") {
-        RoundedRect(cr, box, 8);
+        // The plate of the next junction's strip: its distance on the left part, its name on the right
+        // (the screen writes both), no lettering of its own that the texts could cover.
+        RoundedRect(cr, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, 8);
+        SetColour(cr, Shade(kHighway, 0.55));
+        cairo_fill_preserve(cr);
         SetColour(cr, kHighway);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, box.x + 129, box.y + 8, 2, box.h - 16);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
         cairo_fill(cr);
-        DrawSkinText(cr, "JCT", box, box.h * 0.6, kSkinWhite);
     } else if (key == "jctboard") {
         // A junction board: the highway splitting, the way to take highlighted.
         RoundedRect(cr, {box.x + 2, box.y + 2, box.w - 4, box.h - 4}, 12);
@@ -597,6 +752,33 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
         DrawSkinSymbol(cr, key, {box.x + 2, box.y + 2, box.w - 4, box.h - 4}, n,
                        FaceColour(StateOf(member.form), kFace));
     }
+}
+
+// The settings screen draws no headings of its own: its background says what each group of choices sets,
+// above the group's column of choices, and names the volume and the version beside them.
+void DrawSettingLabels(cairo_t* cr) {
+    struct Heading {
+        SkinBox box;
+        const char* text;
+    };
+    static const Heading headings[] = {
+        {{41, 76, 180, 36}, "昼夜モード"},      {{232, 76, 180, 36}, "地図表示"},
+        {{423, 76, 180, 36}, "交差点拡大"},     {{614, 76, 180, 36}, "目的地方向線"},
+        {{41, 276, 180, 36}, "地図文字サイズ"}, {{232, 276, 180, 36}, "音声案内"},
+        {{423, 330, 180, 36}, "バージョン"},
+    };
+    for (const Heading& heading : headings) {
+        const SkinBox& b = heading.box;
+        cairo_rectangle(cr, b.x, b.y + 7, 5, b.h - 14);
+        SetColour(cr, kSkinAccent);
+        cairo_fill(cr);
+        cairo_rectangle(cr, b.x, b.y + b.h - 2, b.w, 1);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
+        cairo_fill(cr);
+        DrawSkinText(cr, heading.text, {b.x + 12, b.y, b.w - 12, b.h}, 22, kSkinWhite, true);
+    }
+    // The volume's buttons fill its row: its name stands in the gap right of them.
+    DrawSkinText(cr, "音量", {386, 415, 36, 55}, 17, kSkinWhite);
 }
 
 void DrawBackdrop(cairo_t* cr, const SkinMember& member, SkinBox box) {
@@ -666,7 +848,31 @@ void DrawBackdrop(cairo_t* cr, const SkinMember& member, SkinBox box) {
         cairo_fill(cr);
         DrawSkinText(cr, ja.substr(jaBar + 1), {205, 218, 455, 48}, 34, kSkinWhite, true);
         DrawSkinText(cr, en.substr(enBar + 1), {205, 268, 455, 30}, 22, {0.75, 0.82, 0.92}, true);
+    } else if (key == "setting") {
+        DrawSettingLabels(cr);
     }
+}
+
+// Paints the backdrop under what the surface already holds, moved so that the surface's corner lies at
+// (x, y) of the screen.
+void UnderlayBackdrop(cairo_surface_t* surface, const SkinGround& ground) {
+    const SkinBitmap* backdrop = nullptr;
+    for (const SkinBitmap& bitmap : SkinBitmaps()) {
+        if (std::string(bitmap.name) == ground.backdrop)
+            backdrop = &bitmap;
+    }
+    if (backdrop == nullptr)
+        return;
+    const SkinMember screen{ground.backdrop, backdrop, -1, "", ""};
+    cairo_t* cr = cairo_create(surface);
+    cairo_push_group(cr);
+    cairo_translate(cr, -ground.x, -ground.y);
+    DrawBackdrop(cr, screen,
+                 {0, 0, static_cast<double>(backdrop->width), static_cast<double>(backdrop->height)});
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+    cairo_paint(cr);
+    cairo_destroy(cr);
 }
 
 } // namespace
@@ -705,6 +911,8 @@ cairo_surface_t* DrawSkinPicture(const SkinMember& member) {
         break;
     }
     cairo_destroy(cr);
+    if (const SkinGround* ground = GroundOf(bitmap))
+        UnderlayBackdrop(surface, *ground);
     cairo_surface_flush(surface);
     return surface;
 }

@@ -83,6 +83,52 @@ SkinColour FlagColour(int number) {
     return colours[(number < 0 ? 0 : number) % 10];
 }
 
+// The fifty flags a point can carry, as the chooser shows them in ten columns of five: a colour per
+// column and a shape per row, so that no two look alike: a pennant, a plain banner, a banner with a
+// white disc, one with a white band, and a swallow-tailed one.
+void PointFlag(cairo_t* cr, int number) {
+    const int n = number < 0 ? 0 : number % 50;
+    const int shape = n % 5;
+    const SkinColour cloth = FlagColour(n / 5);
+    if (shape == 0) {
+        Flag(cr, cloth, false);
+        return;
+    }
+    cairo_set_line_width(cr, 0.06);
+    SetColour(cr, kSkinInk);
+    Line(cr, -0.3, 0.45, -0.3, -0.45);
+    cairo_stroke(cr);
+    constexpr double left = -0.3;
+    constexpr double right = 0.42;
+    constexpr double top = -0.45;
+    constexpr double bottom = -0.02;
+    if (shape == 4)
+        Polygon(cr, {left, top, right, top, 0.16, (top + bottom) / 2, right, bottom, left, bottom});
+    else
+        Polygon(cr, {left, top, right, top, right, bottom, left, bottom});
+    SetColour(cr, cloth);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kSkinInk);
+    cairo_set_line_width(cr, 0.04);
+    cairo_stroke(cr);
+    // White marks, dark ones on the light cloths.
+    const double light = 0.3 * cloth.r + 0.59 * cloth.g + 0.11 * cloth.b;
+    if (light > 0.7)
+        SetColour(cr, kSkinInk);
+    else
+        cairo_set_source_rgb(cr, 1, 1, 1);
+    if (shape == 2) {
+        Circle(cr, (left + right) / 2, (top + bottom) / 2, 0.12);
+        cairo_fill(cr);
+    } else if (shape == 3) {
+        cairo_rectangle(cr, left + 0.03, (top + bottom) / 2 - 0.05, right - left - 0.06, 0.1);
+        cairo_fill(cr);
+    } else if (shape == 4) {
+        cairo_rectangle(cr, left + 0.08, top + 0.03, 0.1, bottom - top - 0.06);
+        cairo_fill(cr);
+    }
+}
+
 // Heading arrow of the vehicle marks: hot spot at the tip, on a circle round the bitmap's centre.
 void VehicleArrow(cairo_t* cr, double cx, double cy, double rx, double ry, int sector, double body) {
     const double angle = sector * kPi / 8;
@@ -346,7 +392,7 @@ const std::map<std::string, Painter>& Painters() {
              Polygon(cr, {-0.25, -0.35, 0.35, 0, -0.25, 0.35});
              cairo_fill(cr);
          }},
-        {"flag", [](cairo_t* cr, int n) { Flag(cr, FlagColour(n), false); }},
+        {"flag", [](cairo_t* cr, int n) { PointFlag(cr, n); }},
         {"flagstart",
          [](cairo_t* cr, int) {
              Flag(cr, {0.18, 0.62, 0.95}, false);
@@ -354,6 +400,10 @@ const std::map<std::string, Painter>& Painters() {
         {"flaggoal",
          [](cairo_t* cr, int) {
              Flag(cr, {0.95, 0.95, 0.95}, true);
+         }},
+        {"flagway",
+         [](cairo_t* cr, int) {
+             Flag(cr, {0.30, 0.78, 0.35}, false);
          }},
         {"flagoff",
          [](cairo_t* cr, int) {

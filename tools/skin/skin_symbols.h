@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <functional>
 #include <string>
 
 struct SkinBox {
@@ -33,6 +34,17 @@ bool DrawSkinSymbol(cairo_t* cr, const std::string& key, SkinBox box, int number
 // left is set. Lines are separated by '\n'.
 void DrawSkinText(cairo_t* cr, const std::string& text, SkinBox box, double size, SkinColour colour,
                   bool left = false, bool shadow = true);
+
+// One line of text as DrawSkinText placed it, in the picture's pixels.
+struct SkinTextLine {
+    std::string text;
+    SkinBox box; // the box the text was fitted into
+    SkinBox ink; // where its glyphs cover
+    double size; // the font size it was drawn at
+    bool fits;   // false: still too wide or too tall at the smallest size
+};
+// Tells the observer of every line drawn from now on (an empty one: nobody); the caption checks use it.
+void SetSkinTextObserver(std::function<void(const SkinTextLine&)> observer);
 
 // A vehicle arrow whose tip lies on the ellipse (rx, ry) round (cx, cy) in the heading of sector (0 north,
 // 16 sectors clockwise), body its half width.

@@ -2,7 +2,32 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 #include <vector>
+
+namespace {
+
+std::function<void(const SkinTextLine&)>& TextObserver() {
+    static std::function<void(const SkinTextLine&)> observer;
+    return observer;
+}
+
+// The glyphs' extent of a line drawn at (x, y), in device pixels.
+SkinBox InkOf(cairo_t* cr, const cairo_text_extents_t& extents, double x, double y) {
+    double left = x + extents.x_bearing;
+    double top = y + extents.y_bearing;
+    double right = left + extents.width;
+    double bottom = top + extents.height;
+    cairo_user_to_device(cr, &left, &top);
+    cairo_user_to_device(cr, &right, &bottom);
+    return {left, top, right - left, bottom - top};
+}
+
+} // namespace
+
+void SetSkinTextObserver(std::function<void(const SkinTextLine&)> observer) {
+    TextObserver() = std::move(observer);
+}
 
 void SetColour(cairo_t* cr, SkinColour colour, double alpha) {
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
@@ -30,6 +55,7 @@ void DrawSkinText(cairo_t* cr, const std::string& text, SkinBox box, double size
     cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     // Shrink until the widest line fits the box and all lines fit its height.
     double fitted = size;
+    bool fits = false;
     for (; fitted > 6; fitted -= 0.5) {
         cairo_set_font_size(cr, fitted);
         double widest = 0;
@@ -38,7 +64,8 @@ void DrawSkinText(cairo_t* cr, const std::string& text, SkinBox box, double size
             cairo_text_extents(cr, line.c_str(), &extents);
             widest = std::max(widest, extents.x_advance);
         }
-        if (widest <= box.w && fitted * 1.2 * static_cast<double>(lines.size()) <= box.h + fitted * 0.2)
+        fits = widest <= box.w && fitted * 1.2 * static_cast<double>(lines.size()) <= box.h + fitted * 0.2;
+        if (fits)
             break;
     }
     cairo_font_extents_t font;
@@ -58,6 +85,8 @@ void DrawSkinText(cairo_t* cr, const std::string& text, SkinBox box, double size
         cairo_move_to(cr, x, y);
         SetColour(cr, colour);
         cairo_show_text(cr, line.c_str());
+        if (TextObserver())
+            TextObserver()({line, box, InkOf(cr, extents, x, y), fitted, fits});
         y += lineHeight;
     }
     cairo_restore(cr);

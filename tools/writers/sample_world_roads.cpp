@@ -413,14 +413,21 @@ void CAttributeBuilder::AddCameras(const CMeshJunctions& mesh, std::int32_t from
 }
 
 // A junction picture as the panel shows it: the road ahead in grey under the sky, forking to the left and
-// the right (a highway entrance or branch; "w" and "x" pictures take the left way, the others the right) or
-// running straight on under a bridge (a grade crossing, "g"), the way to take in the sign's green.
+// the right (a highway entrance or branch) or running straight on under a bridge (a grade crossing, "g"),
+// the way to take in the sign's green. The way taken lies where the lanes of the ramp node put it: the
+// exit ramp turns back to the interchange's crossing west of the ramp, so that going east the expressway
+// keeps left and the exit lies right, going west the exit lies left and the expressway right. A branch
+// picture "e" (on east) takes the left way, "w" (on west) the right; the exit's picture "x", one for both
+// ways, takes the right way as going east, the way of the region's long drive from the city. An entrance
+// picture "w" takes the left way, "e" the right.
 constexpr int kPictureWidth = 390;
 constexpr int kPictureHeight = 240;
 
 std::string JunctionPicture(const std::u16string& name) {
     const bool grade = !name.empty() && name.front() == u'g';
-    const bool left = name.find(u'w') != std::u16string::npos || name.find(u'x') != std::u16string::npos;
+    const bool branch = !name.empty() && name.front() == u'b';
+    const char16_t way = name.empty() ? u' ' : name.back();
+    const bool left = branch ? way == u'e' : way == u'w';
     enum : std::uint32_t { kSky, kGround, kRoad, kRoute, kMark, kBridge };
     const std::vector<RGBQUAD> colours = {Quad(RGB(150, 190, 230)), Quad(RGB(120, 170, 90)),
                                           Quad(RGB(110, 110, 110)), Quad(RGB(40, 150, 80)),
