@@ -12,22 +12,18 @@ const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances() {
          "the wait box lies over the sky chart and the fix rows until the receiver has a fix"},
         {"open_gps_info_*", "", "img_progress_",
          "the wait box's progress bar lies over the sky chart and the fix rows until the receiver has a fix"},
-        {"open_latlon_*", "現在位置が不明です", "btn_dialog_ok2.bmp",
-         "the position pop-up's OK button over its message: mended with the latitude-longitude pop-up's "
-         "layout"},
-        {"latlon_*", "現在位置が不明です", "btn_dialog_ok2.bmp",
-         "the position pop-up's OK button over its message: mended with the latitude-longitude pop-up's "
-         "layout"},
         {"guidebook_detail*", "at 10,73 665x397", "",
          "the travel guide's description is one text in its view that the page buttons scroll: it runs past "
-         "the "
-         "view's foot until scrolled to its end"},
+         "the view's foot until scrolled to its end"},
         // The main map's frame and guidance panels.
         {"*", "btn_gps_quality_", "btn_change_",
          "the main map places its view button (0, 60) over the left end of the GPS reception strip (5, 80)"},
         {"*", "btn_gps_quality_", "",
          "open: the reception strip's text starts 32 pixels down its 40-pixel picture and is cut (listed in "
          "issue 70's closing note)"},
+        {"*", "btn_jump_now_pos_map.bmp", "btn_stop_navi.bmp",
+         "during guidance the stop button takes the current-position button's place (5, 3), with its "
+         "handler"},
         {"*", "img_information_bar", "img_navi_sep.bmp",
          "the split view's separator runs the screen's full height, across the information bar"},
         {"*", "img_navi_sep.bmp", "*", "the guidance panel's parts start on the separator's right pixels"},
@@ -43,20 +39,16 @@ const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances() {
          "the junction picture (240 high at y 189) reaches a pixel over the menu button's top"},
         {"*", "img_cross_dist2.bmp", "",
          "open: the crossing panel's distance is wider than its plate (listed in issue 70's closing note)"},
-        {"*", "btn_now_highway_info.bmp", "btn_close_info.bmp",
-         "the facility list's close button over its first-page button: mended with the facility list's "
-         "layout"},
         {"*", "at 408,8 130x49", "",
-         "the facility list's big distance in its header: mended with the facility list's layout"},
-        // The route conditions, the route panel and the route information.
+         "open: the facility list's big distance is wider than its place in the header (listed in issue 70's "
+         "closing note)"},
+        // The route conditions and the route panel.
         {"*", "IMAGE at 424,77 376x216", "img_navi_dialog_frame.bmp",
-         "the route conditions' pop-up frame over the map: mended with the route condition pop-up's layout"},
+         "the operation background the main map paints behind the route conditions; their frame lies over it "
+         "where the layout places both"},
         {"*", "IMAGE at 586,228 214x199", "*",
-         "the route panel over the map's corner: mended with the route panel's layout"},
-        {"*", "img_view_route_bk2.bmp", "btn_navi_",
-         "the route panel's buttons at its foot: mended with the route panel's layout"},
-        {"route_info*", "img_navi_info.bmp", "",
-         "the route information's start and goal coordinates: mended with the route information's layout"},
+         "the operation background the main map paints behind the route panel; the panel's pictures lie over "
+         "it where the layout places both"},
         {"search_failed.png", "", "img_dialog_frame2.bmp",
          "the notice that no route was found lies over the route conditions it answers"},
         {"search_failed.png", "", "img_dialog_title.bmp",
