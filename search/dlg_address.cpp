@@ -208,11 +208,12 @@ void CDlgAddress::LoadLevelList(int key) {
         return;
     ShowWaitIcon();
     ClearLevelList(level);
-    if (level == ADDRESS_LEVEL_PREFECTURE) {
-        m_KanaIndex.LoadRegionList(m_Engine, level, 0, 0, m_List[level], m_Labels[level]);
-    } else if (level == ADDRESS_LEVEL_CITY) {
-        m_KanaIndex.LoadRegionList(m_Engine, level, Chosen(ADDRESS_LEVEL_PREFECTURE).childRef, 0,
-                                   m_List[level], m_Labels[level]);
+    if (level == ADDRESS_LEVEL_PREFECTURE || level == ADDRESS_LEVEL_CITY) {
+        const int parent = level == ADDRESS_LEVEL_CITY ? Chosen(ADDRESS_LEVEL_PREFECTURE).childRef : 0;
+        m_KanaIndex.LoadRegionList(m_Engine, level, parent, 0, m_List[level], m_Labels[level]);
+        // The lit key names the row the list opens with.
+        m_ActiveKey[level] = m_KanaIndex.FirstRowKey(m_Labels[level]);
+        CKanaIndex::CheckIndexKey(m_SkinTglKey, m_ActiveKey[level]);
     } else {
         // Towns are many: only the first kana row that has some is loaded; the others by their keys.
         for (int row = 0; row < KANA_INDEX_KEYS && !m_KanaIndex.GetRow(row).IsEmpty(); ++row) {

@@ -159,7 +159,6 @@ void CDlgCampsite::ShowScreen(int screen) {
 void CDlgCampsite::OnSearchByRegion() {
     PlayClickSound();
     m_SearchMode = CAMPSITE_MODE_REGION;
-    m_KanaChoice[CAMPSITE_SCREEN_PREFECTURE] = 0;
     LoadRegionList(CAMPSITE_SCREEN_PREFECTURE);
     ShowScreen(CAMPSITE_SCREEN_PREFECTURE);
 }
@@ -195,6 +194,8 @@ void CDlgCampsite::LoadRegionList(int screen) {
     } else {
         m_KanaIndex.LoadRegionList(m_Engine, ADDRESS_LEVEL_PREFECTURE, 0, 0, list, labels);
     }
+    // The lit key names the row the list opens with.
+    m_KanaChoice[screen] = m_KanaIndex.FirstRowKey(labels, kWholePrefectureLabel);
     m_Canvas->Redraw(SKIN_REDRAW_ALL);
     HideWaitIcon();
 }
@@ -242,7 +243,6 @@ void CDlgCampsite::OnRegionRow(int row) {
     m_Crumb[screen] = entry.name;
     if (screen == CAMPSITE_SCREEN_PREFECTURE) {
         LoadRegionList(CAMPSITE_SCREEN_CITY);
-        m_KanaChoice[CAMPSITE_SCREEN_CITY] = 0;
         ShowScreen(CAMPSITE_SCREEN_CITY);
     } else if (screen == CAMPSITE_SCREEN_CITY) {
         SearchSites();

@@ -361,6 +361,8 @@ void CDlgGuidebook::LoadRegionList(int screen) {
     }
     list.Append(regions);
     labels.Append(regionLabels);
+    // The lit key names the row the list opens with.
+    (screen == TRAVEL_SCREEN_CITY ? m_CityKanaKey : m_PrefectureKanaKey) = m_Kana.FirstRowKey(regionLabels);
     m_Canvas->Redraw(SKIN_REDRAW_ALL);
     HideWaitIcon();
 }
@@ -402,7 +404,6 @@ void CDlgGuidebook::OnRegionRow(int row) {
     if (screen == TRAVEL_SCREEN_PREFECTURE) {
         m_ChosenPrefecture = n;
         m_PrefectureCrumb = name;
-        m_CityKanaKey = 0;
         LoadRegionList(TRAVEL_SCREEN_CITY);
         ShowScreen(TRAVEL_SCREEN_CITY);
     } else if (screen == TRAVEL_SCREEN_CITY) {
@@ -432,7 +433,6 @@ void CDlgGuidebook::ChooseCategory(int category, const char16_t* crumb) {
     PlayClickSound();
     m_Category = category;
     m_CategoryCrumb = crumb;
-    m_PrefectureKanaKey = 0;
     LoadRegionList(TRAVEL_SCREEN_PREFECTURE);
     ShowScreen(TRAVEL_SCREEN_PREFECTURE);
 }

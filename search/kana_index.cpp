@@ -71,6 +71,18 @@ int CKanaIndex::JumpPage(const CStringArray& labels, int key, const CString& ski
     return -1;
 }
 
+int CKanaIndex::FirstRowKey(const CStringArray& labels, const CString& skipLabel) const {
+    for (INT_PTR i = 0; i < labels.GetSize(); ++i) {
+        if (!skipLabel.IsEmpty() && labels[i] == skipLabel)
+            continue;
+        for (int key = 0; key < KANA_INDEX_KEYS; ++key)
+            if (!m_Heads[key].IsEmpty() && labels[i] == m_Heads[key])
+                return key;
+        return -1;
+    }
+    return -1;
+}
+
 void CKanaIndex::CheckIndexKey(CSkinToggle* const keys[KANA_INDEX_KEYS], int key) {
     for (int k = 0; k < KANA_INDEX_KEYS; ++k)
         if (keys[k] != nullptr)

@@ -37,6 +37,10 @@ public:
     // The page of the first entry whose label is not below the key's head (texts compared by code units);
     // -1 when no entry is. Entries labelled skipLabel (a list's own entries before its rows) are passed over.
     int JumpPage(const CStringArray& labels, int key, const CString& skipLabel = CString()) const;
+    // The key of the row the list starts with: the one whose head labels its first entry (entries labelled
+    // skipLabel passed over); -1 for a list without such an entry. A list opens with this key lit, so that
+    // the lit key always names the row the user sees first.
+    int FirstRowKey(const CStringArray& labels, const CString& skipLabel = CString()) const;
     // Sets every index key off and the key's own on.
     static void CheckIndexKey(CSkinToggle* const keys[KANA_INDEX_KEYS], int key);
 

@@ -5,14 +5,29 @@
 #include <algorithm>
 #include <functional>
 
+namespace {
+
+std::vector<CSkinCanvas*>& Canvases() {
+    static std::vector<CSkinCanvas*> canvases;
+    return canvases;
+}
+
+} // namespace
+
 CSkinCanvas::CSkinCanvas(CWnd* owner, CFontCache* fontCache, CImageCache* imageCache)
     : m_Owner(owner), m_ImageCache(imageCache), m_FontCache(fontCache) {
     Init();
     CreateBackBuffer();
+    Canvases().push_back(this);
 }
 
 CSkinCanvas::~CSkinCanvas() {
+    std::erase(Canvases(), this);
     DestroyAll();
+}
+
+const std::vector<CSkinCanvas*>& CSkinCanvas::LiveCanvases() {
+    return Canvases();
 }
 
 void CSkinCanvas::Init() {

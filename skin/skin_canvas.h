@@ -43,6 +43,15 @@ public:
     // Gives a control of the list the click callback, with user value -1.
     void SetControlClickCallback(CSkinControl* control, SkinEventCallback callback);
     int GetControlCount() const { return static_cast<int>(m_Controls.size()); }
+    // The control at a place of the list (0: the bottom one); null outside it.
+    CSkinControl* GetControl(int index) const {
+        return index >= 0 && index < GetControlCount() ? m_Controls[static_cast<std::size_t>(index)].get()
+                                                       : nullptr;
+    }
+    CWnd* GetOwner() const { return m_Owner; }
+    // Every canvas that exists, in the order they were made (user-interface thread): what a test looks at
+    // to judge a screen as it is shown.
+    static const std::vector<CSkinCanvas*>& LiveCanvases();
 
     // The screens' repaint: SKIN_REDRAW_ALL or SKIN_REDRAW_CHANGED.
     void Redraw(int mode);
@@ -67,6 +76,7 @@ public:
     // Taps are searched from the top down to this control, which and everything below it get none; null:
     // no barrier.
     void SetInputBarrier(CSkinControl* barrier) { m_InputBarrier = barrier; }
+    CSkinControl* GetInputBarrier() const { return m_InputBarrier; }
     // Called when a tap is released without having hit a control (with user value 0 and no control).
     virtual void SetBackgroundClickCallback(SkinEventCallback callback, int userValue);
     virtual SkinEventCallback GetBackgroundClickCallback() const { return m_BgClickCallback; }

@@ -123,6 +123,8 @@ public:
     void SetTextFormat(UINT format);
     UINT GetTextFormat() const { return m_TextFormat; }
     void SetMargins(int left, int right, int top, int bottom);
+    // The rectangle the text is drawn in: the control's less its margins.
+    CRect GetTextRect() const { return TextRect(); }
     void SetHorzMargins(int left, int right);
 
     // Fonts from the font cache; nothing happens without one. SetFont and SetFallbackFont keep what they are

@@ -11,6 +11,19 @@
 
 #include <cairo.h>
 
+namespace {
+
+CHeadlessFrontEnd::ShotObserver& TheShotObserver() {
+    static CHeadlessFrontEnd::ShotObserver observer;
+    return observer;
+}
+
+} // namespace
+
+void CHeadlessFrontEnd::SetShotObserver(ShotObserver observer) {
+    TheShotObserver() = std::move(observer);
+}
+
 CHeadlessFrontEnd::CHeadlessFrontEnd(DWORD startTick) : m_clock(startTick) {
     m_previous = InstallFrontEnd(this);
     m_previousPresenter = SetMessageBoxPresenter(PresentDrawnMessageBox);
@@ -164,5 +177,8 @@ COLORREF CHeadlessFrontEnd::ScreenPixel(int x, int y) const {
 }
 
 bool CHeadlessFrontEnd::SaveScreenPng(const std::string& path) const {
-    return WriteSurfacePng(GetScreenSurface(), path) != FALSE;
+    const bool written = WriteSurfacePng(GetScreenSurface(), path) != FALSE;
+    if (const ShotObserver& observer = TheShotObserver())
+        observer(path);
+    return written;
 }

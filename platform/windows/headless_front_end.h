@@ -57,6 +57,11 @@ public:
         m_power.Set(acLineStatus, batteryLifePercent);
     }
 
+    // Called after every picture of the screen written (SaveScreenPng, the Shot step), with its path, by
+    // every headless front end of the process: the tests look at each screen state there. Empty: none.
+    using ShotObserver = std::function<void(const std::string& pngPath)>;
+    static void SetShotObserver(ShotObserver observer);
+
     // The screen as the program drew it.
     COLORREF ScreenPixel(int x, int y) const;
     bool SaveScreenPng(const std::string& path) const;

@@ -83,6 +83,8 @@ TEST_F(AddressTest, AnAddressOfTheCityIsFoundDownToItsHouseNumber) {
         EXPECT_EQ(screen->GetLevel(), ADDRESS_LEVEL_PREFECTURE);
         EXPECT_EQ(screen->Rows()[0], u"東都");
         EXPECT_EQ(screen->Groups()[0], u"た");
+        // The lit key is the row of the only prefecture, not the あ row the list has none of.
+        EXPECT_EQ(screen->GetActiveKey(ADDRESS_LEVEL_PREFECTURE), 3);
         EXPECT_FALSE(screen->ViewMapEnabled());
     });
     TapRow(0);
@@ -94,6 +96,7 @@ TEST_F(AddressTest, AnAddressOfTheCityIsFoundDownToItsHouseNumber) {
         const std::vector<std::u16string> groups = {u"あ", u"か", u"さ", u"は", u"ま"};
         EXPECT_EQ(screen->Groups(), groups);
         EXPECT_EQ(screen->Path(), u"東都> ");
+        EXPECT_EQ(screen->GetActiveKey(ADDRESS_LEVEL_CITY), 0);
     });
     Shot("address_cities.png");
     TapRow(0);

@@ -4,6 +4,7 @@
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"
+#include "skin/skin_toggle.h"
 #include "tests/search/finder_screen_scene.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ public:
     }
     std::u16string Crumb() const { return static_cast<const char16_t*>(m_SkinPicCrumb->GetText()); }
     bool ResultEnabled(int row) const { return m_SkinBtnResult[row]->IsEnabled(); }
+    bool KanaChecked(int key) const { return m_SkinTglKana[key]->GetCheck(); }
 
 private:
     static std::vector<std::u16string> Texts(CSkinButton* const (&rows)[RESULT_ROWS_PER_PAGE]) {
@@ -60,6 +62,9 @@ TEST_F(CampsiteTest, ACampsiteIsFoundByPrefectureAndCity) {
     fe.Then([&] {
         EXPECT_EQ(screen->GetScreen(), CAMPSITE_SCREEN_PREFECTURE);
         EXPECT_EQ(screen->RegionRows()[0], u"東都");
+        // The lit key is the row of the only prefecture (た), not the empty あ row.
+        EXPECT_TRUE(screen->KanaChecked(3));
+        EXPECT_FALSE(screen->KanaChecked(0));
     });
     RegionRow(0);
     fe.Then([&] {
@@ -71,6 +76,7 @@ TEST_F(CampsiteTest, ACampsiteIsFoundByPrefectureAndCity) {
         const std::vector<std::u16string> groups = {u"＊", u"あ", u"か", u"さ", u"は"};
         EXPECT_EQ(screen->Groups(), groups);
         EXPECT_EQ(screen->Crumb(), u"東都>");
+        EXPECT_TRUE(screen->KanaChecked(0));
     });
     Shot("campsite_cities.png");
     Next();

@@ -37,16 +37,16 @@ std::vector<std::pair<std::u16string, std::string>> GuidebookSkin() {
         {u"btn_result_list.bmp", Solid(475, 66, kRow)},
         {u"btn_result_list_dn.bmp", Solid(475, 66, RGB(20, 45, 75))},
         {u"btn_result_list_disable.bmp", Solid(475, 66, kRowOff)},
-        {u"btn_result_Grp.bmp", Solid(36, 30, RGB(230, 230, 200))},
+        {u"btn_result_Grp.bmp", Solid(30, 30, RGB(230, 230, 200))},
         {u"img_input_faci.bmp", Solid(675, 60, RGB(10, 10, 10))},
         {u"btn_input_base2.bmp", Solid(72, 63, RGB(70, 70, 90))},
         {u"btn_input_base2_dn.bmp", Solid(72, 63, RGB(200, 140, 40))},
         {u"btn_input_base2_disable.bmp", Solid(72, 63, RGB(50, 50, 50))},
         {u"J_btn_input_clear.bmp", Solid(46, 46, RGB(140, 60, 60))},
         {u"J_btn_input_clear_dn.bmp", Solid(46, 46, RGB(70, 30, 30))},
-        {u"J_btn_search_type.bmp", Solid(100, 46, RGB(90, 90, 90))},
-        {u"J_btn_search_type_on.bmp", Solid(100, 46, RGB(60, 150, 60))},
-        {u"J_btn_search_type_dn.bmp", Solid(100, 46, RGB(30, 70, 30))},
+        {u"J_btn_search_type.bmp", Solid(98, 46, RGB(90, 90, 90))},
+        {u"J_btn_search_type_on.bmp", Solid(98, 46, RGB(60, 150, 60))},
+        {u"J_btn_search_type_dn.bmp", Solid(98, 46, RGB(30, 70, 30))},
         {u"J_btn_search.bmp", Solid(108, 60, RGB(60, 130, 60))},
         {u"J_btn_search_dn.bmp", Solid(108, 60, RGB(30, 70, 30))},
         {u"btn_result_list4.bmp", Solid(570, 66, kRow)},
@@ -187,7 +187,9 @@ TEST_F(GuidebookTest, SightsAreFoundByCategoryPrefectureAndCity) {
         EXPECT_EQ(screen->RegionRow(0), CString(u"東都"));
         EXPECT_EQ(screen->Group(0), CString(u"た"));
         EXPECT_EQ(screen->PageLabel(), CString(u"1/1"));
-        EXPECT_TRUE(screen->KanaChecked(0));
+        // The lit key is the row of the only prefecture, not the あ row the list has none of.
+        EXPECT_TRUE(screen->KanaChecked(3));
+        EXPECT_FALSE(screen->KanaChecked(0));
     });
     Shot("guidebook_prefectures.png");
     RegionRow(0);
@@ -202,6 +204,7 @@ TEST_F(GuidebookTest, SightsAreFoundByCategoryPrefectureAndCity) {
             EXPECT_EQ(screen->Group(r), groups[r]);
         }
         EXPECT_EQ(screen->PageLabel(), CString(u"1/2"));
+        EXPECT_TRUE(screen->KanaChecked(0));
     });
     Shot("guidebook_cities.png");
     RegionRow(1);
@@ -465,12 +468,12 @@ TEST_F(GuidebookTest, ALongDescriptionScrollsAndThePhotoIsShrunkBelowTheHead) {
     ViewPhoto();
     fe.Then([&] {
         EXPECT_EQ(screen->GetScreen(), TRAVEL_SCREEN_PHOTO);
-        // 1024 x 768 below the back button (bottom at 63): 417 / 768 of its size.
+        // 1024 x 768 below the back button (bottom at 57): 423 / 768 of its size.
         const RECT photo = screen->PhotoRect();
-        EXPECT_EQ(photo.left, 400 - 556 / 2);
-        EXPECT_EQ(photo.top, 63);
-        EXPECT_EQ(photo.right, 556);
-        EXPECT_EQ(photo.bottom, 417);
+        EXPECT_EQ(photo.left, 400 - 564 / 2);
+        EXPECT_EQ(photo.top, 57);
+        EXPECT_EQ(photo.right, 564);
+        EXPECT_EQ(photo.bottom, 423);
         // The sky at the top of the photo, the backdrop beside it.
         const COLORREF sky = At(400, 66);
         EXPECT_GT(GetBValue(sky), 200) << std::hex << sky;
@@ -492,7 +495,7 @@ TEST_F(GuidebookTest, ALongDescriptionScrollsAndThePhotoIsShrunkBelowTheHead) {
     fe.Then([&] {
         const RECT photo = screen->PhotoRect();
         EXPECT_EQ(photo.left, 80);
-        EXPECT_EQ(photo.top, 63 + (417 - 300) / 2);
+        EXPECT_EQ(photo.top, 57 + (423 - 300) / 2);
         EXPECT_EQ(photo.right, 640);
         EXPECT_EQ(photo.bottom, 300);
     });
@@ -517,7 +520,7 @@ TEST_F(GuidebookTest, AMissingPhotoLeavesOnlyTheBackdropAndAHotSpringHasItsCapti
     fe.Then([&] {
         const RECT photo = screen->PhotoRect();
         EXPECT_EQ(photo.left, 400);
-        EXPECT_EQ(photo.top, 63 + 417 / 2);
+        EXPECT_EQ(photo.top, 57 + 423 / 2);
         EXPECT_EQ(photo.right, 0);
         EXPECT_EQ(photo.bottom, 0);
         EXPECT_EQ(At(400, 300), kBackdrop);

@@ -540,6 +540,15 @@ const std::map<std::string, Painter>& Painters() {
          [](cairo_t* cr, int) {
              Polygon(cr, {-0.36, -0.18, 0, 0.24, 0.36, -0.18}), cairo_fill(cr);
          }},
+        {"firstlast",
+         [](cairo_t* cr, int) {
+             // To the first page (an arrow up to a bar) and to the last (an arrow down to a bar).
+             Polygon(cr, {-0.46, 0.0, -0.25, -0.26, -0.04, 0.0});
+             cairo_rectangle(cr, -0.46, -0.4, 0.42, 0.09);
+             Polygon(cr, {0.04, 0.0, 0.25, 0.26, 0.46, 0.0});
+             cairo_rectangle(cr, 0.04, 0.31, 0.42, 0.09);
+             cairo_fill(cr);
+         }},
         {"plus",
          [](cairo_t* cr, int) {
              cairo_rectangle(cr, -0.36, -0.07, 0.72, 0.14);

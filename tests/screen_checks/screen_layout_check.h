@@ -1,0 +1,33 @@
+// The layout check of a screen state as the user sees it: over the visible controls of every canvas whose
+// window is shown, it finds two pictures that overlap without one lying wholly inside the other, a control
+// that covers the text of a control beneath it, two texts drawn over each other, and a text that runs out
+// of its control (measured in the font the control draws it with). While a confirmation pop-up is up only
+// the pop-up's controls count: the screen beneath is meant to be covered.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One fault: the two controls as ScreenControlLabel names them (upper empty for a text that runs out).
+struct ScreenLayoutFault {
+    std::string lower;
+    std::string upper;
+    std::string what;
+};
+
+// The faults of the screen as it is now, on the user-interface thread.
+std::vector<ScreenLayoutFault> FindScreenLayoutFaults();
+
+// A fault the screen's layout has on purpose, with the reason: the picture's file name (a trailing '*'
+// matches any end) and a part of each control's label ("" for the lower one: any).
+struct ScreenLayoutAllowance {
+    const char* picture;
+    const char* lower;
+    const char* upper; // "" for a text that runs out of its control, "*" for any control above
+    const char* reason;
+};
+
+const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances();
+
+// Whether an allowance names the fault in the picture of that file name.
+bool IsAllowed(const ScreenLayoutFault& fault, const std::string& pictureName);

@@ -1,0 +1,122 @@
+#include "skin/skin_button.h"
+#include "skin/skin_picture.h"
+#include "skin/skin_text.h"
+#include "tests/screen_checks/screen_layout_check.h"
+#include "tests/skin/skin_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace skin_test;
+
+namespace {
+
+using ScreenLayoutCheckTest = SkinScreenTest;
+
+CSkinButton* MakeButton(int x, int y) {
+    return new CSkinButton(x, y, SkinName(u"btn.bmp"), SkinName(u"btn_mask.bmp"), SkinName(u"btn_on.bmp"),
+                           SkinName(u"btn_mask.bmp"));
+}
+
+CSkinText* MakeText(int x, int y, int width, int height, const char16_t* text, UINT format) {
+    auto* label = new CSkinText(x, y, width, height);
+    label->SetText(text);
+    label->SetTextFormat(format);
+    return label;
+}
+
+std::vector<std::string> Describe(const std::vector<ScreenLayoutFault>& faults) {
+    std::vector<std::string> out;
+    for (const ScreenLayoutFault& fault : faults)
+        out.push_back(fault.what + " | " + fault.lower + " | " + fault.upper);
+    return out;
+}
+
+} // namespace
+
+// A screen laid out well: buttons on a full-screen backdrop, a caption inside its button, a label whose text
+// fits, a label that wraps within its height, a small badge on a row beside the row's text.
+TEST_F(ScreenLayoutCheckTest, FindsNothingOnAScreenWhoseControlsKeepApart) {
+    std::vector<ScreenLayoutFault> faults{{"not", "checked", "yet"}};
+    screen.build = [&](CSkinTestScreen& s) {
+        CSkinPicture* backdrop = s.Add(new CSkinPicture(0, 0, SkinName(u"backdrop.bmp"), CString()));
+        backdrop->SetRect(0, 0, 800, 480);
+        CSkinButton* row = s.Add(new CSkinButton(100, 100, SkinName(u"btn_wide.bmp"), CString(),
+                                                 SkinName(u"btn_wide_on.bmp"), CString()));
+        row->SetFont(kGothic, 20, 0, 700, 0, 3);
+        row->SetMargins(40, 0, 0, 0);
+        row->SetTextFormat(DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        row->SetText(u"青葉市");
+        s.Add(new CSkinPicture(104, 110, SkinName(u"icon.bmp"), SkinName(u"icon_mask.bmp")));
+        s.Add(MakeButton(300, 100))->SetText(u"OK");
+        CSkinText* label =
+            s.Add(MakeText(100, 200, 300, 30, u"現在位置", DT_LEFT | DT_VCENTER | DT_SINGLELINE));
+        label->SetFont(kGothic, 20, 0, 400, 0, 3);
+        CSkinText* wrapped = s.Add(MakeText(
+            100, 260, 200, 70, u"現在位置が不明です。地図を確かめてください。", DT_CENTER | DT_WORDBREAK));
+        wrapped->SetFont(kGothic, 20, 0, 400, 0, 3);
+        s.Canvas().Redraw(SKIN_REDRAW_ALL);
+    };
+    fe.Then([&] { faults = FindScreenLayoutFaults(); });
+    Run();
+    EXPECT_EQ(Describe(faults), std::vector<std::string>{});
+}
+
+TEST_F(ScreenLayoutCheckTest, FindsOverlapsCoveredTextsAndTextsThatRunOut) {
+    std::vector<ScreenLayoutFault> faults;
+    screen.build = [&](CSkinTestScreen& s) {
+        // Two buttons that overlap partly.
+        s.Add(MakeButton(100, 100));
+        s.Add(MakeButton(150, 120));
+        // A badge laid over the first letters of a row's name.
+        CSkinButton* row = s.Add(new CSkinButton(100, 300, SkinName(u"btn_wide.bmp"), CString(),
+                                                 SkinName(u"btn_wide_on.bmp"), CString()));
+        row->SetFont(kGothic, 20, 0, 700, 0, 3);
+        row->SetMargins(5, 0, 0, 0);
+        row->SetTextFormat(DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        row->SetText(u"青葉市");
+        s.Add(new CSkinPicture(104, 310, SkinName(u"icon.bmp"), SkinName(u"icon_mask.bmp")));
+        // A message that does not fit its width on one line, and one that wraps past its height.
+        s.Add(MakeText(400, 100, 60, 30, u"現在位置が不明です。", DT_LEFT | DT_VCENTER | DT_SINGLELINE))
+            ->SetFont(kGothic, 20, 0, 400, 0, 3);
+        s.Add(MakeText(400, 200, 100, 24, u"現在位置が不明です。", DT_LEFT | DT_WORDBREAK))
+            ->SetFont(kGothic, 20, 0, 400, 0, 3);
+        // Two labels whose letters fall on each other.
+        s.Add(MakeText(600, 100, 150, 30, u"東浜町", DT_LEFT | DT_SINGLELINE))
+            ->SetFont(kGothic, 20, 0, 400, 0, 3);
+        s.Add(MakeText(620, 105, 150, 30, u"松原町", DT_LEFT | DT_SINGLELINE))
+            ->SetFont(kGothic, 20, 0, 400, 0, 3);
+        // A hidden button over everything counts for nothing.
+        CSkinButton* hidden = MakeButton(120, 110);
+        s.Canvas().AddControl(hidden);
+        s.Canvas().Redraw(SKIN_REDRAW_ALL);
+    };
+    fe.Then([&] { faults = FindScreenLayoutFaults(); });
+    Run();
+    const std::vector<std::string> found = Describe(faults);
+    auto has = [&](const std::string& what, const std::string& lower, const std::string& upper) {
+        return std::any_of(faults.begin(), faults.end(), [&](const ScreenLayoutFault& f) {
+            return f.what == what && f.lower.find(lower) != std::string::npos &&
+                   (upper.empty() ? f.upper.empty() : f.upper.find(upper) != std::string::npos);
+        });
+    };
+    EXPECT_TRUE(has("the two overlap", "btn.bmp at 100,100", "btn.bmp at 150,120"))
+        << testing::PrintToString(found);
+    EXPECT_TRUE(has("the upper one covers the text of the lower one", "\"青葉市\"", "icon.bmp"))
+        << testing::PrintToString(found);
+    EXPECT_TRUE(has("its text runs out of it", "at 400,100", "")) << testing::PrintToString(found);
+    EXPECT_TRUE(has("its text runs out of it", "at 400,200", "")) << testing::PrintToString(found);
+    EXPECT_TRUE(has("texts drawn over each other", "東浜町", "松原町")) << testing::PrintToString(found);
+    EXPECT_EQ(found.size(), 5u) << testing::PrintToString(found);
+}
+
+TEST(ScreenLayoutAllowanceTest, NamesAFaultByPictureAndBothControls) {
+    const ScreenLayoutFault fault{"BUTTON btn_result_list.bmp \"東都\" at 5,125 475x66",
+                                  "BUTTON btn_result_Grp.bmp",
+                                  "the upper one covers the text of the lower one"};
+    // No allowance is written for these pictures.
+    EXPECT_FALSE(IsAllowed(fault, "nothing_allows_this.png"));
+    for (const ScreenLayoutAllowance& allowance : ScreenLayoutAllowances()) {
+        EXPECT_NE(*allowance.picture, 0);
+        EXPECT_GT(std::string(allowance.reason).size(), 10u) << allowance.picture;
+    }
+}
