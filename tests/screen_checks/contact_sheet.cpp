@@ -63,7 +63,7 @@ std::vector<std::filesystem::path> CContactSheet::Write(const std::filesystem::p
             cairo_paint(cr);
         }
         cairo_destroy(cr);
-        char number[16];
+        char number[32];
         std::snprintf(number, sizeof number, "_%02zu.png", first / perSheet + 1);
         const std::filesystem::path path = folder / (prefix + number);
         if (cairo_surface_write_to_png(sheet, path.string().c_str()) == CAIRO_STATUS_SUCCESS)
