@@ -4,13 +4,9 @@
 #include "app/dlg_gps_info.h"
 #include "app/dlg_main_menu.h"
 #include "app/dlg_setting.h"
-#include "platform/audio/audio_output.h"
-#include "platform/windows/headless_front_end.h"
-#include "tests/fixtures/picture_folder.h"
-#include "tests/fixtures/program_folder.h"
+#include "tests/fixtures/skinned_screen.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -18,41 +14,16 @@ namespace {
 
 constexpr int kLeft = 77;
 
-class ShellLanguagesTest : public testing::Test {
+class ShellLanguagesTest : public SkinnedScreenTest {
 protected:
-    static void SetUpTestSuite() { s_Folder = std::make_unique<CProgramFolder>(); }
-    static void TearDownTestSuite() { s_Folder.reset(); }
-
-    ShellLanguagesTest() {
-        NullSinkOptions options;
-        options.drivenClock = true;
-        options.rate = 8000;
-        SetAudioBackend(std::make_shared<CNullAudioSink>(options));
-        frame.CreateEx(0, nullptr, u"Maplark", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 480), nullptr);
-        common.SaveWindowRect(&frame);
-    }
-    ~ShellLanguagesTest() override {
-        frame.DestroyWindow();
-        SetAudioBackend(nullptr);
-    }
-
     // Opens the screen, takes its picture and ends it.
     template <class Screen>
     void Open(const std::string& picture) {
         Screen screen(&common, engine, &frame);
-        fe.Shot((pictures / picture).string());
+        Shot(picture.c_str());
         fe.Then([&screen] { screen.EndDialog(kLeft); });
         EXPECT_EQ(screen.DoModal(), kLeft) << picture;
     }
-
-    CHeadlessFrontEnd fe;
-    CProgramSetup setup;
-    CCommonServices& common = setup.m_Common;
-    CNaviEngine* engine = setup.m_Engine.get();
-    CWnd frame;
-    CPictureFolder pictures{"shell-languages"};
-
-    static inline std::unique_ptr<CProgramFolder> s_Folder;
 };
 
 } // namespace
