@@ -206,8 +206,9 @@ void DrawButton(cairo_t* cr, const SkinMember& member, SkinBox box, State state)
     const SkinColour ink = state == State::Disabled ? SkinColour{0.62, 0.66, 0.70} : kSkinWhite;
     const std::string key = member.bitmap->symbol;
     if (key == "gps" || key == "gpsdemo") {
-        // The screen writes the clock at the left; the reception mark takes the right 32 pixels.
-        DrawSkinSymbol(cr, key, {box.x + box.w - 32, box.y + 6, 26, box.h - 12}, member.number, ink);
+        // The reception mark takes the top 32 pixels; the main map writes the clock beneath it (its top
+        // margin is 32).
+        DrawSkinSymbol(cr, key, {box.x + (box.w - 26) / 2, box.y + 4, 26, 26}, member.number, ink);
         return;
     }
     FaceContent(cr, member, box, ink);
