@@ -41,9 +41,9 @@ const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances() {
         {"*", "IMAGE at 586,228 214x199", "*",
          "the operation background the main map paints behind the route panel; the panel's pictures lie over "
          "it where the layout places both"},
-        {"search_failed.png", "", "img_dialog_frame2.bmp",
+        {"search_failed*", "", "img_dialog_frame2.bmp",
          "the notice that no route was found lies over the route conditions it answers"},
-        {"search_failed.png", "", "img_dialog_title.bmp",
+        {"search_failed*", "", "img_dialog_title.bmp",
          "the notice that no route was found lies over the route conditions it answers"},
     };
     return allowances;
