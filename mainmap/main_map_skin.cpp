@@ -435,7 +435,9 @@ void CDlgMainMap::SetSkin() {
         ->SetTouchEnabled(FALSE);
     ApplyStyle(text(m_SkinTxtHighWayJctInfoDist, "m_SkinTxtHighWayJctInfoDist", 408, 8, 130, 49),
                StyleWithFallback(0x26, kYellow, kBlack, kPGothic, 44, 0, 700, kPGothic, 26, 0, 700));
-    m_SkinTxtHighWayJctInfoDist->SetMargins(0, 8, 5, 5);
+    // Its 44-pixel line, centred, needs 44 of the 49 pixels: margins of 2 above and below centre it where
+    // margins of 5 would, and keep the whole line inside them.
+    m_SkinTxtHighWayJctInfoDist->SetMargins(0, 8, 2, 2);
     m_SkinTxtHighWayJctInfoDist->SetTouchEnabled(FALSE);
     ApplyStyle(text(m_SkinTxtHighWayJctInfoName, "m_SkinTxtHighWayJctInfoName", 538, 8, 254, 49),
                StyleWithFallback(0x24, kWhite, SKIN_NO_COLOUR, kPGothic, 26, 0, 700, kPGothic, 20, 7, 200));
@@ -489,7 +491,9 @@ void CDlgMainMap::SetSkin() {
     // 8. # 125 and 126.
     ApplyStyle(picture(m_SkinPicCrossDist, "m_SkinPicCrossDist", 260, 0, B(u"img_cross_dist2.bmp"),
                        B(u"img_cross_dist2_mask.bmp"), false),
-               StyleWithFallback(0x21, kYellow, kBlack, kPGothic, 48, 0, 700, kPGothic, 26, 0, 700));
+               // 44, not 48: a 48-pixel line, drawn from the plate's top, runs 6 pixels past its foot, and
+               // the plate cannot grow there: the turn arrow starts right beneath it (326, 42).
+               StyleWithFallback(0x21, kYellow, kBlack, kPGothic, 44, 0, 700, kPGothic, 26, 0, 700));
     m_SkinPicCrossDist->SetMargins(0, 0, 0, 0);
     picture(m_SkinPicCrossInfo, "m_SkinPicCrossInfo", 326, 42, B(u"img_cross_allow_00.bmp"),
             B(u"img_cross_allow_00_mask.bmp"), false);

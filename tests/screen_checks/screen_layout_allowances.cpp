@@ -18,9 +18,6 @@ const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances() {
         // The main map's frame and guidance panels.
         {"*", "btn_gps_quality_", "btn_change_",
          "the main map places its view button (0, 60) over the left end of the GPS reception strip (5, 80)"},
-        {"*", "btn_gps_quality_", "",
-         "open: the reception strip's text starts 32 pixels down its 40-pixel picture and is cut (listed in "
-         "issue 70's closing note)"},
         {"*", "btn_jump_now_pos_map.bmp", "btn_stop_navi.bmp",
          "during guidance the stop button takes the current-position button's place (5, 3), with its "
          "handler"},
@@ -37,11 +34,6 @@ const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances() {
          "the junction picture (240 high at y 189) reaches two pixels into the information bar"},
         {"*", "btn_sub_menu", "at 403,189 3",
          "the junction picture (240 high at y 189) reaches a pixel over the menu button's top"},
-        {"*", "img_cross_dist2.bmp", "",
-         "open: the crossing panel's distance is wider than its plate (listed in issue 70's closing note)"},
-        {"*", "at 408,8 130x49", "",
-         "open: the facility list's big distance is wider than its place in the header (listed in issue 70's "
-         "closing note)"},
         // The route conditions and the route panel.
         {"*", "IMAGE at 424,77 376x216", "img_navi_dialog_frame.bmp",
          "the operation background the main map paints behind the route conditions; their frame lies over it "

@@ -206,8 +206,10 @@ void DrawButton(cairo_t* cr, const SkinMember& member, SkinBox box, State state)
     const SkinColour ink = state == State::Disabled ? SkinColour{0.62, 0.66, 0.70} : kSkinWhite;
     const std::string key = member.bitmap->symbol;
     if (key == "gps" || key == "gpsdemo") {
-        // The screen writes the clock at the left; the reception mark takes the right 32 pixels.
-        DrawSkinSymbol(cr, key, {box.x + box.w - 32, box.y + 6, 26, box.h - 12}, member.number, ink);
+        // The main map writes the clock beneath the top 32 pixels, centred in the rest: 80 pixels high puts
+        // it below the view button (0, 60, 66 x 66) that lies over the strip's left end. The reception mark
+        // takes the top right corner, clear of that button too.
+        DrawSkinSymbol(cr, key, {box.x + box.w - 34, box.y + 4, 26, 26}, member.number, ink);
         return;
     }
     FaceContent(cr, member, box, ink);
