@@ -264,7 +264,9 @@ void DrawBar(cairo_t* cr, const SkinMember& member, SkinBox box) {
         SetColour(cr, kSkinAccent);
         cairo_fill(cr);
         if (key == "title") {
-            cairo_rectangle(cr, box.x + 12, box.y + 12, 6, box.h - 24);
+            // The upright accent keeps to the title's first ten pixels: the screens write from there on
+            // (the travel guide's reading and name 10 pixels in, the titles themselves 30).
+            cairo_rectangle(cr, box.x + 3, box.y + 12, 5, box.h - 24);
             cairo_fill(cr);
         }
     } else if (key == "progress") {
