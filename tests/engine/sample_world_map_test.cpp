@@ -1,6 +1,7 @@
 // What makes the sample world's map readable: its style sheet (names outlined in the row's colours and
 // placed flat and in bird's-eye view, a sky colour apart from the ground), the river's mouth on the shore,
 // and the sample points of interest kept out of the sample town's lakes.
+#include "map/delivery_map.h"
 #include "map/layer_info.h"
 #include "platform/draw/gdi_region.h"
 #include "tests/engine/engine_scene.h"
@@ -9,6 +10,10 @@
 #include "tools/writers/sample_world_geography.h"
 #include "tools/writers/vector_map_sample.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,6 +24,28 @@ constexpr int kReliefRow = 2;
 
 int Luminance(COLORREF colour) {
     return (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
+}
+
+// The contrast ratio of two colours as the web's accessibility guidelines reckon it, 1 to 21.
+double ContrastRatio(COLORREF a, COLORREF b) {
+    const auto relative = [](COLORREF colour) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) +
+               0.0722 * linear(GetBValue(colour));
+    };
+    const double la = relative(a);
+    const double lb = relative(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::string Hex(COLORREF colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour),
+                  GetBValue(colour));
+    return text;
 }
 
 class SampleWorldMapTest : public EngineScene {};
@@ -90,6 +117,51 @@ TEST(SamplePoiTest, NoPointStandsInALakeOfTheSampleTown) {
         for (const PoiPoint& point : data.Points()) {
             EXPECT_FALSE(water.PtInRegion(point.position.x, point.position.y))
                 << point.position.x << " " << point.position.y;
+        }
+    }
+}
+
+// Every name of the night map reads on every ground of its record (each area's fill and second brush):
+// its text or its outline keeps a contrast of 4.5 : 1 with that ground, and the text keeps 7 : 1 with its
+// outline, which at the names' small sizes is what the thin strokes are seen against. The delivery maps
+// outline their names in the colour of their layer's first brush, not the item's outline.
+TEST_F(SampleWorldMapTest, EveryNightNameStandsOutFromEveryGroundItCanLieOn) {
+    Start(SampleWorldStyleSheet(), SamplePoiSymbols());
+    for (int column = 0; column < SAMPLE_WORLD_SCALE_COUNT; ++column) {
+        ASSERT_EQ(m_Engine->SelectLayerSet(kNightRow, column), 0);
+        CLayerInfo& sheet = *m_Engine->GetLayerInfo();
+        std::vector<COLORREF> grounds;
+        for (int pos = 0; pos < sheet.GetLayerCount(); ++pos) {
+            for (int item = 0; item < sheet.GetItemCount(pos); ++item) {
+                if (sheet.GetItemPass(pos, item) != 'P')
+                    continue;
+                for (const int brush :
+                     {sheet.GetBrushIndex(pos, item), sheet.GetSecondBrushIndex(pos, item)}) {
+                    const BrushRecord* record = brush >= 0 ? sheet.GetBrushRecord(brush) : nullptr;
+                    if (record != nullptr)
+                        grounds.push_back(record->colour);
+                }
+            }
+        }
+        ASSERT_FALSE(grounds.empty()) << column;
+        for (int pos = 0; pos < sheet.GetLayerCount(); ++pos) {
+            for (int item = 0; item < sheet.GetItemCount(pos); ++item) {
+                const int pass = sheet.GetItemPass(pos, item);
+                if ((pass != 'C' && pass != 'c') || sheet.GetFontIndex(pos, item) < 0)
+                    continue;
+                const COLORREF text = sheet.GetTextColor(pos, item);
+                const COLORREF outline = sheet.GetLayerId(pos) == LAYER_DELIVERY_MAP
+                                             ? sheet.GetBrushColor(pos, 0)
+                                             : sheet.GetOutlineColor(pos, item);
+                SCOPED_TRACE(testing::Message()
+                             << "column " << column << " layer " << sheet.GetLayerId(pos) << " item " << item
+                             << " text " << Hex(text) << " outline " << Hex(outline));
+                EXPECT_GE(ContrastRatio(text, outline), 7.0);
+                for (const COLORREF ground : grounds) {
+                    EXPECT_GE(std::max(ContrastRatio(text, ground), ContrastRatio(outline, ground)), 4.5)
+                        << "on " << Hex(ground);
+                }
+            }
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "tests/mainmap/guided_map_scene.h"
 #include "tools/writers/sample_world_places.h"
 
+#include <cmath>
 #include <filesystem>
 
 using namespace main_map_test;
@@ -415,11 +416,11 @@ TEST_F(HighwayGuidanceTest, AtTheJunctionTheBoardsThePictureAndTheRouteAgree) {
         EXPECT_EQ(CDlgMainMap::GetBoardTurnGroup(junction, map.m_LaneInfo, map.m_DirectionInfo), 3);
         EXPECT_EQ(BoardBitmap(map.m_SkinImgDirectL), CString(u"img_direct_bg_04.bmp"));
         EXPECT_EQ(BoardBitmap(map.m_SkinImgDirectR), CString(u"img_direct_bg_02.bmp"));
-        // The route's way out is signed to the town ahead, the other way back west.
+        // The route's way out is signed to the town ahead, the exit to the interchange's own place.
         const DirectionInfo& signs = map.m_DirectionInfo;
         ASSERT_EQ(signs.pathCount, 2);
         for (int path = 0; path < 2; ++path) {
-            EXPECT_EQ(signs.signText[path][0], CString(signs.routeFlag[path] == 1 ? u"川辺町" : u"松原町"))
+            EXPECT_EQ(signs.signText[path][0], CString(signs.routeFlag[path] == 1 ? u"川辺町" : u"緑川"))
                 << path;
         }
         Repaint();
@@ -443,6 +444,118 @@ TEST_F(HighwayGuidanceTest, AtTheJunctionTheBoardsThePictureAndTheRouteAgree) {
         EXPECT_EQ(Count(kPictureRoute, 403, 260, 560, 380), 0);
         EXPECT_GT(Count(kPictureRoute, 636, 260, 793, 380), 200);
     });
+}
+
+// Every board of the expressway names a place its way leads to. Along the whole expressway both ways and to
+// the exit of every interchange from either end, each junction of an interchange that the route passes (the
+// crossing before its entrance and after its exit, the ramp where the route enters, runs on or leaves) lights
+// the board of the route's way, and the route then comes to a place of the region that the board names.
+TEST_F(HighwayGuidanceTest, EveryLitBoardOfTheExpresswayNamesAPlaceTheRouteThenReaches) {
+    struct Place {
+        const char16_t* name;
+        MapPoint point;
+    };
+    // The towns at their middles; an interchange's own place at its crossing with the national road.
+    std::vector<Place> places;
+    for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS)
+        places.push_back({town.name, {town.x, town.y}});
+    const Place areas[] = {{u"青葉東", {15000, 5000}}, {u"若葉台", {25000, 5000}}, {u"松原東", {45000, 5000}},
+                           {u"緑川", {55000, 5000}},   {u"本郷", {75000, 5000}},   {u"大森", {85000, 5000}},
+                           {u"桜井東", {105000, 5000}}};
+    places.insert(places.end(), std::begin(areas), std::end(areas));
+    const auto placeOf = [&](const CString& name) -> const Place* {
+        for (const Place& place : places) {
+            if (name == CString(place.name))
+                return &place;
+        }
+        return nullptr;
+    };
+    // Where each column's exit leads: its town, or its interchange's place.
+    const auto goalOf = [&](int column) {
+        for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
+            if (town.column == column)
+                return MapPoint{town.x, town.y};
+        }
+        return MapPoint{column * 10000 + 5000, 5000};
+    };
+    constexpr int kColumns = static_cast<int>(std::size(SAMPLE_WORLD_INTERCHANGES));
+    constexpr std::int32_t kRampX = 5600;
+    constexpr std::int32_t kRampY = 5060;
+    constexpr std::int32_t kCrossingX = 5000;
+    constexpr std::int32_t kCrossingY = 5000;
+    constexpr double kNear = 1500.0;
+
+    // Each route: start, goal, and the columns whose interchange it passes, in order.
+    struct Trip {
+        MapPoint start;
+        MapPoint goal;
+        int first;
+        int last;
+    };
+    const MapPoint west = goalOf(0);
+    const MapPoint east = goalOf(kColumns - 1);
+    std::vector<Trip> trips{{west, east, 0, kColumns - 1}, {east, west, kColumns - 1, 0}};
+    for (int column = 1; column + 1 < kColumns; ++column) {
+        trips.push_back({west, goalOf(column), 0, column});
+        trips.push_back({east, goalOf(column), kColumns - 1, column});
+    }
+    for (const Trip& trip : trips) {
+        Search(trip.start, trip.goal);
+        const std::string what =
+            "to column " + std::to_string(trip.last) + " from column " + std::to_string(trip.first);
+        const std::int32_t count = m_Engine->GetRoutePointCount();
+        ASSERT_GT(count, 1) << what;
+        std::vector<MapPoint> points(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i)
+            m_Engine->GetRoutePoint(i, &points[static_cast<std::size_t>(i)]);
+        const auto reachedAfter = [&](std::int32_t index, MapPoint place) {
+            for (std::size_t i = static_cast<std::size_t>(index) + 1; i < points.size(); ++i) {
+                if (std::hypot(points[i].x - place.x, points[i].y - place.y) <= kNear)
+                    return true;
+            }
+            return false;
+        };
+        // The direction records the route meets, in order: those of the interchanges' ramps and crossings.
+        std::vector<int> columns;
+        RoutePosition from{0, 0.0};
+        DirectionInfo signs;
+        while (m_Engine->FindDirectionInfo(from, count - 1, 1, &signs) == 1 &&
+               signs.junctionIndex >= from.index) {
+            from = RoutePosition{signs.junctionIndex, 0.0};
+            const MapPoint at = points[static_cast<std::size_t>(signs.junctionIndex)];
+            const bool ramp = at.y == kRampY && at.x % 10000 == kRampX;
+            const bool crossing = at.y == kCrossingY && at.x % 10000 == kCrossingX;
+            // A route that ends at the junction leaves it by no way out: no board is lit.
+            if ((!ramp && !crossing) || signs.routePath < 0)
+                continue;
+            const int column = at.x / 10000;
+            if (ramp)
+                columns.push_back(column);
+            std::string lit;
+            bool reached = false;
+            for (int path = 0; path < signs.pathCount; ++path) {
+                for (int text = 0; signs.routeFlag[path] == 1 && text < signs.textCount[path]; ++text) {
+                    if (!IsPlaceNameKind(signs.textKind[path][text]))
+                        continue;
+                    const CString& name = signs.signText[path][text];
+                    lit += " " + ToUtf8(name);
+                    const Place* place = placeOf(name);
+                    reached =
+                        reached || (place != nullptr && reachedAfter(signs.junctionIndex, place->point));
+                }
+            }
+            EXPECT_TRUE(reached) << (ramp ? "ramp" : "crossing") << " of column " << column << " " << what
+                                 << ", the lit board reads" << lit;
+        }
+        // A board at every interchange the route passes, the way it goes.
+        std::vector<int> expected;
+        for (int column = trip.first;; column += trip.first < trip.last ? 1 : -1) {
+            expected.push_back(column);
+            if (column == trip.last)
+                break;
+        }
+        EXPECT_EQ(columns, expected) << what;
+    }
 }
 
 // Without branch pictures the junction board shows the board picture of the junction's display kind.

@@ -33,9 +33,11 @@ struct Palette {
 constexpr Palette kDay{"#f2efe6", "#aad3f0", "#b8e0a0", "#e0d6c8", "#b0a8a0", "#f8d070", "#806040",
                        "#ece8e0", "#d08040", "#f2efe6", "#aad3f0", "#b8e0a0", "#ffffff", "#202020",
                        "#ffffff", "#404040", "#103070", "#604000", "#802020", "#74a8e0"};
+// By night every name keeps a contrast of 4.5 : 1 with each ground it can lie on, or its halo does: the
+// roofs stay dark enough for the light names, the district names light enough for the roofs.
 constexpr Palette kNight{"#2a2d38", "#1c3050", "#24402c", "#3c3e48", "#202028", "#b09040", "#504030",
-                         "#30323c", "#705038", "#2a2d38", "#1c3050", "#24402c", "#5a5c66", "#f0f0f0",
-                         "#101018", "#c8c8d0", "#a0c0ff", "#f0d080", "#ffa0a0", "#070a18"};
+                         "#30323c", "#5a4030", "#2a2d38", "#1c3050", "#24402c", "#5a5c66", "#f0f0f0",
+                         "#101018", "#e0e0e8", "#a0c0ff", "#f0d080", "#ffa0a0", "#070a18"};
 
 // What a column shows, by its scale.
 enum class Detail { Street, Near, Town, Middle, Top };
@@ -69,6 +71,7 @@ void AppendTables(std::string& out, std::string_view suffix, const Palette& p) {
     out += "brush sea" + s + " " + std::string(p.sea) + "\n";
     out += "brush forest" + s + " " + std::string(p.forest) + "\n";
     out += "brush sky" + s + " " + std::string(p.sky) + "\n";
+    out += "brush halo" + s + " " + std::string(p.halo) + "\n";
     out += "pen road" + s + " " + std::string(p.road) + " width=3\n";
     out += "pen roadcase" + s + " " + std::string(p.roadCase) + " width=5\n";
     out += "pen thinroad" + s + " " + std::string(p.road) + " width=1\n";
@@ -192,7 +195,10 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, const Pa
         out += NameItem(8, 'C', "town", p.name, p);
         AppendCityMap(out, detail, suffix, p, true);
         if (detail == Detail::Street) {
+            // The delivery maps outline their names in the colour of the layer's first brush: a kind that
+            // no delivery map holds, in the halo's colour, comes first.
             out += "layer 101\n";
+            out += "item 99 P brush=halo" + s + "\n";
             out += "item 0 P brush=park" + s + " grid=-1\n";
             out += "item 1 l pen=alley grid=-1\n";
             out += NameItem(2, 'C', "small", p.districtName, p);

@@ -126,16 +126,23 @@ Turn TurnOf(double degrees) {
 }
 
 // Where a way out of a junction leads, named as the signs name it: the next town in its direction along
-// the expressway's east-west line, or the hills and the coast north and south.
-std::u16string SignToward(std::int32_t globalX, RoadLocalPoint at, RoadLocalPoint next) {
+// the expressway's east-west line; north and south, the town that lies that way within reach, else the
+// hills and the coast.
+std::u16string SignToward(MapPoint global, RoadLocalPoint at, RoadLocalPoint next) {
     const std::int32_t dx = next.x - at.x;
     const std::int32_t dy = next.y - at.y;
     if (std::abs(dy) > std::abs(dx)) {
+        for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
+            const std::int32_t ahead = dy > 0 ? town.y - global.y : global.y - town.y;
+            if (std::abs(town.x - global.x) <= 1000 && ahead > 0 && ahead <= 4000) {
+                return town.name;
+            }
+        }
         return dy > 0 ? u"北山" : u"南浜";
     }
     if (dx > 0) {
         for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
-            if (town.x > globalX + 2000) {
+            if (town.x > global.x + 2000) {
                 return town.name;
             }
         }
@@ -143,11 +150,46 @@ std::u16string SignToward(std::int32_t globalX, RoadLocalPoint at, RoadLocalPoin
     }
     const SampleWorldTown* west = nullptr;
     for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
-        if (town.x < globalX - 2000) {
+        if (town.x < global.x - 2000) {
             west = &town;
         }
     }
     return west != nullptr ? west->name : u"青葉港";
+}
+
+// The place an interchange's exit leads to: the town of the interchange's column, or else the place the
+// interchange is named after. The exit ramp turns back west to the interchange's crossing whichever way the
+// expressway is driven, so its heading tells nothing of where it leads.
+std::u16string ExitPlace(int column) {
+    for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
+        if (town.column == column) {
+            return town.name;
+        }
+    }
+    std::u16string name = SAMPLE_WORLD_INTERCHANGES[column];
+    return name.ends_with(u"IC") ? name.substr(0, name.size() - 2) : name;
+}
+
+// The places the expressway leads to from the interchange of a column, one way along it (step 1 east, -1
+// west): the next interchange's place and the nearest town from there on; past the region's last
+// interchange, the coast where the expressway ends.
+std::vector<std::u16string> PlacesAlong(int column, int step) {
+    const int next = column + step;
+    if (next < 0 || next >= static_cast<int>(std::size(SAMPLE_WORLD_INTERCHANGES))) {
+        return {step > 0 ? u"東浜港" : u"青葉港"};
+    }
+    std::vector<std::u16string> places{ExitPlace(next)};
+    const SampleWorldTown* town = nullptr;
+    for (const SampleWorldTown& candidate : SAMPLE_WORLD_TOWNS) {
+        const int ahead = (candidate.column - next) * step;
+        if (ahead >= 0 && (town == nullptr || ahead < (town->column - next) * step)) {
+            town = &candidate;
+        }
+    }
+    if (town != nullptr && places.front() != town->name) {
+        places.emplace_back(town->name);
+    }
+    return places;
 }
 
 // The drawn schematic of a crossing's signs: its pattern and the branch of each way out in it, by the
@@ -265,7 +307,7 @@ void CAttributeBuilder::AddApproach(const CMeshJunctions& mesh, const Way& in, s
     const int roadClass = RoadClassOf(mesh.Link(in.link).attribute);
     const int count = static_cast<int>(ways.size());
     const int lanes = std::min(std::max(roadClass == 2 ? 3 : 2, count), JUNCTION_MAX_LANES);
-    const std::int32_t globalX = Global(mesh, at).x;
+    const MapPoint global = Global(mesh, at);
 
     std::vector<double> degrees;
     for (const WayOut& way : ways) {
@@ -292,17 +334,33 @@ void CAttributeBuilder::AddApproach(const CMeshJunctions& mesh, const Way& in, s
             LaneWayOut{exit, kind.arrow, static_cast<std::int8_t>(lanes), 0, 0, flags, {}, {}});
         turn.records.push_back(TurnCodeWayOut{exit, kind.turnCode, {}, {}});
         const RoadModelLink& out = mesh.Link(way.link);
-        std::u16string sign = SignToward(globalX, at, mesh.NextShapePoint(way.link, junction));
-        std::u16string second;
-        if (RoadClassOf(out.attribute) == 0 && RoadOneWayOf(out.attribute) != ROAD_ONE_WAY_NONE) {
-            second = RoadClassOf(mesh.Link(in.link).attribute) == 0 ? u"出口" : u"入口";
+        // The ramps: the exit leads to the interchange's own place, the entrance onto the expressway both
+        // ways; the expressway on to the next interchange and town its way.
+        const bool ramp = RoadClassOf(out.attribute) == 0 && RoadOneWayOf(out.attribute) != ROAD_ONE_WAY_NONE;
+        const bool exitRamp = ramp && RoadClassOf(mesh.Link(in.link).attribute) == 0 &&
+                              mesh.Node(way.node).position == kCrossing;
+        const bool expressway = RoadClassOf(out.attribute) == 0 && !ramp;
+        std::vector<std::u16string> places;
+        if (exitRamp) {
+            places.push_back(ExitPlace(mesh.Column()));
+        } else if (ramp) {
+            places = PlacesAlong(mesh.Column(), -1);
+            const std::vector<std::u16string> east = PlacesAlong(mesh.Column(), 1);
+            places.insert(places.end(), east.begin(), east.end());
+        } else if (expressway) {
+            places = PlacesAlong(mesh.Column(), mesh.NextShapePoint(way.link, junction).x > at.x ? 1 : -1);
+        } else {
+            places.push_back(SignToward(global, at, mesh.NextShapePoint(way.link, junction)));
         }
-        // The place name, the number of a main road and, on a national road towards the interchange's
+        const std::u16string second = !ramp ? u"" : exitRamp ? u"出口" : u"入口";
+        // The place names, the number of a main road and, on a national road towards the interchange's
         // crossing, the interchange's name boxed; every record with the crossing's pattern and the branch.
         const std::uint16_t pattern = shape.pattern;
         const std::uint16_t slot = shape.slots[static_cast<std::size_t>(w)];
-        direction.records.push_back(
-            DirectionSign{exit, pattern, slot, 1, {}, std::move(sign), std::move(second), {}});
+        for (std::u16string& place : places) {
+            direction.records.push_back(
+                DirectionSign{exit, pattern, slot, 1, {}, std::move(place), second, {}});
+        }
         const RoadLocalPoint next = mesh.Node(way.node).position;
         const int outClass = RoadClassOf(out.attribute);
         if (auto [kind, number] = RoadNumberSign(outClass, at, next, mesh.Column()); kind != 0) {
