@@ -130,12 +130,12 @@ std::vector<NetworkMesh> CRouteEngine::ChooseNetworkMeshes(const MeshCodeList& a
         MapPoint corner{};
         m_pCommon->MeshToPoint(mesh.meshCode, 0, 0, &corner);
         mesh.level = NetworkMeshLevel(DistanceToMesh(start, corner), DistanceToMesh(goal, corner), radii);
-        // The ends were matched on the roads of their move type's class mask: a walker's on the footpaths of
-        // the last level too. Their meshes are read at least at that level, so that the links the ends lie
-        // on are in the network.
-        if (mesh.meshCode == network->start.meshCode || mesh.meshCode == network->goal.meshCode) {
-            mesh.level =
-                std::max(mesh.level, RoadLevelOfClassMask(GetClassMask(network->moveType, ROUTE_ROAD_ANY)));
+        // A walker's ends are matched on the roads of the walking class mask, the footpaths of the last
+        // level among them, which the levels by distance never reach: the meshes of the ends are read at
+        // that level, so that the links the ends lie on are in the network.
+        if (network->moveType != ROUTE_MOVE_CAR &&
+            (mesh.meshCode == network->start.meshCode || mesh.meshCode == network->goal.meshCode)) {
+            mesh.level = std::max(mesh.level, RoadLevelOfClassMask(ROUTE_CLASS_MASK_WALK));
         }
         mesh.nodeCount = CRoadNetwork::SumLevelCounts(entry.nodes.perLevel, mesh.level);
         mesh.linkCount = CRoadNetwork::SumLevelCounts(entry.links.perLevel, mesh.level);
