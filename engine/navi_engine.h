@@ -358,6 +358,8 @@ public:
     std::int32_t SaveRoute(const CString& path);
     // 1 loaded (the route is drawn again from its start), else 0.
     std::int32_t LoadRoute(const CString& path);
+    // 1 when LoadRoute would load the file; the routes held stay as they are.
+    std::int32_t CanLoadRoute(const CString& path) const;
     // Accepted and ignored: the main map reads these settings and passes what the route engine needs.
     void SetCarSpeeds(std::int32_t walk, std::int32_t upTo3, std::int32_t from3To5, std::int32_t from5To13,
                       std::int32_t over13, std::int32_t highway);

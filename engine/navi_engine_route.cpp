@@ -216,6 +216,10 @@ std::int32_t CNaviEngine::LoadRoute(const CString& path) {
     return loaded;
 }
 
+std::int32_t CNaviEngine::CanLoadRoute(const CString& path) const {
+    return m_pRouteEngine->CanLoadRoute(path);
+}
+
 void CNaviEngine::SetCarSpeeds(std::int32_t /*walk*/, std::int32_t /*upTo3*/, std::int32_t /*from3To5*/,
                                std::int32_t /*from5To13*/, std::int32_t /*over13*/,
                                std::int32_t /*highway*/) {}

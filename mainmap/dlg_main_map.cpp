@@ -238,9 +238,10 @@ BOOL CDlgMainMap::OnInitDialog() {
         RedrawMapImage();
         const CString savedRoute = m_Common->GetTmpPath() + u"LastRouteData.dat";
         // Guidance was running when the program last ended: it is offered again, but only on a route that
-        // can be read back (a damaged file would leave guidance off after the user said yes).
+        // can be read back (a damaged file would leave guidance off after the user said yes). The route is
+        // only looked at here: the engine takes it when the user says yes, so that a no leaves no route.
         if (m_ResumeState == RESUME_STATE_PENDING && m_Common->FileExists(savedRoute) &&
-            m_Engine->LoadRoute(savedRoute) == 1) {
+            m_Engine->CanLoadRoute(savedRoute) == 1) {
             m_MapMode = MAP_MODE_CURRENT_POSITION;
             AskResumeGuidance();
         } else if (m_ResumeState == RESUME_STATE_PENDING || m_ResumeState == RESUME_STATE_NONE) {

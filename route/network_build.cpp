@@ -11,6 +11,7 @@
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -129,6 +130,13 @@ std::vector<NetworkMesh> CRouteEngine::ChooseNetworkMeshes(const MeshCodeList& a
         MapPoint corner{};
         m_pCommon->MeshToPoint(mesh.meshCode, 0, 0, &corner);
         mesh.level = NetworkMeshLevel(DistanceToMesh(start, corner), DistanceToMesh(goal, corner), radii);
+        // A walker's ends are matched on the roads of the walking class mask, the footpaths of the last
+        // level among them, which the levels by distance never reach: the meshes of the ends are read at
+        // that level, so that the links the ends lie on are in the network.
+        if (network->moveType != ROUTE_MOVE_CAR &&
+            (mesh.meshCode == network->start.meshCode || mesh.meshCode == network->goal.meshCode)) {
+            mesh.level = std::max(mesh.level, RoadLevelOfClassMask(ROUTE_CLASS_MASK_WALK));
+        }
         mesh.nodeCount = CRoadNetwork::SumLevelCounts(entry.nodes.perLevel, mesh.level);
         mesh.linkCount = CRoadNetwork::SumLevelCounts(entry.links.perLevel, mesh.level);
         mesh.borderCount = CRoadNetwork::SumLevelCounts(entry.borderJoins.perLevel, mesh.level);

@@ -505,6 +505,9 @@ public:
     // exactly as long as its counts say, or has a point whose link data lies outside its node array; the
     // routes and the selection are then left as they were.
     std::int32_t LoadRoute(const CString& path);
+    // Whether LoadRoute would take the file: 1 or 0, with the routes and the selection untouched either way,
+    // so that a route can be offered before the engine holds it.
+    std::int32_t CanLoadRoute(const CString& path) const;
 
     // ---- Search area (search_area.cpp)
     // Appends a mesh code not in the list yet: 0; 1 when it is there already (the list unchanged).

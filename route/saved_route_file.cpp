@@ -237,6 +237,16 @@ bool ReadRoute(CBoundedFile& file, RouteRecord& route) {
     return true;
 }
 
+// Reads the saved route of the path, or of its temporary twin when only that is left of an interrupted save
+// (a save cut short after the old file was deleted leaves the complete new file as the twin).
+bool ReadRouteFile(const CString& path, RouteRecord& route) {
+    CBoundedFile file;
+    if (!file.Open(path) && !file.Open(TemporaryPathOf(path))) {
+        return false;
+    }
+    return ReadRoute(file, route);
+}
+
 } // namespace
 
 std::int32_t CRouteEngine::SaveRoute(const CString& path) {
@@ -253,19 +263,23 @@ std::int32_t CRouteEngine::SaveRoute(const CString& path) {
 
 std::int32_t CRouteEngine::LoadRoute(const CString& path) {
     try {
-        // A save cut short after the old file was deleted leaves the complete new file as the twin.
-        CBoundedFile file;
-        if (!file.Open(path) && !file.Open(TemporaryPathOf(path))) {
-            return 0;
-        }
         std::vector<RouteRecord> loaded(1);
-        if (!ReadRoute(file, loaded.front())) {
+        if (!ReadRouteFile(path, loaded.front())) {
             return 0;
         }
         ResetRoutes(0);
         m_Routes = std::move(loaded);
         SetSelection(0);
         return 1;
+    } catch (CMemoryException&) {
+        return 0;
+    }
+}
+
+std::int32_t CRouteEngine::CanLoadRoute(const CString& path) const {
+    try {
+        RouteRecord route;
+        return ReadRouteFile(path, route) ? 1 : 0;
     } catch (CMemoryException&) {
         return 0;
     }

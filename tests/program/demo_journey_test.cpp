@@ -2,7 +2,9 @@
 // where the map was scrolled to in the city, the goal in the town of 松原町 found by zooming out and
 // scrolling east, then the demonstration at its fastest speed over the expressway to the goal, with the
 // prompts heard in the order of the route and pictures of the guidance on the way.
+#include "common/config_file.h"
 #include "points/point_file.h"
+#include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/program/heard_prompts.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -21,6 +24,8 @@ using namespace program_taps;
 
 // The town of 松原町 on the sample world's map, 31 km east of the city.
 constexpr MapPoint kTown{35000, 4000};
+// A point a little east of the start view's centre: a walk of some streets from the start west of it.
+constexpr POINT kMapEastOfCentre = {470, 260};
 
 class DemoJourneyTest : public CProgramRunTest {
 protected:
@@ -178,6 +183,88 @@ TEST_F(DemoJourneyTest, AThreeRouteSearchOffersTheThreeRoutesAndATapChoosesEach)
             fe->Shot(Picture("journey_three_routes_shortest.png"));
     }
     EXPECT_EQ(Run(), 0);
+}
+
+// The walking demonstration: with the move type set to walking, a start and a goal a few streets apart in
+// the city set from the side menu, the panel's demonstration button searches the walking route, and its
+// start walks it in steps of 10 m a second with the walker's mark and the straight distance to the goal, to
+// the goal, where the demonstration ends as the car's does and the walking route is kept for the walk
+// button.
+TEST_F(DemoJourneyTest, OnFootTheDemonstrationWalksToTheGoalInStepsOfTenMetres) {
+    // Walking is a stored setting: a first run sets it, and ending from the menu keeps it.
+    ToTheMap();
+    fe->Then([] { View()->GetCommon()->m_Config->SetString(u"MOVE_TYPE", u"WALK"); });
+    Tap(kMapMenu);
+    Tap(kMenuEnd);
+    ASSERT_EQ(Run(), 0);
+
+    CHeardPrompts prompts(u"\\Storage Card\\SYSTEM\\VOICE\\JP\\QXVOICE.DAT");
+    double firstRemaining = 0.0;
+    double stepWalked = 0.0;
+    CString goalDistance;
+    int endState = -1;
+    int endMode = -1;
+    ToTheMap();
+    fe->Then([] {
+        ASSERT_NE(MainMap(), nullptr);
+        ASSERT_EQ(MainMap()->m_MoveType, MOVE_TYPE_WALK);
+    });
+    program_steps::SetStartByScrolling(*fe);
+    Tap(kMapEastOfCentre);
+    Tap(kMapSideMenu);
+    Tap(kFoundPointGoal);
+    fe->Wait(500);
+    fe->Then([] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_MapMode, MAP_MODE_ROUTE_CONDITION);
+        EXPECT_EQ(MainMap()->m_StartPointCount, 1);
+        EXPECT_EQ(MainMap()->m_GoalPointCount, 1);
+    });
+    fe->Shot(Picture("journey_walk_condition.png"));
+    Tap(kConditionDemo);
+    fe->Wait(500);
+    program_steps::AwaitRouteShown(*fe);
+    fe->Shot(Picture("journey_walk_route.png"));
+    Tap(kRouteInfoStart);
+    fe->Wait(200);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        ASSERT_EQ(MainMap()->m_NaviState, NAVI_STATE_DEMO);
+        firstRemaining = MainMap()->GetRemainingDistance();
+        goalDistance = MainMap()->m_SkinTxtGoalTime->GetText();
+    });
+    fe->Wait(1000);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        stepWalked = firstRemaining - MainMap()->GetRemainingDistance();
+    });
+    fe->Wait(20 * 1000);
+    fe->Shot(Picture("journey_walk_demo.png"));
+    // A walk of a few streets at 10 m a second.
+    fe->Wait(120 * 1000);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        endState = MainMap()->m_NaviState;
+        endMode = MainMap()->m_MapMode;
+    });
+    fe->Shot(Picture("journey_walk_arrived.png"));
+    EXPECT_EQ(Run(), 0);
+
+    EXPECT_GT(firstRemaining, 100.0);
+    EXPECT_NEAR(stepWalked, 10.0, 0.5) << "one step of the walking demonstration";
+    EXPECT_TRUE(goalDistance.Find(u"m") != -1) << "the goal distance in place of the arrival time";
+    EXPECT_EQ(endState, NAVI_STATE_NONE);
+    EXPECT_EQ(endMode, MAP_MODE_SCROLL);
+    const std::vector<std::u16string> heard = prompts.Heard();
+    // After the start and goal prompts of the side menu: the start of guidance on foot.
+    const auto guidanceStart = std::find(heard.begin(), heard.end(), u"navi05.wav");
+    ASSERT_NE(guidanceStart, heard.end());
+    ASSERT_NE(guidanceStart + 1, heard.end());
+    EXPECT_EQ(guidanceStart[1], u"navi02.wav");
+    EXPECT_EQ(heard.back(), u"navi65.wav") << "the end of the demonstration";
+    // The walking route is kept for the walk button; a demonstration leaves nothing to resume.
+    EXPECT_TRUE(std::filesystem::exists(Working("LastRouteWalkData.dat")));
+    EXPECT_FALSE(std::filesystem::exists(Working("LastRouteData.dat")));
 }
 
 } // namespace

@@ -70,8 +70,9 @@ inline constexpr POINT kConfirmOk = {265, 307};
 inline constexpr POINT kPointsRow1 = {240, 229};
 // The main map's button that stops guidance.
 inline constexpr POINT kStopGuidance = {40, 28};
-// The resume offer's OK, at the next start after guidance that did not end.
+// The resume offer's OK and cancel, at the next start after guidance that did not end.
 inline constexpr POINT kResumeOk = {283, 307};
+inline constexpr POINT kResumeCancel = {517, 307};
 // The back button of the skin screens.
 inline constexpr POINT kBack = {690, 32};
 } // namespace program_taps

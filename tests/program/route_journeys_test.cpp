@@ -8,6 +8,7 @@
 #include "common/config_file.h"
 #include "points/dlg_goal_history.h"
 #include "points/dlg_regist_point.h"
+#include "points/dlg_route_info.h"
 #include "search/dlg_address.h"
 #include "tests/fixtures/engine_route_points.h"
 #include "tests/fixtures/fix_track.h"
@@ -115,6 +116,30 @@ protected:
             EXPECT_GT(MainMap()->GetRemainingDistance(), 0.0);
         });
         shot("journey_address_guidance.png");
+    }
+
+    // Guidance started on the way to the address, and the program killed while it guides: the device's
+    // flash as it was at that moment, for the next start. The remaining distance at the kill.
+    double KilledWhileGuiding() {
+        ReplayAtNextStart(StandingAt(kCityStreet, 600));
+        const fs::path atTheKill =
+            fs::path(testing::TempDir()) / ("maplark_killed_" + std::to_string(getpid()));
+        fs::remove_all(atTheKill);
+        double remaining = 0;
+        ToTheMap();
+        AddressToGuidance(false);
+        fe->Then([&] {
+            ASSERT_NE(MainMap(), nullptr);
+            remaining = MainMap()->GetRemainingDistance();
+            fs::copy(Device().Root() / "ResidentFlash", atTheKill, fs::copy_options::recursive);
+        });
+        Tap(kMapMenu);
+        Tap(kMenuEnd);
+        EXPECT_EQ(Run(), 0);
+        fs::remove_all(Device().Root() / "ResidentFlash");
+        fs::copy(atTheKill, Device().Root() / "ResidentFlash", fs::copy_options::recursive);
+        fs::remove_all(atTheKill);
+        return remaining;
     }
 
     CPictureFolder pictures{"route_journeys"};
@@ -256,25 +281,8 @@ TEST_F(RouteJourneyTest, TheReceiverGuidesFromItsFirstFixThroughADetourSearchedA
 // A kill leaves the device's flash as it is at that moment: the journey copies it away while guidance runs
 // and puts the copy back in place of what the rest of the run wrote, then starts the program again.
 TEST_F(RouteJourneyTest, GuidanceOfAProgramKilledOnTheWayIsOfferedAtTheNextStartAndResumes) {
-    ReplayAtNextStart(StandingAt(kCityStreet, 600));
-    const fs::path atTheKill = fs::path(testing::TempDir()) / ("maplark_killed_" + std::to_string(getpid()));
-    fs::remove_all(atTheKill);
-    double remaining = 0;
-
-    ToTheMap();
-    AddressToGuidance(false);
-    fe->Then([&] {
-        ASSERT_NE(MainMap(), nullptr);
-        remaining = MainMap()->GetRemainingDistance();
-        fs::copy(Device().Root() / "ResidentFlash", atTheKill, fs::copy_options::recursive);
-    });
-    Tap(kMapMenu);
-    Tap(kMenuEnd);
-    EXPECT_EQ(Run(), 0);
+    const double remaining = KilledWhileGuiding();
     ASSERT_GT(remaining, 0.0);
-    fs::remove_all(Device().Root() / "ResidentFlash");
-    fs::copy(atTheKill, Device().Root() / "ResidentFlash", fs::copy_options::recursive);
-    fs::remove_all(atTheKill);
 
     int before = -1;
     int state = -1;
@@ -299,6 +307,69 @@ TEST_F(RouteJourneyTest, GuidanceOfAProgramKilledOnTheWayIsOfferedAtTheNextStart
     EXPECT_EQ(state, NAVI_STATE_GUIDANCE);
     // The same route from the same place: the same way to go.
     EXPECT_NEAR(resumedRemaining, remaining, 50.0);
+}
+
+// The resume offer declined: the program goes on without the route of the interrupted guidance. Neither the
+// map at any scale, after zooms out and back in, nor the map after the menu, shows it, and the route
+// information knows of no search.
+TEST_F(RouteJourneyTest, GuidanceOfAProgramKilledOnTheWayAndDeclinedAtTheNextStartLeavesNoRoute) {
+    ASSERT_GT(KilledWhileGuiding(), 0.0);
+
+    bool offered = false;
+    std::vector<std::string> routeSeen;
+    CString routeInfoTime;
+    // The map holds no route, the engine none, and nothing of guidance shows.
+    const auto noRoute = [&](const char* where) {
+        fe->Then([&, where] {
+            ASSERT_NE(MainMap(), nullptr) << where;
+            if (MainMap()->HasRoute() != 0 || View()->GetEngine()->HasRoute() != 0 ||
+                MainMap()->m_NaviState == NAVI_STATE_GUIDANCE)
+                routeSeen.emplace_back(where);
+        });
+    };
+    ToTheMap();
+    fe->Shot(Picture("journey_declined_offer.png"));
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        // While the offer waits for an answer the map neither guides nor tracks.
+        offered = MainMap()->m_NaviState == NAVI_STATE_NONE;
+    });
+    Tap(kResumeCancel);
+    fe->Wait(1000);
+    noRoute("declined");
+    fe->Shot(Picture("journey_declined.png"));
+    program_steps::Zoom(*fe, kMapWider, 2);
+    noRoute("wider");
+    fe->Shot(Picture("journey_declined_wider.png"));
+    program_steps::Zoom(*fe, kMapCloser, 4);
+    noRoute("closer");
+    fe->Shot(Picture("journey_declined_closer.png"));
+    Tap(kMapMenu);
+    fe->Wait(500);
+    Tap(kMenuRouteInfo);
+    fe->Wait(1000);
+    fe->Then([&] {
+        auto* info = InFront<CDlgRouteInfo>();
+        ASSERT_NE(info, nullptr);
+        routeInfoTime = info->GetTimeText();
+    });
+    fe->Shot(Picture("journey_declined_route_info.png"));
+    Tap(kBack);
+    fe->Wait(500);
+    Tap(kBack);
+    fe->Wait(1000);
+    noRoute("after the menu");
+    program_steps::Zoom(*fe, kMapWider, 1);
+    noRoute("after the menu, wider");
+    fe->Shot(Picture("journey_declined_after_menu.png"));
+    fe->Then([] {
+        ASSERT_NE(MainMap(), nullptr);
+        EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_TRACKING);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(routeSeen.empty()) << "the declined route is held " << routeSeen.front();
+    EXPECT_EQ(routeInfoTime, CString(u"ルート検索されていません"));
 }
 
 } // namespace

@@ -108,12 +108,16 @@ TEST_F(NetworkBuildTest, LevelsFollowTheDistancesFromTheEndpoints) {
         std::int32_t middle;
         std::int32_t far;
         int levels[5];
+        std::int32_t moveType = ROUTE_MOVE_CAR;
     } cases[] = {
         {"the default far distance", 5000, 10000, 20000, {4, 3, 2, 1, 1}},
         {"no far distance", 5000, 10000, 0, {4, 3, 2, 2, 2}},
         {"no level-4 radius", -1, 10000, 20000, {3, 3, 2, 1, 1}},
         // A dozen links a mesh is a sparse area: level 4 within 20000, level 3 within 80000.
         {"radii by road density", 0, 0, 20000, {4, 4, 4, 3, 3}},
+        // A walker's ends may lie on footpaths: the mesh of the ends is read with them.
+        {"on foot", 5000, 10000, 20000, {5, 3, 2, 1, 1}, ROUTE_MOVE_WALK},
+        {"on foot without a level-4 radius", -1, 10000, 20000, {5, 3, 2, 1, 1}, ROUTE_MOVE_WALK},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +126,7 @@ TEST_F(NetworkBuildTest, LevelsFollowTheDistancesFromTheEndpoints) {
         engine.m_FarDistance = c.far;
         SearchNetwork network;
         network.roadNetwork = &road;
+        network.moveType = c.moveType;
         network.start.requestedPoint = start;
         network.goal.requestedPoint = start;
         network.start.meshCode = desc.southWestMesh;

@@ -85,6 +85,10 @@ TEST_F(SavedRouteFileTest, TheSelectedRouteIsSavedByteForByteAndLoadsBackIntoThe
     CTestRouteEngine loader(&m_common);
     HoldTwoRoutes(loader);
     loader.m_Routes[1].usesHighway = 1;
+    // Asked whether the file would load, the engine answers yes and keeps what it holds.
+    EXPECT_EQ(loader.CanLoadRoute(CString(kPath)), 1);
+    ExpectTwoRoutesKept(loader);
+    EXPECT_EQ(loader.m_Routes[1].usesHighway, 1);
     ASSERT_EQ(loader.LoadRoute(CString(kPath)), 1);
     ASSERT_EQ(loader.GetRouteCount(), 1);
     EXPECT_EQ(loader.GetSelectedIndex(), 0);
@@ -149,6 +153,7 @@ TEST_F(SavedRouteFileTest, DamagedCutAndMissingFilesAreRefusedWithTheRoutesKept)
         WriteBytes(bytes);
         CTestRouteEngine engine(&m_common);
         HoldTwoRoutes(engine);
+        EXPECT_EQ(engine.CanLoadRoute(CString(kPath)), 0);
         EXPECT_EQ(engine.LoadRoute(CString(kPath)), 0);
         ExpectTwoRoutesKept(engine);
     }
@@ -156,10 +161,12 @@ TEST_F(SavedRouteFileTest, DamagedCutAndMissingFilesAreRefusedWithTheRoutesKept)
     std::filesystem::remove(HostPath());
     CTestRouteEngine engine(&m_common);
     HoldTwoRoutes(engine);
+    EXPECT_EQ(engine.CanLoadRoute(CString(kPath)), 0);
     EXPECT_EQ(engine.LoadRoute(CString(kPath)), 0);
     ExpectTwoRoutesKept(engine);
 
     CTestRouteEngine fresh(&m_common);
+    EXPECT_EQ(fresh.CanLoadRoute(CString(kPath)), 0);
     EXPECT_EQ(fresh.LoadRoute(CString(kPath)), 0);
     EXPECT_EQ(fresh.GetSelectedIndex(), -1);
 }
@@ -195,6 +202,8 @@ TEST_F(SavedRouteFileTest, ASaveThatFailsAtAnyStepLeavesThePreviousRouteToLoad) 
     }
     EXPECT_EQ(FileBytes("LastRouteData.dat_tmp"), newerBytes);
     CTestRouteEngine loader(&m_common);
+    EXPECT_EQ(loader.CanLoadRoute(CString(kPath)), 1);
+    EXPECT_EQ(loader.GetRouteCount(), 0);
     ASSERT_EQ(loader.LoadRoute(CString(kPath)), 1);
     EXPECT_EQ(AsString(SavedRouteBytes(loader.m_Routes[0])), newerBytes);
 
