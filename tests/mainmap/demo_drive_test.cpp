@@ -251,6 +251,19 @@ TEST_F(DemoDriveTest, TheCompassNeedleShowsNorthOfTheMapAsDrawn) {
             const GridReading grid = StreetGridAngle(fe, area);
             const std::optional<double> needle = NeedleAngle(fe);
             ++moments;
+            // Where north points on the map as last drawn, from the view the engine drew it with.
+            const MapPoint centre = map.m_MapCenter;
+            const MapPoint north{centre.x, centre.y + 1000};
+            const POINT from = ScreenOf(centre);
+            const POINT to = ScreenOf(north);
+            const double drawnNorth = std::atan2(to.x - from.x, from.y - to.y) * kDegrees;
+            if (headingUp) {
+                ASSERT_TRUE(needle.has_value()) << state << " " << moments;
+                EXPECT_LT(std::fabs(std::remainder(*needle - drawnNorth, 360.0)), 4.0)
+                    << state << " " << moments << ": needle " << *needle << ", north " << drawnNorth;
+            } else {
+                EXPECT_LT(std::fabs(drawnNorth), 0.5) << state << " " << moments;
+            }
             SCOPED_TRACE(std::string(state) + " " + std::to_string(moments) + ": grid " +
                          std::to_string(grid.degrees) + ", clarity " + std::to_string(grid.clarity) +
                          ", heading " + std::to_string(map.m_MapHeading));
