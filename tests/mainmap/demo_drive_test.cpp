@@ -292,8 +292,9 @@ TEST_F(DemoDriveTest, TheCompassNeedleShowsNorthOfTheMapAsDrawn) {
                 if (headingUp)
                     Click(&CDlgMainMap::OnClickNorth, map.m_SkinBtnNorth);
                 ASSERT_EQ(map.m_Revolve, headingUp ? 1 : 0);
-                // From the east of the city westwards: the first heading stands across the grid.
-                SetStartAndGoal(kCityGoal, kCityStart);
+                // From a point off the streets in the east of the city westwards: the route's first leg, to
+                // the street, stands across the grid, and so does the first heading of the drive.
+                SetStartAndGoal(MapPoint{kCityGoal.x + 300, kCityGoal.y + 200}, kCityStart);
                 StartDemo();
                 look("start");
                 for (int step = 0; step < 40 && map.m_NaviState == NAVI_STATE_DEMO; ++step) {
