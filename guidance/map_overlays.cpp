@@ -83,7 +83,7 @@ void CDlgMainMap::DrawMapOverlays(CDC* dc, RECT rect) {
         DrawChosenPoint(dc, m_IconSearchResult.get(), m_ChosenPointName, m_ChosenPoint);
     DrawRoutePointFlags(dc);
     DrawPositionMark(dc, m_MapCenter, m_MapMode, m_NaviState, m_BirdView, m_CarMarkGrey, m_CarHeading,
-                     m_MapHeading);
+                     m_DrawnMapHeading);
     m_Engine->SetViewMode(m_BirdView);
     dc->SelectClipRgn(nullptr);
     m_MapDrawn = 1;
@@ -144,8 +144,9 @@ void CDlgMainMap::DrawChosenPoint(CDC* dc, CSprite* sprite, const CString& name,
 }
 
 void CDlgMainMap::DrawRoutePointFlags(CDC* dc) {
-    const std::pair<CPointFile*, int> lists[3] = {
-        {m_WayPoint.get(), m_WayPointCount}, {m_StartPoint.get(), m_StartPointCount}, {m_GoalPoint.get(), m_GoalPointCount}};
+    const std::pair<CPointFile*, int> lists[3] = {{m_WayPoint.get(), m_WayPointCount},
+                                                  {m_StartPoint.get(), m_StartPointCount},
+                                                  {m_GoalPoint.get(), m_GoalPointCount}};
     for (const auto& [list, count] : lists) {
         if (list == nullptr)
             continue;

@@ -6,6 +6,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/exit_process.h"
 #include "platform/files/file_system.h"
+#include "platform/windows/modal_loop.h"
 #include "platform/windows/window_api.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
@@ -350,9 +351,14 @@ void CDlgMainMap::RepaintChanged() {
 
 void CDlgMainMap::CloseAfterFailure() {
     m_Closing = 1;
+    m_HandlerFailed = 1;
     // Also on the way out (OnDestroy), when the window may be gone already.
     if (!::IsWindow(GetSafeHwnd()))
         return;
+    // A screen opened from the map (the menu and what it opened, point registration, the GPS information, a
+    // message box) would stay usable over a map that is gone, and what it hands back would be lost: it ends
+    // now, and the handler that opened it stops (RunNestedLoop).
+    EndModalLoopsInside(m_hWnd);
     try {
         SendMessage(WM_CLOSE);
     } catch (CException& e) {

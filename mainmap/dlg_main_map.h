@@ -805,7 +805,11 @@ public:
     std::array<std::array<int, MAP_FONT_CLASS_COUNT>, 3> m_FontSizeTables{};
 
     // ---- Map view (main_map_view.cpp)
+    // The heading the map turns to; 0 whenever the view is north up (m_Revolve 0).
     double m_MapHeading = 0.0;
+    // The heading the map image was last drawn with: the compass needle and the vehicle mark show their
+    // directions on the map as it is drawn.
+    double m_DrawnMapHeading = 0.0;
     std::vector<RouteShape> m_RouteShapes;
     int m_RouteShapeCount = 0;
     // Four pairs (inner, outer) for the selected route, then four for the other routes.
@@ -846,6 +850,9 @@ public:
     int m_RegiFlagsShown = 0;
     // How many guarded handler bodies run on this message loop level (Guard).
     int m_GuardDepth = 0;
+    // Set when a handler failed (CloseAfterFailure): a handler that ran a nested screen stops when it is
+    // back.
+    int m_HandlerFailed = 0;
 
     // ---- Route points (main_map_route_points.cpp)
     int m_RoadQuestion = ROAD_QUESTION_SET_GOAL;
@@ -995,9 +1002,13 @@ protected:
     template <class Body>
     void Guard(Body body);
     // Runs a nested screen's modal loop: the handlers that its loop dispatches to the map guard themselves.
+    // When one of them failed, the screens opened in that loop have ended (CloseAfterFailure) and the
+    // handler that opened the screen stops here as failed too, so that nothing of it runs on a map that
+    // closes (the map shown again, what the screen handed back taken).
     template <class Body>
     void RunNestedLoop(Body body);
-    // A handler failed: the map closes and with it the program, the settings saved on the way out.
+    // A handler failed: the map closes and with it the program, the settings saved on the way out. The
+    // screens and boxes that run inside the map's modal loop end first, at any depth.
     void CloseAfterFailure();
     // The settings store; null while no file is bound.
     CConfigFile* Config() const { return m_Common ? m_Common->m_Config : nullptr; }
@@ -1102,4 +1113,6 @@ void CDlgMainMap::RunNestedLoop(Body body) {
         Saved& operator=(const Saved&) = delete;
     } saved(m_GuardDepth);
     body();
+    if (m_HandlerFailed == 1)
+        AfxThrowUserException();
 }

@@ -90,7 +90,8 @@ void CDlgMainMap::StartGuidance(BOOL withPrompts) {
             FormatGuideDistance(text, m_Common->GetDistance(&first, &goal));
             m_SkinTxtGoalTime->SetText(text);
         }
-        m_MapHeading = m_CarHeading;
+        // A north-up map stays unturned.
+        m_MapHeading = m_Revolve == 1 ? m_CarHeading : 0.0;
         RedrawMapImage();
         RepaintChanged();
         second = u"NAVI03.wav";

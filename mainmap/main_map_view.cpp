@@ -114,7 +114,16 @@ void CDlgMainMap::RedrawMapImage() {
 }
 
 int CDlgMainMap::DrawMapView(CDC* dc, const CRect& rect, CPoint centre, double heading) {
+    // A north-up view is drawn unturned, whatever heading a caller kept.
+    if (m_Revolve != 1)
+        heading = 0.0;
     m_Engine->SetView(&rect, &centre, &m_MapCenter, m_Engine->GetScale(m_ScaleNo), heading);
+    if (heading != m_DrawnMapHeading) {
+        // The needle follows the map at the same repaint.
+        m_DrawnMapHeading = heading;
+        if (m_SkinBtnHeadingUp)
+            m_SkinBtnHeadingUp->SetDirty(true);
+    }
     return m_Engine->DrawMap(dc, 0);
 }
 
@@ -231,6 +240,9 @@ void CDlgMainMap::ApplyViewMode(int birdView, int revolve) {
         store(u"2D", u"YES");
         m_Revolve = 1;
     }
+    // North up: the map stands unturned, and turns again from there when the view turns with the heading.
+    if (m_Revolve == 0)
+        m_MapHeading = 0.0;
 }
 
 void CDlgMainMap::OnViewModeButton(int birdView, int revolve, bool northUp) {
@@ -335,9 +347,10 @@ void CDlgMainMap::DrawCompass(CDC* dc, RECT rect) {
     CRgn clip;
     clip.CreateRectRgnIndirect(&rect);
     dc->SelectClipRgn(&clip);
-    const double heading = m_MapMode == MAP_MODE_ROUTE_INFO ? 0.0 : m_MapHeading;
+    // North on the map as drawn: the route overview stands north up, a map not drawn again since the heading
+    // moved on shows its old heading.
     if (m_SkinBtnHeadingUp->IsVisible())
-        DrawCompassNeedle(dc, 5, 63, 40, 40, heading);
+        DrawCompassNeedle(dc, 5, 63, 40, 40, m_DrawnMapHeading);
     dc->SelectClipRgn(nullptr);
 }
 

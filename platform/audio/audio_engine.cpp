@@ -85,10 +85,11 @@ void CAudioEngine::SetLevelsKeeper(LevelsKeeper keeper) {
 
 void CAudioEngine::LevelsChanged(std::unique_lock<std::mutex>& lock) {
     const AudioLevels levels = m_Levels;
+    const std::uint64_t change = ++m_LevelsChange;
     LevelsKeeper keeper = m_LevelsKeeper;
     lock.unlock();
     if (keeper) {
-        keeper(levels);
+        keeper(levels, change);
     }
 }
 

@@ -88,10 +88,13 @@ public:
 
     AudioLevels& Levels() { return m_Levels; }
     // Who keeps the levels across runs (kept_audio_levels.h); empty: nobody.
-    using LevelsKeeper = std::function<void(const AudioLevels&)>;
+    // It is handed a copy of the levels and the number of the change, which grows with every change: two
+    // changes on two threads may reach it in either order, and the levels of the higher number are the
+    // later ones.
+    using LevelsKeeper = std::function<void(const AudioLevels&, std::uint64_t change)>;
     void SetLevelsKeeper(LevelsKeeper keeper);
-    // After a setter changed Levels() under `lock`: gives the lock up and hands the keeper a copy, so that a
-    // file written meanwhile never holds up the mixing.
+    // After a setter changed Levels() under `lock`: numbers the change, gives the lock up and hands the
+    // keeper a copy, so that a file written meanwhile never holds up the mixing.
     void LevelsChanged(std::unique_lock<std::mutex>& lock);
 
 private:
@@ -113,6 +116,7 @@ private:
     std::uint64_t m_LastSerial = 0;
     std::condition_variable m_SoundEnded;
     AudioLevels m_Levels;
+    std::uint64_t m_LevelsChange = 0; // the number of the last change of m_Levels
     LevelsKeeper m_LevelsKeeper;
     std::vector<float> m_Mix;
 

@@ -50,11 +50,21 @@ std::string LevelsText(const AudioLevels& levels) {
 }
 
 std::mutex g_writing;
+// The change whose levels were written last; guarded by g_writing.
+std::uint64_t g_writtenChange = 0;
+
+} // namespace
 
 // Written beside itself first and then moved over the old file, so that a run ended at any moment leaves the
 // old levels or the new ones.
-void WriteKeptLevels(const AudioLevels& levels) {
+void WriteKeptAudioLevels(const AudioLevels& levels, std::uint64_t change) {
     std::lock_guard lock(g_writing);
+    // The engine hands the levels on after it let its lock go: a change made meanwhile on another thread may
+    // have been written first, and its levels are the ones to keep.
+    if (change <= g_writtenChange) {
+        return;
+    }
+    g_writtenChange = change;
     const fs::path path = HostPathOf(kKeptFile);
     if (path.empty()) {
         return;
@@ -72,8 +82,6 @@ void WriteKeptLevels(const AudioLevels& levels) {
     }
     fs::rename(partial, path, error);
 }
-
-} // namespace
 
 bool KeepAudioLevels() {
     auto& engine = CAudioEngine::Get();
@@ -105,7 +113,7 @@ bool KeepAudioLevels() {
         }
         read = true;
     }
-    engine.SetLevelsKeeper(WriteKeptLevels);
+    engine.SetLevelsKeeper(WriteKeptAudioLevels);
     return read;
 }
 

@@ -16,34 +16,45 @@ INT_PTR CDialog::DoModal() {
         return -1;
     }
     CWnd* owner = m_pParentWnd && ::IsWindow(m_pParentWnd->m_hWnd) ? m_pParentWnd : nullptr;
-    const HWND disabled = owner ? DisableOwner(owner->m_hWnd) : nullptr;
+    CDisabledOwner disabled(owner ? owner->m_hWnd : nullptr);
 
     m_nModalResult = -1;
     m_endRequested = false;
     m_inModalLoop = true;
-    const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    const bool created = CreateEx(0, nullptr, nullptr, WS_POPUP, screen, owner) != FALSE;
-    const HWND hwnd = created ? m_hWnd : nullptr;
-    if (created) {
-        SendMessage(WM_INITDIALOG, 0, 0);
-        if (!m_endRequested && ::IsWindow(hwnd)) {
-            if (!::IsWindowVisible(hwnd)) {
-                ::ShowWindow(hwnd, SW_SHOW);
-            }
-            RunModalLoop(hwnd, m_endRequested);
+    HWND hwnd = nullptr;
+    // However the loop ends, an exception passing through it included: the window hidden, the owner enabled
+    // before the window goes, the window destroyed.
+    const auto finish = [&] {
+        m_inModalLoop = false;
+        if (::IsWindow(hwnd)) {
+            ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                           SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        disabled.Release();
+        if (::IsWindow(hwnd)) {
+            ::DestroyWindow(hwnd);
+        }
+    };
+    bool created = false;
+    try {
+        const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        created = CreateEx(0, nullptr, nullptr, WS_POPUP, screen, owner) != FALSE;
+        hwnd = created ? m_hWnd : nullptr;
+        if (created) {
+            SendMessage(WM_INITDIALOG, 0, 0);
+            if (!m_endRequested && ::IsWindow(hwnd)) {
+                if (!::IsWindowVisible(hwnd)) {
+                    ::ShowWindow(hwnd, SW_SHOW);
+                }
+                RunModalLoop(hwnd, m_endRequested);
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
     }
     const INT_PTR result = created ? m_nModalResult : -1;
-    m_inModalLoop = false;
-
-    if (::IsWindow(hwnd)) {
-        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                       SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    EnableOwner(disabled);
-    if (::IsWindow(hwnd)) {
-        ::DestroyWindow(hwnd);
-    }
+    finish();
     return result;
 }
 

@@ -88,20 +88,27 @@ public:
     int Run() {
         const HWND requested = IsWindow(m_request.owner) ? m_request.owner : GetForegroundWindow();
         CWnd* owner = CWnd::FromHandle(requested);
-        const HWND disabled = DisableOwner(requested);
-        int answer = 0;
-        if (CreateEx(WS_EX_TOPMOST, u"MessageBox", m_request.caption, WS_POPUP | WS_VISIBLE, m_boxRect,
-                     owner)) {
-            const HWND hwnd = m_hWnd;
-            SetForegroundWindow();
-            RunModalLoop(hwnd, m_answered);
-            answer = m_answered ? m_answer : CautiousAnswer();
+        // Enabled again however the box ends, an exception passing through its loop included.
+        const CDisabledOwner disabled(requested);
+        if (!CreateEx(WS_EX_TOPMOST, u"MessageBox", m_request.caption, WS_POPUP | WS_VISIBLE, m_boxRect,
+                      owner)) {
+            return 0;
+        }
+        const HWND hwnd = m_hWnd;
+        const auto destroy = [hwnd] {
             if (IsWindow(hwnd)) {
                 ::DestroyWindow(hwnd);
             }
+        };
+        try {
+            SetForegroundWindow();
+            RunModalLoop(hwnd, m_answered);
+        } catch (...) {
+            destroy();
+            throw;
         }
-        EnableOwner(disabled);
-        return answer;
+        destroy();
+        return m_answered ? m_answer : CautiousAnswer();
     }
 
     void OnPaint() override {

@@ -8,9 +8,81 @@
 #include "tests/mainmap/guided_drive_scene.h"
 #include "tools/writers/saved_route_writer.h"
 
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
 using namespace main_map_test;
 
 namespace {
+
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+// The angle in degrees, within (-45, 45], by which the street grid in an area of the screen stands turned
+// clockwise from the screen's axes, read from the directions of the edges there (each edge counts by its
+// strength, its direction taken four times over so that the grid's two directions and their opposites
+// agree), and how clearly one grid stands out: 0 none, 1 every edge on it. The area holds only the map.
+struct GridReading {
+    double degrees;
+    double clarity;
+};
+
+GridReading StreetGridAngle(const CHeadlessFrontEnd& fe, const RECT& area) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    std::vector<double> light(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF pixel = fe.ScreenPixel(area.left + x, area.top + y);
+            light[y * width + x] =
+                0.299 * GetRValue(pixel) + 0.587 * GetGValue(pixel) + 0.114 * GetBValue(pixel);
+        }
+    const auto at = [&](int x, int y) { return light[y * width + x]; };
+    double c = 0.0, s = 0.0, total = 0.0;
+    for (int y = 1; y + 1 < height; ++y)
+        for (int x = 1; x + 1 < width; ++x) {
+            const double gx = at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1) - at(x - 1, y - 1) -
+                              2 * at(x - 1, y) - at(x - 1, y + 1);
+            const double gy = at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1) - at(x - 1, y - 1) -
+                              2 * at(x, y - 1) - at(x + 1, y - 1);
+            const double weight = std::hypot(gx, gy);
+            if (weight == 0.0)
+                continue;
+            const double direction = 4.0 * std::atan2(gy, gx);
+            c += weight * std::cos(direction);
+            s += weight * std::sin(direction);
+            total += weight;
+        }
+    if (total == 0.0)
+        return {0.0, 0.0};
+    return {std::atan2(s, c) / 4.0 * kDegrees, std::hypot(c, s) / total};
+}
+
+// The view button's compass needle, 40 x 40 at (5, 63): where its red north half points, in degrees clockwise
+// from the top of the screen, or nothing when no needle is drawn.
+std::optional<double> NeedleAngle(const CHeadlessFrontEnd& fe) {
+    double sx = 0.0, sy = 0.0;
+    int count = 0;
+    for (int y = 63; y < 103; ++y)
+        for (int x = 5; x < 45; ++x) {
+            const COLORREF pixel = fe.ScreenPixel(x, y);
+            if (pixel == 0x3833EE || pixel == 0x302EB3) {
+                sx += x - 25;
+                sy += y - 83;
+                ++count;
+            }
+        }
+    if (count < 20)
+        return std::nullopt;
+    return std::atan2(sx, -sy) * kDegrees;
+}
+
+// How far apart two directions of a square grid are, in degrees (0 to 45).
+double GridDifference(double a, double b) {
+    return std::fabs(std::remainder(a - b, 90.0));
+}
 
 class DemoDriveTest : public GuidedDriveScene {
 protected:
@@ -158,6 +230,100 @@ TEST_F(DemoDriveTest, PauseResumeAndEndKeepThePositionOfTheRun) {
             EXPECT_FALSE(SavedRouteExists(u"LastRouteData.dat"));
         });
     });
+}
+
+// The demonstration through the city's street grid, north up and heading up, read off the screen as the
+// steps leave it: north up, the map stands unturned and the view button shows no needle; heading up, the
+// needle shows north on the map as drawn, while the map turns with the route, paused and resumed.
+TEST_F(DemoDriveTest, TheCompassNeedleShowsNorthOfTheMapAsDrawn) {
+    const CPictureFolder folder("main_map_compass");
+    // The map between the buttons of the left column, the demonstration's buttons below, the vehicle on the
+    // right and where a panel opens.
+    const RECT area{140, 160, 350, 370};
+    for (const bool headingUp : {false, true}) {
+        SCOPED_TRACE(headingUp ? "heading up" : "north up");
+        int turnedMoments = 0;
+        int moments = 0;
+        int read = 0;
+        // The screen as the last step left it, not painted again.
+        const auto look = [&](const char* state) {
+            CDlgMainMap& map = *m_Map;
+            const GridReading grid = StreetGridAngle(fe, area);
+            const std::optional<double> needle = NeedleAngle(fe);
+            ++moments;
+            // Where north points on the map as last drawn, from the view the engine drew it with.
+            const MapPoint centre = map.m_MapCenter;
+            const MapPoint north{centre.x, centre.y + 1000};
+            const POINT from = ScreenOf(centre);
+            const POINT to = ScreenOf(north);
+            const double drawnNorth = std::atan2(to.x - from.x, from.y - to.y) * kDegrees;
+            if (headingUp) {
+                ASSERT_TRUE(needle.has_value()) << state << " " << moments;
+                EXPECT_LT(std::fabs(std::remainder(*needle - drawnNorth, 360.0)), 4.0)
+                    << state << " " << moments << ": needle " << *needle << ", north " << drawnNorth;
+            } else {
+                EXPECT_LT(std::fabs(drawnNorth), 0.5) << state << " " << moments;
+            }
+            SCOPED_TRACE(std::string(state) + " " + std::to_string(moments) + ": grid " +
+                         std::to_string(grid.degrees) + ", clarity " + std::to_string(grid.clarity) +
+                         ", heading " + std::to_string(map.m_MapHeading));
+            // A moment with too few streets in the area (a park, a wide block) tells nothing of the grid.
+            if (grid.clarity < 0.4)
+                return;
+            ++read;
+            // The sample city's streets and houses stand a few degrees off the axes here and there.
+            if (!headingUp) {
+                EXPECT_LT(std::fabs(grid.degrees), 6.0);
+                EXPECT_FALSE(needle.has_value());
+                EXPECT_TRUE(map.m_SkinBtnNorth->IsVisible());
+                return;
+            }
+            ASSERT_TRUE(needle.has_value());
+            EXPECT_LT(GridDifference(*needle, grid.degrees), 6.0) << "needle " << *needle;
+            if (std::fabs(grid.degrees) > 10.0) {
+                if (turnedMoments++ == 0)
+                    EXPECT_TRUE(fe.SaveScreenPng((folder / "compass_heading_up_turned.png").string()));
+            }
+        };
+        Run([&] {
+            fe.Then([&] {
+                CDlgMainMap& map = *m_Map;
+                // The view button as a user taps it: north up turns into heading up.
+                if (headingUp)
+                    Click(&CDlgMainMap::OnClickNorth, map.m_SkinBtnNorth);
+                ASSERT_EQ(map.m_Revolve, headingUp ? 1 : 0);
+                // From a point off the streets in the east of the city westwards: the route's first leg, to
+                // the street, stands across the grid, and so does the first heading of the drive.
+                SetStartAndGoal(MapPoint{kCityGoal.x + 300, kCityGoal.y + 200}, kCityStart);
+                StartDemo();
+                look("start");
+                for (int step = 0; step < 40 && map.m_NaviState == NAVI_STATE_DEMO; ++step) {
+                    Tick();
+                    look("step");
+                }
+                ASSERT_EQ(map.m_NaviState, NAVI_STATE_DEMO);
+                EXPECT_TRUE(fe.SaveScreenPng(
+                    (folder / (headingUp ? "compass_heading_up_demo.png" : "compass_north_up_demo.png"))
+                        .string()));
+                Click(&CDlgMainMap::OnClickDemoStop, map.m_SkinBtnDemoStop);
+                ASSERT_EQ(map.m_NaviState, NAVI_STATE_DEMO_PAUSED);
+                look("paused");
+                EXPECT_TRUE(fe.SaveScreenPng(
+                    (folder / (headingUp ? "compass_heading_up_paused.png" : "compass_north_up_paused.png"))
+                        .string()));
+                Click(&CDlgMainMap::OnClickDemoStop, map.m_SkinBtnDemoStop);
+                for (int step = 0; step < 10 && map.m_NaviState == NAVI_STATE_DEMO; ++step) {
+                    Tick();
+                    look("resumed");
+                }
+                Click(&CDlgMainMap::OnClickDemoEnd, map.m_SkinBtnDemoEnd);
+            });
+        });
+        // Heading up the map did turn away from the grid's axes on the way, or the needle was not put to a
+        // test.
+        if (headingUp)
+            EXPECT_GT(turnedMoments, 0);
+    }
 }
 
 TEST_F(DemoDriveTest, TheSpeedButtonCyclesThroughFiveSteps) {

@@ -2,8 +2,11 @@
 #include "tests/fixtures/temp_device.h"
 #include "tests/platform/audio/audio_test_support.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -68,6 +71,45 @@ TEST_F(KeptAudioLevelsTest, LevelsThatCannotBeReadKeepTheirValues) {
                   c.speaker)
             << c.text;
     }
+}
+
+// Two changes on two threads: the first one's levels reach the writer only after the second one's were
+// written (the engine hands them on after it let its lock go). The file ends with the last levels set.
+TEST_F(KeptAudioLevelsTest, TheLastLevelsSetAreKeptWhenTwoChangesRace) {
+    constexpr DWORD kFirst = 0x11111111;
+    constexpr DWORD kSecond = 0x22222222;
+    KeepAudioLevels();
+    std::mutex mutex;
+    std::condition_variable turn;
+    bool firstHeld = false;
+    bool secondKept = false;
+    // The writer, with the first change held back at its door until the second one has been kept.
+    CAudioEngine::Get().SetLevelsKeeper([&](const AudioLevels& levels, std::uint64_t change) {
+        if (levels.waveOutVolume == kFirst) {
+            std::unique_lock lock(mutex);
+            firstHeld = true;
+            turn.notify_all();
+            turn.wait(lock, [&] { return secondKept; });
+        }
+        WriteKeptAudioLevels(levels, change);
+    });
+    std::thread first([] { waveOutSetVolume(nullptr, kFirst); });
+    {
+        std::unique_lock lock(mutex);
+        turn.wait(lock, [&] { return firstHeld; });
+    }
+    waveOutSetVolume(nullptr, kSecond);
+    {
+        std::lock_guard lock(mutex);
+        secondKept = true;
+    }
+    turn.notify_all();
+    first.join();
+    StopKeepingAudioLevels();
+
+    waveOutSetVolume(nullptr, 0);
+    EXPECT_TRUE(KeepAudioLevels());
+    EXPECT_EQ(WaveOutVolume(), kSecond);
 }
 
 } // namespace

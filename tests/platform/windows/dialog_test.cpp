@@ -1,7 +1,10 @@
 #include "platform/windows/message_box.h"
+#include "platform/windows/modal_loop.h"
 #include "platform/windows/timers.h"
 #include "tests/platform/windows/window_test_support.h"
 
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -259,6 +262,119 @@ TEST_F(DialogTest, DestroyingTheOwnerEndsTheDialogAfterItsOnDestroy) {
     const auto ownerDestroyAt =
         std::find(journal.begin(), journal.end(), "owner:" + std::to_string(WM_DESTROY));
     EXPECT_LT(destroyAt, ownerDestroyAt);
+}
+
+// An exception that passes through a modal window's loop (here out of a step of the front end) takes the
+// window away and leaves its owner enabled and in front; the dialog runs again afterwards.
+TEST_F(DialogTest, AnExceptionThroughAModalLoopLeavesTheOwnerEnabled) {
+    CProbeWnd owner;
+    ASSERT_TRUE(owner.CreateTop(CRect(0, 0, 800, 480)));
+    CTestDialog dlg("D", &owner);
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"dialog", [&] { dlg.DoModal(); }},
+        {"message box", [&] { MessageBox(owner.m_hWnd, u"ルートを削除しますか", u"確認", MB_OKCANCEL); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool disabledMeanwhile = false;
+        fe.Then([&] {
+            disabledMeanwhile = !owner.IsWindowEnabled();
+            throw std::runtime_error("a step failed");
+        });
+        EXPECT_THROW(c.run(), std::runtime_error);
+        EXPECT_TRUE(disabledMeanwhile);
+        EXPECT_TRUE(owner.IsWindowEnabled());
+        EXPECT_EQ(GetForegroundWindow(), owner.m_hWnd);
+    }
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    fe.Key(VK_RETURN);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+constexpr UINT WM_SHOW_BOX = WM_USER + 101;
+
+// A screen that fails while two screens and a box run above it ends them all from its handler: the box
+// with its cautious answer, the screens with -1, and a box that the top screen opens on its way out at once;
+// the failing screen's own loop goes on.
+TEST_F(DialogTest, EndingTheLoopsInsideAWindowsLoopEndsEveryScreenAboveIt) {
+    std::vector<std::string> journal;
+    CTestDialog outer("outer", nullptr, &journal), middle("middle", &outer, &journal),
+        inner("inner", &middle, &journal);
+    INT_PTR middleResult = 0;
+    INT_PTR innerResult = 0;
+    int boxAnswer = 0;
+    int laterBoxAnswer = 0;
+    outer.onInit = [](CTestDialog& self) { self.PostMessage(WM_OPEN_INNER); };
+    outer.onMessage = [&](CTestDialog& self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_OPEN_INNER) {
+            middleResult = middle.DoModal();
+            // Its own loop still runs: a message posted now is handled there.
+            self.PostMessage(WM_ACT);
+            return 0;
+        }
+        if (message == WM_ACT) {
+            self.EndDialog(7);
+            return 0;
+        }
+        return std::nullopt;
+    };
+    middle.onInit = [](CTestDialog& self) { self.PostMessage(WM_OPEN_INNER); };
+    middle.onMessage = [&](CTestDialog&, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_OPEN_INNER) {
+            return std::nullopt;
+        }
+        innerResult = inner.DoModal();
+        return 0;
+    };
+    inner.onInit = [](CTestDialog& self) { self.PostMessage(WM_SHOW_BOX); };
+    inner.onMessage = [&](CTestDialog& self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_SHOW_BOX) {
+            return std::nullopt;
+        }
+        boxAnswer = MessageBox(self.m_hWnd, u"続けますか", u"確認", MB_YESNO);
+        laterBoxAnswer = MessageBox(self.m_hWnd, u"保存しますか", u"確認", MB_OKCANCEL);
+        return 0;
+    };
+    bool outlived = false;
+    fe.Then([&] { EndModalLoopsInside(outer.m_hWnd); });
+    // Reached only when a loop outlived the request: ends every loop so that the test does not wait.
+    fe.Then([&] {
+        outlived = true;
+        PostQuitMessage(0);
+    });
+    EXPECT_EQ(outer.DoModal(), 7);
+    fe.DropSteps();
+    EXPECT_FALSE(outlived);
+    EXPECT_EQ(boxAnswer, IDNO);
+    EXPECT_EQ(laterBoxAnswer, IDCANCEL);
+    EXPECT_EQ(innerResult, -1);
+    EXPECT_EQ(middleResult, -1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"outer:init", "middle:init", "inner:init", "inner:destroy",
+                                                 "middle:destroy", "outer:destroy"}));
+
+    // Asked from the loop itself, with nothing inside it, nothing lasts: a screen opened afterwards runs.
+    CTestDialog single("single", nullptr), later("later", &single);
+    single.onInit = [](CTestDialog& self) { self.PostMessage(WM_OPEN_INNER); };
+    single.onMessage = [&](CTestDialog& self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_OPEN_INNER) {
+            return std::nullopt;
+        }
+        EndModalLoopsInside(self.m_hWnd);
+        self.EndDialog(static_cast<int>(later.DoModal()));
+        return 0;
+    };
+    later.onInit = [](CTestDialog& self) { self.PostMessage(WM_ACT); };
+    later.onMessage = [](CTestDialog& self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_ACT) {
+            return std::nullopt;
+        }
+        self.EndDialog(3);
+        return 0;
+    };
+    EXPECT_EQ(single.DoModal(), 3);
 }
 
 } // namespace
