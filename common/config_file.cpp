@@ -81,6 +81,15 @@ CConfigFile::CConfigFile(const CString& path) {
     m_Dirty = 0;
 }
 
+CConfigFile::CConfigFile(const std::vector<std::uint8_t>& bytes) {
+    // An empty block opens no stream; it holds no entries either way.
+    Stream stream(bytes.empty() ? nullptr
+                                : fmemopen(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), "rb"));
+    if (stream)
+        ReadEntries(stream.get(), CString());
+    m_Dirty = 0;
+}
+
 CConfigFile::~CConfigFile() {
     SaveChangesAndClear();
 }
@@ -92,17 +101,21 @@ int CConfigFile::Load(const CString& path) {
         stream.reset(_wfopen(TemporaryPathOf(path), u"rb"));
     if (!stream)
         return 0;
+    ReadEntries(stream.get(), path);
+    return 1;
+}
 
+void CConfigFile::ReadEntries(FILE* stream, const CString& path) {
     std::array<std::uint8_t, SaveFileHeader::kSize> header{};
     const std::uint32_t count =
-        ReadExactly(stream.get(), header.data(), header.size()) ? SaveFileHeader::ReadCount(header) : 0;
+        ReadExactly(stream, header.data(), header.size()) ? SaveFileHeader::ReadCount(header) : 0;
     // The count comes from the file: a damaged one must not outrun the entries that are really there.
     std::array<std::uint8_t, 2 * kLongestText + 1> key{};
     std::array<std::uint8_t, 2 * kLongestText + 1> value{};
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t lengths[2];
-        if (!ReadExactly(stream.get(), lengths, 2) || !ReadExactly(stream.get(), key.data(), lengths[0]) ||
-            !ReadExactly(stream.get(), value.data(), lengths[1]))
+        if (!ReadExactly(stream, lengths, 2) || !ReadExactly(stream, key.data(), lengths[0]) ||
+            !ReadExactly(stream, value.data(), lengths[1]))
             break;
         CString keyText = StoredText(key.data(), lengths[0]);
         const bool comment = keyText.GetLength() > 0 && keyText[0] == u'#';
@@ -110,7 +123,6 @@ int CConfigFile::Load(const CString& path) {
                      !comment);
     }
     EndLoad(path);
-    return 1;
 }
 
 std::vector<std::uint8_t> CConfigFile::Serialize() const {

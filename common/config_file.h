@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 // The 80-byte header of the settings file, which the point list files share.
@@ -35,6 +36,9 @@ class CConfigFile final : public CConfigStore {
 public:
     // Loads the file (a missing file gives an empty store with an empty path); the store starts unchanged.
     explicit CConfigFile(const CString& path);
+    // A store of the settings file held in memory, read as Load reads a file; its path is empty, so it is
+    // never saved by itself.
+    explicit CConfigFile(const std::vector<std::uint8_t>& bytes);
     // Saves when the store holds unsaved changes.
     ~CConfigFile();
 
@@ -47,6 +51,8 @@ public:
     int Write(const CString& path) const override;
 
 private:
+    // Reads the entries from the stream and ends the load with the path.
+    void ReadEntries(FILE* stream, const CString& path);
     // The bytes of the file, dated with the current local date.
     std::vector<std::uint8_t> Serialize() const;
 };

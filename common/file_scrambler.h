@@ -7,6 +7,7 @@
 #include "platform/base/cstring.h"
 
 #include <cstdint>
+#include <vector>
 
 // The byte every byte of a stored copy is combined with. Stored copies written with one value can only be
 // read with the same value, so it never changes.
@@ -26,4 +27,7 @@ public:
     // cannot be written (the destination is then kept as it was, or, when only the final rename failed, the
     // result waits under destination + "_tmp").
     int CopyScrambled(const CString& source, const CString& destination);
+    // Reads the whole source and answers its bytes combined with kSettingsScrambleByte (the settings that
+    // a stored copy holds); false when the source is missing or cannot be read whole.
+    bool ReadScrambled(const CString& source, std::vector<std::uint8_t>& bytes);
 };

@@ -5,6 +5,8 @@
 #include "platform/files/file_system.h"
 
 #include <algorithm>
+#include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -62,4 +64,55 @@ BOOL SaveThroughTemporaryFile(const CString& path, const TemporaryFileWriter& wr
 BOOL SaveBytesThroughTemporaryFile(const CString& path, const void* bytes, std::size_t count) {
     return SaveThroughTemporaryFile(
         path, [bytes, count](const CString& temporary) { return WriteWholeFile(temporary, bytes, count); });
+}
+
+BOOL ReplaceSharedFile(const CString& path, const void* bytes, std::size_t count) {
+    if (path.IsEmpty())
+        return FALSE;
+    // The fixed "_tmp" twin would be every process's at once: one could truncate the file that another is
+    // about to move into place, or move another's half-written file there as a twin left by a cut save.
+    CString temporary = TemporaryPathOf(path);
+    temporary.AppendFormat(u"%ld", static_cast<long>(getpid()));
+    if (!WriteWholeFile(temporary, bytes, count)) {
+        DeleteFileW(temporary);
+        return FALSE;
+    }
+    if ((!DeleteFileW(path) && GetLastError() != ERROR_FILE_NOT_FOUND) || !MoveFileW(temporary, path)) {
+        DeleteFileW(temporary);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL ReadWholeFile(const CString& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
+        return FALSE;
+    try {
+        // The length of the file that is open, not of whatever the name stands for by now.
+        const ULONGLONG length = file.GetLength();
+        if (length > 0x7FFFFFFF)
+            return FALSE;
+        bytes.resize(static_cast<std::size_t>(length));
+        std::uint8_t more = 0;
+        if (file.Read(bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size() ||
+            file.Read(&more, 1) != 0) {
+            bytes.clear();
+            return FALSE;
+        }
+    } catch (CFileException& e) {
+        e.Delete();
+        bytes.clear();
+        return FALSE;
+    } catch (std::bad_alloc&) {
+        bytes.clear();
+        return FALSE;
+    }
+    // Closing a file that was only read loses nothing: its errors do not matter.
+    file.Abort();
+    return TRUE;
 }

@@ -8,7 +8,9 @@
 #include "platform/base/wintypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 inline constexpr const char16_t* kTemporaryFileSuffix = u"_tmp";
 
@@ -32,3 +34,16 @@ BOOL SaveThroughTemporaryFile(const CString& path, const TemporaryFileWriter& wr
 
 // The same with a block of bytes as the new content.
 BOOL SaveBytesThroughTemporaryFile(const CString& path, const void* bytes, std::size_t count);
+
+// Puts new content in place of a file that other processes may write or read at the same moment (a file of
+// a program folder that several copies of the program use at once). The content goes to a temporary file
+// named for this process and is then moved into place whole: a reader finds the old file, for a moment
+// none, or the new one, never one cut short, and no process moves another's unfinished file into place.
+// TRUE when the new content stands under path; FALSE when it could not be written whole, or the old file
+// could not be deleted, or another process put its own file in place first; the temporary file is removed
+// then.
+BOOL ReplaceSharedFile(const CString& path, const void* bytes, std::size_t count);
+
+// Reads the whole file: FALSE when it is missing, a folder, larger than one read takes, or cannot be read
+// to its end.
+BOOL ReadWholeFile(const CString& path, std::vector<std::uint8_t>& bytes);

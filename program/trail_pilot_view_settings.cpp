@@ -1,17 +1,19 @@
 // The view's folders and the life cycle of the settings on disk: plain working copies while the program
 // runs, scrambled stored copies between runs, the factory copy in the program folder's INIT folder.
 
-#include "program/trail_pilot_view.h"
-
 #include "app/updater_handoff.h"
 #include "common/common_services.h"
 #include "common/config_file.h"
 #include "common/file_scrambler.h"
+#include "common/safe_file_save.h"
 #include "platform/files/device_paths.h"
 #include "platform/files/file_system.h"
+#include "program/trail_pilot_view.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 const CString CTrailPilotView::kDeviceFolder = u"\\ResidentFlash\\KT-482";
 const CString CTrailPilotView::kSystemFolder = u"\\ResidentFlash\\KT-482\\SYSTEM";
@@ -23,13 +25,34 @@ namespace {
 constexpr const char16_t* kPointFileNames[] = {u"POINTPIN.DAT", u"POINTGOAL.DAT", u"POINTSTART.DAT",
                                                u"POINTWAY.DAT"};
 
-CString StoredCopyName() { return CString(kStoredCopyPrefix) + CTrailPilotView::kConfigName; }
+CString StoredCopyName() {
+    return CString(kStoredCopyPrefix) + CTrailPilotView::kConfigName;
+}
 
 // The device's flash folder itself is there on the device; on a fresh host device root it is made too.
 void CreateFolderIfMissing(CNaviCommon& common, const CString& folder) {
     if (!common.FolderExists(folder)) {
         common.CreateFolderTree(folder);
     }
+}
+
+// The factory settings as this start takes them, read whole; nothing when there are none. Several copies
+// of the program may use one program folder at once, each with its own device root, and the plain copy
+// in the factory folder is every copy's: each start writes it and each shut-down deletes it, so another
+// copy may be replacing or deleting it at any moment. The stored factory copy beside it is never written
+// by the program: the settings come from it, and from the plain copy only in a folder that has no stored
+// copy.
+std::optional<std::vector<std::uint8_t>> ReadFactorySettings(const CString& factory) {
+    std::vector<std::uint8_t> bytes;
+    if (CFileScrambler().ReadScrambled(factory + StoredCopyName(), bytes) ||
+        ReadWholeFile(factory + CTrailPilotView::kConfigName, bytes))
+        return bytes;
+    return std::nullopt;
+}
+
+// The settings file in the working folder, which belongs to this copy alone (one copy per device root).
+void WriteWorkingSettings(const CString& path, const std::vector<std::uint8_t>& bytes) {
+    SaveBytesThroughTemporaryFile(path, bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -47,20 +70,26 @@ BOOL CTrailPilotView::PrepareFoldersAndSettings() {
     CreateFolderIfMissing(*m_Common, working + u"MARK\\");
     CreateFolderIfMissing(*m_Common, working + u"GPSPHOTO\\");
 
+    const std::optional<std::vector<std::uint8_t>> factorySettings = ReadFactorySettings(factory);
     if (!m_Common->FileExists(working + kConfigName)) {
-        CopyFile(factory + kConfigName, working + kConfigName, FALSE);
+        if (factorySettings) {
+            WriteWorkingSettings(working + kConfigName, *factorySettings);
+        }
         m_Common->SetConfigPath(working + kConfigName);
     }
 
     // A new settings layout in the factory copy replaces the user's settings as a whole.
-    if (auto factoryStore = std::make_unique<CConfigFile>(factory + kConfigName)) {
+    if (auto factoryStore =
+            std::make_unique<CConfigFile>(factorySettings.value_or(std::vector<std::uint8_t>()))) {
         const CString factoryVersion = factoryStore->GetString(u"SETTING_VERSION");
         factoryStore.reset();
         const CString userVersion =
             m_Common->m_Config != nullptr ? m_Common->m_Config->GetString(u"SETTING_VERSION") : CString();
         if (factoryVersion != userVersion) {
             m_Common->SetConfigPath(CString());
-            CopyFile(factory + kConfigName, working + kConfigName, FALSE);
+            if (factorySettings) {
+                WriteWorkingSettings(working + kConfigName, *factorySettings);
+            }
             m_Common->SetConfigPath(working + kConfigName);
         }
     }
@@ -72,7 +101,8 @@ BOOL CTrailPilotView::PrepareFoldersAndSettings() {
         }
     }
 
-    const CString language = m_Common->m_Config != nullptr ? m_Common->m_Config->GetString(u"LANG") : CString();
+    const CString language =
+        m_Common->m_Config != nullptr ? m_Common->m_Config->GetString(u"LANG") : CString();
     m_Common->SetLanguage(language == u"ENGLISH" ? 1 : 0);
     return TRUE;
 }
@@ -87,7 +117,12 @@ void CTrailPilotView::RestoreWorkingConfig() {
     if (!KeepsUnsavedWorkingCopy(working + StoredCopyName(), working + kConfigName)) {
         scrambler.CopyScrambled(working + StoredCopyName(), working + kConfigName);
     }
-    scrambler.CopyScrambled(factory + StoredCopyName(), factory + kConfigName);
+    // The plain factory copy, for the updater, lies in the program folder that other copies of the program
+    // may use at this moment: it is put in place whole, never through a temporary name they share.
+    std::vector<std::uint8_t> factorySettings;
+    if (scrambler.ReadScrambled(factory + StoredCopyName(), factorySettings)) {
+        ReplaceSharedFile(factory + kConfigName, factorySettings.data(), factorySettings.size());
+    }
 }
 
 bool CTrailPilotView::KeepsUnsavedWorkingCopy(const CString& stored, const CString& working) const {

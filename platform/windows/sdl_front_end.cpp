@@ -126,7 +126,11 @@ void CSdlFrontEnd::Wake() {
     if (m_wakeEvent && !m_wakePending.exchange(true)) {
         SDL_Event event{};
         event.type = m_wakeEvent;
-        SDL_PushEvent(&event);
+        // A wake event that SDL's queue refused (full) never reaches Handle: left marked pending, it would
+        // keep every later post from pushing one.
+        if (SDL_PushEvent(&event) != 1) {
+            m_wakePending = false;
+        }
     }
 }
 

@@ -1,11 +1,12 @@
 // The binary settings file: loaded, asked for values, written back and loaded again, which must give the same
-// entries.
+// entries; read from memory, it must give the entries that its file gives.
 #include "common/config_file.h"
 #include "tests/fuzz/fuzz_harness.h"
 #include "tools/writers/config_file_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 constexpr const char16_t* kPath = u"\\TMP\\CONFIG.DAT";
@@ -56,6 +57,11 @@ void FuzzOne(std::string_view bytes) {
     CConfigFile copy(kCopyPath);
     if (!SameEntries(store, copy)) {
         std::fprintf(stderr, "the settings written back load as other entries\n");
+        std::abort();
+    }
+    const CConfigFile inMemory(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    if (!SameEntries(store, inMemory)) {
+        std::fprintf(stderr, "the settings read from memory are other entries than the file's\n");
         std::abort();
     }
 }

@@ -1,19 +1,28 @@
 // The built program started as a user starts it, as a child process with its own environment: without a
 // display it says so and ends; SIGINT and SIGTERM end it in every state, with the settings saved and the
 // device root's lock given up; a second copy and a script beside a running copy say what happened; a
-// script line that cannot be done ends the run non-zero, naming the line.
+// script line that cannot be done ends the run non-zero, naming the line; copies started at once on one
+// program folder each take the whole factory settings.
+#include "common/config_file.h"
+#include "common/file_scrambler.h"
+#include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/program/program_taps.h"
 // Xlib's macros (None, Always) come after the program's headers, which use those names.
 #include "tests/fixtures/virtual_display.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/file.h>
@@ -199,6 +208,24 @@ protected:
     static inline std::unique_ptr<CProgramFolder> s_Folder;
 };
 
+// The settings that a stored copy holds.
+std::vector<std::uint8_t> StoredSettings(const fs::path& stored) {
+    std::ifstream in(stored, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (std::uint8_t& byte : bytes) {
+        byte ^= kSettingsScrambleByte;
+    }
+    return bytes;
+}
+
+std::set<std::u16string> Keys(const CConfigStore& store) {
+    std::set<std::u16string> keys;
+    for (int i = 0; i < store.GetCount(); ++i) {
+        keys.emplace(store.GetKey(i).View());
+    }
+    return keys;
+}
+
 // The taps of the start, as scripts write them.
 std::string TapLine(POINT at) {
     return "tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
@@ -349,6 +376,82 @@ TEST_F(LauncherTest, AShotIntoAMissingFolderEndsTheScriptNamingItsLine) {
     EXPECT_FALSE(fs::exists(after)) << "the lines after the failed one still ran";
     // The program itself ended as the menu's end ends it.
     ExpectSettingsSaved("after the failed shot");
+}
+
+TEST_F(LauncherTest, CopiesStartedAtOnceOnOneProgramFolderEachTakeTheWholeFactorySettings) {
+    const fs::path card = s_Folder->Device().Base() / "card";
+    const fs::path factoryFolder = card / "INIT";
+    const std::vector<std::uint8_t> factoryBytes = StoredSettings(factoryFolder / "SYSCONFIG.DAT");
+    const CConfigFile factory(factoryBytes);
+    ASSERT_GT(factory.GetCount(), 10) << "the program folder holds no factory settings";
+
+    // Other copies on the same program folder start and end meanwhile, as fast as they can: each start writes
+    // the plain copy of the factory settings into INIT (in place, or through a temporary twin), one may be
+    // cut off in the middle, and each end deletes the copy. A start that took its factory settings from that
+    // copy would find it missing or cut short.
+    struct COtherCopies {
+        std::atomic<bool> running{true};
+        std::thread thread;
+        fs::path folder;
+        ~COtherCopies() {
+            running = false;
+            thread.join();
+            std::error_code ignored;
+            fs::remove(folder / "CONFIG.DAT", ignored);
+            fs::remove(folder / "CONFIG.DAT_tmp", ignored);
+        }
+    } others;
+    others.folder = factoryFolder;
+    others.thread = std::thread([&] {
+        const auto* bytes = reinterpret_cast<const char*>(factoryBytes.data());
+        const auto half = static_cast<std::streamsize>(factoryBytes.size() / 2);
+        while (others.running) {
+            for (const char* name : {"CONFIG.DAT", "CONFIG.DAT_tmp"}) {
+                std::ofstream(factoryFolder / name, std::ios::binary | std::ios::trunc).write(bytes, half);
+                std::error_code ignored;
+                fs::remove(factoryFolder / name, ignored);
+            }
+        }
+    });
+
+    CPictureFolder pictures("launcher_copies");
+    constexpr int kCopies = 6;
+    std::vector<fs::path> roots;
+    std::vector<std::unique_ptr<CChildProgram>> copies;
+    for (int i = 0; i < kCopies; ++i) {
+        roots.push_back(DeviceRoot() / ("copy" + std::to_string(i)));
+        fs::create_directories(roots.back());
+        const std::string shot = (pictures / ("copy_" + std::to_string(i) + "_map.png")).string();
+        const std::string script =
+            Script("copy" + std::to_string(i) + ".txt", kToTheMap + "shot " + shot + "\n");
+        copies.push_back(std::make_unique<CChildProgram>(
+            std::vector<std::string>{"--program-folder", card.string(), "--device-root",
+                                     roots.back().string(), "--script", script},
+            ""));
+    }
+    for (int i = 0; i < kCopies; ++i) {
+        ASSERT_TRUE(copies[i]->Started()) << i;
+        ASSERT_TRUE(copies[i]->WaitForEnd(kHangGuard)) << "copy " << i << " still runs";
+        EXPECT_EQ(copies[i]->Code(), 0) << "copy " << i << ": " << copies[i]->Errors();
+    }
+
+    // Each copy started from every factory setting and kept them at its end; the plain factory copy that
+    // ended in the program folder is no concern of theirs.
+    const std::set<std::u16string> factoryKeys = Keys(factory);
+    for (int i = 0; i < kCopies; ++i) {
+        const fs::path stored = roots[i] / "ResidentFlash/KT-482/SYSTEM/TMP/SYSCONFIG.DAT";
+        if (!fs::exists(stored)) {
+            ADD_FAILURE() << "copy " << i << " saved nothing on its end";
+            continue;
+        }
+        const CConfigFile saved(StoredSettings(stored));
+        const std::set<std::u16string> savedKeys = Keys(saved);
+        std::vector<std::u16string> missing;
+        std::ranges::set_difference(factoryKeys, savedKeys, std::back_inserter(missing));
+        EXPECT_TRUE(missing.empty()) << "copy " << i << " lacks " << missing.size() << " of "
+                                     << factoryKeys.size() << " factory settings";
+        EXPECT_EQ(saved.GetString(u"MOVE_TYPE"), factory.GetString(u"MOVE_TYPE")) << "copy " << i;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/updater_handoff.h"
 #include "common/common_services.h"
 #include "common/config_file.h"
+#include "platform/files/file_fault_injection.h"
 #include "program/trail_pilot_view.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/config_file_writer.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -37,8 +39,7 @@ protected:
                              std::string(archive.begin(), archive.end()));
         }
         device.WriteFile(u"\\Storage Card\\ROAD\\LAYER\\QXLINF.DAT", "style sheet");
-        device.WriteFile(kFactory + u"SYSCONFIG.DAT",
-                         Stored({{u"SETTING_VERSION", u"3"}, {u"LANG", u"JAPANESE"}, {u"SOUND", u"YES"}}));
+        device.WriteFile(kFactory + u"SYSCONFIG.DAT", ScrambleConfigFile(kFactorySettings));
         for (const char16_t* name : {u"POINTPIN.DAT", u"POINTGOAL.DAT", u"POINTSTART.DAT", u"POINTWAY.DAT"}) {
             device.WriteFile(kFactory + name, std::string("factory ") + ToNarrow(name));
         }
@@ -55,6 +56,8 @@ protected:
     // One run without a window: constructed (folders, settings, engine) and destroyed (commit).
     std::unique_ptr<CTrailPilotView> Start() { return std::make_unique<CTrailPilotView>(); }
 
+    const std::string kFactorySettings =
+        Settings({{u"SETTING_VERSION", u"3"}, {u"LANG", u"JAPANESE"}, {u"SOUND", u"YES"}});
     CTempDevice device;
 };
 
@@ -66,6 +69,14 @@ TEST_F(ViewSettingsTest, FirstStartMakesTheFoldersAndTakesTheFactorySettingsAndP
     EXPECT_EQ(Setting(*view, u"SETTING_VERSION"), u"3");
     EXPECT_EQ(Read(kWorking + u"MARK\\POINTWAY.DAT"), "factory POINTWAY.DAT");
     EXPECT_EQ(view->GetCommon()->GetLanguage(), 0);
+    // The plain factory copy for the updater, whole, and no temporary file left beside it.
+    EXPECT_EQ(Read(kFactory + u"CONFIG.DAT"), kFactorySettings);
+    std::set<std::string> factoryFolder;
+    for (const auto& entry : fs::directory_iterator(Host(kFactory))) {
+        factoryFolder.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(factoryFolder, (std::set<std::string>{"CONFIG.DAT", "POINTGOAL.DAT", "POINTPIN.DAT",
+                                                    "POINTSTART.DAT", "POINTWAY.DAT", "SYSCONFIG.DAT"}));
 
     view->GetCommon()->m_Config->SetString(u"SOUND", u"NO");
     view->GetCommon()->m_Config->Save();
@@ -77,6 +88,37 @@ TEST_F(ViewSettingsTest, FirstStartMakesTheFoldersAndTakesTheFactorySettingsAndP
 
     auto again = Start();
     EXPECT_EQ(Setting(*again, u"SOUND"), u"NO");
+}
+
+// The plain factory copy lies in the program folder, where another copy of the program on the same folder
+// may delete it or be rewriting it at any moment; the factory settings never depend on it.
+TEST_F(ViewSettingsTest, EveryStartTakesTheWholeFactorySettingsWhateverBecomesOfThePlainFactoryCopy) {
+    {
+        // The plain copy cannot be put in place: the factory settings come all the same, on a first start
+        // and over an older settings version.
+        const CFileFaultInjection lostPlainCopy(FileFault::Move, 1);
+        auto view = Start();
+        EXPECT_TRUE(lostPlainCopy.Fired());
+        EXPECT_EQ(Setting(*view, u"SETTING_VERSION"), u"3");
+        EXPECT_EQ(Setting(*view, u"SOUND"), u"YES");
+    }
+    fs::remove_all(Host(kWorking));
+    device.WriteFile(kWorking + u"SYSCONFIG.DAT", Stored({{u"SETTING_VERSION", u"2"}, {u"SOUND", u"NO"}}));
+    {
+        // The stored user copy is made plain first: the second move is the factory copy's.
+        const CFileFaultInjection lostPlainCopy(FileFault::Move, 2);
+        auto view = Start();
+        EXPECT_TRUE(lostPlainCopy.Fired());
+        EXPECT_EQ(Setting(*view, u"SETTING_VERSION"), u"3");
+        EXPECT_EQ(Setting(*view, u"SOUND"), u"YES");
+    }
+    // A factory folder that holds only a plain copy: that copy is the factory settings.
+    fs::remove_all(Host(kWorking));
+    fs::remove(Host(kFactory + u"SYSCONFIG.DAT"));
+    device.WriteFile(kFactory + u"CONFIG.DAT", kFactorySettings);
+    auto view = Start();
+    EXPECT_EQ(Setting(*view, u"SETTING_VERSION"), u"3");
+    EXPECT_EQ(Setting(*view, u"SOUND"), u"YES");
 }
 
 TEST_F(ViewSettingsTest, ANewFactoryVersionReplacesTheUserSettingsButNotThePoints) {
