@@ -6,11 +6,11 @@
 // are all checked against the file and the road data before they are used.
 #include "common/navi_common.h"
 #include "common/truncate.h"
-#include "map/map_viewport.h" // SaturateToInt32
 #include "platform/base/exceptions.h"
 #include "platform/base/little_endian.h"
 #include "platform/files/stdio_file.h"
 #include "road/road_network.h"
+#include "route/mesh_grid.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 
@@ -96,19 +96,26 @@ std::int32_t CRouteEngine::CollectCorridorMeshes(const MapPoint* start, const Ma
     for (std::int64_t i = 0; i <= samples; ++i) {
         const MapPoint p{static_cast<std::int32_t>(start->x + dx * i / samples),
                          static_cast<std::int32_t>(start->y + dy * i / samples)};
-        std::uint32_t centre = 0;
-        if (m_pCommon->GetMeshCodeOfPoint(&p, kMeshLevel, &centre, nullptr, nullptr) != 0) {
+        // The part of the square in the mesh grid, its meshes counted from its south-west corner: a sample
+        // point may lie at the end of the 32-bit range, outside the grid.
+        const std::optional<MeshGridBox> square =
+            ClipToMeshGrid(std::int64_t{p.x} - radius, std::int64_t{p.y} - radius, std::int64_t{p.x} + radius,
+                           std::int64_t{p.y} + radius);
+        if (!square) {
             continue;
         }
-        std::int32_t rx = 0, ry = 0, c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-        // The square's edges are held inside the 32-bit range: a sample point may lie at its end.
-        m_pCommon->GetMeshRange(
-            &p, SaturateToInt32(std::int64_t{p.x} - radius), SaturateToInt32(std::int64_t{p.y} + radius),
-            SaturateToInt32(std::int64_t{p.x} + radius), SaturateToInt32(std::int64_t{p.y} - radius),
-            kMeshLevel, &centre, &rx, &ry, &c1, &r1, &c2, &r2);
-        for (std::int32_t row = r1; row <= r2; ++row) {
-            for (std::int32_t column = c1; column <= c2; ++column) {
-                AddMeshCode(m_pCommon->MoveMeshCode(centre, column, row, kMeshLevel), list);
+        const MapPoint southWest{square->west, square->south};
+        const MapPoint northEast{square->east, square->north};
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        m_pCommon->GetMeshCodeOfPoint(&southWest, kMeshLevel, &low, nullptr, nullptr);
+        m_pCommon->GetMeshCodeOfPoint(&northEast, kMeshLevel, &high, nullptr, nullptr);
+        std::int32_t columns = 0;
+        std::int32_t rows = 0;
+        m_pCommon->GetMeshOffset(low, high, kMeshLevel, &columns, &rows);
+        for (std::int32_t row = 0; row <= rows; ++row) {
+            for (std::int32_t column = 0; column <= columns; ++column) {
+                AddMeshCode(m_pCommon->MoveMeshCode(low, column, row, kMeshLevel), list);
             }
         }
     }
@@ -121,25 +128,25 @@ std::int32_t CRouteEngine::CollectBoxMeshes(const MapPoint* start, const MapPoin
     if (m_pCommon == nullptr || road == nullptr) {
         return 0;
     }
-    const std::int32_t minX = std::min(start->x, goal->x);
-    const std::int32_t maxX = std::max(start->x, goal->x);
-    const std::int32_t minY = std::min(start->y, goal->y);
-    const std::int32_t maxY = std::max(start->y, goal->y);
     const bool wide = margin < 0;
-    // The box's edges are held inside the 32-bit range, as its corners may lie at its ends.
-    const std::int32_t west = SaturateToInt32(std::int64_t{minX} - (wide ? kWideWest : margin));
-    const std::int32_t east = SaturateToInt32(std::int64_t{maxX} + (wide ? kWideEast : margin));
-    const std::int32_t south = SaturateToInt32(std::int64_t{minY} - (wide ? kWideSouth : margin));
-    const std::int32_t north = SaturateToInt32(std::int64_t{maxY} + (wide ? kWideNorth : margin));
-    std::uint32_t centre = 0;
-    if (m_pCommon->GetMeshCodeOfPoint(start, kMeshLevel, &centre, nullptr, nullptr) != 0) {
+    // The box in the mesh grid: its corners may lie at the ends of the 32-bit range, outside the grid.
+    const std::optional<MeshGridBox> box =
+        ClipToMeshGrid(std::int64_t{std::min(start->x, goal->x)} - (wide ? kWideWest : margin),
+                       std::int64_t{std::min(start->y, goal->y)} - (wide ? kWideSouth : margin),
+                       std::int64_t{std::max(start->x, goal->x)} + (wide ? kWideEast : margin),
+                       std::int64_t{std::max(start->y, goal->y)} + (wide ? kWideNorth : margin));
+    if (!box) {
         return 0;
     }
-    std::int32_t rx = 0, ry = 0, c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-    m_pCommon->GetMeshRange(start, west, north, east, south, kMeshLevel, &centre, &rx, &ry, &c1, &r1, &c2,
-                            &r2);
-    const std::uint32_t low = m_pCommon->MoveMeshCode(centre, c1, r1, kMeshLevel);
-    const std::uint32_t high = m_pCommon->MoveMeshCode(centre, c2, r2, kMeshLevel);
+    const MapPoint southWest{box->west, box->south};
+    const MapPoint northEast{box->east, box->north};
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    m_pCommon->GetMeshCodeOfPoint(&southWest, kMeshLevel, &low, nullptr, nullptr);
+    m_pCommon->GetMeshCodeOfPoint(&northEast, kMeshLevel, &high, nullptr, nullptr);
+    std::int32_t c2 = 0;
+    std::int32_t r2 = 0;
+    m_pCommon->GetMeshOffset(low, high, kMeshLevel, &c2, &r2);
 
     // The directory is sorted by mesh code: only the stretch between the box's corner codes can lie in it.
     const std::int32_t count = road->GetMeshCount();
@@ -156,8 +163,8 @@ std::int32_t CRouteEngine::CollectBoxMeshes(const MapPoint* start, const MapPoin
         const std::uint32_t code = road->GetMeshCode(d);
         std::int32_t column = 0;
         std::int32_t row = 0;
-        m_pCommon->GetMeshOffset(centre, code, kMeshLevel, &column, &row);
-        if (column >= c1 && column <= c2 && row >= r1 && row <= r2) {
+        m_pCommon->GetMeshOffset(low, code, kMeshLevel, &column, &row);
+        if (column >= 0 && column <= c2 && row >= 0 && row <= r2) {
             list.push_back(code);
         }
     }

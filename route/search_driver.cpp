@@ -8,6 +8,7 @@
 #include "route/route_errors.h"
 #include "route/spare_links.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -24,6 +25,19 @@ bool IsInMeshGrid(const MapPoint& point) {
     const std::int64_t y = std::int64_t{point.y} + MAP_GRID_OFFSET_Y;
     constexpr std::int64_t side = kMeshGridSide * MAP_UNITS_PER_MESH1;
     return x >= 0 && x < side && y >= 0 && y < side;
+}
+
+std::optional<MeshGridBox> ClipToMeshGrid(std::int64_t west, std::int64_t south, std::int64_t east,
+                                          std::int64_t north) {
+    constexpr std::int64_t side = kMeshGridSide * MAP_UNITS_PER_MESH1;
+    const std::int64_t low[2] = {-std::int64_t{MAP_GRID_OFFSET_X}, -std::int64_t{MAP_GRID_OFFSET_Y}};
+    const std::int64_t high[2] = {low[0] + side - 1, low[1] + side - 1};
+    if (east < low[0] || west > high[0] || north < low[1] || south > high[1] || east < west || north < south)
+        return std::nullopt;
+    return MeshGridBox{static_cast<std::int32_t>(std::max(west, low[0])),
+                       static_cast<std::int32_t>(std::max(south, low[1])),
+                       static_cast<std::int32_t>(std::min(east, high[0])),
+                       static_cast<std::int32_t>(std::min(north, high[1]))};
 }
 
 std::int32_t CRouteEngine::GetClassMask(std::int32_t moveType, std::int32_t roadType) {

@@ -10,6 +10,7 @@
 #include "skin/skin_text.h"
 #include "tests/mainmap/direction_sign_support.h"
 #include "tests/mainmap/guided_map_scene.h"
+#include "tests/mainmap/skin_picture_letters.h"
 #include "tools/writers/sample_world_places.h"
 
 #include <cmath>
@@ -390,7 +391,7 @@ TEST_F(HighwayGuidanceTest, TheJunctionBoardAndPictureShowAtTheJunction) {
         EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"450m"));
         Repaint();
         EXPECT_GT(Count(kPictureSky, 403, 189, 793, 250), 1000);
-        EXPECT_GT(Count(kPictureRoute, 403, 260, 793, 429), 200);
+        EXPECT_GT(Count(kPictureRoute, 403, 260, 793, 427), 200);
         Shot("guidance_jct_picture.png");
         DriveTo(map, kJunction - 200.0);
         EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"200m"));
@@ -702,6 +703,77 @@ TEST_F(HighwayGuidanceTest, TheFacilityIconsFollowKindStyleTurnAndLanguage) {
             if (row.width > 0) {
                 EXPECT_EQ(mask.Left(mask.GetLength() - 9), icon.Left(icon.GetLength() - 4)) << row.kind;
                 EXPECT_EQ(mask.Right(9), CString(u"_mask.bmp")) << row.kind;
+            }
+        }
+    });
+}
+
+// Each facility kind as the list shows it, in every row style and both languages: the icon the row shows is
+// a picture of the skin whose letters say what the facility is (a junction that is also an interchange reads
+// "JCT・IC"), and a kind without an icon shows none.
+TEST_F(HighwayGuidanceTest, TheListShowsEachFacilityKindByItsLetters) {
+    const struct {
+        int kind;
+        const char16_t* code;
+        const char* ja; // "" for a kind without an icon
+        const char* en;
+    } cases[] = {{1, u"", "入口", "IN"},
+                 {2, u"L", "出口", "Exit"},
+                 {3, u"R", "JCT", "JCT"},
+                 {3, u"LB", "JCT", "JCT"},
+                 {3, u"", "JCT", "JCT"},
+                 {4, u"", "IC", "IC"},
+                 {5, u"R", "IC", "IC"},
+                 {6, u"", "PA", "PA"},
+                 {9, u"", "料金所", "Toll"},
+                 {10, u"", "SA", "SA"},
+                 {13, u"", "PA・IC", "PA・IC"},
+                 {14, u"", "SA・IC", "SA・IC"},
+                 {15, u"", "JCT・PA", "JCT・PA"},
+                 {16, u"", "JCT・SA", "JCT・SA"},
+                 {17, u"L", "JCT・IC", "JCT・IC"},
+                 {18, u"", "JCT・PA・IC", "JCT・PA・IC"},
+                 {19, u"", "JCT・SA・IC", "JCT・SA・IC"},
+                 {0, u"", "", ""},
+                 {7, u"R", "", ""},
+                 {8, u"", "", ""},
+                 {11, u"", "", ""},
+                 {12, u"", "", ""},
+                 {20, u"", "", ""}};
+    GuideToFarTown([&](CGuidedMap& map) {
+        DriveTo(map, 3000.0);
+        ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
+        ASSERT_GE(map.m_GuideList.size(), 3U);
+        map.m_HighwayListPage = 0;
+        for (const auto& row : cases) {
+            for (const bool english : {false, true}) {
+                SCOPED_TRACE("kind " + std::to_string(row.kind) + " " + ToUtf8(CString(row.code)) +
+                             (english ? " English" : " Japanese"));
+                m_Common.SetLanguage(english ? LANG_ENGLISH : LANG_JAPANESE);
+                // The three rows: the nearest facility's style (the exit's own for kind 2), then the others'.
+                for (int k = 0; k < 3; ++k) {
+                    map.m_GuideList[static_cast<std::size_t>(k)].guideKind = row.kind;
+                    map.m_GuideList[static_cast<std::size_t>(k)].directionCode = row.code;
+                }
+                map.ShowHighWayInfo(TRUE);
+                const std::string letters = english ? row.en : row.ja;
+                for (int k = 0; k < 3; ++k) {
+                    SCOPED_TRACE("row " + std::to_string(k));
+                    const CSkinPicture* icon = map.m_SkinPicHighWayFacilitiesType[k];
+                    ASSERT_TRUE(map.m_SkinPicHighWayFacilitiesInfo[k]->IsVisible());
+                    if (letters.empty()) {
+                        EXPECT_EQ(icon->GetWidth(), 0);
+                        continue;
+                    }
+                    EXPECT_TRUE(icon->IsVisible());
+                    EXPECT_EQ(icon->GetWidth(), 100);
+                    const CString path = icon->GetImageName();
+                    const std::optional<SkinPictureLetters> shown =
+                        SkinLettersOf(ToUtf8(path.Mid(path.ReverseFind(u'\\') + 1)), english ? "E_" : "J_");
+                    ASSERT_TRUE(shown.has_value()) << ToUtf8(path);
+                    EXPECT_EQ(shown->number, row.kind == 2 ? 2 : k == 0 ? 0 : 1);
+                    EXPECT_EQ(shown->letters, letters);
+                }
             }
         }
     });

@@ -272,21 +272,38 @@ TEST_F(SavedRouteFileTest, ARouteWithPointsAtTheEndsOfTheMapRangeIsResumedAndFol
     EXPECT_EQ(engine.GetRemainingTime({5, 0.0}).GetTotalSeconds(), INT32_MAX);
     EXPECT_EQ(engine.GetTimeBetween({5, 0.0}, {last, 0.0}), INT32_MAX);
 
-    // Fixes at the far points and between them are followed along the route.
-    for (const MapPoint fix :
-         {damaged.points[4].point, middle, damaged.points[5].point, damaged.points.back().point}) {
+    // Fixes at the far points and between them are placed where they lie on the route and followed along
+    // it up to its end, where they stay.
+    const double length = damaged.points.back().distance;
+    const struct {
+        MapPoint fix;
+        RoutePosition place;
+    } fixes[] = {{damaged.points[4].point, {4, 0.0}},
+                 {middle, {4, 1500.0}},
+                 {damaged.points[5].point, {5, 0.0}},
+                 {damaged.points.back().point, {last, 0.0}}};
+    for (const auto& [fix, place] : fixes) {
+        SCOPED_TRACE(std::to_string(fix.x) + "," + std::to_string(fix.y));
         MapPoint foot{};
         double bearing = 0.0;
         double distance = 0.0;
         RoutePosition position{};
-        if (engine.ProjectOnRoute(&fix, -1.0, 1.0, 0, last, 1.0e12, 180.0, &foot, &bearing, &position,
-                                  &distance) < 0.0)
-            continue;
+        ASSERT_GE(engine.ProjectOnRoute(&fix, -1.0, 1.0, 0, last, 1.0e12, 180.0, &foot, &bearing, &position,
+                                        &distance),
+                  0.0);
+        EXPECT_LE(distance, 1.0);
+        EXPECT_EQ(position.index, place.index);
+        EXPECT_NEAR(position.offset, place.offset, 1.0);
         MapPoint on{};
+        ASSERT_EQ(engine.GetPositionPoint(position.index, position.offset, &on), 1);
+        EXPECT_NEAR(on.x, fix.x, 1.0);
+        EXPECT_NEAR(on.y, fix.y, 1.0);
+        const double remaining =
+            length - damaged.points[static_cast<std::size_t>(place.index)].distance - place.offset;
+        EXPECT_NEAR(engine.GetRemainingDistance(position), remaining, 1.0);
+        // On along the route: 2000 units further, or at the end once less than that is left.
+        ASSERT_EQ(engine.MovePosition(&position, 2000.0), 1);
+        EXPECT_NEAR(engine.GetRemainingDistance(position), std::max(0.0, remaining - 2000.0), 1.0);
         EXPECT_EQ(engine.GetPositionPoint(position.index, position.offset, &on), 1);
-        EXPECT_EQ(engine.MovePosition(&position, 2000.0), 1);
-        EXPECT_EQ(engine.GetPositionPoint(position.index, position.offset, &on), 1);
-        engine.GetBearingAt(position.index);
-        EXPECT_GE(engine.GetRemainingDistance(position), 0.0);
     }
 }

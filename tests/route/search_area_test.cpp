@@ -251,15 +251,47 @@ TEST_F(SearchAreaTest, RouteEndsOutsideTheMeshGridAreRefusedAndTheCollectorsStay
     EXPECT_FALSE(IsInMeshGrid({4820000, 0}));
     EXPECT_FALSE(IsInMeshGrid({0, -4280001}));
 
-    // The collectors themselves hold the squares and boxes around such points inside the 32-bit range.
-    MeshCodeList list;
+    // The collectors keep to the mesh grid: a square or box that reaches past the grid's edge, or has its
+    // corners at the ends of the 32-bit range, holds the meshes inside the grid; one wholly outside holds
+    // none.
+    const auto meshOf = [&](MapPoint p) {
+        std::uint32_t code = 0;
+        s.common.GetMeshCodeOfPoint(&p, 2, &code, nullptr, nullptr);
+        return code;
+    };
+    MeshCodeList list{1};
     const MapPoint top{a.x, INT32_MAX};
     s.engine.CollectCorridorMeshes(&top, &top, 3000, list);
-    EXPECT_FALSE(list.empty());
+    EXPECT_EQ(list, MeshCodeList{});
+    const MapPoint aboveTop{a.x, 3719999 + 2000};
+    s.engine.CollectCorridorMeshes(&aboveTop, &aboveTop, 3000, list);
+    EXPECT_EQ(list, (MeshCodeList{meshOf({a.x - 3000, 3719999}), meshOf({a.x + 3000, 3719999})}));
+    const MeshCodeList every{kWest, kMiddle, kEast};
     const MapPoint low{INT32_MIN, INT32_MIN};
     const MapPoint high{INT32_MAX, INT32_MAX};
-    s.engine.CollectBoxMeshes(&low, &high, -1, s.road.get(), list);
-    s.engine.CollectBoxMeshes(&high, &low, 5000, s.road.get(), list);
+    const MapPoint gridSouthWest{-3180000, -4280000};
+    const MapPoint gridNorthEast{4819999, 3719999};
+    const struct {
+        MapPoint start;
+        MapPoint goal;
+        std::int32_t margin;
+        MeshCodeList meshes;
+    } boxes[] = {{low, high, -1, every},
+                 {high, low, 5000, every},
+                 {gridSouthWest, gridNorthEast, -1, every},
+                 {gridNorthEast, gridSouthWest, 0, every},
+                 {a, a, INT32_MAX, every},
+                 {high, high, 5000, {}},
+                 {low, {-3180001, a.y}, 0, {}},
+                 {{4820000 + 80000, a.y}, {4820000 + 80000, a.y}, -1, {}}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(std::to_string(box.start.x) + "," + std::to_string(box.start.y) + " " +
+                     std::to_string(box.goal.x) + "," + std::to_string(box.goal.y) + " " +
+                     std::to_string(box.margin));
+        list = {1};
+        s.engine.CollectBoxMeshes(&box.start, &box.goal, box.margin, s.road.get(), list);
+        EXPECT_EQ(list, box.meshes);
+    }
 }
 
 // Twelve meshes in a row with a highway through them: the start and goal lie 115000 map units apart on main

@@ -1,6 +1,8 @@
 // Every picture of the screen that a test of this program writes is a screen state a user sees: each is
 // checked for overlapping controls and texts that run out of their controls (screen_layout_check.h), and
-// gathered into the program's contact sheets, written into $MAPLARK_SAMPLE_DIR when the program ends.
+// gathered into the program's contact sheets, written into $MAPLARK_SAMPLE_DIR when the program ends. An
+// allowance whose test ran and passed in this program without the allowance excusing a fault fails the
+// program: it no longer names an overlap of the screens.
 #include "platform/windows/headless_front_end.h"
 #include "platform/windows/screen_surface.h"
 #include "tests/screen_checks/contact_sheet.h"
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 namespace {
@@ -40,6 +43,7 @@ public:
 
     void TearDown() override {
         CHeadlessFrontEnd::SetShotObserver(nullptr);
+        CheckAllowancesUsed();
         const char* folder = std::getenv("MAPLARK_SAMPLE_DIR");
         if (folder == nullptr || m_Sheet.IsEmpty())
             return;
@@ -54,14 +58,37 @@ private:
         if (std::getenv("MAPLARK_SAMPLE_DIR") != nullptr)
             m_Sheet.Add(name, GetScreenSurface());
         for (const ScreenLayoutFault& fault : FindScreenLayoutFaults()) {
-            if (IsAllowed(fault, name))
+            const std::vector<const ScreenLayoutAllowance*> allowances = AllowancesOf(fault, name);
+            m_Used.insert(allowances.begin(), allowances.end());
+            if (!allowances.empty())
                 continue;
             ADD_FAILURE() << "screen state " << name << ": " << fault.what << "\n  lower: " << fault.lower
                           << (fault.upper.empty() ? "" : "\n  upper: " + fault.upper);
         }
     }
 
+    // Each allowance whose test ran here and passed must have excused a fault of that test's pictures.
+    void CheckAllowancesUsed() const {
+        const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+        for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+            const testing::TestSuite& suite = *unit.GetTestSuite(s);
+            for (int t = 0; t < suite.total_test_count(); ++t) {
+                const testing::TestInfo& test = *suite.GetTestInfo(t);
+                if (!test.should_run() || !test.result()->Passed() || test.result()->Skipped())
+                    continue;
+                const std::string name = std::string(suite.name()) + "." + test.name();
+                for (const ScreenLayoutAllowance& allowance : ScreenLayoutAllowances())
+                    if (name == allowance.shownBy && !m_Used.contains(&allowance))
+                        ADD_FAILURE()
+                            << "the layout allowance of " << allowance.picture << " for \"" << allowance.lower
+                            << "\" under \"" << allowance.upper << "\" excused nothing while " << name
+                            << " ran: it names no overlap of the screens (" << allowance.reason << ")";
+            }
+        }
+    }
+
     CContactSheet m_Sheet;
+    std::set<const ScreenLayoutAllowance*> m_Used;
 };
 
 [[maybe_unused]] testing::Environment* const kScreenChecks =

@@ -1,50 +1,93 @@
-// The places where a screen lays its controls over each other on purpose, each with the reason.
+// The places where a screen lays its controls over each other on purpose, each with the reason and the test
+// whose pictures show it.
 #include "tests/screen_checks/screen_layout_check.h"
+
+namespace {
+
+constexpr const char* kGpsWait = "GpsInfoTest.WaitsForSatellitesThenShowsTheFixAndTheSky";
+constexpr const char* kShellLanguages = "ShellLanguagesTest.EachScreenOpensInJapaneseAndInEnglish";
+constexpr const char* kViewModes = "MainMapScreenTest.EachViewModeDrawsByDayAndByNight";
+constexpr const char* kCrossingPanel =
+    "GuidanceDisplayTest.TheCrossingPanelShowsTheLanesTheEnlargedMapAndTheGoal";
+constexpr const char* kDirectionBoards =
+    "DirectionBoardTest.TheCityCrossingShowsTheRouteBoardRightAndTheOthersLeft";
+constexpr const char* kRoutePanel = "RouteGuidanceTest.AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary";
+constexpr const char* kFailedSearch = "RouteGuidanceTest.AFailedSearchShowsItsMessageAndCode";
+
+} // namespace
 
 const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances() {
     // A lower control "" stands for any.
     static const std::vector<ScreenLayoutAllowance> allowances = {
         {"gps_info_waiting*", "", "img_dialog_frame.bmp",
-         "the wait box lies over the sky chart and the fix rows until the receiver has a fix"},
-        {"gps_info_waiting*", "", "img_progress_",
-         "the wait box's progress bar lies over the sky chart and the fix rows until the receiver has a fix"},
+         "the wait box lies over the sky chart and the fix rows until the receiver has a fix", kGpsWait},
         {"open_gps_info_*", "", "img_dialog_frame.bmp",
-         "the wait box lies over the sky chart and the fix rows until the receiver has a fix"},
+         "the wait box lies over the sky chart and the fix rows until the receiver has a fix",
+         kShellLanguages},
         {"open_gps_info_*", "", "img_progress_",
-         "the wait box's progress bar lies over the sky chart and the fix rows until the receiver has a fix"},
+         "the wait box's progress bar lies over the sky chart and the fix rows until the receiver has a fix",
+         kShellLanguages},
         {"guidebook_detail*", "at 10,73 665x397", "",
          "the travel guide's description is one text in its view that the page buttons scroll: it runs past "
-         "the view's foot until scrolled to its end"},
+         "the view's foot until scrolled to its end",
+         "GuidebookTest.ALongDescriptionScrollsAndThePhotoIsShrunkBelowTheHead"},
         // The main map's frame and guidance panels.
         {"*", "btn_gps_quality_", "btn_change_",
-         "the main map places its view button (0, 60) over the left end of the GPS reception strip (5, 80)"},
+         "the main map places its view button (0, 60) over the left end of the GPS reception strip (5, 80)",
+         kViewModes},
         {"*", "btn_jump_now_pos_map.bmp", "btn_stop_navi.bmp",
          "during guidance the stop button takes the current-position button's place (5, 3), with its "
-         "handler"},
+         "handler",
+         "GuidanceDisplayTest.ThePanelReturnsWithTheResumeButton"},
         {"*", "img_information_bar", "img_navi_sep.bmp",
-         "the split view's separator runs the screen's full height, across the information bar"},
-        {"*", "img_navi_sep.bmp", "*", "the guidance panel's parts start on the separator's right pixels"},
-        {"*", "IMAGE at 400,0 400x480", "*",
-         "the guidance panel's parts and the information bar lie over the right half's map surface"},
-        {"*", "IMAGE at 393,50 400x50", "*",
-         "the direction boards lie over the lane strip of the crossing panel, as the panel places them"},
+         "the split view's separator runs the screen's full height, across the information bar",
+         kCrossingPanel},
+        // The separator (392, 0, 8 wide) beneath the crossing panel's parts that start on its right pixels.
+        {"*", "img_navi_sep.bmp", "img_cross_dist2.bmp",
+         "the crossing distance (260, 0, 133 wide) ends on the separator's first pixel", kCrossingPanel},
+        {"*", "img_navi_sep.bmp", "img_road_name2.bmp",
+         "the crossing's road name (393, 0) starts on the separator's right pixels", kCrossingPanel},
+        {"*", "img_navi_sep.bmp", "IMAGE at 393,50 400x50",
+         "the lane strip (393, 50) starts on the separator's right pixels", kCrossingPanel},
+        // The ground of the guidance panels (400, 0, 400 x 480).
+        {"*", "IMAGE at 400,0 400x480", "img_information_bar",
+         "the information bar runs the screen's full width, across the panel's ground", kCrossingPanel},
+        {"*", "IMAGE at 400,0 400x480", "img_road_name2.bmp",
+         "the crossing's road name (393, 0) starts left of the panel's ground, on the separator",
+         kCrossingPanel},
+        {"*", "IMAGE at 400,0 400x480", "IMAGE at 393,50 400x50",
+         "the lane strip (393, 50) starts left of the panel's ground, on the separator", kCrossingPanel},
+        // The lane strip of the crossing panel (393, 50, 400 x 50).
+        {"*", "IMAGE at 393,50 400x50", "IMAGE at 403,66 ",
+         "the left direction board (403, 66) lies over the lane strip, as the panel places them",
+         kDirectionBoards},
+        {"*", "IMAGE at 393,50 400x50", "IMAGE at 605,66 ",
+         "the right direction board (605, 66) lies over the lane strip, as the panel places them",
+         kDirectionBoards},
         {"*", "IMAGE at 403,58 390x368", "IMAGE at 393,50 400x50",
-         "the lane strip lies over the top of the enlarged crossing map, as the crossing panel places it"},
-        {"*", "img_information_bar", "at 403,189 3",
-         "the junction picture (240 high at y 189) reaches two pixels into the information bar"},
-        {"*", "btn_sub_menu", "at 403,189 3",
-         "the junction picture (240 high at y 189) reaches a pixel over the menu button's top"},
+         "the lane strip lies over the top of the enlarged crossing map, as the crossing panel places it",
+         kCrossingPanel},
         // The route conditions and the route panel.
         {"*", "IMAGE at 424,77 376x216", "img_navi_dialog_frame.bmp",
          "the operation background the main map paints behind the route conditions; their frame lies over it "
-         "where the layout places both"},
-        {"*", "IMAGE at 586,228 214x199", "*",
-         "the operation background the main map paints behind the route panel; the panel's pictures lie over "
-         "it where the layout places both"},
+         "where the layout places both",
+         kRoutePanel},
+        // The operation background the main map paints behind the route panel (586, 228, 214 x 199).
+        {"*", "IMAGE at 586,228 214x199", "img_view_route_bk",
+         "the route panel's ground lies over the operation background the main map paints behind it",
+         kRoutePanel},
+        {"*", "IMAGE at 586,228 214x199", "img_goal_dist_info.bmp",
+         "the goal's distance plate (596, 205) lies over the top of the operation background", kRoutePanel},
+        {"*", "IMAGE at 586,228 214x199", "img_navi_start_info.bmp",
+         "the start's row (576, 245) lies over the left edge of the operation background", kRoutePanel},
+        {"*", "IMAGE at 586,228 214x199", "img_navi_goal_info.bmp",
+         "the goal's row (576, 281) lies over the left edge of the operation background", kRoutePanel},
+        {"*", "IMAGE at 586,228 214x199", "btn_navi_cancel.bmp",
+         "the cancel button (504, 323) lies over the left edge of the operation background", kRoutePanel},
         {"search_failed*", "", "img_dialog_frame2.bmp",
-         "the notice that no route was found lies over the route conditions it answers"},
+         "the notice that no route was found lies over the route conditions it answers", kFailedSearch},
         {"search_failed*", "", "img_dialog_title.bmp",
-         "the notice that no route was found lies over the route conditions it answers"},
+         "the notice that no route was found lies over the route conditions it answers", kFailedSearch},
     };
     return allowances;
 }

@@ -221,17 +221,22 @@ std::vector<ScreenLayoutFault> FindScreenLayoutFaults() {
     return faults;
 }
 
-bool IsAllowed(const ScreenLayoutFault& fault, const std::string& pictureName) {
+std::vector<const ScreenLayoutAllowance*> AllowancesOf(const ScreenLayoutFault& fault,
+                                                       const std::string& pictureName) {
+    std::vector<const ScreenLayoutAllowance*> found;
     for (const ScreenLayoutAllowance& allowance : ScreenLayoutAllowances()) {
         if (!Matches(pictureName, allowance.picture))
             continue;
         const bool lowerNamed = fault.lower.find(allowance.lower) != std::string::npos;
         const std::string upper = allowance.upper;
-        const bool upperNamed = upper.empty()  ? fault.upper.empty()
-                                : upper == "*" ? !fault.upper.empty()
-                                               : fault.upper.find(upper) != std::string::npos;
+        const bool upperNamed =
+            upper.empty() ? fault.upper.empty() : fault.upper.find(upper) != std::string::npos;
         if (lowerNamed && upperNamed)
-            return true;
+            found.push_back(&allowance);
     }
-    return false;
+    return found;
+}
+
+bool IsAllowed(const ScreenLayoutFault& fault, const std::string& pictureName) {
+    return !AllowancesOf(fault, pictureName).empty();
 }

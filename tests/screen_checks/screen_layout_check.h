@@ -20,15 +20,22 @@ struct ScreenLayoutFault {
 std::vector<ScreenLayoutFault> FindScreenLayoutFaults();
 
 // A fault the screen's layout has on purpose, with the reason: the picture's file name (a trailing '*'
-// matches any end) and a part of each control's label ("" for the lower one: any).
+// matches any end) and a part of each control's label ("" for the lower one: any), and the test whose
+// pictures show the overlap: while that test runs and passes, the allowance must excuse a fault, so that an
+// allowance that no longer names a real overlap fails.
 struct ScreenLayoutAllowance {
     const char* picture;
     const char* lower;
-    const char* upper; // "" for a text that runs out of its control, "*" for any control above
+    const char* upper; // "" for a text that runs out of its control
     const char* reason;
+    const char* shownBy = ""; // "Suite.Test"
 };
 
 const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances();
+
+// The allowances that name the fault in the picture of that file name.
+std::vector<const ScreenLayoutAllowance*> AllowancesOf(const ScreenLayoutFault& fault,
+                                                       const std::string& pictureName);
 
 // Whether an allowance names the fault in the picture of that file name.
 bool IsAllowed(const ScreenLayoutFault& fault, const std::string& pictureName);

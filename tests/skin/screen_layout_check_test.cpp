@@ -6,6 +6,7 @@
 #include "tests/screen_checks/screen_layout_check.h"
 #include "tests/skin/skin_test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -154,14 +155,44 @@ TEST_F(ScreenLayoutCheckTest, FindsAPictureOrATextOverTheCheckBoxOfARow) {
                         "btn_result_list_hist.bmp at 5,70 680x66 | PICTURE icon.bmp at 640,87 32x32");
 }
 
+// Each allowance excuses the fault of its picture between its two controls and no other: another picture,
+// another control beneath or another one above fails the check. Each names the test whose pictures show
+// the overlap; the screen checks fail that test's program when the allowance excuses nothing there.
 TEST(ScreenLayoutAllowanceTest, NamesAFaultByPictureAndBothControls) {
-    const ScreenLayoutFault fault{"BUTTON btn_result_list.bmp \"東都\" at 5,125 475x66",
-                                  "BUTTON btn_result_Grp.bmp",
-                                  "the upper one covers the text of the lower one"};
-    // No allowance is written for these pictures.
-    EXPECT_FALSE(IsAllowed(fault, "nothing_allows_this.png"));
+    const std::string stranger = "PICTURE img_nothing_here.bmp at 1,1 1x1";
+    const auto nameOf = [](const std::string& pattern) {
+        return !pattern.empty() && pattern.back() == '*' ? pattern.substr(0, pattern.size() - 1) + "x.png"
+                                                         : pattern;
+    };
+    const auto excuses = [](const ScreenLayoutAllowance& allowance, const ScreenLayoutFault& fault,
+                            const std::string& picture) {
+        const std::vector<const ScreenLayoutAllowance*> found = AllowancesOf(fault, picture);
+        return std::find(found.begin(), found.end(), &allowance) != found.end();
+    };
     for (const ScreenLayoutAllowance& allowance : ScreenLayoutAllowances()) {
-        EXPECT_NE(*allowance.picture, 0);
-        EXPECT_GT(std::string(allowance.reason).size(), 10u) << allowance.picture;
+        const std::string lower = allowance.lower;
+        const std::string upper = allowance.upper;
+        SCOPED_TRACE(std::string(allowance.picture) + " | " + lower + " | " + upper);
+        ASSERT_NE(*allowance.picture, 0);
+        // The overlap it names, as the check reports it.
+        const ScreenLayoutFault fault{"PICTURE " + lower + " at 0,0 10x10",
+                                      upper.empty() ? "" : "BUTTON " + upper + " at 5,5 10x10",
+                                      "the two overlap"};
+        const std::string picture = nameOf(allowance.picture);
+        EXPECT_TRUE(excuses(allowance, fault, picture));
+        EXPECT_TRUE(IsAllowed(fault, picture));
+        if (std::string(allowance.picture) != "*")
+            EXPECT_FALSE(excuses(allowance, fault, "nothing_allows_this.png"));
+        if (!lower.empty())
+            EXPECT_FALSE(excuses(allowance, {stranger, fault.upper, fault.what}, picture));
+        EXPECT_FALSE(excuses(allowance, {fault.lower, upper.empty() ? stranger : "", fault.what}, picture));
+        if (!upper.empty())
+            EXPECT_FALSE(excuses(allowance, {fault.lower, stranger, fault.what}, picture));
+        // The test that shows the overlap, by its suite and name.
+        const std::string test = allowance.shownBy;
+        const std::size_t dot = test.find('.');
+        EXPECT_TRUE(dot != std::string::npos && dot > 0 && dot + 1 < test.size() &&
+                    test.find_first_of("*?: ") == std::string::npos)
+            << "shown by \"" << test << "\"";
     }
 }

@@ -247,7 +247,7 @@ const std::vector<SkinBitmap> kTable = {
     {"btn_open_highway_info.bmp", N, NO, 1, 100, 50, D, "", true, L::Button, "", "施設一覧", "Facilities"},
     {"btn_open_jct_info.bmp", N, NO, 1, 100, 50, D, "", true, L::Button, "", "分岐", "Junction"},
     {"img_jct_char.bmp", N, NO, 1, 384, 49, M, "", false, L::Icon, "jct", "", ""},
-    {"img_jct_info_%02d.bmp", 0, 7, 1, 392, 240, M, "", false, L::Icon, "jctboard", "", ""},
+    {"img_jct_info_%02d.bmp", 0, 7, 1, 392, 238, M, "", false, L::Icon, "jctboard", "", ""},
     {"img_direct_bg_%02d.bmp", 0, 19, 1, 192, 117, 0, "", false, L::Panel, "board", "", ""},
 
     // Search screens.

@@ -478,8 +478,10 @@ void CAttributeBuilder::AddCameras(const CMeshJunctions& mesh, std::int32_t from
 // picture "e" (on east) takes the left way, "w" (on west) the right; the exit's picture "x", one for both
 // ways, takes the right way as going east, the way of the region's long drive from the city. An entrance
 // picture "w" takes the left way, "e" the right.
+// The junction panel shows a branch picture at (403, 189) between the direction boards above it and the
+// information bar at y 427: 238 rows reach the bar's top edge without lying on it.
 constexpr int kPictureWidth = 390;
-constexpr int kPictureHeight = 240;
+constexpr int kPictureHeight = 238;
 
 std::string JunctionPicture(const std::u16string& name) {
     const bool grade = !name.empty() && name.front() == u'g';
