@@ -141,8 +141,17 @@ bool CAddress::WalkSlots(std::int32_t table, int level, const CString& filter, V
 }
 
 bool CAddress::ReadTexts(const Entry& entry, AddressItem* item) {
-    return m_File.ReadTextAt(entry.nameAt, entry.nameBytes, &item->name) &&
-           m_File.ReadTextAt(entry.nameAt + entry.nameBytes, entry.readingBytes, &item->reading);
+    if (!m_File.ReadTextAt(entry.nameAt, entry.nameBytes, &item->name) ||
+        !m_File.ReadTextAt(entry.nameAt + entry.nameBytes, entry.readingBytes, &item->reading)) {
+        return false;
+    }
+    // A reading may carry the entry's name in Latin letters behind "||": its second text.
+    const int separator = item->reading.Find(ADDRESS_SECOND_TEXT_SEPARATOR);
+    if (separator >= 0) {
+        item->secondText = item->reading.Mid(separator + ADDRESS_SECOND_TEXT_SEPARATOR.GetLength());
+        item->reading = item->reading.Left(separator);
+    }
+    return true;
 }
 
 int CAddress::ListNumbered(const CString& filter, int level, int parent, CArray<AddressItem>* items,

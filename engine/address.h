@@ -12,6 +12,8 @@
 //            -2 = none and left out of mode-0 lists), u8 name bytes, u8 reading bytes;
 //   level 2, 20-byte head: u32 town code, MapPoint, i32 offset of the chome list (-1 and -2 as above),
 //            i16 number of chome entries, u8 name bytes, u8 reading bytes.
+// The reading of a level-0..2 entry may be followed by "||" and the entry's name in Latin letters, which
+// the lists give as its second text (the name the English screens show).
 // Chome and house-number entries are plain arrays:
 //   level 3, 18 bytes: u32 chome number, MapPoint, i32 offset of the house-number list (negative = none),
 //            i16 number of house-number entries;
@@ -35,6 +37,8 @@ constexpr int ADDRESS_SLOT_COUNT = 50;
 constexpr std::int32_t ADDRESS_PREFECTURE_TABLE = 80;
 // The child field of a city or town without a lower level that mode-0 lists leave out.
 constexpr std::int32_t ADDRESS_CHILD_HIDDEN = -2;
+// Between the reading of a prefecture, city or town and its name in Latin letters.
+inline const CString ADDRESS_SECOND_TEXT_SEPARATOR = u"||";
 
 // Levels of the address tree.
 constexpr int ADDRESS_LEVEL_PREFECTURE = 0;
@@ -55,7 +59,8 @@ struct AddressItem {
     CString name;
     // The reading in kana on levels 0..2; empty on levels 3 and 4.
     CString reading;
-    // Empty on levels 0..2; the number in decimal on levels 3 and 4.
+    // The name in Latin letters on levels 0..2 (empty when the file gives none); the number in decimal on
+    // levels 3 and 4.
     CString secondText;
     MapPoint position = {0, 0};
 };

@@ -287,13 +287,19 @@ void CDlgGoalHistory::OnDeleteConfirmed() {
         if (IsMarked(i) && m_PointList[i].index >= 0)
             m_PointFile->Remove(m_PointList[i].index);
     m_DeleteMode = false;
-    m_PointFile->Save();
+    // A deletion that could not be stored is not shown as done: the list shows what the file holds.
+    const bool saved = SaveOrReload(*m_PointFile);
     FillHistory();
     const int lastPage = std::max(0, (ItemCount() - 1) / RESULT_ROWS_PER_PAGE);
     if (m_Pages.GetPage() > lastPage)
         m_Pages.SetPage(lastPage);
     HideConfirmPopup();
     ShowScreen();
+    if (!saved) {
+        ShowNotice(ConfirmTitle(), IsJapanese() ? CString(u"選択履歴を\n消去できませんでした。")
+                                                : CString(u"The history could not\nbe deleted."));
+        m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+    }
 }
 
 void CDlgGoalHistory::ListRowCallback(CWnd* owner, WPARAM, int, int, int userValue, CSkinControl*) {

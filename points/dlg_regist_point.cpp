@@ -245,6 +245,8 @@ void CDlgRegistPoint::OnDestroyScreen() {
 // ---- Modes
 
 void CDlgRegistPoint::SetScreenMode(int mode) {
+    // The mode first: the rows drawn below show their flags in the list mode only.
+    m_Mode = mode;
     ShowFrameControls(true);
     const bool list = mode == REGIST_MODE_LIST;
     m_Pages.ShowControls(list);
@@ -294,7 +296,6 @@ void CDlgRegistPoint::SetScreenMode(int mode) {
     }
 
     m_SkinBtnRegistGrp->SetText(GetCategoryName(m_Category));
-    m_Mode = mode;
     if (mode == REGIST_MODE_REGISTER) {
         SettlePosition();
         SelectCategory(m_Category);

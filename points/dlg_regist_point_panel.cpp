@@ -239,11 +239,7 @@ void CDlgRegistPoint::ShowNoPositionNotice() {
 }
 
 bool CDlgRegistPoint::SaveOrRestore() {
-    if (PointFile().Save())
-        return true;
-    // What was changed in memory but not stored must not be shown as stored.
-    PointFile().Reload();
-    return false;
+    return SaveOrReload(PointFile());
 }
 
 void CDlgRegistPoint::ShowNotSavedNotice() {

@@ -107,6 +107,11 @@ BOOL CPointFile::Load(CString path) {
         entry.sprite = MakeSprite(entry.iconFile, entry.maskFile);
         entry.sprite->SetHotSpot(entry.storedHotSpot.x, entry.storedHotSpot.y);
     }
+    // A file read whole by its count may still hold more than the list keeps (records past the count, a
+    // byte past a text's last character, a memo over the limit): the next save would drop that without a
+    // trace, so the file is kept aside as a damaged one is, and never replaced unless that copy was made.
+    if (result == ReadResult::Read && !SavesAsRead(source) && !SetAside(source))
+        m_WriteBlocked = true;
     return TRUE;
 }
 
@@ -161,6 +166,17 @@ bool CPointFile::SetAside(const CString& path) const {
     // A copy, so that the file stays as it was until a save replaces it and loading it again gives the same
     // list; an older damaged copy gives way to this one, as only the latest can hold what the list last was.
     return CopyFileW(path, path + kDamagedFileSuffix, FALSE) != FALSE;
+}
+
+bool CPointFile::SavesAsRead(const CString& path) {
+    // The header's date is the save's own; everything after it must come back byte for byte.
+    const std::vector<std::uint8_t> bytes = Serialize();
+    CBoundedFile file;
+    if (!file.Open(path) || file.GetLength() != bytes.size())
+        return false;
+    std::vector<std::uint8_t> held(bytes.size() - SaveFileHeader::kSize);
+    return file.ReadAt(SaveFileHeader::kSize, held.data(), held.size()) &&
+           std::equal(held.begin(), held.end(), bytes.begin() + SaveFileHeader::kSize);
 }
 
 std::vector<std::uint8_t> CPointFile::Serialize() {

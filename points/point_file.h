@@ -12,10 +12,11 @@
 //
 // Saving goes through path + "_tmp" (common/safe_file_save.h), so a failed save keeps the old file whole;
 // loading falls back to that twin when the file itself is missing. The reader takes the records the count
-// names and ignores any bytes after them; a file cut short keeps the whole records before the cut, and a
-// copy of it as it was is kept aside as path + "_damaged" before the next save replaces it. A file that is
-// there but cannot be opened, or cut short and not set aside, blocks every write of the object, so that the
-// file is never replaced by less than it holds.
+// names; a file cut short keeps the whole records before the cut. A damaged file, one cut short or one that
+// holds more than the list keeps (records past the count, a byte past a text, a memo over the limit), is
+// copied aside as it was, as path + "_damaged", before the next save replaces it. A file that is there but
+// cannot be opened, or damaged and not set aside, blocks every write of the object, so that the file is
+// never replaced by less than it holds.
 #pragma once
 
 #include "common/map_point.h"
@@ -71,7 +72,8 @@ public:
     // short while the twin is whole). FALSE, with an empty list, when neither can be opened. A file cut
     // short (a count its bytes cannot hold, a text running past the end) gives the whole records before
     // the cut, is never read past its end, and is copied aside under path + "_damaged". Bytes after the
-    // records the count names are ignored; a memo over 2000 characters is cut to them.
+    // records the count names are not read, and a memo over 2000 characters is cut to them; such a file
+    // is copied aside too, as the next save drops what the list does not hold.
     BOOL Load(CString path);
     // Writes every entry through path + "_tmp", checked, then moved over the file. FALSE when the file
     // could not be written whole (the old file then stands as it was) or when this object's file is there
@@ -131,7 +133,7 @@ public:
     BOOL MakeUniqueName(CString& name) const;
 
     const CString& GetPath() const { return m_Path; }
-    // TRUE while writes are held back because the file is there but could not be opened, or was cut short
+    // TRUE while writes are held back because the file is there but could not be opened, or was damaged
     // and could not be set aside.
     BOOL IsWriteBlocked() const { return m_WriteBlocked ? TRUE : FALSE; }
 
@@ -140,8 +142,10 @@ private:
 
     bool InRange(int i) const { return i >= 0 && i < GetCount(); }
     ReadResult ReadFile(const CString& path, std::vector<PointEntry>& entries);
-    // Keeps a copy of a file cut short for the next save to replace; false when no copy could be made.
+    // Keeps a copy of a damaged file for the next save to replace; false when no copy could be made.
     bool SetAside(const CString& path) const;
+    // Whether saving the list as loaded would give back the records of the file at path byte for byte.
+    bool SavesAsRead(const CString& path);
     std::unique_ptr<CSprite> MakeSprite(const CString& icon, const CString& mask) const;
     std::vector<std::uint8_t> Serialize();
 

@@ -18,6 +18,13 @@ std::unique_ptr<CPointFile> CStoredPointDialog::OpenPointPin(CCommonServices* co
                                         common->GetAppPath() + u"SYSTEM\\BITMAP\\");
 }
 
+bool CStoredPointDialog::SaveOrReload(CPointFile& file) {
+    if (file.Save())
+        return true;
+    file.Reload();
+    return false;
+}
+
 void CStoredPointDialog::CreateListPageControls(CResultPages& pages, const PageControlPlaces& places,
                                                 SkinEventCallback previousClick, SkinEventCallback nextClick,
                                                 SkinEventCallback firstLastClick) {

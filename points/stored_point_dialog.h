@@ -37,6 +37,9 @@ public:
 
     // The working folder's "MARK\POINTPIN.DAT", its flags named in the program folder's skin folder.
     static std::unique_ptr<CPointFile> OpenPointPin(CCommonServices* common);
+    // Saves the file; when that fails the list in memory goes back to what the file holds, so that a change
+    // that was not stored is never shown as stored. False on failure.
+    static bool SaveOrReload(CPointFile& file);
 
 protected:
     // The page label (22/700, white, centred) and the three page buttons at the column; the clicks go to the

@@ -64,13 +64,7 @@ void CDlgAddress::CreateControls() {
     m_SkinPicPath->SetMargins(10, 0, 0, 0);
 
     AddIndexKeys(m_SkinTglKey, &CDlgAddress::IndexKeyCallback, kDeleteKeyColour);
-    // The わ key takes the place of the empty ninth; the hyphen and delete keys of the keypad lie to the
-    // left.
-    m_SkinTglKey[10]->SetX(m_SkinTglKey[9]->GetX());
-    m_SkinTglKey[10]->SetY(m_SkinTglKey[9]->GetY());
-    m_SkinTglKey[9]->SetX(m_SkinTglKey[9]->GetX() - 200);
-    m_SkinTglKey[11]->SetX(495);
-    m_SkinTglKey[11]->SetY(338);
+    PlaceIndexKeys(false);
 
     const CString viewMask = GetWordBitmapPath(u"btn_view_map_mask.bmp");
     m_SkinBtnViewMap = AddControl(new CSkinButton(587, 60, GetWordBitmapPath(u"btn_view_map.bmp"), viewMask,
@@ -120,6 +114,24 @@ CString CDlgAddress::PathOf(int level, const CString& separator) const {
     return path;
 }
 
+void CDlgAddress::PlaceIndexKeys(bool letters) {
+    for (int i = 0; i < KANA_INDEX_KEYS; ++i) {
+        // The letters ABC to WXYZ (keys 1 to 8) stand two to a row from the top, in order, with no gap
+        // where the hidden first key would be.
+        const int place = letters && i >= 1 && i <= 8 ? i - 1 : i;
+        m_SkinTglKey[i]->SetX(595 + 100 * (place % 2));
+        m_SkinTglKey[i]->SetY(125 + 71 * (place / 2));
+    }
+    // The わ key takes the place of the empty ninth; the hyphen and delete keys of the keypad lie to the
+    // left.
+    m_SkinTglKey[10]->SetX(695);
+    m_SkinTglKey[10]->SetY(409);
+    m_SkinTglKey[9]->SetX(495);
+    m_SkinTglKey[9]->SetY(409);
+    m_SkinTglKey[11]->SetX(495);
+    m_SkinTglKey[11]->SetY(338);
+}
+
 void CDlgAddress::ShowLevel(int level) {
     m_Level = level;
     ShowFrameControls(true);
@@ -137,6 +149,7 @@ void CDlgAddress::ShowLevel(int level) {
 
     if (list) {
         DrawList(m_List[level], m_Labels[level], m_Page[level]);
+        PlaceIndexKeys(!IsJapanese());
         if (IsJapanese()) {
             SetKeyboardMode(KEYBOARD_KANA_INDEX, nullptr, nullptr, 0);
             CaptionIndexKeys(KEYBOARD_KANA_INDEX, m_SkinTglKey, KANA_INDEX_KEYS);
@@ -152,6 +165,7 @@ void CDlgAddress::ShowLevel(int level) {
         if (IsJapanese())
             m_SkinPicPath->SetText(PathOf(ADDRESS_LEVEL_ENTRY, u">"));
         CKanaIndex::CheckIndexKey(m_SkinTglKey, -1);
+        PlaceIndexKeys(false);
         SetKeyboardMode(KEYBOARD_DIGITS_HYPHEN, nullptr, m_SkinInput, ADDRESS_ENTRY_MAX_LENGTH);
         CaptionIndexKeys(KEYBOARD_DIGITS_HYPHEN, m_SkinTglKey, KANA_INDEX_KEYS);
     }

@@ -69,6 +69,9 @@ protected:
     CSkinButton* m_SkinBtnGroup[RESULT_ROWS_PER_PAGE] = {};
 
 private:
+    // The twelve keys in their places: the kana index and the keypad as laid out, or the Latin letters of
+    // the English index moved up into the place of the hidden first key.
+    void PlaceIndexKeys(bool letters);
     void ShowLevel(int level);
     void LoadLevelList(int key);
     void DrawList(const CArray<AddressItem>& list, const CStringArray& labels, int page);

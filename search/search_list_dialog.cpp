@@ -4,6 +4,7 @@
 #include "skin/skin_input.h"
 #include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
+#include "skin/soft_key_tables.h"
 
 #include <algorithm>
 
@@ -15,6 +16,11 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kDeleteKeyColour = RGB(255, 192, 0);
 constexpr int kWaKey = 10;
 constexpr int kEmptyKey = 9;
+// The grid of the 50 keys: ten columns of five.
+constexpr int kTableKeysX = 20;
+constexpr int kTableKeysY = 135;
+constexpr int kTableKeyPitchX = 76;
+constexpr int kTableKeyPitchY = 67;
 
 } // namespace
 
@@ -88,7 +94,9 @@ void CSearchListDialog::DrawRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE],
     for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
         const int n = first + r;
         const bool inList = n >= 0 && n < count;
-        rows[r]->SetText(!inList ? CString() : secondText ? items[n].secondText : items[n].name);
+        // An entry without a second text shows its name: a row that can be tapped never reads empty.
+        const bool second = inList && secondText && !items[n].secondText.IsEmpty();
+        rows[r]->SetText(!inList ? CString() : second ? items[n].secondText : items[n].name);
         rows[r]->SetEnabled(inList);
         // A row's label shows where it differs from the one of the row above on the page.
         const bool head = inList && n < labels.GetSize() && labels[n] != previous;
@@ -147,9 +155,9 @@ void CSearchListDialog::DrawPoiRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], con
 void CSearchListDialog::AddTableKeys(CSkinButton* keys[SEARCH_TABLE_KEYS]) {
     const CString mask = GetBitmapPath(u"btn_input_base2_mask.bmp");
     for (int k = 0; k < SEARCH_TABLE_KEYS; ++k) {
-        CSkinButton* key = AddControl(new CSkinButton(20 + 76 * (k / 5), 135 + 67 * (k % 5),
-                                                      GetBitmapPath(u"btn_input_base2.bmp"), mask,
-                                                      GetBitmapPath(u"btn_input_base2_dn.bmp"), mask));
+        CSkinButton* key = AddControl(new CSkinButton(
+            kTableKeysX + kTableKeyPitchX * (k / 5), kTableKeysY + kTableKeyPitchY * (k % 5),
+            GetBitmapPath(u"btn_input_base2.bmp"), mask, GetBitmapPath(u"btn_input_base2_dn.bmp"), mask));
         key->SetDisabledImage(GetBitmapPath(u"btn_input_base2_disable.bmp"));
         SetSearchFont(key, 32, 700);
         key->SetTextColor(k == SEARCH_TABLE_KEYS - 1 ? kDeleteKeyColour : kWhite);
@@ -191,8 +199,18 @@ void CSearchListDialog::AddEntryButtons(SkinEventCallback search) {
 }
 
 void CSearchListDialog::ShowTableKeys(bool visible) {
-    for (int k = 0; k < SEARCH_TABLE_KEYS; ++k)
-        m_SkinBtnKey[k]->SetVisible(visible && !GetSoftKey(k, 0).IsEmpty());
+    // Each key in its place on the grid for the mode: a keypad mode's keys stand as a keypad, in order.
+    for (int k = 0; k < SEARCH_TABLE_KEYS; ++k) {
+        const SoftKeyCell cell = SoftKeyGridCell(m_SoftKey, m_KeyboardMode, k);
+        CSkinButton* key = m_SkinBtnKey[k];
+        if (cell.column >= 0) {
+            key->SetX(kTableKeysX + kTableKeyPitchX * cell.column);
+            key->SetY(kTableKeysY + kTableKeyPitchY * cell.row);
+        }
+        key->SetVisible(visible && cell.column >= 0 && !GetSoftKey(k, 0).IsEmpty());
+        // The delete key reads in its own colour wherever the mode puts it.
+        key->SetTextColor(GetSoftKey(k, 1) == SOFT_KEY_DELETE ? kDeleteKeyColour : kWhite);
+    }
     for (CSkinControl* control :
          {static_cast<CSkinControl*>(m_SkinBtnClear), static_cast<CSkinControl*>(m_SkinTglSearchType),
           static_cast<CSkinControl*>(m_SkinBtnSearch)})

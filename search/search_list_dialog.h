@@ -44,7 +44,8 @@ protected:
     // The five rows of a region list with their group labels (which take no taps); the rows start disabled.
     void AddRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], CSkinButton* groups[RESULT_ROWS_PER_PAGE],
                        SkinEventCallback click, const RegionRowStyle& style = {});
-    // Shows a page of a region list from index first on: each row the entry's name (or its second text),
+    // Shows a page of a region list from index first on: each row the entry's name (or its second text, the
+    // name where an entry has none),
     // enabled, and its group label where the label changes on the page (no labels: none). Rows past the end
     // are empty and disabled.
     void DrawRegionRows(CSkinButton* rows[RESULT_ROWS_PER_PAGE], CSkinButton* groups[RESULT_ROWS_PER_PAGE],

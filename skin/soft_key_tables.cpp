@@ -232,3 +232,18 @@ void FillSoftKeyTable(int mode, SoftKeyTable& table) {
         break;
     }
 }
+
+SoftKeyCell SoftKeyGridCell(const SoftKeyTable& table, int mode, int key) {
+    if (key < 0 || key >= SOFT_KEY_COUNT)
+        return {};
+    if (SoftKeyboardKeyCount(mode) == SOFT_KEY_COUNT)
+        return {key / SOFT_KEY_GRID_ROWS, key % SOFT_KEY_GRID_ROWS};
+    if (key >= kPadKeys || table[key][0].IsEmpty())
+        return {};
+    int place = 0;
+    for (int before = 0; before < key; ++before) {
+        if (!table[before][0].IsEmpty())
+            ++place;
+    }
+    return {place % SOFT_KEYPAD_COLUMNS, place / SOFT_KEYPAD_COLUMNS};
+}

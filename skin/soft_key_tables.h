@@ -60,3 +60,20 @@ int SoftKeyboardKeyCount(int mode);
 
 // Empties the table, then fills the keys of the mode; a mode without a table leaves it empty.
 void FillSoftKeyTable(int mode, SoftKeyTable& table);
+
+// A place on a screen's grid of 50 keys, ten columns of five keys; column -1: the key has no place there.
+struct SoftKeyCell {
+    int column = -1;
+    int row = -1;
+};
+constexpr int SOFT_KEY_GRID_COLUMNS = 10;
+constexpr int SOFT_KEY_GRID_ROWS = 5;
+// A keypad laid on the grid is this many keys wide.
+constexpr int SOFT_KEYPAD_COLUMNS = 3;
+
+// Where key k of the mode stands on a screen that lays its keys out as the grid of 50. A table's keys stand
+// where the table puts them (column k / 5, row k % 5). A keypad mode's keys with a caption in the table
+// (filled for that mode) stand as a keypad from the grid's top left corner, three to a row in the order of
+// their keys (the Latin letters: ABC DEF GHI, JKL MNO PQRS, TUV WXYZ ←); its keys without one have no
+// place, so that no gap is left where the keypad's own layout has an empty key.
+SoftKeyCell SoftKeyGridCell(const SoftKeyTable& table, int mode, int key);

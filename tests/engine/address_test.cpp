@@ -1,5 +1,6 @@
 #include "engine/address.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/utf8.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/address_file_writer.h"
 
@@ -114,6 +115,37 @@ TEST_F(AddressTest, PrefecturesInSlotOrderFilteredByTheirInitials) {
     EXPECT_GT(tokyo.childRef, 0);
     // A prefecture without cities is final.
     EXPECT_LT(Only(u"さ", ADDRESS_LEVEL_PREFECTURE, 0).childRef, 0);
+}
+
+// A prefecture, city or town may carry its name in Latin letters behind its reading: the lists give it as
+// the entry's second text and the reading without it; an entry without one has no second text, and the
+// entries after a longer reading are found as before.
+TEST_F(AddressTest, ALatinNameBehindTheReadingIsTheSecondText) {
+    std::vector<AddressPrefectureDesc> tree = SampleTree();
+    tree[0].english = u"Tokyo";
+    tree[0].cities[0].english = u"Chiyoda";
+    tree[0].cities[0].towns[0].english = u"Marunouchi";
+    Write(AddressFileBytes(tree));
+    struct Case {
+        AddressItem item;
+        const char16_t* reading;
+        const char16_t* secondText;
+    };
+    const Case cases[] = {
+        {Tokyo(), u"とうきょうと", u"Tokyo"},
+        {Chiyoda(), u"ちよだく", u"Chiyoda"},
+        {Marunouchi(), u"まるのうち", u"Marunouchi"},
+        {Otemachi(), u"おおてまち", u""},
+        {Only(u"か", ADDRESS_LEVEL_PREFECTURE, 0), u"かながわけん", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.item.name));
+        EXPECT_EQ(c.item.reading, c.reading);
+        EXPECT_EQ(c.item.secondText, c.secondText);
+    }
+    EXPECT_EQ(List(u"", ADDRESS_LEVEL_TOWN, Chiyoda().childRef, 0),
+              (NameList{u"大手町", u"丸の内", u"有楽町"}));
+    EXPECT_EQ(m_Reader->CountList(u"", ADDRESS_LEVEL_PREFECTURE, 0, 0), 5);
 }
 
 TEST_F(AddressTest, CitiesAndTownsFollowTheModeAndTheirChildFields) {

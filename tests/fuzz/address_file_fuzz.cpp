@@ -19,6 +19,7 @@ constexpr INT_PTR kFollowed = 2;
 // prefecture without cities.
 std::vector<AddressPrefectureDesc> SampleTree() {
     AddressTownDesc marunouchi{1001, u"丸の内", u"まるのうち", {110, 210}, {}};
+    marunouchi.english = u"Marunouchi";
     marunouchi.chomes = {{1, {111, 211}, {{1, {1, 1}}, {2, {2, 2}}}}, {3, {113, 213}, {}}};
     AddressTownDesc otemachi{1003, u"大手町", u"おおてまち", {130, 230}, {}};
     otemachi.chomes = {{1, {131, 231}, {{4, {4, 4}}, {4, {44, 44}}}}};

@@ -39,6 +39,9 @@ std::vector<std::string> FuzzSeeds() {
     PatchLe(longMemo, PointFileRecordAt(points, 2) + 16, std::uint16_t{4002});
     LeBytes bigCount = PointFileBytes(points);
     PatchLe(bigCount, kPointFileCountAt, std::uint32_t{0x7FFFFFFF});
+    // Records past the count, kept aside before the save drops them.
+    PointFileDesc countShort = points;
+    countShort.declaredCount = 1;
     // Points at the corners of the map range, as a hand-edited file can hold them.
     PointFileDesc corners;
     corners.records = {Record(INT32_MIN, u"隅", u"その他", u""), Record(INT32_MAX, u"隅", u"その他", u"")};
@@ -50,6 +53,7 @@ std::vector<std::string> FuzzSeeds() {
             AsSeed(oddLength),
             AsSeed(longMemo),
             AsSeed(bigCount),
+            AsSeed(PointFileBytes(countShort)),
             AsSeed(PointFileBytes(corners))};
 }
 

@@ -1,6 +1,7 @@
 // The destination history on the sample world: the destinations of earlier routes newest first with their
 // dates, chosen to be shown on the map, and deleted in the delete mode; the registered points sharing the
 // file are left alone.
+#include "platform/files/file_fault_injection.h"
 #include "points/dlg_goal_history.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
@@ -10,6 +11,7 @@
 #include "tests/points/stored_point_scene.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 using namespace stored_point_test;
@@ -33,6 +35,7 @@ public:
     bool RemoveEnabled() const { return m_SkinBtnRemoveHist->IsEnabled(); }
     bool PopupShown() const { return m_SkinPicPopupFrame != nullptr && m_SkinPicPopupFrame->IsVisible(); }
     CString Guide() const { return m_SkinTxtGuide->GetText(); }
+    CString PopupMessage() const { return m_SkinTextPopupMessage->GetText(); }
 };
 
 POINT Row(int r) {
@@ -161,6 +164,37 @@ TEST_F(GoalHistoryTest, MarkedDestinationsOnTwoPagesAreDeletedAfterTheConfirmati
     fe.Then([&] { EXPECT_FALSE(history->IsDeleteMode()); });
     Tap(kBack);
     EXPECT_EQ(history->DoModal(), SEARCH_END_BACK);
+}
+
+TEST_F(GoalHistoryTest, ADeletionThatCouldNotBeSavedIsReportedAndEveryDestinationStays) {
+    WritePins(History(7));
+    const std::vector<std::u16string> stored = Destinations();
+    auto history = Make();
+    Tap(kRemove);
+    Tap(Row(0));
+    Tap(Row(2));
+    Tap(kRemove);
+    // The save's first write fails: the old file stands.
+    std::unique_ptr<CFileFaultInjection> fault;
+    fe.Then([&] { fault = std::make_unique<CFileFaultInjection>(FileFault::Write, 1); });
+    Tap(kPopupOk);
+    fe.Then([&] {
+        fault.reset();
+        EXPECT_TRUE(history->PopupShown());
+        EXPECT_EQ(history->PopupMessage(), CString(u"選択履歴を\n消去できませんでした。"));
+        EXPECT_FALSE(history->IsDeleteMode());
+        EXPECT_EQ(Destinations(), stored);
+        // The list shows what is stored, newest first.
+        EXPECT_EQ(history->GetPointList().size(), 7u);
+        EXPECT_EQ(history->Rows()[0], u"目的地7 | 2026/12/07 09:05");
+    });
+    Shot("history_not_saved.png");
+    Tap(kPopupCentre);
+    fe.Then([&] { EXPECT_FALSE(history->PopupShown()); });
+    Tap(kBack);
+    EXPECT_EQ(history->DoModal(), SEARCH_END_BACK);
+    history.reset();
+    EXPECT_EQ(Destinations(), stored);
 }
 
 TEST_F(GoalHistoryTest, AHistoryLongerThanAHundredIsClearedWholeAndLeavesBlankRows) {

@@ -7,7 +7,9 @@
 #include "tools/writers/pack_archive_writer.h"
 #include "tools/writers/point_file_writer.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -309,44 +311,56 @@ void MakeTextOdd(LeBytes& bytes, std::size_t record, std::size_t lengthField, st
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(textEnd), std::uint8_t{0x7F});
 }
 
-TEST_F(PointFileTest, TheCountNamesTheRecordsReadAndACutLeavesTheWholeRecordsBeforeIt) {
+// A damaged file gives the whole records its count names, as far as the file holds them, and is kept aside
+// untouched before a save replaces it: one cut short, and one that holds more than the list keeps, which
+// the save would drop without a trace.
+TEST_F(PointFileTest, TheCountNamesTheRecordsReadAndADamagedFileIsKeptAsideBeforeTheSave) {
     const PointFileDesc sample = Sample();
     const std::size_t second = PointFileRecordAt(sample, 1);
     const std::size_t third = PointFileRecordAt(sample, 2);
     // The second record's name (青葉市役所, 10 bytes) ends after its head, icon and mask texts.
     const std::size_t secondNameEnd = second + kPointRecordHeadSize + 2 * (15 + 20) + 10;
+    PointFileDesc countShort = sample;
+    countShort.declaredCount = 2;
     struct Case {
         const char* what;
-        std::function<void(LeBytes&)> damage;
-        int kept; // the records read
-        bool cut; // the file is cut short: a copy is set aside
+        std::function<LeBytes()> bytes;
+        int kept;       // the records read
+        bool keptAside; // a copy of the file as it was is set aside
+    };
+    const auto damaged = [&](std::function<void(LeBytes&)> damage) {
+        return [&sample, damage] {
+            LeBytes bytes = PointFileBytes(sample);
+            damage(bytes);
+            return bytes;
+        };
     };
     const Case cases[] = {
-        {"bytes after the last record",
-         [](LeBytes& b) {
+        {"a whole file", [&] { return PointFileBytes(sample); }, 4, false},
+        // More than the list keeps.
+        {"bytes after the last record", damaged([](LeBytes& b) {
              b.insert(b.end(), {1, 2, 3, 4, 5});
-         },
-         4, false},
-        {"a count short of the records", [](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{2}); },
-         2, false},
-        {"a name of an odd length", [&](LeBytes& b) { MakeTextOdd(b, second, 14, secondNameEnd); }, 4, false},
-        {"a count beyond the records", [](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{5}); }, 4,
-         true},
-        {"a huge count", [](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{0xFFFFFFF0}); }, 4,
-         true},
-        {"a memo running past the end", [&](LeBytes& b) { PatchLe(b, second + 16, std::uint16_t{3998}); }, 1,
-         true},
-        {"a file cut inside the last text", [](LeBytes& b) { b.resize(b.size() - 3); }, 3, true},
-        {"a file cut inside a head", [&](LeBytes& b) { b.resize(third + 10); }, 2, true},
-        {"a header alone cut short", [](LeBytes& b) { b.resize(40); }, 0, true},
+         }),
+         4, true},
+        {"a count short of the records", [&] { return PointFileBytes(countShort); }, 2, true},
+        {"a name of an odd length", damaged([&](LeBytes& b) { MakeTextOdd(b, second, 14, secondNameEnd); }),
+         4, true},
+        // Cut short.
+        {"a count beyond the records",
+         damaged([](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{5}); }), 4, true},
+        {"a huge count",
+         damaged([](LeBytes& b) { PatchLe(b, kPointFileCountAt, std::uint32_t{0xFFFFFFF0}); }), 4, true},
+        {"a memo running past the end",
+         damaged([&](LeBytes& b) { PatchLe(b, second + 16, std::uint16_t{3998}); }), 1, true},
+        {"a file cut inside the last text", damaged([](LeBytes& b) { b.resize(b.size() - 3); }), 3, true},
+        {"a file cut inside a head", damaged([&](LeBytes& b) { b.resize(third + 10); }), 2, true},
+        {"a header alone cut short", damaged([](LeBytes& b) { b.resize(40); }), 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(HostDamaged());
-        LeBytes bytes = PointFileBytes(sample);
-        c.damage(bytes);
-        const std::string damaged = AsString(bytes);
-        device.WriteFile(kPath, damaged);
+        const std::string held = AsString(c.bytes());
+        device.WriteFile(kPath, held);
         auto points = Open();
         ASSERT_EQ(points->GetCount(), c.kept);
         for (int i = 0; i < c.kept; ++i) {
@@ -357,15 +371,18 @@ TEST_F(PointFileTest, TheCountNamesTheRecordsReadAndACutLeavesTheWholeRecordsBef
         }
         if (c.kept > 2)
             EXPECT_EQ(points->GetMemo(2), CString(u"2"));
-        // The file itself stays as it was until a save; a cut file is copied aside untouched.
-        EXPECT_EQ(OnDisk(), damaged);
-        EXPECT_EQ(fs::exists(HostDamaged()), c.cut);
+        // The file itself stays as it was until a save, and after the save the copy holds it whole.
+        EXPECT_EQ(OnDisk(), held);
+        EXPECT_EQ(fs::exists(HostDamaged()), c.keptAside);
         EXPECT_FALSE(points->IsWriteBlocked());
         points->AddPoint(1, 2, u"", u"", u"新しい地点", u"その他");
         EXPECT_TRUE(points->Save());
-        if (c.cut)
-            EXPECT_EQ(CTempDevice::ReadHostFile(HostDamaged()), damaged);
+        if (c.keptAside)
+            EXPECT_EQ(CTempDevice::ReadHostFile(HostDamaged()), held);
+        // The file the save wrote is whole: loading it sets nothing aside again.
+        fs::remove(HostDamaged());
         EXPECT_EQ(CPointFile(&common, kPath, kIconFolder).GetCount(), c.kept + 1);
+        EXPECT_FALSE(fs::exists(HostDamaged()));
     }
 }
 
@@ -383,7 +400,8 @@ TEST_F(PointFileTest, AMemoLongerThanTheListKeepsIsCutAndTheRecordsAfterItStay) 
     ASSERT_EQ(points->GetCount(), 4);
     EXPECT_EQ(points->GetMemo(1), CString(layout.records[1].memo));
     EXPECT_EQ(points->GetName(3), CString(layout.records[3].name));
-    EXPECT_FALSE(fs::exists(HostDamaged()));
+    // The next save keeps only the first 2000 characters: the file is kept aside as it was.
+    EXPECT_EQ(CTempDevice::ReadHostFile(HostDamaged()), AsString(bytes));
 }
 
 TEST_F(PointFileTest, AGoodTwinIsTakenWhenTheFileIsDamaged) {
@@ -397,26 +415,30 @@ TEST_F(PointFileTest, AGoodTwinIsTakenWhenTheFileIsDamaged) {
 }
 
 TEST_F(PointFileTest, AFileThatCannotBeSetAsideIsNeverWrittenOver) {
-    LeBytes bytes = PointFileBytes(Sample());
-    PatchLe(bytes, kPointFileCountAt, std::uint32_t{9});
-    const std::string damaged = AsString(bytes);
-    device.WriteFile(kPath, damaged);
-    {
-        std::unique_ptr<CPointFile> points;
+    // A file cut short, and one holding records past its count.
+    for (const std::uint32_t count : {9u, 2u}) {
+        SCOPED_TRACE(count);
+        PointFileDesc layout = Sample();
+        layout.declaredCount = count;
+        const std::string damaged = AsString(PointFileBytes(layout));
+        device.WriteFile(kPath, damaged);
         {
-            CFileFaultInjection fault(FileFault::Write, 1);
-            points = Open();
+            std::unique_ptr<CPointFile> points;
+            {
+                CFileFaultInjection fault(FileFault::Write, 1);
+                points = Open();
+            }
+            // The whole records are there to see, but the file they came from is not replaced by them.
+            EXPECT_EQ(points->GetCount(), std::min(4, static_cast<int>(count)));
+            EXPECT_TRUE(points->IsWriteBlocked());
+            points->AddPoint(1, 2, u"", u"", u"新しい地点", u"その他");
+            EXPECT_FALSE(points->Save());
+            // Another file may still take the list.
+            EXPECT_TRUE(points->Write(u"\\Storage Card\\tmp\\MARK\\POINTCOPY.DAT"));
         }
-        // The whole records are there to see, but the file they came from is not replaced by them.
-        EXPECT_EQ(points->GetCount(), 4);
-        EXPECT_TRUE(points->IsWriteBlocked());
-        points->AddPoint(1, 2, u"", u"", u"新しい地点", u"その他");
-        EXPECT_FALSE(points->Save());
-        // Another file may still take the list.
-        EXPECT_TRUE(points->Write(u"\\Storage Card\\tmp\\MARK\\POINTCOPY.DAT"));
+        EXPECT_EQ(OnDisk(), damaged);
+        EXPECT_FALSE(fs::exists(HostTemporary()));
     }
-    EXPECT_EQ(OnDisk(), damaged);
-    EXPECT_FALSE(fs::exists(HostTemporary()));
 }
 
 TEST_F(PointFileTest, AFileThatIsThereButCannotBeOpenedMakesEverySaveFail) {

@@ -27,6 +27,13 @@ public:
         return rows;
     }
     bool RowEnabled(int row) const { return m_SkinBtnList[row]->IsEnabled(); }
+    // Which rows show their point's flag.
+    std::vector<bool> Flags() const {
+        std::vector<bool> shown;
+        for (const CSkinButton* icon : m_SkinBtnListIcon)
+            shown.push_back(icon->IsVisible());
+        return shown;
+    }
     CString Pending() const { return m_SkinInput->GetPendingText(); }
     bool SaveShown() const { return m_SkinBtnSavePoint->IsVisible(); }
     bool ClearShown() const { return m_SkinBtnInputClear->IsVisible(); }
@@ -131,7 +138,19 @@ TEST_F(RegistPointTest, APointRegisteredFromTheMapIsFoundInItsCategoryEditedAndD
         EXPECT_EQ(list->Rows(), rows);
     });
     Shot("regist_list.png");
+    const std::vector<bool> twoFlags = {true, true, false, false, false};
     Tap(kEditSelect);
+    fe.Then([&] { EXPECT_EQ(list->Flags(), twoFlags); });
+    Shot("regist_edit_select.png");
+    // Back from the edit panel: the list in the select mode again, with its flags.
+    Tap(Row(1));
+    Tap(kBack);
+    fe.Then([&] {
+        EXPECT_EQ(list->GetMode(), REGIST_MODE_LIST);
+        EXPECT_TRUE(list->IsSelectMode());
+        EXPECT_EQ(list->Flags(), twoFlags);
+    });
+    Shot("regist_edit_back.png");
     Tap(Row(1));
     fe.Then([&] {
         EXPECT_EQ(list->GetMode(), REGIST_MODE_EDIT);
@@ -149,6 +168,7 @@ TEST_F(RegistPointTest, APointRegisteredFromTheMapIsFoundInItsCategoryEditedAndD
         EXPECT_EQ(list->GetCategory(), POINT_CATEGORY_SHOPPING);
         const std::vector<std::u16string> rows = {u"青葉中央市場", u"もり", u"", u"", u""};
         EXPECT_EQ(list->Rows(), rows);
+        EXPECT_EQ(list->Flags(), twoFlags);
         EXPECT_EQ(NamesIn(u"仕事"), std::vector<std::u16string>{u"青葉市役所"});
         EXPECT_EQ(
             Pins().back(),
@@ -164,6 +184,7 @@ TEST_F(RegistPointTest, APointRegisteredFromTheMapIsFoundInItsCategoryEditedAndD
         EXPECT_FALSE(list->PopupShown());
         EXPECT_EQ(NamesIn(u"買い物").size(), 2u);
     });
+    Shot("regist_delete_select.png");
     Tap(Row(1));
     Shot("regist_delete_confirm.png");
     Tap(kPopupOk);

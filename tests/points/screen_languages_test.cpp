@@ -13,10 +13,13 @@
 #include "search/dlg_local_facility.h"
 #include "search/dlg_tel.h"
 #include "skin/search_end_codes.h"
+#include "skin/soft_key_tables.h"
 #include "tests/points/stored_point_scene.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 using namespace stored_point_test;
@@ -57,5 +60,50 @@ TEST_F(ScreenLanguagesTest, EachScreenOpensInJapaneseAndInEnglish) {
         }
         Open<CDlgGoalHistory>("open_history", suffix);
         Open<CDlgRouteInfo>("open_route_info", suffix);
+    }
+}
+
+// States further in, in the generated skin: the travel guide's detail with the hit's reading and name over
+// the title, the address lists and the house-number entry, and the facility-name keyboard, in both
+// languages (in English the address rows read the entries' Latin names and the letters stand as a keypad).
+TEST_F(ScreenLanguagesTest, DeeperStatesReadInJapaneseAndInEnglish) {
+    struct Keys {
+        SoftKeyTable table;
+    };
+    const auto hiragana = std::make_unique<Keys>();
+    FillSoftKeyTable(KEYBOARD_HIRAGANA_TABLE, hiragana->table);
+    const auto tableKey = [&](char16_t kana) {
+        for (int k = 0; k < SOFT_KEY_COUNT; ++k)
+            if (hiragana->table[k][0] == CString(std::u16string(1, kana)))
+                fe.Tap(20 + 76 * (k / 5) + 36, 135 + 67 * (k % 5) + 31);
+    };
+    for (const auto& [language, suffix] :
+         {std::pair{LANG_JAPANESE, "_ja.png"}, std::pair{LANG_ENGLISH, "_en.png"}}) {
+        common.SetLanguage(language);
+        {
+            CDlgGuidebook screen(&common, engine, &frame);
+            fe.Tap(562, 205); // by name
+            for (const char16_t kana : std::u16string_view(u"あおは゛"))
+                tableKey(kana);
+            fe.Tap(741, 95);  // search
+            fe.Tap(632, 231); // the second hit's detail
+            OpenAndShoot(screen, std::string("guidebook_detail") + suffix);
+        }
+        {
+            CDlgAddress screen(&common, engine, &frame);
+            fe.Tap(240, 158); // 東都
+            Shot((std::string("address_cities") + suffix).c_str());
+            fe.Tap(240, 158); // 青葉市
+            // The た row: its kana key, or GHI, which stands one place further up in English: 中央.
+            fe.Tap(language == LANG_ENGLISH ? 643 : 743, 229);
+            Shot((std::string("address_towns") + suffix).c_str());
+            fe.Tap(240, 158);
+            OpenAndShoot(screen, std::string("address_entry") + suffix);
+        }
+        {
+            CDlgFacility screen(&common, engine, &frame);
+            fe.Tap(550, 385); // 飲食店
+            OpenAndShoot(screen, std::string("facility_keyboard") + suffix);
+        }
     }
 }

@@ -7,8 +7,10 @@
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
+#include "tools/skin/skin_marks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -23,16 +25,21 @@ std::string BaseName(const CString& path) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// The file name of the control's picture at rest; empty for a control without one.
+CString PictureOf(CSkinControl* control) {
+    if (auto* button = dynamic_cast<CSkinButton*>(control))
+        return button->GetImageName();
+    if (auto* toggle = dynamic_cast<CSkinToggle*>(control))
+        return toggle->GetOffImageName();
+    if (auto* image = dynamic_cast<CSkinPicture*>(control))
+        return image->GetImageName();
+    return CString();
+}
+
 // A control as a person finds it on the screen: its kind, its picture and its text.
 std::string Label(CSkinControl* control) {
     std::string label = Utf8(control->GetTypeName());
-    CString picture;
-    if (auto* button = dynamic_cast<CSkinButton*>(control))
-        picture = button->GetImageName();
-    else if (auto* toggle = dynamic_cast<CSkinToggle*>(control))
-        picture = toggle->GetOffImageName();
-    else if (auto* image = dynamic_cast<CSkinPicture*>(control))
-        picture = image->GetImageName();
+    const CString picture = PictureOf(control);
     if (!picture.IsEmpty())
         label += " " + BaseName(picture);
     if (!control->GetText().IsEmpty())
@@ -101,11 +108,27 @@ std::vector<DrawnText> Texts(CDC& dc, CSkinControl* control) {
     return texts;
 }
 
+// Where on the screen the control's picture, as the skin draws it, carries a check box: a picture laid
+// inside another passes for a badge on it, but not over the box that the user ticks.
+std::optional<CRect> CheckBoxOf(CSkinControl* control, const CRect& rect) {
+    const CString picture = PictureOf(control);
+    if (picture.IsEmpty())
+        return std::nullopt;
+    const std::optional<SkinMarkBox> box = SkinCheckBoxOfFile(BaseName(picture), control->IsEnabled());
+    if (!box)
+        return std::nullopt;
+    return CRect(rect.left + static_cast<int>(std::floor(box->x)),
+                 rect.top + static_cast<int>(std::floor(box->y)),
+                 rect.left + static_cast<int>(std::ceil(box->x + box->w)),
+                 rect.top + static_cast<int>(std::ceil(box->y + box->h)));
+}
+
 struct Shown {
     CSkinControl* control;
     CRect rect;
     bool seeThrough; // draws nothing but its text
     std::vector<DrawnText> texts;
+    std::optional<CRect> checkBox;
 };
 
 bool Meets(const CRect& a, const CRect& b) {
@@ -142,12 +165,15 @@ void CheckCanvas(CSkinCanvas* canvas, CDC& dc, std::vector<ScreenLayoutFault>& f
         // A picture over the whole screen (a view laid over the screen) covers all beneath it on purpose.
         if (!seeThrough && Inside(client, rect))
             shown.clear();
-        shown.push_back(Shown{control, rect, seeThrough, Texts(dc, control)});
+        shown.push_back(Shown{control, rect, seeThrough, Texts(dc, control), CheckBoxOf(control, rect)});
     }
     for (const Shown& item : shown)
-        for (const DrawnText& text : item.texts)
+        for (const DrawnText& text : item.texts) {
             if (text.runsOut)
                 faults.push_back({Label(item.control), "", "its text runs out of it"});
+            if (item.checkBox && Meets(text.ink, *item.checkBox))
+                faults.push_back({Label(item.control), "", "its text runs over its check box"});
+        }
     for (std::size_t low = 0; low < shown.size(); ++low) {
         const Shown& lower = shown[low];
         for (std::size_t up = low + 1; up < shown.size(); ++up) {
@@ -165,6 +191,8 @@ void CheckCanvas(CSkinCanvas* canvas, CDC& dc, std::vector<ScreenLayoutFault>& f
                 for (const DrawnText& text : lower.texts)
                     if (Meets(text.ink, upper.rect))
                         what = "the upper one covers the text of the lower one";
+                if (!what && lower.checkBox && Meets(*lower.checkBox, upper.rect))
+                    what = "the upper one lies over the check box of the lower one";
                 if (!what && !lower.seeThrough && !Inside(upper.rect, lower.rect))
                     what = Inside(lower.rect, upper.rect) ? "the upper one hides the lower one"
                                                           : "the two overlap";

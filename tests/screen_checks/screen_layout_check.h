@@ -1,7 +1,8 @@
 // The layout check of a screen state as the user sees it: over the visible controls of every canvas whose
 // window is shown, it finds two pictures that overlap without one lying wholly inside the other, a control
-// that covers the text of a control beneath it, two texts drawn over each other, and a text that runs out
-// of its control (measured in the font the control draws it with). While a confirmation pop-up is up only
+// that covers the text of a control beneath it or the check box its picture carries (where the skin table
+// puts it), two texts drawn over each other, and a text that runs out of its control (measured in the font
+// the control draws it with). While a confirmation pop-up is up only
 // the pop-up's controls count: the screen beneath is meant to be covered.
 #pragma once
 

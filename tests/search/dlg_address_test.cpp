@@ -8,7 +8,9 @@
 #include "skin/skin_toggle.h"
 #include "tests/search/finder_screen_scene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,23 @@ public:
         return static_cast<const char16_t*>(m_SkinTglKey[key]->GetText());
     }
     bool KeyVisible(int key) const { return m_SkinTglKey[key]->IsVisible(); }
+    bool RowEnabled(int row) const { return m_SkinBtnRow[row]->IsEnabled(); }
+    // The captions of the index keys shown, read row by row from the top, each row from the left; with
+    // whether they fill the two columns from the top left without a gap.
+    std::vector<std::u16string> KeysInReadingOrder(bool* withoutGap) const {
+        std::map<std::pair<int, int>, std::u16string> byPlace;
+        for (const CSkinToggle* key : m_SkinTglKey)
+            if (key->IsVisible())
+                byPlace[{key->GetY(), key->GetX()}] = static_cast<const char16_t*>(key->GetText());
+        std::vector<std::u16string> keys;
+        *withoutGap = true;
+        for (const auto& [place, caption] : byPlace) {
+            const int p = static_cast<int>(keys.size());
+            *withoutGap = *withoutGap && place == std::pair(125 + 71 * (p / 2), 595 + 100 * (p % 2));
+            keys.push_back(caption);
+        }
+        return keys;
+    }
     bool ViewMapEnabled() const { return m_SkinBtnViewMap->IsEnabled(); }
 };
 
@@ -66,6 +85,8 @@ protected:
             x = 495, y = 338;
         fe.Tap(x + 48, y + 33);
     }
+    // Index key i (1 to 8) of the English lists: ABC to WXYZ two to a row from the top, in order.
+    void LetterKey(int i) { fe.Tap(595 + 100 * ((i - 1) % 2) + 48, 125 + 71 * ((i - 1) / 2) + 33); }
     void ViewMap() { fe.Tap(680, 90); }
     void Back() { fe.Tap(690, 35); }
     // From the prefecture list to the entry of 青葉市 中央.
@@ -136,7 +157,7 @@ TEST_F(AddressTest, AnAddressOfTheCityIsFoundDownToItsHouseNumber) {
     const auto [chosen, point, name, text] = ResultOf(*screen);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(name, CString(u"中央2-3"));
-    EXPECT_EQ(text, CString(u"2-3"));
+    EXPECT_EQ(text, CString(u"Chuo2-3"));
     EXPECT_EQ(point.x, kChuoX + 600 + 60);
     EXPECT_EQ(point.y, kChuoY + 40);
 }
@@ -210,6 +231,94 @@ TEST_F(AddressTest, BackClimbsOneLevelAndKeepsEachListAsItWas) {
     Back();
     Back();
     EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
+}
+
+// Every row a user can tap reads, in Japanese and in English (the entries' Latin names), on the prefecture
+// and city lists and on every kana row of every city's towns; and in English, too, an address is found down
+// to its house number.
+TEST_F(AddressTest, EveryRowThatCanBeTappedReadsInBothLanguagesDownToTheHouseNumber) {
+    constexpr int kCities = 5;
+    for (const int language : {LANG_JAPANESE, LANG_ENGLISH}) {
+        SCOPED_TRACE(language);
+        const bool english = language == LANG_ENGLISH;
+        world.common.SetLanguage(language);
+        screen = std::make_unique<CAddressUnderTest>(&world.common, world.engine.get(), &world.frame);
+        int rowsRead = 0;
+        const auto everyRowReads = [&](std::string where) {
+            fe.Then([&, where] {
+                SCOPED_TRACE(where);
+                for (int r = 0; r < RESULT_ROWS_PER_PAGE; ++r) {
+                    if (!screen->RowEnabled(r))
+                        continue;
+                    const std::u16string text = screen->Rows()[r];
+                    EXPECT_FALSE(text.empty()) << "row " << r;
+                    if (english) {
+                        EXPECT_TRUE(std::ranges::all_of(text, [](char16_t c) { return c < 0x80; }))
+                            << "row " << r << ": " << ToUtf8(CString(text));
+                    }
+                    ++rowsRead;
+                }
+            });
+        };
+        everyRowReads("prefectures");
+        TapRow(0);
+        everyRowReads("cities");
+        for (int city = 0; city < kCities; ++city) {
+            TapRow(city);
+            everyRowReads("city " + std::to_string(city));
+            for (int key = 0; key < KANA_INDEX_KEYS; ++key) {
+                // The keys the language shows: the kana rows, or ABC to WXYZ in their places.
+                const bool shown = english ? key >= 1 && key <= 8 : key != 9 && key != 11;
+                if (!shown)
+                    continue;
+                if (english)
+                    LetterKey(key);
+                else
+                    Key(key);
+                everyRowReads("city " + std::to_string(city) + " key " + std::to_string(key));
+            }
+            Back();
+        }
+        fe.Then([&] { EXPECT_GT(rowsRead, 2 + kCities); });
+        if (english) {
+            fe.Then([&] {
+                bool withoutGap = false;
+                const std::vector<std::u16string> letters = {u"ABC", u"DEF",  u"GHI", u"JKL",
+                                                             u"MNO", u"PQRS", u"TUV", u"WXYZ"};
+                EXPECT_EQ(screen->KeysInReadingOrder(&withoutGap), letters);
+                EXPECT_TRUE(withoutGap);
+            });
+            Shot("address_cities_english.png");
+        }
+
+        // 青葉市, the た row (in English the key GHI in its place), 中央, 2-3.
+        TapRow(0);
+        if (english)
+            LetterKey(3);
+        else
+            Key(3);
+        if (english) {
+            fe.Then([&] {
+                EXPECT_EQ(screen->Rows()[0], u"Chuo");
+                EXPECT_EQ(screen->KeyCaption(3), u"GHI");
+            });
+            Shot("address_towns_english.png");
+        }
+        TapRow(0);
+        Key(1);
+        Key(9);
+        Key(2);
+        if (english)
+            Shot("address_entry_english.png");
+        ViewMap();
+        EXPECT_EQ(screen->DoModal(), SEARCH_END_SHOW_POINT);
+        const auto [chosen, point, name, text] = ResultOf(*screen);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(name, CString(u"中央2-3"));
+        EXPECT_EQ(text, CString(u"Chuo2-3"));
+        EXPECT_EQ(point.x, kChuoX + 660);
+        EXPECT_EQ(point.y, kChuoY + 40);
+    }
 }
 
 TEST_F(AddressTest, AKanaKeyOfTheCityListJumpsToItsRowOrTheNextOne) {

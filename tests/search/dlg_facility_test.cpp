@@ -9,6 +9,7 @@
 #include "tests/search/finder_screen_scene.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,30 @@ public:
     bool RowEnabled(int row) const { return m_SkinBtnRow[row]->IsEnabled(); }
     std::u16string Heading() const { return static_cast<const char16_t*>(m_SkinTextHeading->GetText()); }
     int InputX() const { return m_SkinInput->GetX(); }
+    std::u16string Entry() const { return static_cast<const char16_t*>(m_SkinInput->GetInputText()); }
+    // The captions of the keys shown, row by row from the top as they stand, each row from the left; and
+    // whether every row starts at the grid's left edge and keeps the grid's pitch.
+    std::vector<std::vector<std::u16string>> KeyRows(bool* onTheGrid) const {
+        std::map<int, std::map<int, std::u16string>> byPlace;
+        for (const CSkinButton* key : m_SkinBtnKey)
+            if (key->IsVisible())
+                byPlace[key->GetY()][key->GetX()] = static_cast<const char16_t*>(key->GetText());
+        std::vector<std::vector<std::u16string>> rows;
+        *onTheGrid = true;
+        int expectedY = 135;
+        for (const auto& [y, row] : byPlace) {
+            *onTheGrid = *onTheGrid && y == expectedY;
+            expectedY += 67;
+            int expectedX = 20;
+            rows.emplace_back();
+            for (const auto& [x, caption] : row) {
+                *onTheGrid = *onTheGrid && x == expectedX;
+                expectedX += 76;
+                rows.back().push_back(caption);
+            }
+        }
+        return rows;
+    }
 };
 
 class FacilityTest : public FinderScreenTest {
@@ -139,6 +164,40 @@ TEST_F(FacilityTest, StationsInterchangesAndAirportsAreFoundByName) {
     Back();
     Back();
     EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
+}
+
+// In English the Latin multi-tap letters stand on the grid of 50 keys as a keypad, in order, on the
+// facility-name and the station screens alike, and each key types where it stands.
+TEST_F(FacilityTest, InEnglishTheLetterKeysStandAsAKeypadInOrder) {
+    world.common.SetLanguage(LANG_ENGLISH);
+    const std::vector<std::vector<std::u16string>> keypad = {
+        {u"ABC", u"DEF", u"GHI"}, {u"JKL", u"MNO", u"PQRS"}, {u"TUV", u"WXYZ", u"←"}};
+    const auto tap = [&](int column, int row) { fe.Tap(20 + 76 * column + 36, 135 + 67 * row + 31); };
+    for (const bool station : {false, true}) {
+        SCOPED_TRACE(station ? "station" : "facility");
+        if (station) {
+            screen = Make();
+            screen->SetStationMode(FACILITY_SCREEN_STATION_KEYWORD);
+        } else {
+            Genre(kRestaurants);
+        }
+        fe.Then([&] {
+            bool onTheGrid = false;
+            EXPECT_EQ(screen->KeyRows(&onTheGrid), keypad);
+            EXPECT_TRUE(onTheGrid);
+        });
+        tap(0, 2); // TUV: T
+        tap(1, 2); // WXYZ: W, and again X
+        tap(1, 2);
+        fe.Then([&] { EXPECT_EQ(screen->Entry(), u"TX"); });
+        Shot(station ? "station_keypad_english.png" : "facility_keypad_english.png");
+        tap(2, 2); // ←
+        fe.Then([&] {
+            EXPECT_EQ(screen->Entry(), u"T");
+            screen->EndDialog(SEARCH_END_BACK);
+        });
+        EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
+    }
 }
 
 TEST_F(FacilityTest, ASearchThatCannotRunNeverShowsThePreviousHitsUnderTheNewHeading) {

@@ -19,7 +19,7 @@ constexpr COLORREF kResultRowOff = RGB(90, 80, 90);
 
 inline std::vector<std::pair<std::u16string, std::string>> FinderSkin() {
     std::vector<std::pair<std::u16string, std::string>> skin = SearchSkin();
-    const std::vector<std::pair<std::u16string, std::string>> more = {
+    std::vector<std::pair<std::u16string, std::string>> more = {
         {u"btn_result_list.bmp", Solid(475, 66, kRegionRow)},
         {u"btn_result_list_dn.bmp", Solid(475, 66, RGB(30, 55, 30))},
         {u"btn_result_list_disable.bmp", Solid(475, 66, kRegionRowOff)},
@@ -56,6 +56,7 @@ inline std::vector<std::pair<std::u16string, std::string>> FinderSkin() {
         {u"btn_rrb_menu_2.bmp", Solid(275, 200, RGB(160, 120, 60))},
         {u"btn_rrb_menu_2_dn.bmp", Solid(275, 200, RGB(80, 60, 30))},
     };
+    AddEnglishSkin(more);
     skin.insert(skin.end(), more.begin(), more.end());
     return skin;
 }

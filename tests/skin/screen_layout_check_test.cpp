@@ -1,10 +1,13 @@
+#include "platform/base/utf8.h"
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
+#include "skin/skin_toggle.h"
 #include "tests/screen_checks/screen_layout_check.h"
 #include "tests/skin/skin_test_support.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace skin_test;
 
@@ -107,6 +110,48 @@ TEST_F(ScreenLayoutCheckTest, FindsOverlapsCoveredTextsAndTextsThatRunOut) {
     EXPECT_TRUE(has("its text runs out of it", "at 400,200", "")) << testing::PrintToString(found);
     EXPECT_TRUE(has("texts drawn over each other", "東浜町", "松原町")) << testing::PrintToString(found);
     EXPECT_EQ(found.size(), 5u) << testing::PrintToString(found);
+}
+
+// A badge inside a row passes, but not over the check box that the skin draws in the row's picture (the
+// destination history's row has its box at the right end), and only where the row shows one: a disabled
+// row, which cannot be ticked, has none. Nor may the row's own text run over its box.
+TEST_F(ScreenLayoutCheckTest, FindsAPictureOrATextOverTheCheckBoxOfARow) {
+    std::vector<ScreenLayoutFault> faults;
+    screen.build = [&](CSkinTestScreen& s) {
+        const auto row = [&](int y, bool enabled, const std::u16string& text) {
+            // The skin table's picture, at the table's size (the test skin has no picture of that name).
+            auto* toggle = s.Add(new CSkinToggle(5, y, SkinName(u"btn_result_list_hist.bmp"), CString(),
+                                                 SkinName(u"btn_result_list_hist_on.bmp"), CString(),
+                                                 SkinName(u"btn_result_list_hist_dn.bmp"), CString()));
+            toggle->SetRect(5, y, 680, 66);
+            toggle->SetEnabled(enabled);
+            toggle->SetFont(kGothic, 20, 0, 700, 0, 3);
+            toggle->SetMargins(5, 5, 0, 0);
+            toggle->SetTextFormat(DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+            toggle->SetText(text.c_str());
+        };
+        const auto badge = [&](int x, int y) {
+            s.Add(new CSkinPicture(x, y, SkinName(u"icon.bmp"), SkinName(u"icon_mask.bmp")));
+        };
+        row(70, true, u"");
+        badge(640, 87); // on the box: 5 + 680 - 12 - 33 = 640, 16 down
+        row(141, true, u"");
+        badge(10, 158); // at the row's left end
+        row(212, false, u"");
+        badge(640, 229);                            // where a box would be
+        row(283, false, std::u16string(32, u'青')); // to x 650, where a box would be
+        row(354, true, std::u16string(30, u'青'));  // to x 610
+        row(425, true, std::u16string(32, u'青'));  // to x 650, over the box
+        s.Canvas().Redraw(SKIN_REDRAW_ALL);
+    };
+    fe.Then([&] { faults = FindScreenLayoutFaults(); });
+    Run();
+    const std::vector<std::string> found = Describe(faults);
+    ASSERT_EQ(found.size(), 2u) << testing::PrintToString(found);
+    EXPECT_EQ(found[0], "its text runs over its check box | TOGGLE btn_result_list_hist.bmp \"" +
+                            ToUtf8(CString(std::u16string(32, u'青').c_str())) + "\" at 5,425 680x66 | ");
+    EXPECT_EQ(found[1], "the upper one lies over the check box of the lower one | TOGGLE "
+                        "btn_result_list_hist.bmp at 5,70 680x66 | PICTURE icon.bmp at 640,87 32x32");
 }
 
 TEST(ScreenLayoutAllowanceTest, NamesAFaultByPictureAndBothControls) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -165,6 +166,60 @@ TEST(SoftKeyTables, KeysBeyondTheModeAreEmptyAndEachCharacterIsOneEntry) {
     // Outside the table nothing.
     EXPECT_TRUE(base->GetSoftKey(-1, 0).IsEmpty());
     EXPECT_TRUE(base->GetSoftKey(0, SOFT_KEY_ENTRIES).IsEmpty());
+}
+
+// On a screen that lays its keys out as the grid of 50, the keys of every mode that show stand in order:
+// a table as its grid, a keypad as rows of three from the top left, in the order of its keys, with no gap
+// and no key without a caption taking a place.
+TEST(SoftKeyTables, OnTheGridOfFiftyTheKeysOfEveryModeStandInOrder) {
+    struct Keys {
+        SoftKeyTable table;
+    };
+    const auto holder = std::make_unique<Keys>();
+    SoftKeyTable& table = holder->table;
+    for (int mode = -1; mode <= 20; ++mode) {
+        SCOPED_TRACE(mode);
+        FillSoftKeyTable(mode, table);
+        const bool keypad = SoftKeyboardKeyCount(mode) < SOFT_KEY_COUNT;
+        std::map<std::pair<int, int>, int> keyAt; // (row, column) -> key
+        for (int key = 0; key < SOFT_KEY_COUNT; ++key) {
+            const SoftKeyCell cell = SoftKeyGridCell(table, mode, key);
+            if (table[key][0].IsEmpty() && keypad) {
+                EXPECT_EQ(cell.column, -1) << "key " << key;
+                continue;
+            }
+            ASSERT_GE(cell.column, 0) << "key " << key;
+            ASSERT_LT(cell.column, SOFT_KEY_GRID_COLUMNS) << "key " << key;
+            ASSERT_GE(cell.row, 0) << "key " << key;
+            ASSERT_LT(cell.row, SOFT_KEY_GRID_ROWS) << "key " << key;
+            EXPECT_TRUE(keyAt.emplace(std::pair(cell.row, cell.column), key).second) << "key " << key;
+        }
+        if (!keypad) {
+            // The table's own grid: column k / 5, row k % 5.
+            for (const auto& [place, key] : keyAt)
+                EXPECT_EQ(place, std::pair(key % 5, key / 5));
+            continue;
+        }
+        // Read row by row, left to right: the keys in their order, every row full but the last, each row
+        // from the left edge.
+        int previous = -1;
+        int placed = 0;
+        for (const auto& [place, key] : keyAt) {
+            EXPECT_GT(key, previous);
+            EXPECT_EQ(place, std::pair(placed / SOFT_KEYPAD_COLUMNS, placed % SOFT_KEYPAD_COLUMNS));
+            previous = key;
+            ++placed;
+        }
+    }
+    // The Latin letters as a user reads them.
+    FillSoftKeyTable(KEYBOARD_LATIN, table);
+    std::vector<std::vector<std::u16string>> rows(SOFT_KEY_GRID_ROWS);
+    for (int key = 0; key < SOFT_KEY_COUNT; ++key)
+        if (const SoftKeyCell cell = SoftKeyGridCell(table, KEYBOARD_LATIN, key); cell.column >= 0)
+            rows[cell.row].push_back(table[key][0].Str());
+    const std::vector<std::vector<std::u16string>> keypad = {
+        {u"ABC", u"DEF", u"GHI"}, {u"JKL", u"MNO", u"PQRS"}, {u"TUV", u"WXYZ", u"←"}, {}, {}};
+    EXPECT_EQ(rows, keypad);
 }
 
 TEST(SoftKeyboard, TheModeGivesTheKeysTheirCaptionsAndStates) {

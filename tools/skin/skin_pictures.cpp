@@ -2,10 +2,12 @@
 // pressed and highlighted, teal for checked, grey for disabled.
 #include "tools/skin/skin_pictures.h"
 
+#include "tools/skin/skin_marks.h"
 #include "tools/skin/skin_symbols.h"
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -182,12 +184,13 @@ void DrawToggle(cairo_t* cr, const SkinMember& member, SkinBox box, State state)
     const SkinColour ink = state == State::Disabled ? SkinColour{0.62, 0.66, 0.70} : kSkinWhite;
     const std::string key = bitmap.symbol;
     if (key == "check" || key == "checkright" || key == "radio") {
-        // A check box or radio dot at the left; the screen writes the row's text right of it.
-        // The screens write the text from a left margin of 30 (settings) or 50 (list rows) on. A row whose
-        // text starts at its left edge (the destination history) has its check box at the right end.
-        const double side = key == "radio" ? 16.0 : std::min(box.h * 0.5, 30.0);
-        const double left = key == "radio" ? 8.0 : key == "checkright" ? box.w - 12.0 - side : 10.0;
-        const SkinBox mark{box.x + left, box.y + (box.h - side) / 2, side, side};
+        // A check box or radio dot where the table of marks puts it; the screen writes the row's text beside
+        // it. A row that cannot be ticked (the disabled form) shows none.
+        const std::optional<SkinMarkBox> place = SkinCheckBox(bitmap, member.form);
+        if (!place)
+            return;
+        const double side = place->w;
+        const SkinBox mark{box.x + place->x, box.y + place->y, side, side};
         if (key == "radio") {
             cairo_arc(cr, mark.x + side / 2, mark.y + side / 2, side / 2, 0, 2 * kPi);
         } else {
@@ -221,7 +224,9 @@ void DrawBar(cairo_t* cr, const SkinMember& member, SkinBox box) {
         SetColour(cr, kSkinAccent);
         cairo_fill(cr);
         if (key == "title") {
-            cairo_rectangle(cr, box.x + 12, box.y + 12, 6, box.h - 24);
+            // The upright accent keeps to the title's first ten pixels: the screens write from there on
+            // (the travel guide's reading and name 10 pixels in, the titles themselves 30).
+            cairo_rectangle(cr, box.x + 3, box.y + 12, 5, box.h - 24);
             cairo_fill(cr);
         }
     } else if (key == "progress") {

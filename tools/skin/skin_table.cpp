@@ -298,7 +298,8 @@ const std::vector<SkinBitmap> kTable = {
 
     // Registered points and history.
     {"btn_result_list_regi.bmp", N, NO, 1, 555, 66, D | X, "", false, L::Toggle, "", "", ""},
-    {"btn_result_list_regi_sel.bmp", N, NO, 1, 555, 66, D | X | O, "", false, L::Toggle, "check", "", ""},
+    {"btn_result_list_regi_sel.bmp", N, NO, 1, 555, 66, D | X | O, "", false, L::Toggle, "checkright", "",
+     ""},
     {"btn_result_list_hist.bmp", N, NO, 1, 680, 66, D | X | O, "", false, L::Toggle, "checkright", "", ""},
     {"btn_edit_point.bmp", N, NO, 1, 40, 40, D | X, "", true, L::Icon, "flag", "", ""},
     {"btn_Sel_Grp.bmp", N, NO, 1, 120, 52, D | O, "", false, L::Toggle, "", "", ""},

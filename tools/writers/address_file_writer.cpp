@@ -39,6 +39,12 @@ std::int32_t EmptyChild(bool hidden) {
     return hidden ? HIDDEN_CHILD : NO_CHILD;
 }
 
+// The reading as the file stores it: followed by "||" and the entry's English name when it has one.
+template <class Desc>
+std::u16string StoredReading(const Desc& entry) {
+    return entry.english.empty() ? entry.reading : entry.reading + u"||" + entry.english;
+}
+
 // Appends a slot table and the entries of its slots, each a head written by appendHead followed by the
 // name and the reading; answers each entry's offset, in the order given.
 template <class Desc, class AppendHead>
@@ -57,7 +63,7 @@ std::vector<std::size_t> AppendSlotTable(LeBytes& out, const std::vector<Desc>& 
             offsets[i] = out.size();
             appendHead(out, entries[i]);
             AppendUtf16Le(out, entries[i].name);
-            AppendUtf16Le(out, entries[i].reading);
+            AppendUtf16Le(out, StoredReading(entries[i]));
             ++count;
         }
         if (count > 0) {
@@ -70,9 +76,10 @@ std::vector<std::size_t> AppendSlotTable(LeBytes& out, const std::vector<Desc>& 
     return offsets;
 }
 
-void AppendTexts(LeBytes& out, const std::u16string& name, const std::u16string& reading) {
-    AppendLe(out, Utf16ByteLength(name));
-    AppendLe(out, Utf16ByteLength(reading));
+template <class Desc>
+void AppendTexts(LeBytes& out, const Desc& entry) {
+    AppendLe(out, Utf16ByteLength(entry.name));
+    AppendLe(out, Utf16ByteLength(StoredReading(entry)));
 }
 
 // The chome list of a town and the house-number lists of its chomes; answers the list's offset.
@@ -122,7 +129,7 @@ std::size_t AppendTowns(LeBytes& out, const std::vector<AddressTownDesc>& towns)
             AppendPoint(o, t.position);
             AppendLe(o, EmptyChild(t.hidden));
             AppendLe(o, static_cast<std::int16_t>(t.chomes.size()));
-            AppendTexts(o, t.name, t.reading);
+            AppendTexts(o, t);
         },
         [](LeBytes& o, const AddressTownDesc& t) {
             return t.chomes.empty() ? std::nullopt : std::optional(AppendChomes(o, t.chomes));
@@ -136,7 +143,7 @@ std::size_t AppendCities(LeBytes& out, const std::vector<AddressCityDesc>& citie
             AppendLe(o, c.code);
             AppendPoint(o, c.position);
             AppendLe(o, EmptyChild(c.hidden));
-            AppendTexts(o, c.name, c.reading);
+            AppendTexts(o, c);
         },
         [](LeBytes& o, const AddressCityDesc& c) {
             return c.towns.empty() ? std::nullopt : std::optional(AppendTowns(o, c.towns));
@@ -153,7 +160,7 @@ LeBytes AddressFileBytes(const std::vector<AddressPrefectureDesc>& prefectures) 
             AppendLe(o, p.code);
             AppendPoint(o, p.position);
             AppendLe(o, NO_CHILD);
-            AppendTexts(o, p.name, p.reading);
+            AppendTexts(o, p);
         },
         [](LeBytes& o, const AddressPrefectureDesc& p) {
             return p.cities.empty() ? std::nullopt : std::optional(AppendCities(o, p.cities));

@@ -5,8 +5,10 @@
 // each prefecture in turn, its city slot table and entries followed by the towns of each of its cities
 // (slot table and entries, then each town's chome list and each chome's house-number list). An entry goes
 // into the slot of the first character of its reading; the slots follow the kana order of
-// ADDRESS_SLOT_INITIALS, and entries of one slot keep the order given. Damaged files are made by patching
-// the bytes (tools/writers/little_endian_bytes.h); the offsets to patch come from the reader's own lists.
+// ADDRESS_SLOT_INITIALS, and entries of one slot keep the order given. A prefecture, city or town with an
+// English name stores it after its reading, behind "||" (the entry's second text). Damaged files are made by
+// patching the bytes (tools/writers/little_endian_bytes.h); the offsets to patch come from the reader's own
+// lists.
 #pragma once
 
 #include "common/map_point.h"
@@ -41,6 +43,7 @@ struct AddressTownDesc {
     MapPoint position = {0, 0};
     std::vector<AddressChomeDesc> chomes;
     bool hidden = false;
+    std::u16string english = {};
 };
 
 struct AddressCityDesc {
@@ -50,6 +53,7 @@ struct AddressCityDesc {
     MapPoint position = {0, 0};
     std::vector<AddressTownDesc> towns;
     bool hidden = false;
+    std::u16string english = {};
 };
 
 struct AddressPrefectureDesc {
@@ -58,6 +62,7 @@ struct AddressPrefectureDesc {
     std::u16string reading;
     MapPoint position = {0, 0};
     std::vector<AddressCityDesc> cities;
+    std::u16string english = {};
 };
 
 // Throws std::invalid_argument for a reading that starts with no slot's initial, std::length_error for a

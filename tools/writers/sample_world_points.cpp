@@ -44,16 +44,24 @@ struct District {
     const char16_t* katakana;
     std::int32_t x;
     std::int32_t y;
+    // The name in Latin letters, which the address data gives as the district's second text.
+    const char16_t* english;
 };
 
 constexpr District kDistricts[] = {
-    {u"中央", u"ちゅうおう", u"チュウオウ", 5250, 5750},
-    {u"港町", u"みなとまち", u"ミナトマチ", 800, 3500},
-    {u"桜ヶ丘", u"さくらがおか", u"サクラガオカ", 3000, 7600},
-    {u"駅前", u"えきまえ", u"エキマエ", 4750, 2750},
-    {u"錦町", u"にしきちょう", u"ニシキチョウ", 7750, 6750},
-    {u"若葉町", u"わかばちょう", u"ワカバチョウ", 7250, 2250},
+    {u"中央", u"ちゅうおう", u"チュウオウ", 5250, 5750, u"Chuo"},
+    {u"港町", u"みなとまち", u"ミナトマチ", 800, 3500, u"Minatomachi"},
+    {u"桜ヶ丘", u"さくらがおか", u"サクラガオカ", 3000, 7600, u"Sakuragaoka"},
+    {u"駅前", u"えきまえ", u"エキマエ", 4750, 2750, u"Ekimae"},
+    {u"錦町", u"にしきちょう", u"ニシキチョウ", 7750, 6750, u"Nishikicho"},
+    {u"若葉町", u"わかばちょう", u"ワカバチョウ", 7250, 2250, u"Wakabacho"},
 };
+
+// The English names of the prefecture and of SAMPLE_WORLD_TOWNS, the second texts of their addresses.
+constexpr const char16_t* kPrefectureEnglish = u"Toto";
+constexpr const char16_t* kTownEnglish[] = {u"Aoba City", u"Matsubara Town", u"Kawabe Town", u"Sakurai Town",
+                                            u"Higashihama Town"};
+static_assert(std::size(kTownEnglish) == std::size(SAMPLE_WORLD_TOWNS));
 
 constexpr std::int8_t kPrefecture = SAMPLE_WORLD_PREFECTURE;
 
@@ -266,21 +274,24 @@ std::vector<TelSubscriberDesc> TelSubscribers(const CPoiDataWriter& poi) {
 void WriteAddresses(const CDeviceFiles& device) {
     AddressPrefectureDesc prefecture{
         kPrefecture, u"東都", u"とうと", {SAMPLE_WORLD_TOWNS[0].x, SAMPLE_WORLD_TOWNS[0].y}, {}};
+    prefecture.english = kPrefectureEnglish;
     AddressNameDesc names;
     for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
         const SampleWorldTown& town = SAMPLE_WORLD_TOWNS[t];
         const MapPoint middle{town.x, town.y};
         AddressCityDesc city{CityCode(t), town.name, town.reading, middle, {}};
+        city.english = kTownEnglish[t];
         std::vector<District> districts;
         if (t == 0) {
             districts.assign(std::begin(kDistricts), std::end(kDistricts));
         } else {
-            districts = {{u"本町", u"ほんまち", u"", town.x, town.y},
-                         {u"駅前", u"えきまえ", u"", StationOf(town).x, StationOf(town).y}};
+            districts = {{u"本町", u"ほんまち", u"", town.x, town.y, u"Honmachi"},
+                         {u"駅前", u"えきまえ", u"", StationOf(town).x, StationOf(town).y, u"Ekimae"}};
         }
         std::uint32_t code = static_cast<std::uint32_t>(CityCode(t)) * 100;
         for (const District& district : districts) {
             AddressTownDesc place{++code, district.name, district.reading, {district.x, district.y}, {}};
+            place.english = district.english;
             // Three chome east of the district's middle, five houses on each.
             for (std::uint32_t chome = 1; chome <= 3; ++chome) {
                 const std::int32_t x = district.x + static_cast<std::int32_t>(chome) * 300;
