@@ -9,10 +9,13 @@
 #include "tests/app/skin_data_support.h"
 #include "tests/fixtures/bitmap_dc.h"
 #include "tests/fixtures/picture_folder.h"
+#include "tools/skin/skin_pictures.h"
 #include "tools/skin/skin_table.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 
 namespace {
@@ -124,40 +127,75 @@ TEST_F(SkinArchiveTest, MasksKeepTheGroundWhereThePictureIsTransparent) {
     }
 }
 
-// Pictures that their screens draw whole over a backdrop, without a mask, show that backdrop in their
-// corners where it lies under them: the round sky chart of the GPS information screen, the rounded menus,
-// crumb, rows and buttons of the travel-guide and campsite searches; no white square, no dark corners.
-TEST_F(SkinArchiveTest, PicturesDrawnWholeShowTheirScreensGroundInTheirCorners) {
-    const struct {
-        const char* picture;
-        const char* backdrop;
-        int x, y; // where the screen puts the picture
-    } cases[] = {{"img_layout_satellite.bmp", "img_menu_back.bmp", 25, 90},
-                 {"btn_rrb_menu_1.bmp", "img_search_back.bmp", 100, 105},
-                 {"btn_rrb_menu_1_dn.bmp", "img_search_back.bmp", 100, 105},
-                 {"btn_rrb_cate_1.bmp", "img_search_back.bmp", 15, 105},
-                 {"img_guidebook_info.bmp", "img_search_back.bmp", 5, 68},
-                 {"img_detail_frame.bmp", "img_search_back.bmp", 5, 68},
-                 {"btn_result_list4.bmp", "img_search_back.bmp", 5, 128},
-                 {"btn_detail.bmp", "img_search_back.bmp", 580, 128}};
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.picture);
-        CImageObject* picture = Load(test.picture);
-        CImageObject* backdrop = Load(test.backdrop);
+// Every picture that its screen draws without a mask on a ground of the table (a backdrop, or the frame of
+// the confirmation pop-up under the pop-up's buttons), in every form and language: wherever its own shape
+// leaves its corners or the middles of its edges transparent, the archive's picture shows that ground as
+// it lies there. No white square, no white rim, no dark corners: the round sky chart of the GPS
+// information screen, the rounded menus, rows and buttons of the travel-guide and campsite searches, the
+// pop-ups' OK, Cancel and road buttons.
+TEST_F(SkinArchiveTest, PicturesDrawnWithoutAMaskShowTheirGroundWhereTheyAreTransparent) {
+    std::set<std::string> grounded;
+    for (const SkinMember& member : SkinMembers()) {
+        const SkinGround* ground = SkinGroundOf(*member.bitmap);
+        if (ground == nullptr || member.form == "_mask")
+            continue;
+        SCOPED_TRACE(member.name);
+        grounded.insert(member.bitmap->name);
+        CImageObject* picture = Load(member.name);
+        CImageObject* beneath = Load(ground->ground);
         ASSERT_NE(picture, nullptr);
-        ASSERT_NE(backdrop, nullptr);
+        ASSERT_NE(beneath, nullptr);
         const int width = picture->GetWidth();
         const int height = picture->GetHeight();
         BitmapDC drawn(width, height);
         picture->Draw(CDC::FromHandle(drawn.dc), 0, 0, SRCCOPY);
-        BitmapDC ground(width, height);
-        backdrop->DrawPart(CDC::FromHandle(ground.dc), 0, 0, width, height, test.x, test.y, SRCCOPY);
-        for (const POINT corner :
-             {POINT{0, 0}, POINT{width - 1, 0}, POINT{0, height - 1}, POINT{width - 1, height - 1}})
-            EXPECT_EQ(GetPixel(drawn.dc, corner.x, corner.y), GetPixel(ground.dc, corner.x, corner.y))
-                << corner.x << ", " << corner.y;
+        BitmapDC under(width, height);
+        beneath->DrawPart(CDC::FromHandle(under.dc), 0, 0, width, height, static_cast<int>(ground->x),
+                          static_cast<int>(ground->y), SRCCOPY);
+        // The picture's own shape, without its ground: where nothing of it covers the pixel.
+        SkinMember shapeOf = member;
+        shapeOf.form = "_mask";
+        cairo_surface_t* shape = DrawSkinPicture(shapeOf);
+        const auto transparent = [&](int x, int y) {
+            const unsigned char* row =
+                cairo_image_surface_get_data(shape) + y * cairo_image_surface_get_stride(shape);
+            return (reinterpret_cast<const std::uint32_t*>(row)[x] >> 24) == 0;
+        };
+        for (const POINT point : {POINT{0, 0}, POINT{width - 1, 0}, POINT{0, height - 1},
+                                  POINT{width - 1, height - 1}, POINT{width / 2, 0}, POINT{0, height / 2},
+                                  POINT{width - 1, height / 2}, POINT{width / 2, height - 1}}) {
+            if (transparent(point.x, point.y))
+                EXPECT_EQ(GetPixel(drawn.dc, point.x, point.y), GetPixel(under.dc, point.x, point.y))
+                    << point.x << ", " << point.y;
+        }
+        cairo_surface_destroy(shape);
         m_Cache.ReleaseImage(picture);
-        m_Cache.ReleaseImage(backdrop);
+        m_Cache.ReleaseImage(beneath);
+    }
+    // The pop-ups' buttons that the screens give no mask are among them.
+    for (const char* button : {"btn_dialog_ok.bmp", "btn_dialog_cancel.bmp", "btn_dialog_ok2.bmp",
+                               "btn_dialog_normal.bmp", "btn_dialog_highway.bmp", "btn_cancel_flag.bmp"})
+        EXPECT_EQ(grounded.count(button), 1u) << button;
+}
+
+// A face drawn without a mask over a ground that changes (the map) and without a ground of the table is
+// painted up to its corners, so that no corner is left for the painter to fill with a colour of its own.
+TEST_F(SkinArchiveTest, FacesWithoutAMaskOrAGroundArePaintedToTheirCorners) {
+    for (const SkinMember& member : SkinMembers()) {
+        const SkinBitmap& bitmap = *member.bitmap;
+        if (member.form == "_mask" || SkinHasMask(bitmap) || SkinGroundOf(bitmap) != nullptr ||
+            (bitmap.look != SkinLook::Button && bitmap.look != SkinLook::Toggle))
+            continue;
+        SCOPED_TRACE(member.name);
+        cairo_surface_t* surface = DrawSkinPicture(member);
+        for (const POINT corner : {POINT{0, 0}, POINT{bitmap.width - 1, 0}, POINT{0, bitmap.height - 1},
+                                   POINT{bitmap.width - 1, bitmap.height - 1}}) {
+            const unsigned char* row =
+                cairo_image_surface_get_data(surface) + corner.y * cairo_image_surface_get_stride(surface);
+            EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(row)[corner.x] >> 24, 255u)
+                << corner.x << ", " << corner.y;
+        }
+        cairo_surface_destroy(surface);
     }
 }
 
@@ -198,9 +236,9 @@ TEST_F(SkinArchiveTest, TheFiftyFlagsCanBeToldApart) {
     }
 }
 
-// Every picture but the masks, each drawn through its mask over a light map-coloured ground with its name
-// under it; pictures wider than 400 pixels at half size. The sheet comes in pages of at most 1800 x 1400
-// (skin_contact_sheet_01.png and on).
+// Every picture but the masks, each drawn through its mask (as the skin controls draw it) over a light
+// map-coloured ground with its name under it; pictures wider than 400 pixels at half size. The sheet comes in
+// pages of at most 1800 x 1400 (skin_contact_sheet_01.png and on).
 TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
     constexpr int kSheetWidth = 1800;
     constexpr int kPageHeight = 1400;
@@ -254,7 +292,9 @@ TEST_F(SkinArchiveTest, WritesAContactSheetOfTheWholeSkin) {
             if (!maskName.empty()) {
                 ASSERT_NE(mask, nullptr) << maskName;
             }
-            DrawThroughMask(dc, image, mask, cell.x, cell.y, cell.w, cell.h);
+            // As the skin controls draw it: the sheet shows where the mask is black, whatever the picture
+            // holds there.
+            StretchSkinImage(dc, image, mask, RECT{cell.x, cell.y, cell.x + cell.w, cell.y + cell.h});
             const std::u16string label(cell.member->name.begin(), cell.member->name.end());
             WriteText(sheet.dc, 13, 400, RGB(40, 40, 40), cell.x, cell.y + cell.h + 1, label);
             m_Cache.ReleaseImage(image);
@@ -363,6 +403,15 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
         {"img_gps_sat02.bmp", "img_gps_sat02_mask.bmp", 174, 239},
         {"img_gps_sat03.bmp", "img_gps_sat03_mask.bmp", 254, 199},
     };
+    // The registration's confirmation over the registered points: the pop-up's buttons without masks, as the
+    // stored-point screens give them.
+    const std::vector<Placement> popup = {
+        {"img_search_back.bmp", "", 0, 0},
+        {"img_dialog_frame.bmp", "", 200, 125},
+        {"img_dialog_title.bmp", "", 211, 136},
+        {"J_btn_dialog_ok.bmp", "", 216, 282},
+        {"J_btn_dialog_cancel_dn.bmp", "", 450, 282},
+    };
     CPictureFolder folder("skin_preview");
     for (const auto& [file, placements] : {std::pair{"skin_preview_menu.png", &menu},
                                            {"skin_preview_map.png", &map},
@@ -370,7 +419,8 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
                                            {"skin_preview_guidebook.png", &guidebook},
                                            {"skin_preview_guidebook_categories.png", &categories},
                                            {"skin_preview_guidebook_list.png", &guidebookList},
-                                           {"skin_preview_gps.png", &gps}}) {
+                                           {"skin_preview_gps.png", &gps},
+                                           {"skin_preview_popup.png", &popup}}) {
         BitmapDC screen(800, 480);
         screen.Fill(RGB(238, 234, 222));
         CDC* dc = CDC::FromHandle(screen.dc);
@@ -378,7 +428,9 @@ TEST_F(SkinArchiveTest, WritesPreviewsOfScreens) {
             CImageObject* image = Load(placement.image);
             ASSERT_NE(image, nullptr) << placement.image;
             CImageObject* mask = *placement.mask ? Load(placement.mask) : nullptr;
-            DrawThroughMask(dc, image, mask, placement.x, placement.y, image->GetWidth(), image->GetHeight());
+            StretchSkinImage(dc, image, mask,
+                             RECT{placement.x, placement.y, placement.x + image->GetWidth(),
+                                  placement.y + image->GetHeight()});
             m_Cache.ReleaseImage(image);
             m_Cache.ReleaseImage(mask);
         }

@@ -1,7 +1,7 @@
-// Every caption of the skin table, in both languages, fits the picture it is drawn on: each picture is
-// drawn as the skin painter draws it, and each line of text it writes must fit its box at a size that can
-// be read, lie inside the picture, and inside the mask the picture is drawn through (a shared mask smaller
-// than the picture cuts off whatever lies outside it on the screen).
+// Every caption of the skin table, and every label a picture carries, in both languages, fits the picture it
+// is drawn on: each picture is drawn as the skin painter draws it, and each line of text it writes must fit
+// its box at a size that can be read, lie inside the picture, and inside the mask the picture is drawn
+// through (a shared mask smaller than the picture cuts off whatever lies outside it on the screen).
 #include "tools/skin/skin_pictures.h"
 #include "tools/skin/skin_symbols.h"
 #include "tools/skin/skin_table.h"
@@ -16,8 +16,8 @@
 namespace {
 
 // The smallest font size (pixels) at which the skin's bold Gothic is still read at arm's length on the
-// device's screen.
-constexpr double kSmallestReadable = 10.0;
+// device's screen: a caption that would be drawn smaller is broken over two lines or said shorter.
+constexpr double kSmallestReadable = 12.0;
 // Glyph extents are fractional: an edge may touch the next pixel.
 constexpr double kSlack = 1.0;
 
@@ -81,9 +81,7 @@ public:
             if (mask == m_Masks.end())
                 return nullptr;
             // Drawn as the painter draws a mask: the shape of the picture it was made for.
-            SkinMember picture = mask->second;
-            picture.form.clear();
-            drawn = m_Drawn.emplace(name, std::make_unique<CCoverage>(DrawSkinPicture(picture))).first;
+            drawn = m_Drawn.emplace(name, std::make_unique<CCoverage>(DrawSkinPicture(mask->second))).first;
         }
         return drawn->second.get();
     }
@@ -99,13 +97,17 @@ std::string Where(const SkinMember& member, const SkinTextLine& line) {
 
 } // namespace
 
+// Every text the skin draws: the captions of the table and the labels the pictures carry of their own (the
+// route panels' start and goal, the settings' headings, the notices of the backdrops, the figures of the
+// volume and the chart).
 TEST(SkinCaptionFitTest, EveryCaptionFitsItsPictureAndItsMaskInBothLanguages) {
     CSharedMasks masks;
     int captions = 0;
     for (const SkinMember& member : SkinMembers()) {
-        if (member.form == "_mask" || SkinCaption(*member.bitmap, member.number, member.prefix).empty())
+        if (member.form == "_mask")
             continue;
-        ++captions;
+        const bool captioned = !SkinCaption(*member.bitmap, member.number, member.prefix).empty();
+        captions += captioned ? 1 : 0;
         const CCoverage* mask = masks.Of(member);
         std::vector<SkinTextLine> lines;
         {
@@ -113,7 +115,8 @@ TEST(SkinCaptionFitTest, EveryCaptionFitsItsPictureAndItsMaskInBothLanguages) {
             cairo_surface_destroy(DrawSkinPicture(member));
             lines = drawn.Lines();
         }
-        EXPECT_FALSE(lines.empty()) << member.name << ": its caption is not drawn";
+        if (captioned)
+            EXPECT_FALSE(lines.empty()) << member.name << ": its caption is not drawn";
         const double width = member.bitmap->width;
         const double height = member.bitmap->height;
         for (const SkinTextLine& line : lines) {

@@ -3,15 +3,22 @@
 // route and the map following the vehicle; and the buttons beside it: pause and resume, end, speed, the
 // start and goal buttons and the walk button.
 #include "platform/base/text_format.h"
+#include "platform/base/utf8.h"
+#include "platform/draw/gdi_png.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
+#include "tests/fixtures/bitmap_dc.h"
 #include "tests/mainmap/guided_drive_scene.h"
 #include "tools/writers/saved_route_writer.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace main_map_test;
@@ -442,6 +449,111 @@ TEST_F(DemoDriveTest, TheWalkButtonTurnsTheMapOrShowsTheWalkingRoute) {
             map.m_MapCenter = kCityGoal;
             Click(&CDlgMainMap::OnClickWalkOn, map.m_SkinBtnWalkOn);
             EXPECT_EQ(map.m_MapCenter.x, walk.points[0].point.x);
+        });
+    });
+}
+
+namespace {
+
+// Where a text control draws a text: its rectangle as DrawText places it in the control's font (the font
+// that fits, when the control has a narrower fallback), one pixel wider on every side for its outline.
+CRect DrawnTextBox(CDC& dc, CSkinControl* control, const CString& text) {
+    const CRect rect = control->GetTextRect();
+    CFont* font = control->SelectFittingFont(&dc, text, rect.Width());
+    CFont* old = font != nullptr ? dc.SelectObject(font) : nullptr;
+    CRect size = rect;
+    dc.DrawText(text, &size, control->GetTextFormat() | DT_CALCRECT);
+    if (old != nullptr)
+        dc.SelectObject(old);
+    const UINT format = control->GetTextFormat();
+    int left = rect.left;
+    if (format & DT_CENTER)
+        left = rect.left + (rect.Width() - size.Width()) / 2;
+    else if (format & DT_RIGHT)
+        left = rect.right - size.Width();
+    int top = rect.top;
+    if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
+        top = rect.top + (rect.Height() - size.Height()) / 2;
+    else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
+        top = rect.bottom - size.Height();
+    return CRect(left - 1, top - 1, left + size.Width() + 1, top + size.Height() + 1);
+}
+
+} // namespace
+
+// The information bar's goal plate, in a car demonstration whose time text is hidden: every distance the
+// bar can show (up to 999 km, past the longest route of the sample world, in m and km, for the goal's
+// distance and the walking distance that takes the time's place) and every arrival time lie whole on one
+// plain part of the plate, off its marks, its ends and the bar beneath; the distance's and the time's
+// pictures meet as one plate though they start 8 pixels apart in height.
+TEST_F(DemoDriveTest, EveryDistanceAndTimeOfTheInformationBarLiesOnItsPlate) {
+    std::set<std::u16string> distances;
+    for (int metres = 0; metres < 999000; metres += metres < 1000 ? 1 : metres < 10000 ? 100 : 1000) {
+        CString text;
+        CDlgMainMap::FormatGuideDistance(text, metres);
+        distances.insert(text.Str());
+    }
+    std::set<std::u16string> times{u"-1:-1"};
+    for (int hour = 0; hour < 24; ++hour) {
+        for (int minute = 0; minute < 60; ++minute)
+            times.insert(FormatText(u"%02d:%02d", hour, minute));
+    }
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            SetStartAndGoal(kCityStart, kTownGoal);
+            StartDemo();
+            Tick();
+            ASSERT_TRUE(map.m_SkinTxtGoalDist->IsVisible());
+            EXPECT_FALSE(map.m_SkinTxtGoalTime->IsVisible());
+            Shot("demo_goal_plate.png");
+            // The bar and the goal's pictures alone, as the canvas draws them, over a light map.
+            BitmapDC bar(800, 480);
+            bar.Fill(RGB(238, 234, 222));
+            CDC* barDc = CDC::FromHandle(bar.dc);
+            for (CSkinControl* picture : std::initializer_list<CSkinControl*>{
+                     map.m_SkinPicInfoBar, map.m_SkinPicGoalTime, map.m_SkinPicGoalDist})
+                picture->Draw(barDc);
+            const auto at = [&](int x, int y) { return GetPixel(bar.dc, x, y); };
+            // The two pictures meet: the plate's rows go on across the join.
+            for (int y = 430; y < 476; ++y)
+                EXPECT_EQ(at(553, y), at(554, y)) << "row " << y;
+            CDC dc;
+            ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+            // Texts of one size lie in one place: each place is looked at once.
+            std::set<std::tuple<int, int, int, int>> boxes;
+            const auto place = [&](CSkinControl* control, const std::set<std::u16string>& texts) {
+                for (const std::u16string& text : texts) {
+                    const CRect box = DrawnTextBox(dc, control, CString(text));
+                    if (!boxes.insert({box.left, box.top, box.right, box.bottom}).second)
+                        continue;
+                    // The plate is the goal's pictures' own, not the bar under them.
+                    const COLORREF plate = at(520, 452);
+                    int off = 0;
+                    for (int y = box.top; y < box.bottom; ++y) {
+                        for (int x = box.left; x < box.right; ++x)
+                            off += at(x, y) != plate ? 1 : 0;
+                    }
+                    EXPECT_EQ(off, 0) << ToUtf8(CString(text)) << " at " << box.left << "," << box.top << " "
+                                      << box.Width() << "x" << box.Height() << ": pixels off the plate";
+                }
+            };
+            place(map.m_SkinTxtGoalDist, distances);
+            place(map.m_SkinTxtGoalTime, times);
+            place(map.m_SkinTxtGoalTime, distances);
+
+            // The widest texts on the bar, for a person to look at.
+            for (auto [control, text] :
+                 {std::pair{map.m_SkinTxtGoalDist, u"999km"}, std::pair{map.m_SkinTxtGoalTime, u"23:59"}}) {
+                const CString shown = control->GetText();
+                const bool visible = control->IsVisible();
+                control->SetText(text);
+                control->SetVisible(true);
+                control->Draw(barDc);
+                control->SetVisible(visible);
+                control->SetText(shown);
+            }
+            EXPECT_TRUE(WriteDCPng(bar.dc, (m_Pictures / "demo_goal_plate_widest.png").string()));
         });
     });
 }

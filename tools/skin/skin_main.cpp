@@ -2,7 +2,10 @@
 //   maplark_skin_painter <archive path>
 // Pictures that are drawn through a mask are white where they are transparent and their masks white
 // where they are opaque, as the masked drawing (OR the mask, AND the picture) needs; the edges' partly
-// covered pixels are settled on the dark ground of the screens.
+// covered pixels are settled on the dark ground of the screens. A masked picture that some screen also draws
+// without its mask (the pop-ups' OK and Cancel) holds its ground there instead of white: the skin controls'
+// drawing through a mask (XOR, clear, XOR) keeps the screen wherever the mask is black, whatever the picture
+// holds there.
 #include "tools/skin/skin_pictures.h"
 #include "tools/skin/skin_table.h"
 #include "tools/writers/bmp_writer.h"
@@ -74,10 +77,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "skin member name too long or twice: %s\n", member.name.c_str());
             return 1;
         }
-        SkinMember picture = member;
-        if (member.form == "_mask")
-            picture.form.clear();
-        cairo_surface_t* surface = DrawSkinPicture(picture);
+        cairo_surface_t* surface = DrawSkinPicture(member);
         const std::string bytes =
             member.form == "_mask" ? MaskBmp(surface) : ImageBmp(surface, SkinHasMask(*member.bitmap));
         cairo_surface_destroy(surface);

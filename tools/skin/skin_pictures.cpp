@@ -47,50 +47,10 @@ constexpr SkinColour kGround{0.06, 0.10, 0.15};
 constexpr SkinColour kHighway{0.05, 0.45, 0.28};
 constexpr SkinColour kSign{0.08, 0.30, 0.65};
 
-// Pictures that their screens draw whole, without a mask, over a backdrop of their own: their transparent
-// parts are settled on that backdrop where the screen puts them, so that round corners and round charts
-// stand on the screen's ground and not on a square of another colour. A picture of several places takes
-// the first: the backdrop's shading runs from top to bottom, and the rows further down differ by little.
-struct SkinGround {
-    const char* picture;
-    const char* backdrop;
-    double x;
-    double y;
-};
-constexpr SkinGround kGrounds[] = {
-    // The GPS information screen's sky chart.
-    {"img_layout_satellite.bmp", "img_menu_back.bmp", 25, 90},
-    // The header of the search screens.
-    {"img_title.bmp", "img_search_back.bmp", 0, 5},
-    {"btn_jump_now_pos_search.bmp", "img_search_back.bmp", 500, 7},
-    {"btn_back_search.bmp", "img_search_back.bmp", 630, 7},
-    // The travel-guide and campsite searches: menus, crumb, entry, rows, page and detail buttons.
-    {"btn_rrb_menu_%d.bmp", "img_search_back.bmp", 100, 105},
-    {"btn_rrb_cate_%d.bmp", "img_search_back.bmp", 15, 105},
-    {"img_guidebook_info.bmp", "img_search_back.bmp", 5, 68},
-    {"img_input_faci.bmp", "img_search_back.bmp", 5, 65},
-    {"btn_input_clear.bmp", "img_search_back.bmp", 533, 77},
-    {"btn_search_type.bmp", "img_search_back.bmp", 582, 77},
-    {"btn_result_list2.bmp", "img_search_back.bmp", 5, 125},
-    {"btn_result_list4.bmp", "img_search_back.bmp", 5, 128},
-    {"btn_detail.bmp", "img_search_back.bmp", 580, 128},
-    {"btn_nextprev.bmp", "img_search_back.bmp", 690, 409},
-    {"img_detail_frame.bmp", "img_search_back.bmp", 5, 68},
-    {"btn_view_image.bmp", "img_search_back.bmp", 690, 90},
-    {"btn_view_map3.bmp", "img_search_back.bmp", 690, 424}};
-
-const SkinGround* GroundOf(const SkinBitmap& bitmap) {
-    for (const SkinGround& ground : kGrounds) {
-        if (std::string(ground.picture) == bitmap.name)
-            return &ground;
-    }
-    return nullptr;
-}
-
 // Whether the picture's corners may stay transparent: it is drawn through a mask, or settled on its
-// screen's backdrop.
+// ground.
 bool ClearCorners(const SkinBitmap& bitmap) {
-    return SkinHasMask(bitmap) || GroundOf(bitmap) != nullptr;
+    return SkinHasMask(bitmap) || SkinGroundOf(bitmap) != nullptr;
 }
 
 SkinColour FaceColour(State state, SkinColour normal) {
@@ -345,14 +305,16 @@ void DrawBar(cairo_t* cr, const SkinMember& member, SkinBox box) {
         }
         cairo_stroke(cr);
     } else if (bitmap.look == SkinLook::Label) {
+        // The caption's plate takes room for four characters at half the picture's height (所要時間 of the
+        // route panel's 190-pixel rows); the screen writes the value right-aligned in the rest.
+        const double plate = std::min(box.w * 0.42, 100.0);
         RoundedRect(cr, box, 6);
         SetColour(cr, kRow);
         cairo_fill(cr);
-        RoundedRect(cr, {box.x, box.y, std::min(box.w * 0.3, 100.0), box.h}, 6);
+        RoundedRect(cr, {box.x, box.y, plate, box.h}, 6);
         SetColour(cr, Shade(kFace, 0.9));
         cairo_fill(cr);
-        DrawSkinText(cr, CaptionOf(member),
-                     {box.x + 4, box.y + 2, std::min(box.w * 0.3, 100.0) - 8, box.h - 4}, box.h * 0.5,
+        DrawSkinText(cr, CaptionOf(member), {box.x + 4, box.y + 2, plate - 8, box.h - 4}, box.h * 0.5,
                      kSkinWhite);
     } else {
         // Name plates, entry lines, crumb bars: a dark inset with a light rim.
@@ -532,6 +494,46 @@ double ArrowAngle(int number) {
     return angles[number & 7];
 }
 
+// The information bar's plate of the goal: one dark bar from the distance picture (447, 430) through the
+// time picture (554, 438), its band at the screen's rows 442 to 473 in both, so that the two read as one
+// though the pictures start 8 pixels apart in height. The screen writes both texts at the foot of their
+// boxes (rows 450 to 469). The distance's text (485 to 560, right-aligned) runs 6 pixels into the time
+// picture: the plate goes on there up to a thin divider at 565, and the clock mark stands between the
+// divider and the time's text (its five characters from 590 on, up to 640); the plate's round end lies
+// beyond them. The goal flag stands left of the distance's text, rising out of the bar. With the time's
+// text hidden (a car demonstration) the time's part stays a plate with its clock.
+void DrawGoalPlate(cairo_t* cr, bool distance, SkinBox box) {
+    constexpr SkinColour kPlate{0.04, 0.07, 0.11};
+    constexpr double kBandTop = 442;
+    constexpr double kBandHeight = 32;
+    constexpr double kRadius = 7;
+    const double top = box.y + kBandTop - (distance ? 430 : 438);
+    SetColour(cr, kPlate);
+    if (distance) {
+        // Rounded at the left end only: the right end goes on in the time picture (the picture's edge cuts
+        // the rounding off).
+        RoundedRect(cr, {box.x, top, box.w + kRadius, kBandHeight}, kRadius);
+        cairo_fill(cr);
+        // The flag's pole (a quarter of the symbol's side left of its centre) in white: its own dark ink
+        // would vanish on the plate.
+        const SkinBox flag{box.x + 3, box.y + 4, 32, 38};
+        DrawSkinSymbol(cr, "flaggoal", flag, -1, kSkinWhite);
+        const double pole = flag.x + flag.w / 2 - 0.25 * flag.w;
+        cairo_move_to(cr, pole, flag.y + flag.h / 2 - 0.45 * flag.w);
+        cairo_line_to(cr, pole, flag.y + flag.h / 2 + 0.45 * flag.w);
+        SetColour(cr, kSkinWhite);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        return;
+    }
+    RoundedRect(cr, {box.x - kRadius, top, box.w + kRadius, kBandHeight}, kRadius);
+    cairo_fill(cr);
+    cairo_rectangle(cr, box.x + 11, top + 6, 1, kBandHeight - 12);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+    cairo_fill(cr);
+    DrawSkinSymbol(cr, "history", {box.x + 15, top + 7, 18, 18}, -1, kSkinWhite);
+}
+
 void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
     const SkinBitmap& bitmap = *member.bitmap;
     const std::string key = bitmap.symbol;
@@ -676,12 +678,8 @@ void DrawIcon(cairo_t* cr, const SkinMember& member, SkinBox box) {
                        {0.85, 0.1, 0.1});
         DrawSkinText(cr, CaptionOf(member), {box.x + 12, box.y + box.h * 0.62, box.w - 24, box.h * 0.3}, 26,
                      {0.85, 0.1, 0.1}, false, false);
-    } else if (key == "clockflag" || key == "distflag") {
-        RoundedRect(cr, box, 8);
-        cairo_set_source_rgba(cr, 0.05, 0.09, 0.14, 1);
-        cairo_fill(cr);
-        DrawSkinSymbol(cr, key == "clockflag" ? "history" : "flaggoal",
-                       {box.x + 4, box.y + 4, box.h - 8, box.h - 8}, -1, kSkinWhite);
+    } else if (key == "distflag" || key == "clockflag") {
+        DrawGoalPlate(cr, key == "distflag", box);
     } else if (key == "skychart") {
         // The screen plots a satellite at 120 - elevation x 4/3 pixels from (161, 161), north up: the horizon
         // ring at 120, rings at 30 and 60 degrees of elevation, the four directions outside the horizon.
@@ -860,36 +858,8 @@ void DrawBackdrop(cairo_t* cr, const SkinMember& member, SkinBox box) {
     }
 }
 
-// Paints the backdrop under what the surface already holds, moved so that the surface's corner lies at
-// (x, y) of the screen.
-void UnderlayBackdrop(cairo_surface_t* surface, const SkinGround& ground) {
-    const SkinBitmap* backdrop = nullptr;
-    for (const SkinBitmap& bitmap : SkinBitmaps()) {
-        if (std::string(bitmap.name) == ground.backdrop)
-            backdrop = &bitmap;
-    }
-    if (backdrop == nullptr)
-        return;
-    const SkinMember screen{ground.backdrop, backdrop, -1, "", ""};
-    cairo_t* cr = cairo_create(surface);
-    cairo_push_group(cr);
-    cairo_translate(cr, -ground.x, -ground.y);
-    DrawBackdrop(cr, screen,
-                 {0, 0, static_cast<double>(backdrop->width), static_cast<double>(backdrop->height)});
-    cairo_pop_group_to_source(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-}
-
-} // namespace
-
-cairo_surface_t* DrawSkinPicture(const SkinMember& member) {
+void DrawLook(cairo_t* cr, const SkinMember& member, SkinBox box) {
     const SkinBitmap& bitmap = *member.bitmap;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-    const SkinBox box{0, 0, static_cast<double>(bitmap.width), static_cast<double>(bitmap.height)};
     const State state = StateOf(member.form);
     switch (bitmap.look) {
     case SkinLook::Backdrop:
@@ -917,9 +887,41 @@ cairo_surface_t* DrawSkinPicture(const SkinMember& member) {
         cairo_fill(cr);
         break;
     }
+}
+
+// Paints the ground picture under what the surface already holds, moved so that the surface's corner lies
+// at (x, y) of the ground.
+void UnderlayGround(cairo_surface_t* surface, const SkinGround& ground) {
+    const SkinBitmap* beneath = nullptr;
+    for (const SkinBitmap& bitmap : SkinBitmaps()) {
+        if (std::string(bitmap.name) == ground.ground)
+            beneath = &bitmap;
+    }
+    if (beneath == nullptr)
+        return;
+    const SkinMember screen{ground.ground, beneath, -1, "", ""};
+    cairo_t* cr = cairo_create(surface);
+    cairo_push_group(cr);
+    cairo_translate(cr, -ground.x, -ground.y);
+    DrawLook(cr, screen, {0, 0, static_cast<double>(beneath->width), static_cast<double>(beneath->height)});
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+    cairo_paint(cr);
     cairo_destroy(cr);
-    if (const SkinGround* ground = GroundOf(bitmap))
-        UnderlayBackdrop(surface, *ground);
+}
+
+} // namespace
+
+cairo_surface_t* DrawSkinPicture(const SkinMember& member) {
+    const SkinBitmap& bitmap = *member.bitmap;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
+    DrawLook(cr, member, {0, 0, static_cast<double>(bitmap.width), static_cast<double>(bitmap.height)});
+    cairo_destroy(cr);
+    // A mask keeps the picture's own shape; the picture stands on its ground.
+    if (const SkinGround* ground = SkinGroundOf(bitmap); ground != nullptr && member.form != "_mask")
+        UnderlayGround(surface, *ground);
     cairo_surface_flush(surface);
     return surface;
 }

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
-// A new ARGB32 surface of the entry's size (the caller destroys it). A mask member is drawn as the picture
-// whose shape it cuts out.
+// A new ARGB32 surface of the entry's size (the caller destroys it). A picture with a ground of the table
+// stands on it, opaque; a mask member (form "_mask") is drawn as the picture whose shape it cuts out, without
+// that ground.
 cairo_surface_t* DrawSkinPicture(const SkinMember& member);

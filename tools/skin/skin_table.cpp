@@ -114,8 +114,9 @@ const std::vector<SkinBitmap> kTable = {
     {"img_information_bar.bmp", N, NO, 1, 800, 53, M, "", false, L::Bar, "infobar", "", ""},
     {"img_information_barn.bmp", N, NO, 1, 800, 53, M, "", false, L::Bar, "infobarnight", "", ""},
     {"img_information_bar_sep.bmp", N, NO, 1, 4, 53, 0, "", false, L::Bar, "sep", "", ""},
-    {"img_goal_time.bmp", N, NO, 1, 90, 38, M, "", false, L::Icon, "clockflag", "", ""},
-    {"img_goal_dist.bmp", N, NO, 1, 100, 46, M, "", false, L::Icon, "distflag", "", ""},
+    // The goal's distance (447, 430) and arrival time (554, 438) on one plate across both pictures.
+    {"img_goal_time.bmp", N, NO, 1, 96, 36, M, "", false, L::Icon, "clockflag", "", ""},
+    {"img_goal_dist.bmp", N, NO, 1, 107, 44, M, "", false, L::Icon, "distflag", "", ""},
     {"img_time_frame.bmp", N, NO, 1, 140, 30, 0, "", false, L::Bar, "timeframe", "", ""},
     {"btn_menu.bmp", N, NO, 1, 62, 50, D, "+btn_menu_mask.bmp", true, L::Button, "", "メニュー", "Menu"},
     {"btn_zoomdown.bmp", N, NO, 1, 62, 50, D, "+btn_menu_mask.bmp", true, L::Button, "minus", "広域", "Wide"},
@@ -162,7 +163,7 @@ const std::vector<SkinBitmap> kTable = {
     // Main map: route conditions and guidance start.
     {"img_navi_dialog_frame.bmp", N, NO, 1, 380, 410, 0, "", false, L::Panel, "naviconditions", "", ""},
     {"img_navi_dialog_list.bmp", N, NO, 1, 320, 46, D, "", false, L::Toggle, "", "", ""},
-    {"btn_navi_route0.bmp", N, NO, 1, 66, 66, D | X | O, "", true, L::Toggle, "", "３ルート", "3 routes"},
+    {"btn_navi_route0.bmp", N, NO, 1, 66, 66, D | X | O, "", true, L::Toggle, "", "３\nルート", "3\nroutes"},
     {"btn_navi_route1.bmp", N, NO, 1, 66, 66, D | X | O, "", true, L::Toggle, "", "距離", "Short"},
     {"btn_navi_route2.bmp", N, NO, 1, 66, 66, D | X | O, "", true, L::Toggle, "", "一般", "Free"},
     {"btn_navi_route3.bmp", N, NO, 1, 66, 66, D | X | O, "", true, L::Toggle, "", "有料", "Toll"},
@@ -172,14 +173,14 @@ const std::vector<SkinBitmap> kTable = {
     {"btn_navi_mode_navi.bmp", N, NO, 1, 175, 80, F | O | D, "", true, L::Toggle, "car", "ナビ", "Navigate"},
     {"btn_navi_mode_test.bmp", N, NO, 1, 175, 80, F | O | D, "", true, L::Toggle, "play", "デモ", "Demo"},
     {"btn_navi_cancel.bmp", N, NO, 1, 112, 60, D, "", true, L::Button, "", "キャンセル", "Cancel"},
-    {"btn_navi_real.bmp", N, NO, 1, 112, 60, D, "btn_navi_real_mask.bmp", true, L::Button, "car", "案内開始",
-     "Start"},
+    {"btn_navi_real.bmp", N, NO, 1, 112, 60, D, "btn_navi_real_mask.bmp", true, L::Button, "car",
+     "案内\n開始", "Start"},
     {"btn_navi_demo.bmp", N, NO, 1, 112, 60, D, "btn_navi_demo_mask.bmp", true, L::Button, "play", "デモ",
      "Demo"},
     {"btn_navi_real_walk.bmp", N, NO, 1, 112, 60, D, "btn_navi_real_mask.bmp", true, L::Button, "walker",
-     "歩行案内", "Walk"},
+     "歩行\n案内", "Walk"},
     {"btn_navi_real_naviwalk.bmp", N, NO, 1, 112, 60, D, "btn_navi_real_mask.bmp", true, L::Button, "walker",
-     "歩行案内", "Walk"},
+     "歩行\n案内", "Walk"},
     {"img_view_route_bk1.bmp", N, NO, 1, 320, 310, 0, "", true, L::Panel, "routeinfo", "ルート情報", "Route"},
     {"img_view_route_bk2.bmp", N, NO, 1, 320, 350, 0, "", true, L::Panel, "routeinfo", "ルート情報", "Route"},
     {"img_view_route_bk3.bmp", N, NO, 1, 720, 360, 0, "", true, L::Panel, "routeinfo", "ルート情報", "Route"},
@@ -314,6 +315,40 @@ const std::vector<SkinBitmap> kTable = {
     {"btn_remove_sel_cls.bmp", N, NO, 1, 80, 50, D, "", true, L::Button, "", "全解除", "None"},
 };
 
+// Pictures drawn without a mask on a ground their screen always shows there. A picture of several places
+// takes the first: the backdrop's shading runs from top to bottom, and the rows further down differ by
+// little. The pop-up's buttons lie 21 pixels above the foot of its frame, 16 pixels in from its sides
+// (Cancel on the right) or centred; the frame's ground is plain across, so the wider pop-ups that stretch
+// it show the same ground under them.
+const SkinGround kGrounds[] = {
+    // The GPS information screen's sky chart.
+    {"img_layout_satellite.bmp", "img_menu_back.bmp", 25, 90},
+    // The header of the search screens.
+    {"img_title.bmp", "img_search_back.bmp", 0, 5},
+    {"btn_jump_now_pos_search.bmp", "img_search_back.bmp", 500, 7},
+    {"btn_back_search.bmp", "img_search_back.bmp", 630, 7},
+    // The travel-guide and campsite searches: menus, crumb, entry, rows, page and detail buttons.
+    {"btn_rrb_menu_%d.bmp", "img_search_back.bmp", 100, 105},
+    {"btn_rrb_cate_%d.bmp", "img_search_back.bmp", 15, 105},
+    {"img_guidebook_info.bmp", "img_search_back.bmp", 5, 68},
+    {"img_input_faci.bmp", "img_search_back.bmp", 5, 65},
+    {"btn_input_clear.bmp", "img_search_back.bmp", 533, 77},
+    {"btn_search_type.bmp", "img_search_back.bmp", 582, 77},
+    {"btn_result_list2.bmp", "img_search_back.bmp", 5, 125},
+    {"btn_result_list4.bmp", "img_search_back.bmp", 5, 128},
+    {"btn_detail.bmp", "img_search_back.bmp", 580, 128},
+    {"btn_nextprev.bmp", "img_search_back.bmp", 690, 409},
+    {"img_detail_frame.bmp", "img_search_back.bmp", 5, 68},
+    {"btn_view_image.bmp", "img_search_back.bmp", 690, 90},
+    {"btn_view_map3.bmp", "img_search_back.bmp", 690, 424},
+    // The buttons of the confirmation pop-ups (400 x 230; the position notice 400 x 150).
+    {"btn_dialog_ok.bmp", "img_dialog_frame.bmp", 16, 157},
+    {"btn_dialog_cancel.bmp", "img_dialog_frame.bmp", 250, 157},
+    {"btn_dialog_normal.bmp", "img_dialog_frame.bmp", 16, 157},
+    {"btn_dialog_highway.bmp", "img_dialog_frame.bmp", 250, 157},
+    {"btn_cancel_flag.bmp", "img_dialog_frame.bmp", 133, 157},
+    {"btn_dialog_ok2.bmp", "img_dialog_frame2.bmp", 133, 85}};
+
 const char* Suffix(unsigned form) {
     switch (form) {
     case SKIN_DN:
@@ -343,6 +378,14 @@ std::string Format(const char* pattern, int number) {
 
 const std::vector<SkinBitmap>& SkinBitmaps() {
     return kTable;
+}
+
+const SkinGround* SkinGroundOf(const SkinBitmap& bitmap) {
+    for (const SkinGround& ground : kGrounds) {
+        if (std::string(ground.picture) == bitmap.name)
+            return &ground;
+    }
+    return nullptr;
 }
 
 std::vector<SkinMember> SkinMembers() {

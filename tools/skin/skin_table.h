@@ -39,7 +39,8 @@ struct SkinBitmap {
     bool language;    // the names take the language prefix
     SkinLook look;
     const char* symbol; // what the picture shows ("" none); the generator's drawing key
-    const char* ja;     // Japanese caption ("" none); a "|" separates the captions of a numbered range
+    const char* ja;     // Japanese caption ("" none); a "|" separates the captions of a numbered range, a
+                        // "\n" breaks a caption that would be drawn too small on one line
     const char* en;     // English caption
 };
 
@@ -49,6 +50,21 @@ const std::vector<SkinBitmap>& SkinBitmaps();
 inline bool SkinHasMask(const SkinBitmap& bitmap) {
     return (bitmap.forms & SKIN_MASK) != 0 || *bitmap.mask != 0;
 }
+
+// A picture that its screen draws without a mask on a ground that screen always shows there: a backdrop,
+// or the frame of the confirmation pop-up for the pop-up's buttons. Its transparent parts are painted on
+// that ground as it lies under the picture's corner at (x, y), so that round corners and round charts stand
+// on the screen's ground and not on a square of another colour.
+struct SkinGround {
+    const char* picture; // the table entry's name
+    const char* ground;  // the table entry of the picture beneath, drawn at its own size
+    double x;
+    double y;
+};
+
+// The ground of an entry drawn without a mask, or null for a picture drawn through its mask only, or over
+// grounds that change (the map).
+const SkinGround* SkinGroundOf(const SkinBitmap& bitmap);
 
 // The language prefixes the skin is drawn in.
 inline constexpr const char* kSkinLanguages[] = {"J_", "E_"};
