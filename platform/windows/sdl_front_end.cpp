@@ -47,9 +47,6 @@ UINT VirtualKey(SDL_Keycode key) {
     }
 }
 
-// The longest the front end waits for SDL's events before it looks at the message queue again.
-constexpr std::int32_t kLongestWaitMs = 200;
-
 // SDL's video drivers that show nothing to anyone.
 bool IsDisplayDriver(std::string_view driver) {
     return driver != "offscreen" && driver != "dummy";
@@ -122,12 +119,15 @@ CSdlFrontEnd::~CSdlFrontEnd() {
 }
 
 void CSdlFrontEnd::Wake() {
-    // One wake event at a time is enough; Idle lets the next post push another.
+    // One wake event for each wait is enough: Idle clears the mark before it looks at the queue's post
+    // count, so that a post made after that look always pushes one.
     if (m_wakeEvent && !m_wakePending.exchange(true)) {
         SDL_Event event{};
         event.type = m_wakeEvent;
-        // A wake event that SDL's queue refused (full) never reaches Handle: left marked pending, it would
-        // keep every later post from pushing one.
+        // A wake event that SDL refused (its queue full, the events stopped, or an event filter dropping it)
+        // ends no wait: left marked, it would keep every later post from pushing one, and the wait would
+        // sleep through all of them. A full queue does not let the wait sleep, so the post that the refused
+        // event was for is found once the queue has been drained.
         if (SDL_PushEvent(&event) != 1) {
             m_wakePending = false;
         }
@@ -175,9 +175,7 @@ void CSdlFrontEnd::Handle(const SDL_Event& event) {
         }
         break;
     default:
-        if (event.type == m_wakeEvent) {
-            m_wakePending = false;
-        }
+        // The wake event has done its work by ending the wait.
         break;
     }
 }
@@ -187,17 +185,22 @@ void CSdlFrontEnd::Idle(const IdleRequest& request) {
         m_exposed = false;
         Present();
     }
+    // The mark is cleared here, and not when the wake event arrives: a wake event that never arrives (taken
+    // out of SDL's queue by a flush, as setting an event filter does) must not keep later posts from
+    // waking this wait.
+    m_wakePending = false;
     if (PostCount() != request.postMark) {
         return;
     }
-    // The wait is bounded: a post from another thread (a signal's close request, a search's completion)
-    // wakes it with an SDL event, but such a wake-up has been seen lost under X11 while the window waited
-    // for a tap, and the program then never heard of the post. Looking again after a while costs nothing.
+    // Nothing bounds the wait but the next timer. Every post, from any thread (a signal's close request, a
+    // search's completion, a removed storage card, a second copy's start), wakes it through Wake; input and
+    // the window's own events are SDL's events. Only a timer has nothing that wakes the wait: it just falls
+    // due, so its due time is the wait's time-out.
     SDL_Event event;
-    std::int32_t waitMs = kLongestWaitMs;
+    std::int32_t waitMs = -1;
     if (request.nextTimerDue) {
         const auto left = static_cast<std::int32_t>(*request.nextTimerDue - GetTickCount());
-        waitMs = std::clamp<std::int32_t>(left, 0, kLongestWaitMs);
+        waitMs = std::max<std::int32_t>(left, 0);
     }
     bool got = SDL_WaitEventTimeout(&event, waitMs) != 0;
     while (got) {

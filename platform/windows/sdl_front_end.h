@@ -35,6 +35,7 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_screen = nullptr;
     Uint32 m_wakeEvent = 0;
+    // A wake event has been pushed since Idle last looked at the message queue's post count.
     std::atomic<bool> m_wakePending{false};
     bool m_exposed = true;
     bool m_installed = false;

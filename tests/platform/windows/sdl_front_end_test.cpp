@@ -1,6 +1,6 @@
 // The SDL2 front end on a virtual X server: the window shows what the program drew, a real click on it
 // (through the X server's test extension) reaches the program as a tap, and the close button closes the
-// main frame.
+// main frame. A post from another thread wakes the window's wait even after SDL refused a wake event.
 #include "platform/windows/sdl_front_end.h"
 #include "platform/windows/timers.h"
 #include "platform/windows/win_app.h"
@@ -9,7 +9,12 @@
 #include "tests/platform/windows/window_test_support.h"
 
 #include <SDL_syswm.h>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -104,6 +109,128 @@ TEST(SdlFrontEndTest, TheWindowShowsTheScreenTakesAClickAndClosesTheFrame) {
         KillTimer(nullptr, ticker);
         XCloseDisplay(display);
         screen.DestroyWindow();
+    }
+    ResetWindowLayer();
+}
+
+// SDL's event filter that drops the next event of the program's own types, once.
+std::atomic<bool> g_dropNextOwnEvent{false};
+
+int DropOnce(void*, SDL_Event* event) {
+    return event->type >= SDL_USEREVENT && g_dropNextOwnEvent.exchange(false) ? 0 : 1;
+}
+
+// Wakes the window's wait with an event of its own every while once a generous time has passed, so that a
+// wait that nothing else wakes fails the test instead of hanging it.
+class CWaitWatchdog {
+public:
+    CWaitWatchdog() : m_event(SDL_RegisterEvents(1)), m_thread([this] { Run(); }) {}
+    ~CWaitWatchdog() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    CWaitWatchdog(const CWaitWatchdog&) = delete;
+    CWaitWatchdog& operator=(const CWaitWatchdog&) = delete;
+
+    // Did the watchdog have to wake the wait?
+    bool Fired() const { return m_fired; }
+
+private:
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        auto done = [this] { return m_done; };
+        if (m_changed.wait_for(lock, std::chrono::seconds(20), done)) {
+            return;
+        }
+        m_fired = true;
+        while (!m_changed.wait_for(lock, std::chrono::milliseconds(100), done)) {
+            SDL_Event event{};
+            event.type = m_event;
+            SDL_PushEvent(&event);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    std::atomic<bool> m_fired{false};
+    Uint32 m_event;
+    std::thread m_thread;
+};
+
+// The window waits with no timer set, so only the wake event of a post can end its wait. One wake event
+// never reaches the front end (SDL refuses it, or a flush takes it out of SDL's queue); the post it was for
+// is made before the loop looks, so the loop finds it by itself. The next post from another thread, made
+// once the loop waits, must still wake it.
+TEST(SdlFrontEndTest, APostWakesTheWaitAfterAWakeEventWasLost) {
+    if (!XvfbInstalled()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    CVirtualDisplay xvfb;
+    ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", xvfb.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const CXErrorsIgnored ignored;
+
+    {
+        CSdlFrontEnd fe;
+        std::string error;
+        ASSERT_TRUE(fe.Open("Maplark", error)) << error;
+        constexpr UINT kPing = WM_APP + 7;
+        CProbeWnd probe;
+        ASSERT_TRUE(probe.CreateTop(CRect(0, 0, 800, 480)));
+        const HWND target = probe.GetSafeHwnd();
+        const Uint32 filler = SDL_RegisterEvents(1);
+
+        struct Loss {
+            const char* name;
+            std::function<void()> arm;
+            std::function<void()> disarm;
+        };
+        const Loss losses[] = {
+            {"an event filter drops the wake event",
+             [] {
+                 g_dropNextOwnEvent = true;
+                 SDL_SetEventFilter(DropOnce, nullptr);
+             },
+             [] {
+                 EXPECT_FALSE(g_dropNextOwnEvent) << "the filter saw no wake event";
+                 SDL_SetEventFilter(nullptr, nullptr);
+             }},
+            {"SDL's queue is full",
+             [filler] {
+                 SDL_Event event{};
+                 event.type = filler;
+                 while (SDL_PushEvent(&event) == 1) {
+                 }
+             },
+             [filler] { SDL_FlushEvent(filler); }},
+            {"a flush takes the wake event out of SDL's queue", [] {},
+             [] { SDL_FlushEvents(SDL_USEREVENT, SDL_LASTEVENT); }},
+        };
+        for (const Loss& loss : losses) {
+            SCOPED_TRACE(loss.name);
+            const int before = probe.Count(kPing);
+            loss.arm();
+            std::thread([target] { PostMessage(target, kPing, 0, 0); }).join();
+            loss.disarm();
+            ASSERT_TRUE(PumpUntil([&] { return probe.Count(kPing) == before + 1; }));
+
+            const CWaitWatchdog watchdog;
+            std::thread poster([target] {
+                // Time for the loop to settle in its wait; a post that comes earlier is found without it.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                PostMessage(target, kPing, 0, 0);
+            });
+            EXPECT_TRUE(PumpUntil([&] { return probe.Count(kPing) == before + 2; }));
+            poster.join();
+            EXPECT_FALSE(watchdog.Fired()) << "the post after the lost wake event did not wake the wait";
+        }
+        probe.DestroyWindow();
     }
     ResetWindowLayer();
 }
