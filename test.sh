@@ -36,9 +36,9 @@ step_done "tests:"
 # ThreadSanitizer over the tests of the folders whose code runs or meets worker threads only (platform: the
 # message queue and audio; common: the voice player, the image cache freed from the route search's thread;
 # route: the searches; engine: the map's drawing thread, searches on a thread; skin: screens that sound and
-# draw sprites), with GCC, which also keeps the code clean of its warnings; the build holds only the
-# libraries those tests link. The engine's sample-world scenes take the skin and the voices that the test
-# build above made.
+# draw sprites), and of those the test files that reach a thread (tests/CMakeLists.txt), with GCC, which
+# also keeps the code clean of its warnings; the build holds only the libraries those tests link. The
+# engine's scenes take the skin and the voices that the test build above made.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
       -DMAPLARK_TSAN=ON -DMAPLARK_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_platform test_common test_route test_engine test_skin

@@ -59,9 +59,10 @@ set(MAPLARK_PCH_HEADERS
 # maplark_test_options(<target>)
 # In the sanitized build, a test file's own code is assertions and set-up: optimising it and giving it
 # libFuzzer's coverage hooks (no harness links it) cost most of its compile time; unoptimised it compiles in
-# 40 % less and the sanitizers check it all the same. The code under test keeps -O1.
+# 40 % less and the sanitizers check it all the same. The code under test keeps -O1. So in the thread build,
+# where GCC compiles a test file unoptimised in a fifth less time and ThreadSanitizer sees its accesses alike.
 function(maplark_test_options target)
-  if(MAPLARK_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  if(MAPLARK_TSAN OR (MAPLARK_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
     target_compile_options(${target} PRIVATE -O0)
     if(MAPLARK_FUZZ)
       target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
