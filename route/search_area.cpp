@@ -46,6 +46,25 @@ struct CorridorKey {
     std::uint32_t goal;
 };
 
+// The meshes a box of the grid covers: the codes of its south-west and north-east meshes and how many
+// columns and rows the one lies away from the other.
+struct BoxMeshes {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+};
+
+BoxMeshes MeshesOfBox(const CNaviCommon& common, const MeshGridBox& box) {
+    const MapPoint southWest{box.west, box.south};
+    const MapPoint northEast{box.east, box.north};
+    BoxMeshes meshes;
+    common.GetMeshCodeOfPoint(&southWest, kMeshLevel, &meshes.low, nullptr, nullptr);
+    common.GetMeshCodeOfPoint(&northEast, kMeshLevel, &meshes.high, nullptr, nullptr);
+    common.GetMeshOffset(meshes.low, meshes.high, kMeshLevel, &meshes.columns, &meshes.rows);
+    return meshes;
+}
+
 // The first index entry not less than the key (both keys compared as unsigned), when it equals the key.
 const std::uint8_t* FindCorridorEntry(const std::vector<std::uint8_t>& index, std::uint32_t count,
                                       const CorridorKey& key) {
@@ -104,18 +123,10 @@ std::int32_t CRouteEngine::CollectCorridorMeshes(const MapPoint* start, const Ma
         if (!square) {
             continue;
         }
-        const MapPoint southWest{square->west, square->south};
-        const MapPoint northEast{square->east, square->north};
-        std::uint32_t low = 0;
-        std::uint32_t high = 0;
-        m_pCommon->GetMeshCodeOfPoint(&southWest, kMeshLevel, &low, nullptr, nullptr);
-        m_pCommon->GetMeshCodeOfPoint(&northEast, kMeshLevel, &high, nullptr, nullptr);
-        std::int32_t columns = 0;
-        std::int32_t rows = 0;
-        m_pCommon->GetMeshOffset(low, high, kMeshLevel, &columns, &rows);
-        for (std::int32_t row = 0; row <= rows; ++row) {
-            for (std::int32_t column = 0; column <= columns; ++column) {
-                AddMeshCode(m_pCommon->MoveMeshCode(low, column, row, kMeshLevel), list);
+        const BoxMeshes meshes = MeshesOfBox(*m_pCommon, *square);
+        for (std::int32_t row = 0; row <= meshes.rows; ++row) {
+            for (std::int32_t column = 0; column <= meshes.columns; ++column) {
+                AddMeshCode(m_pCommon->MoveMeshCode(meshes.low, column, row, kMeshLevel), list);
             }
         }
     }
@@ -138,24 +149,16 @@ std::int32_t CRouteEngine::CollectBoxMeshes(const MapPoint* start, const MapPoin
     if (!box) {
         return 0;
     }
-    const MapPoint southWest{box->west, box->south};
-    const MapPoint northEast{box->east, box->north};
-    std::uint32_t low = 0;
-    std::uint32_t high = 0;
-    m_pCommon->GetMeshCodeOfPoint(&southWest, kMeshLevel, &low, nullptr, nullptr);
-    m_pCommon->GetMeshCodeOfPoint(&northEast, kMeshLevel, &high, nullptr, nullptr);
-    std::int32_t c2 = 0;
-    std::int32_t r2 = 0;
-    m_pCommon->GetMeshOffset(low, high, kMeshLevel, &c2, &r2);
+    const BoxMeshes meshes = MeshesOfBox(*m_pCommon, *box);
 
     // The directory is sorted by mesh code: only the stretch between the box's corner codes can lie in it.
     const std::int32_t count = road->GetMeshCount();
     std::int32_t first = 0;
-    while (first < count && road->GetMeshCode(first) < low) {
+    while (first < count && road->GetMeshCode(first) < meshes.low) {
         ++first;
     }
     std::int32_t last = first;
-    while (last < count && road->GetMeshCode(last) < high) {
+    while (last < count && road->GetMeshCode(last) < meshes.high) {
         ++last;
     }
     last = std::min(last, count - 1);
@@ -163,8 +166,8 @@ std::int32_t CRouteEngine::CollectBoxMeshes(const MapPoint* start, const MapPoin
         const std::uint32_t code = road->GetMeshCode(d);
         std::int32_t column = 0;
         std::int32_t row = 0;
-        m_pCommon->GetMeshOffset(low, code, kMeshLevel, &column, &row);
-        if (column >= 0 && column <= c2 && row >= 0 && row <= r2) {
+        m_pCommon->GetMeshOffset(meshes.low, code, kMeshLevel, &column, &row);
+        if (column >= 0 && column <= meshes.columns && row >= 0 && row <= meshes.rows) {
             list.push_back(code);
         }
     }
