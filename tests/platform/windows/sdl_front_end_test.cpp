@@ -14,6 +14,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -57,16 +59,32 @@ bool PumpUntil(Condition condition) {
     return true;
 }
 
-TEST(SdlFrontEndTest, TheWindowShowsTheScreenTakesAClickAndClosesTheFrame) {
-    if (!XvfbInstalled()) {
-        GTEST_SKIP() << "Xvfb is not installed";
+// Each test opens its window on a virtual X server of its own, with X's errors about windows already gone
+// ignored.
+class SdlFrontEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!XvfbInstalled()) {
+            GTEST_SKIP() << "Xvfb is not installed";
+        }
+        m_Xvfb.emplace();
+        ASSERT_FALSE(m_Xvfb->Name().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", m_Xvfb->Name().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        m_Ignored.emplace();
     }
-    CVirtualDisplay xvfb;
-    ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb.Name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const CXErrorsIgnored ignored;
+    void TearDown() override {
+        m_Ignored.reset();
+        m_Xvfb.reset();
+    }
+    const std::string& DisplayName() const { return m_Xvfb->Name(); }
 
+private:
+    std::optional<CVirtualDisplay> m_Xvfb;
+    std::optional<CXErrorsIgnored> m_Ignored;
+};
+
+TEST_F(SdlFrontEndTest, TheWindowShowsTheScreenTakesAClickAndClosesTheFrame) {
     {
         CSdlFrontEnd fe;
         std::string error;
@@ -75,7 +93,7 @@ TEST(SdlFrontEndTest, TheWindowShowsTheScreenTakesAClickAndClosesTheFrame) {
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(fe.Window(), &info));
         const Window window = info.info.x11.window;
-        Display* display = XOpenDisplay(xvfb.Name().c_str());
+        Display* display = XOpenDisplay(DisplayName().c_str());
         ASSERT_NE(display, nullptr);
 
         CTapScreen screen;
@@ -166,16 +184,7 @@ private:
 // never reaches the front end (SDL refuses it, or a flush takes it out of SDL's queue); the post it was for
 // is made before the loop looks, so the loop finds it by itself. The next post from another thread, made
 // once the loop waits, must still wake it.
-TEST(SdlFrontEndTest, APostWakesTheWaitAfterAWakeEventWasLost) {
-    if (!XvfbInstalled()) {
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-    CVirtualDisplay xvfb;
-    ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb.Name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const CXErrorsIgnored ignored;
-
+TEST_F(SdlFrontEndTest, APostWakesTheWaitAfterAWakeEventWasLost) {
     {
         CSdlFrontEnd fe;
         std::string error;
