@@ -216,22 +216,31 @@ void CDlgAddress::ClearLevelList(int level) {
     m_Chosen[level] = -1;
 }
 
+bool CDlgAddress::LoadsOneRow(int level) const {
+    // Towns are many, and the kana keys reach every row. The English letters stand for rows か to ら only,
+    // so there the town list holds every row, as the prefecture and city lists do, and the letters jump.
+    return level == ADDRESS_LEVEL_TOWN && IsJapanese();
+}
+
+int CDlgAddress::ParentOf(int level) const {
+    return level == ADDRESS_LEVEL_PREFECTURE ? 0 : Chosen(level - 1).childRef;
+}
+
 void CDlgAddress::LoadLevelList(int key) {
     const int level = m_Level;
     if (!TakeIndexKey(key))
         return;
     ShowWaitIcon();
     ClearLevelList(level);
-    if (level == ADDRESS_LEVEL_PREFECTURE || level == ADDRESS_LEVEL_CITY) {
-        const int parent = level == ADDRESS_LEVEL_CITY ? Chosen(ADDRESS_LEVEL_PREFECTURE).childRef : 0;
-        m_KanaIndex.LoadRegionList(m_Engine, level, parent, 0, m_List[level], m_Labels[level]);
+    if (!LoadsOneRow(level)) {
+        m_KanaIndex.LoadRegionList(m_Engine, level, ParentOf(level), 0, m_List[level], m_Labels[level]);
         // The lit key names the row the list opens with.
         m_ActiveKey[level] = m_KanaIndex.FirstRowKey(m_Labels[level]);
         CKanaIndex::CheckIndexKey(m_SkinTglKey, m_ActiveKey[level]);
     } else {
-        // Towns are many: only the first kana row that has some is loaded; the others by their keys.
+        // Only the first kana row that has towns is loaded; the others by their keys.
         for (int row = 0; row < KANA_INDEX_KEYS && !m_KanaIndex.GetRow(row).IsEmpty(); ++row) {
-            if (AppendKanaRow(level, Chosen(ADDRESS_LEVEL_CITY).childRef, row) > 0) {
+            if (AppendKanaRow(level, ParentOf(level), row) > 0) {
                 m_ActiveKey[level] = row;
                 CKanaIndex::CheckIndexKey(m_SkinTglKey, row);
                 break;
@@ -250,10 +259,10 @@ void CDlgAddress::OnKanaIndex(int key) {
     const int level = m_Level;
     if (!TakeIndexKey(key))
         return;
-    if (level == ADDRESS_LEVEL_TOWN) {
+    if (LoadsOneRow(level)) {
         ShowWaitIcon();
         ClearLevelList(level);
-        AppendKanaRow(level, Chosen(ADDRESS_LEVEL_CITY).childRef, key);
+        AppendKanaRow(level, ParentOf(level), key);
         m_Canvas->Redraw(SKIN_REDRAW_ALL);
         HideWaitIcon();
         DrawList(m_List[level], m_Labels[level], 0);

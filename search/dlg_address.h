@@ -79,6 +79,11 @@ private:
     // number is not there.
     int FindChome(const CString& text);
     int FindHouseNumber(const CString& text);
+    // The town list in Japanese: one kana row at a time, loaded by its key. Every other list holds all its
+    // rows, and an index key jumps to the page of its row.
+    bool LoadsOneRow(int level) const;
+    // The parent key of a list level: the child reference of the entry chosen on the level above.
+    int ParentOf(int level) const;
     // Appends the entries of one kana row of a level below parent, labelled with the row's head.
     int AppendKanaRow(int level, int parent, int key);
     // An index key of the level: on the entry level it types a digit or the hyphen into the entry (false);

@@ -94,10 +94,11 @@ TEST_F(ScreenLanguagesTest, DeeperStatesReadInJapaneseAndInEnglish) {
             fe.Tap(240, 158); // 東都
             Shot((std::string("address_cities") + suffix).c_str());
             fe.Tap(240, 158); // 青葉市
-            // The た row: its kana key, or GHI, which stands one place further up in English: 中央.
+            // The た row: its kana key, or GHI, which stands one place further up in English: 中央, alone
+            // on its row's list in Japanese, the third town of the whole list in English.
             fe.Tap(language == LANG_ENGLISH ? 643 : 743, 229);
             Shot((std::string("address_towns") + suffix).c_str());
-            fe.Tap(240, 158);
+            fe.Tap(240, language == LANG_ENGLISH ? 300 : 158);
             OpenAndShoot(screen, std::string("address_entry") + suffix);
         }
         {

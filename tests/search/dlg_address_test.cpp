@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,6 +90,19 @@ protected:
     void LetterKey(int i) { fe.Tap(595 + 100 * ((i - 1) % 2) + 48, 125 + 71 * ((i - 1) / 2) + 33); }
     void ViewMap() { fe.Tap(680, 90); }
     void Back() { fe.Tap(690, 35); }
+    void NextPage() { fe.Tap(535, 344); }
+    void PrevPage() { fe.Tap(535, 217); }
+    void FirstLastPage() { fe.Tap(535, 441); }
+    // A fresh screen, as the main menu opens it, walked down by the entries at these places of the
+    // prefecture and city lists (the next-page button up to the entry's page, then its row).
+    void OpenAndWalkDown(std::initializer_list<int> places) {
+        screen = std::make_unique<CAddressUnderTest>(&world.common, world.engine.get(), &world.frame);
+        for (const int n : places) {
+            for (int page = 0; page < n / RESULT_ROWS_PER_PAGE; ++page)
+                NextPage();
+            TapRow(n % RESULT_ROWS_PER_PAGE);
+        }
+    }
     // From the prefecture list to the entry of 青葉市 中央.
     void WalkToChuo() {
         TapRow(0); // 東都
@@ -124,6 +138,7 @@ TEST_F(AddressTest, AnAddressOfTheCityIsFoundDownToItsHouseNumber) {
     fe.Then([&] {
         // Only the first kana row with towns is loaded, its key on: 駅前 (えきまえ).
         EXPECT_EQ(screen->GetLevel(), ADDRESS_LEVEL_TOWN);
+        EXPECT_EQ(screen->GetList(ADDRESS_LEVEL_TOWN).GetSize(), 1);
         EXPECT_EQ(screen->Rows()[0], u"駅前");
         EXPECT_EQ(screen->Rows()[1], u"");
         EXPECT_EQ(screen->GetActiveKey(ADDRESS_LEVEL_TOWN), 0);
@@ -132,6 +147,8 @@ TEST_F(AddressTest, AnAddressOfTheCityIsFoundDownToItsHouseNumber) {
     });
     Key(3);
     fe.Then([&] {
+        // The key loads its own row in place of the first.
+        EXPECT_EQ(screen->GetList(ADDRESS_LEVEL_TOWN).GetSize(), 1);
         EXPECT_EQ(screen->Rows()[0], u"中央");
         EXPECT_EQ(screen->GetActiveKey(ADDRESS_LEVEL_TOWN), 3);
     });
@@ -291,20 +308,22 @@ TEST_F(AddressTest, EveryRowThatCanBeTappedReadsInBothLanguagesDownToTheHouseNum
             Shot("address_cities_english.png");
         }
 
-        // 青葉市, the た row (in English the key GHI in its place), 中央, 2-3.
+        // 青葉市, the た row (in English the key GHI in its place), 中央, 2-3. In English the list holds
+        // every row and the key jumps to the page of 中央, the third town.
         TapRow(0);
+        const int chuoRow = english ? 2 : 0;
         if (english)
             LetterKey(3);
         else
             Key(3);
         if (english) {
             fe.Then([&] {
-                EXPECT_EQ(screen->Rows()[0], u"Chuo");
+                EXPECT_EQ(screen->Rows()[chuoRow], u"Chuo");
                 EXPECT_EQ(screen->KeyCaption(3), u"GHI");
             });
             Shot("address_towns_english.png");
         }
-        TapRow(0);
+        TapRow(chuoRow);
         Key(1);
         Key(9);
         Key(2);
@@ -319,6 +338,161 @@ TEST_F(AddressTest, EveryRowThatCanBeTappedReadsInBothLanguagesDownToTheHouseNum
         EXPECT_EQ(point.x, kChuoX + 660);
         EXPECT_EQ(point.y, kChuoY + 40);
     }
+}
+
+// What an English list row reads for an entry: its Latin name, its name where it has none.
+std::u16string EnglishRow(const AddressItem& item) {
+    return static_cast<const char16_t*>(item.secondText.IsEmpty() ? item.name : item.secondText);
+}
+
+std::vector<AddressItem> Copy(const CArray<AddressItem>& list) {
+    return {list.begin(), list.end()};
+}
+
+// In English the town list holds every kana row and the letter keys jump to their rows, as on the prefecture
+// and city lists: every town of every city, those of the あ and わ rows too, is reached with the keys and the
+// page buttons, and chosen it leads to its house-number entry (with nothing below it, to its own point).
+TEST_F(AddressTest, InEnglishEveryTownOfEveryCityIsReachedByTheLetterKeysAndThePages) {
+    world.common.SetLanguage(LANG_ENGLISH);
+    const CKanaIndex kana;
+    constexpr int kLetterKeys[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    constexpr int kWxyz = 8;
+
+    std::vector<AddressItem> prefectures;
+    OpenAndWalkDown({});
+    fe.Then([&] { prefectures = Copy(screen->GetList(ADDRESS_LEVEL_PREFECTURE)); });
+    Back();
+    EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
+    ASSERT_FALSE(prefectures.empty());
+
+    int townsChosen = 0;
+    for (int p = 0; p < static_cast<int>(prefectures.size()); ++p) {
+        std::vector<AddressItem> cities;
+        OpenAndWalkDown({p});
+        fe.Then([&] { cities = Copy(screen->GetList(ADDRESS_LEVEL_CITY)); });
+        Back();
+        Back();
+        EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
+
+        for (int c = 0; c < static_cast<int>(cities.size()); ++c) {
+            const AddressItem& city = cities[c];
+            SCOPED_TRACE(ToUtf8(city.name));
+            // The address data's own answer: every town of the city, and the first town of each kana row.
+            CArray<AddressItem> all;
+            world.engine->GetAddressList(CString(), ADDRESS_LEVEL_TOWN, city.childRef, 0, all);
+            const std::vector<AddressItem> towns = Copy(all);
+            std::vector<std::u16string> firstOfRow(KANA_INDEX_KEYS);
+            for (int k = 0; k < KANA_INDEX_KEYS; ++k) {
+                CArray<AddressItem> row;
+                if (!kana.GetRow(k).IsEmpty())
+                    world.engine->GetAddressList(kana.GetRow(k), ADDRESS_LEVEL_TOWN, city.childRef, 0, row);
+                if (!row.IsEmpty())
+                    firstOfRow[k] = EnglishRow(row[0]);
+            }
+            const int pages =
+                (static_cast<int>(towns.size()) + RESULT_ROWS_PER_PAGE - 1) / RESULT_ROWS_PER_PAGE;
+            const bool pictures = p == 0 && c == 0;
+
+            // Every page with the page buttons; then each letter key.
+            std::map<int, std::vector<std::u16string>> shown;
+            std::map<int, int> keyPage;
+            int pageBefore = 0;
+            const auto record = [&] {
+                fe.Then([&] { shown[screen->GetPage(ADDRESS_LEVEL_TOWN)] = screen->Rows(); });
+            };
+            OpenAndWalkDown({p, c});
+            record();
+            fe.Then([&] {
+                EXPECT_EQ(screen->Path(),
+                          static_cast<const char16_t*>(prefectures[p].name + u"> " + city.name + u"> "));
+                EXPECT_TRUE(screen->ViewMapEnabled());
+                EXPECT_EQ(screen->Groups(), std::vector<std::u16string>(RESULT_ROWS_PER_PAGE));
+            });
+            if (pictures)
+                Shot("address_towns_english_first.png");
+            for (int page = 1; page < pages; ++page) {
+                NextPage();
+                record();
+            }
+            if (pictures)
+                Shot("address_towns_english_last.png");
+            // Past the last page nothing moves; the first / last button goes back to the first page.
+            NextPage();
+            fe.Then([&] { EXPECT_EQ(screen->GetPage(ADDRESS_LEVEL_TOWN), std::max(pages - 1, 0)); });
+            FirstLastPage();
+            fe.Then([&] { EXPECT_EQ(screen->GetPage(ADDRESS_LEVEL_TOWN), 0); });
+            for (const int k : kLetterKeys) {
+                LetterKey(k);
+                fe.Then([&, k] {
+                    SCOPED_TRACE(ToUtf8(std::u16string_view(screen->KeyCaption(k))));
+                    const int page = screen->GetPage(ADDRESS_LEVEL_TOWN);
+                    EXPECT_EQ(screen->GetActiveKey(ADDRESS_LEVEL_TOWN), k);
+                    // The key's row, or the next one with towns, begins on the page shown; with no towns from
+                    // the key's row on the page stays.
+                    const auto row = std::find_if(firstOfRow.begin() + k, firstOfRow.end(),
+                                                  [](const std::u16string& first) { return !first.empty(); });
+                    if (row != firstOfRow.end()) {
+                        const std::vector<std::u16string> rows = screen->Rows();
+                        EXPECT_NE(std::ranges::find(rows, *row), rows.end())
+                            << ToUtf8(std::u16string_view(*row));
+                    } else {
+                        EXPECT_EQ(page, pageBefore);
+                    }
+                    keyPage[k] = page;
+                    pageBefore = page;
+                });
+                if (pictures && (k == 3 || k == kWxyz))
+                    Shot(k == 3 ? "address_towns_english_jump.png" : "address_towns_english_wxyz.png");
+            }
+            Back();
+            Back();
+            Back();
+            EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
+
+            // Each town on exactly one page.
+            int rowsShown = 0;
+            for (const auto& [page, rows] : shown)
+                rowsShown +=
+                    static_cast<int>(std::ranges::count_if(rows, [](const auto& r) { return !r.empty(); }));
+            EXPECT_EQ(rowsShown, static_cast<int>(towns.size()));
+
+            // Each town chosen on a screen of its own: from the page the last letter key leads to, the page
+            // buttons to the town's page, its row; then the view-map button on its house-number entry.
+            for (const AddressItem& town : towns) {
+                SCOPED_TRACE(ToUtf8(town.name));
+                int townPage = -1;
+                int townRow = -1;
+                for (const auto& [page, rows] : shown)
+                    if (const auto at = std::ranges::find(rows, EnglishRow(town)); at != rows.end()) {
+                        townPage = page;
+                        townRow = static_cast<int>(at - rows.begin());
+                    }
+                ASSERT_GE(townPage, 0) << "not on any page";
+                OpenAndWalkDown({p, c});
+                LetterKey(kWxyz);
+                for (int page = keyPage[kWxyz]; page < townPage; ++page)
+                    NextPage();
+                for (int page = keyPage[kWxyz]; page > townPage; --page)
+                    PrevPage();
+                fe.Then([&] { EXPECT_EQ(screen->Rows()[townRow], EnglishRow(town)); });
+                TapRow(townRow);
+                if (town.childRef >= 0) {
+                    fe.Then([&] { EXPECT_EQ(screen->GetLevel(), ADDRESS_LEVEL_ENTRY); });
+                    ViewMap();
+                }
+                EXPECT_EQ(screen->DoModal(), SEARCH_END_SHOW_POINT);
+                const auto [chosen, point, name, text] = ResultOf(*screen);
+                EXPECT_TRUE(chosen);
+                EXPECT_EQ(name, town.name);
+                EXPECT_EQ(text, town.secondText);
+                EXPECT_EQ(point.x, town.position.x);
+                EXPECT_EQ(point.y, town.position.y);
+                ++townsChosen;
+            }
+        }
+    }
+    // The sample world's six districts of 青葉市 and two of each town.
+    EXPECT_EQ(townsChosen, 14);
 }
 
 TEST_F(AddressTest, AKanaKeyOfTheCityListJumpsToItsRowOrTheNextOne) {
