@@ -83,7 +83,7 @@ void CDlgMainMap::DrawMapOverlays(CDC* dc, RECT rect) {
         DrawChosenPoint(dc, m_IconSearchResult.get(), m_ChosenPointName, m_ChosenPoint);
     DrawRoutePointFlags(dc);
     DrawPositionMark(dc, m_MapCenter, m_MapMode, m_NaviState, m_BirdView, m_CarMarkGrey, m_CarHeading,
-                     m_DrawnMapHeading);
+                     m_MapImageView.heading);
     m_Engine->SetViewMode(m_BirdView);
     dc->SelectClipRgn(nullptr);
     m_MapDrawn = 1;

@@ -179,6 +179,19 @@ struct RouteRequest {
     std::vector<SearchCondition> conditions;
 };
 
+// The view that the map image shows: what its last drawing was made for. The part of the screen drawn and
+// the screen point of the centre come with it, so that the same picture can be made again.
+struct MapImageView {
+    CRect rect;
+    CPoint anchor;
+    MapPoint centre{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
+    // Pixels per map unit; below 0 while nothing has been drawn.
+    double scale = -1.0;
+    double heading = 0.0;
+    int birdView = 0;
+    int night = 0;
+};
+
 // The texts of the point last taken from a search screen; emptied when the goal or route is cleared.
 extern CString g_ChosenPointName;
 extern CString g_ChosenPointText;
@@ -807,9 +820,9 @@ public:
     // ---- Map view (main_map_view.cpp)
     // The heading the map turns to; 0 whenever the view is north up (m_Revolve 0).
     double m_MapHeading = 0.0;
-    // The heading the map image was last drawn with: the compass needle and the vehicle mark show their
-    // directions on the map as it is drawn.
-    double m_DrawnMapHeading = 0.0;
+    // The view the map image was last drawn for: the compass needle and the vehicle mark show their
+    // directions on the map as it is drawn, and a picture that no longer shows the view is drawn again.
+    MapImageView m_MapImageView;
     std::vector<RouteShape> m_RouteShapes;
     int m_RouteShapeCount = 0;
     // Four pairs (inner, outer) for the selected route, then four for the other routes.
@@ -1033,6 +1046,12 @@ private:
     static int ClampScaleNo(int scaleNo);
     // Common drawing step of the map routines (main_map_view.cpp).
     int DrawMapView(CDC* dc, const CRect& rect, CPoint centre, double heading);
+    // The routine that draws the map in the current navigation state, screen mode and panel; none where the
+    // state leaves the picture as it is.
+    using MapDrawRoutine = void (CDlgMainMap::*)(CDC* dc);
+    MapDrawRoutine ChooseMapRoutine() const;
+    // Whether the map image still shows the scale, centre, heading, view and colours of the screen.
+    bool MapImageShowsView() const;
     int GuidanceCentreY(const CRect& rect) const;
     void DrawGuidanceMapBeside(CDC* dc, bool flags);
     void OnViewModeButton(int birdView, int revolve, bool northUp);

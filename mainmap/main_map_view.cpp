@@ -43,30 +43,37 @@ int CDlgMainMap::RedrawMap(CDC* dc, int x, int y) {
     }
     const MapPoint centre{x, y};
     const int result = m_Engine->SetCenter(&centre);
-    const auto byPanel = [&](bool demo) {
+    MapDrawRoutine routine = ChooseMapRoutine();
+    // The states that leave the picture as it is (the map waits for a fix or a route, or follows the
+    // vehicle) still take zooms, view changes, scrolls and the switch of day and night: a picture that no
+    // longer shows the view the screen tells of is drawn again, as a requested redraw draws it.
+    if (routine == nullptr && !MapImageShowsView())
+        routine = &CDlgMainMap::DrawMapWide;
+    if (routine != nullptr)
+        (this->*routine)(dc);
+    m_MapRedraw = 0;
+    return result;
+}
+
+CDlgMainMap::MapDrawRoutine CDlgMainMap::ChooseMapRoutine() const {
+    const auto byPanel = [this](bool demo) -> MapDrawRoutine {
         const bool open = m_PanelOpen == 1;
         switch (m_PanelKind) {
         case PANEL_NONE:
         case PANEL_CROSS:
-            DrawGuidanceMap(dc);
-            break;
+            return &CDlgMainMap::DrawGuidanceMap;
         case PANEL_CROSS_ZOOM:
         case PANEL_CROSS_SCHEMATIC:
         case PANEL_HIGHWAY_ENTRANCE:
         case PANEL_GRADE_SEPARATION:
-            open ? DrawGuidanceMapCross(dc) : DrawGuidanceMap(dc);
-            break;
+            return open ? &CDlgMainMap::DrawGuidanceMapCross : &CDlgMainMap::DrawGuidanceMap;
         case PANEL_HIGHWAY_LIST:
-            open ? DrawGuidanceMapHighway(dc) : DrawGuidanceMap(dc);
-            break;
+            return open ? &CDlgMainMap::DrawGuidanceMapHighway : &CDlgMainMap::DrawGuidanceMap;
         case PANEL_JCT_PICTURE:
         case PANEL_JCT_BOARD:
-            open ? DrawGuidanceMapJunction(dc) : DrawGuidanceMap(dc);
-            break;
+            return open ? &CDlgMainMap::DrawGuidanceMapJunction : &CDlgMainMap::DrawGuidanceMap;
         default:
-            if (demo)
-                DrawGuidanceMap(dc);
-            break;
+            return demo ? &CDlgMainMap::DrawGuidanceMap : nullptr;
         }
     };
     switch (m_NaviState) {
@@ -75,35 +82,37 @@ int CDlgMainMap::RedrawMap(CDC* dc, int x, int y) {
     case NAVI_STATE_GUIDANCE_AWAY:
     case NAVI_STATE_RESUMING:
     case NAVI_STATE_RESUME_SEARCH:
-        DrawMapWide(dc);
-        break;
+        return &CDlgMainMap::DrawMapWide;
     case NAVI_STATE_TRACKING:
     case NAVI_STATE_GUIDANCE:
         if (m_MapMode == MAP_MODE_OPERATION)
-            DrawMapCentred(dc);
-        else if (m_MapMode == MAP_MODE_CURRENT_POSITION && m_MapRedraw == 1)
-            DrawMapWide(dc);
-        else if (m_MapMode == MAP_MODE_GUIDANCE)
-            byPanel(false);
-        break;
-    case NAVI_STATE_DEMO:
+            return &CDlgMainMap::DrawMapCentred;
+        if (m_MapMode == MAP_MODE_CURRENT_POSITION && m_MapRedraw == 1)
+            return &CDlgMainMap::DrawMapWide;
         if (m_MapMode == MAP_MODE_GUIDANCE)
-            byPanel(true);
-        break;
+            return byPanel(false);
+        return nullptr;
+    case NAVI_STATE_DEMO:
+        return m_MapMode == MAP_MODE_GUIDANCE ? byPanel(true) : nullptr;
     case NAVI_STATE_SEARCH:
         if (m_MapMode == MAP_MODE_ROUTE_CONDITION)
-            DrawMapWide(dc);
-        else if ((m_MapMode == MAP_MODE_CURRENT_POSITION || m_MapMode == MAP_MODE_SEARCHING) &&
-                 m_MapRedraw == 1)
-            DrawMapWide(dc);
-        else if (m_MapMode == MAP_MODE_ROUTE_INFO)
-            DrawRouteOverview(dc);
-        break;
+            return &CDlgMainMap::DrawMapWide;
+        if ((m_MapMode == MAP_MODE_CURRENT_POSITION || m_MapMode == MAP_MODE_SEARCHING) && m_MapRedraw == 1)
+            return &CDlgMainMap::DrawMapWide;
+        if (m_MapMode == MAP_MODE_ROUTE_INFO)
+            return &CDlgMainMap::DrawRouteOverview;
+        return nullptr;
     default:
-        break;
+        return nullptr;
     }
-    m_MapRedraw = 0;
-    return result;
+}
+
+bool CDlgMainMap::MapImageShowsView() const {
+    const MapImageView& drawn = m_MapImageView;
+    const double heading = m_Revolve == 1 ? m_MapHeading : 0.0;
+    return drawn.scale == m_Engine->GetScale(m_ScaleNo) && drawn.centre.x == m_MapCenter.x &&
+           drawn.centre.y == m_MapCenter.y && drawn.heading == heading && drawn.birdView == m_BirdView &&
+           drawn.night == m_Night;
 }
 
 void CDlgMainMap::RedrawMapImage() {
@@ -117,13 +126,14 @@ int CDlgMainMap::DrawMapView(CDC* dc, const CRect& rect, CPoint centre, double h
     // A north-up view is drawn unturned, whatever heading a caller kept.
     if (m_Revolve != 1)
         heading = 0.0;
-    m_Engine->SetView(&rect, &centre, &m_MapCenter, m_Engine->GetScale(m_ScaleNo), heading);
-    if (heading != m_DrawnMapHeading) {
+    const double scale = m_Engine->GetScale(m_ScaleNo);
+    m_Engine->SetView(&rect, &centre, &m_MapCenter, scale, heading);
+    if (heading != m_MapImageView.heading) {
         // The needle follows the map at the same repaint.
-        m_DrawnMapHeading = heading;
         if (m_SkinBtnHeadingUp)
             m_SkinBtnHeadingUp->SetDirty(true);
     }
+    m_MapImageView = MapImageView{rect, centre, m_MapCenter, scale, heading, m_BirdView, m_Night};
     return m_Engine->DrawMap(dc, 0);
 }
 
@@ -350,7 +360,7 @@ void CDlgMainMap::DrawCompass(CDC* dc, RECT rect) {
     // North on the map as drawn: the route overview stands north up, a map not drawn again since the heading
     // moved on shows its old heading.
     if (m_SkinBtnHeadingUp->IsVisible())
-        DrawCompassNeedle(dc, 5, 63, 40, 40, m_DrawnMapHeading);
+        DrawCompassNeedle(dc, 5, 63, 40, 40, m_MapImageView.heading);
     dc->SelectClipRgn(nullptr);
 }
 
