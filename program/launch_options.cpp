@@ -9,7 +9,8 @@ bool ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& option
             options.help = true;
             continue;
         }
-        if (option != "--program-folder" && option != "--device-root" && option != "--script") {
+        if (option != "--program-folder" && option != "--device-root" && option != "--script" &&
+            option != "--setting") {
             error = "unknown option " + std::string(option);
             return false;
         }
@@ -22,6 +23,14 @@ bool ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& option
             options.programFolder = value;
         } else if (option == "--device-root") {
             options.deviceRoot = value;
+        } else if (option == "--setting") {
+            const std::string_view setting = value;
+            const std::size_t equals = setting.find('=');
+            if (equals == 0 || equals == std::string_view::npos) {
+                error = "--setting needs KEY=VALUE, not " + std::string(setting);
+                return false;
+            }
+            options.settings.emplace_back(setting.substr(0, equals), setting.substr(equals + 1));
         } else {
             options.script = value;
         }
@@ -30,7 +39,8 @@ bool ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& option
 }
 
 std::string LaunchUsage() {
-    return R"(Usage: maplark [--program-folder DIR] [--device-root DIR] [--script FILE]
+    return R"(Usage: maplark [--program-folder DIR] [--device-root DIR] [--setting KEY=VALUE ...]
+               [--script FILE]
 
 Starts the navigation program in an 800 x 480 window on the display (DISPLAY or WAYLAND_DISPLAY; without
 one it says so and ends: use --script). The mouse is the finger: a click is a tap. On the map a tap centres
@@ -43,6 +53,9 @@ in the terminal and SIGTERM end the program alike; the settings and the volume a
   --device-root DIR     the device's flash memory, where the settings, the volume, registered points and
                         GPS logs are kept between runs. Default: $MAPLARK_DEVICE_ROOT, else
                         ~/.local/share/maplark/device (or $XDG_DATA_HOME/maplark/device).
+  --setting KEY=VALUE   stores a setting in the device's settings at the start, kept for later runs as
+                        every setting is: LANG=ENGLISH for English screens (LANG=JAPANESE back),
+                        GPS_COM_PORT=COM2: for the receiver on another port. May be repeated.
   --script FILE         runs without a window on a virtual clock, driven by the script's lines:
                           tap X Y | press X Y | move X Y | release X Y   the finger on the screen
                           wait MS                                        let time pass (timers fire)
@@ -52,10 +65,11 @@ in the terminal and SIGTERM end the program alike; the settings and the volume a
                         that cannot be written, ends it with exit code 1, naming the line.
   --help                this text.
 
-A GPS receiver: set GPS_COM_PORT in the settings to a port name ("COM1:") and map the name to the host's
-serial device in the environment: MAPLARK_COM1=/dev/ttyUSB0 (only a terminal device is opened). The
-receiver speaks NMEA 0183. A raw log "replay.log" in the program folder's tmp/ folder is replayed instead
-when the program folder holds a file named REPLAY.R2; REPLAY.R1 records the port into that log.
+A GPS receiver: the settings name its port (GPS_COM_PORT; "COM1:" in the sample world's factory
+settings), and the environment maps the name to the host's serial device: MAPLARK_COM1=/dev/ttyUSB0 (only a
+terminal device is opened). The receiver speaks NMEA 0183. A raw log "replay.log" in the program folder's
+tmp/ folder is replayed instead when the program folder holds a file named REPLAY.R2; REPLAY.R1 records the
+port into that log.
 
 Only one copy runs per device root: a second start brings the first one's window to the front, says so
 and ends (a --script run that meets a running copy ends with exit code 1 without running the script).

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct LaunchOptions {
     // Empty: the bundled sample data (DefaultProgramFolder).
@@ -12,6 +14,9 @@ struct LaunchOptions {
     std::filesystem::path deviceRoot;
     // A script of taps, waits and screenshots: runs headless on a virtual clock and ends with the script.
     std::string script;
+    // Settings given as KEY=VALUE, in UTF-8, which the start stores in the device's settings (no screen of
+    // the program sets the language or the receiver's port).
+    std::vector<std::pair<std::string, std::string>> settings;
     bool help = false;
 };
 

@@ -2,8 +2,12 @@
 // frame and the view, and the new-document command that runs the whole program inside the frame's creation.
 #pragma once
 
+#include "platform/base/cstring.h"
 #include "platform/base/kernel_object.h"
 #include "platform/windows/win_app.h"
+
+#include <utility>
+#include <vector>
 
 // The name of the single-instance guard, and the application title (the caption of message boxes).
 inline constexpr const char16_t* kInstanceGuardName = u"KT-482";
@@ -27,6 +31,12 @@ public:
     // Whether the guard could not be made at all (the device root cannot be written).
     bool InstanceGuardFailed() const { return m_InstanceGuardFailed; }
 
+    // Settings (key, value) the launcher was given, which the view stores in the device's settings when
+    // the program starts; the device has no screen for some of them (the language, the receiver's port).
+    using LaunchSettings = std::vector<std::pair<CString, CString>>;
+    void SetLaunchSettings(LaunchSettings settings) { m_LaunchSettings = std::move(settings); }
+    const LaunchSettings& GetLaunchSettings() const { return m_LaunchSettings; }
+
 private:
     // Held for the whole run; the process's end gives it up.
     HANDLE m_InstanceGuard = nullptr;
@@ -34,4 +44,5 @@ private:
     bool m_RaisedRunningInstance = false;
     bool m_InstanceGuardFailed = false;
     bool m_StartFailed = false;
+    LaunchSettings m_LaunchSettings;
 };

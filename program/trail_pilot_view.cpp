@@ -30,6 +30,7 @@ CTrailPilotView::CTrailPilotView() {
         if (!PrepareFoldersAndSettings()) {
             AfxThrowMemoryException();
         }
+        StoreLaunchSettings();
         m_Engine = new (std::nothrow) CNaviEngine(m_Common);
         if (m_Engine == nullptr) {
             m_Common->ShowSystemError(u"メモリが足りません[CTrailPilotView][m_Engine]");

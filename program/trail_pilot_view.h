@@ -21,6 +21,8 @@ public:
     // Working folders, working copies of the settings, the settings store bound, reset on a new settings
     // version, the point files provided and the language set. Always TRUE.
     BOOL PrepareFoldersAndSettings();
+    // The settings the launcher was given stored in the settings store, and the language set again.
+    void StoreLaunchSettings();
     // Plain working copies made from the stored copies, in the working folder and the factory folder.
     void RestoreWorkingConfig();
     // The user working copy turned into the stored copy; both plain working copies deleted.
@@ -52,6 +54,8 @@ private:
     };
 
     void RegisterArchives();
+    // The display language from the setting LANG.
+    void SetLanguageFromSettings();
     PassSettings ReadPassSettings();
     void StartGps(const PassSettings& pass);
     // One pass: splash, notice on the first pass, main map. Answers the main map's result, or -1 when

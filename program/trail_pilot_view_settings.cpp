@@ -8,6 +8,7 @@
 #include "common/safe_file_save.h"
 #include "platform/files/device_paths.h"
 #include "platform/files/file_system.h"
+#include "program/trail_pilot_app.h"
 #include "program/trail_pilot_view.h"
 
 #include <filesystem>
@@ -101,10 +102,26 @@ BOOL CTrailPilotView::PrepareFoldersAndSettings() {
         }
     }
 
+    SetLanguageFromSettings();
+    return TRUE;
+}
+
+void CTrailPilotView::SetLanguageFromSettings() {
     const CString language =
         m_Common->m_Config != nullptr ? m_Common->m_Config->GetString(u"LANG") : CString();
     m_Common->SetLanguage(language == u"ENGLISH" ? 1 : 0);
-    return TRUE;
+}
+
+void CTrailPilotView::StoreLaunchSettings() {
+    const auto* application = dynamic_cast<const CTrailPilotApp*>(AfxGetApp());
+    if (application == nullptr || application->GetLaunchSettings().empty() || m_Common->m_Config == nullptr) {
+        return;
+    }
+    for (const auto& [key, value] : application->GetLaunchSettings()) {
+        m_Common->m_Config->SetString(key, value);
+    }
+    m_Common->m_Config->Save();
+    SetLanguageFromSettings();
 }
 
 void CTrailPilotView::RestoreWorkingConfig() {

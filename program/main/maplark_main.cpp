@@ -2,6 +2,7 @@
 // the screen, and then the application object runs as on the device. What the device would only have
 // shown or done silently (no display, another copy running) is said on standard error here.
 
+#include "platform/base/utf8.h"
 #include "platform/files/device_paths.h"
 #include "platform/windows/close_signals.h"
 #include "platform/windows/input_script.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -61,6 +63,11 @@ int main(int argc, char** argv) {
     }
 
     CTrailPilotApp application;
+    CTrailPilotApp::LaunchSettings settings;
+    for (const auto& [key, value] : options.settings) {
+        settings.emplace_back(FromUtf8(key), FromUtf8(value));
+    }
+    application.SetLaunchSettings(std::move(settings));
     InstallCloseSignals();
     const bool script = !options.script.empty();
     int code = 0;

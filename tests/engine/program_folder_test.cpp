@@ -132,7 +132,8 @@ TEST_F(ProgramFolderTest, TheFactorySettingsHoldEveryKeyWithItsValue) {
         SCOPED_TRACE(testing::Message() << fs::path(setting.key));
         EXPECT_EQ(m_Common.m_Config->GetString(setting.key), setting.value);
     }
-    // The factory state: the city in view, car mode, a flat north-up map by day, sound on, no receiver.
+    // The factory state: the city in view, car mode, a flat north-up map by day, sound on, the receiver on
+    // COM1: (which the host maps to its serial device, or to none).
     MapPoint city{};
     m_Common.MeshToPoint(SAMPLE_WORLD_CITY_MESH, SAMPLE_WORLD_CITY_X, SAMPLE_WORLD_CITY_Y, &city);
     EXPECT_EQ(m_Common.m_Config->GetInt(u"LAST_VIEW_X"), city.x);
@@ -142,7 +143,7 @@ TEST_F(ProgramFolderTest, TheFactorySettingsHoldEveryKeyWithItsValue) {
     EXPECT_EQ(m_Common.m_Config->GetString(u"MAP_REVOLVES_MODE"), u"NO");
     EXPECT_EQ(m_Common.m_Config->GetString(u"DAY_NIGHT_COND"), u"DAY");
     EXPECT_EQ(m_Common.m_Config->GetString(u"SOUND"), u"YES");
-    EXPECT_EQ(m_Common.m_Config->GetString(u"GPS_COM_PORT"), u"");
+    EXPECT_EQ(m_Common.m_Config->GetString(u"GPS_COM_PORT"), u"COM1:");
     EXPECT_EQ(m_Common.GetLanguage(), 0);
     // No tuning of the navigation controller is left at 0.
     for (const char16_t* tuning :

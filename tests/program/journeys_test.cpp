@@ -59,6 +59,30 @@ TEST_F(JourneyTest, StartThenEndFromTheMenuKeepsWhatWasSetForTheNextStart) {
     EXPECT_EQ(sound, u"NO");
 }
 
+// The language has no screen of its own: the launcher's --setting LANG=ENGLISH stores it, and the next start
+// without the option keeps it.
+TEST_F(JourneyTest, ASettingGivenToTheLauncherIsStoredAndKeptForTheNextStart) {
+    int language = -1;
+    ToTheMap();
+    Tap(kMapMenu);
+    fe->Then([&] { language = View()->GetCommon()->GetLanguage(); });
+    fe->Shot(Picture("journey_english_menu.png"));
+    Tap(kMenuEnd);
+    EXPECT_EQ(Run({{u"LANG", u"ENGLISH"}, {u"GPS_COM_PORT", u"COM2:"}}), 0);
+    EXPECT_EQ(language, 1);
+
+    CString port;
+    ToTheMap();
+    fe->Then([&] {
+        language = View()->GetCommon()->GetLanguage();
+        port = View()->GetCommon()->m_Config->GetString(u"GPS_COM_PORT");
+    });
+    fe->Shot(Picture("journey_english_map.png"));
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(language, 1);
+    EXPECT_EQ(port, u"COM2:");
+}
+
 TEST_F(JourneyTest, TheVolumeSetOnTheSettingsScreenIsKeptForTheNextStart) {
     ToTheMap();
     Tap(kMapMenu);

@@ -19,11 +19,28 @@ TEST(LaunchOptionsTest, TakesTheFoldersAndTheScript) {
     EXPECT_EQ(options.deviceRoot, "/tmp/root");
     EXPECT_EQ(options.script, "s.txt");
     EXPECT_FALSE(options.help);
+    EXPECT_TRUE(options.settings.empty());
+}
+
+TEST(LaunchOptionsTest, TakesSettingsInTheirOrderWithWhatFollowsTheFirstEqualsSignAsTheValue) {
+    LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--setting", "LANG=ENGLISH", "--setting", "GPS_COM_PORT=COM2:", "--setting",
+                       "UPDATE_PATH=a=b", "--setting", "GPS_COM_PORT="},
+                      options, error))
+        << error;
+    using Setting = std::pair<std::string, std::string>;
+    EXPECT_EQ(
+        options.settings,
+        (std::vector<Setting>{
+            {"LANG", "ENGLISH"}, {"GPS_COM_PORT", "COM2:"}, {"UPDATE_PATH", "a=b"}, {"GPS_COM_PORT", ""}}));
 }
 
 TEST(LaunchOptionsTest, RefusesUnknownOptionsAndMissingValues) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--verbose"}, {"--script"}, {"--program-folder", ""}, {"card"}};
+        {"--verbose"}, {"--script"},          {"--program-folder", ""},
+        {"card"},      {"--setting", "LANG"}, {"--setting", "=ENGLISH"},
+        {"--setting"}};
     for (const auto& args : bad) {
         LaunchOptions options;
         std::string error;
@@ -37,7 +54,8 @@ TEST(LaunchOptionsTest, HelpNamesEveryOption) {
     std::string error;
     ASSERT_TRUE(Parse({"--help"}, options, error));
     EXPECT_TRUE(options.help);
-    for (const char* option : {"--program-folder", "--device-root", "--script", "MAPLARK_COM1"}) {
+    for (const char* option :
+         {"--program-folder", "--device-root", "--setting", "LANG=ENGLISH", "--script", "MAPLARK_COM1"}) {
         EXPECT_NE(LaunchUsage().find(option), std::string::npos) << option;
     }
 }

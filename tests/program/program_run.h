@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class CProgramRunTest : public testing::Test {
 protected:
@@ -58,13 +59,14 @@ protected:
         if (!shots.empty())
             fe->Shot(shots + "_main_map.png");
     }
-    // Runs the program on the queued script; the program is closed when the script ends. The next run's
-    // script goes to a new front end.
-    int Run() {
+    // Runs the program on the queued script, with the settings given to the launcher; the program is
+    // closed when the script ends. The next run's script goes to a new front end.
+    int Run(CTrailPilotApp::LaunchSettings settings = {}) {
         fe->SetCloseWhenDone(true);
         int code = 0;
         {
             CTrailPilotApp application;
+            application.SetLaunchSettings(std::move(settings));
             code = AfxWinMain();
         }
         fe.reset();

@@ -70,6 +70,8 @@ inline constexpr POINT kConfirmOk = {265, 307};
 inline constexpr POINT kPointsRow1 = {240, 229};
 // The main map's button that stops guidance.
 inline constexpr POINT kStopGuidance = {40, 28};
+// The same place outside guidance: the current position.
+inline constexpr POINT kNowPosition = {40, 28};
 // The resume offer's OK and cancel, at the next start after guidance that did not end.
 inline constexpr POINT kResumeOk = {283, 307};
 inline constexpr POINT kResumeCancel = {517, 307};

@@ -42,8 +42,8 @@ protected:
     }
 
     // The receiver of the next start replays the track: a raw log of one fix per poll of the receiver,
-    // and the file that asks for the replay. The receiver is only made when a port is set: a first run
-    // sets one as a technician would and ends from the menu, which keeps it.
+    // and the file that asks for the replay. The factory settings name the receiver's port, which a
+    // replay needs; a first run ends from the menu, which keeps the settings.
     void ReplayAtNextStart(const CFixTrack& track) {
         std::vector<RawLogPoll> polls;
         for (const TrackFix& f : track.Fixes())
@@ -53,7 +53,6 @@ protected:
         std::ofstream(Device().Card() / "REPLAY.R2") << "replay\n";
 
         ToTheMap();
-        fe->Then([] { View()->GetCommon()->m_Config->SetString(u"GPS_COM_PORT", u"COM1:"); });
         Tap(kMapMenu);
         Tap(kMenuEnd);
         EXPECT_EQ(Run(), 0);

@@ -25,7 +25,7 @@ std::vector<FactorySetting> FactorySettings(const CNaviCommon& common) {
         {u"LOG_MODE", u"NO"},
         {u"LANG", u"JAPANESE"},
         {u"SOUND", u"YES"},
-        {u"GPS_COM_PORT", u""},
+        {u"GPS_COM_PORT", u"COM1:"},
         {u"GPS_DATA_RATE", u"4800"},
         {u"GPS_DEBUG_MODE", u"0"},
         {u"UPDATE_PATH", u"\\Storage Card2\\UPDATE\\updater.exe"},
