@@ -16,6 +16,10 @@
 // reader's tests damage them, so that fuzzing starts from every branch the tests know.
 std::vector<std::string> FuzzSeeds();
 
+// What a harness prepares once, before the first input and outside any input's time limit: a harness whose
+// reader needs a whole program folder writes it here. A harness without one need not define it.
+void FuzzSetUp();
+
 // Gives one input to the reader as the program would meet it (a file, a stream, an archive member). It must
 // return normally for every input; a crash, a sanitizer report, a leak or a hang is a finding.
 void FuzzOne(std::string_view bytes);

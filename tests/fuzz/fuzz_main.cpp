@@ -24,6 +24,9 @@ void WriteSeeds(const std::filesystem::path& folder) {
 
 } // namespace
 
+// The set-up of a harness that defines none.
+__attribute__((weak)) void FuzzSetUp() {}
+
 const CTempDevice& FuzzDevice() {
     static const CTempDevice device;
     return device;
@@ -40,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
             std::exit(0);
         }
     }
+    FuzzSetUp();
     return 0;
 }
 

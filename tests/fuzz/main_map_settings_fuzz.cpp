@@ -64,13 +64,12 @@ std::vector<std::string> FuzzSeeds() {
     return {WriteConfigFile(birdsEye), WriteConfigFile(night), WriteConfigFile(cut), WriteConfigFile({})};
 }
 
+// The sample world as the program folder, written once for the whole run: it takes longer than an input may.
+void FuzzSetUp() {
+    WriteSampleWorld(FuzzDevice());
+}
+
 void FuzzOne(std::string_view bytes) {
-    // The sample world as the program folder, written once for the whole run.
-    static const bool worldWritten = [] {
-        WriteSampleWorld(FuzzDevice());
-        return true;
-    }();
-    (void)worldWritten;
     CHeadlessFrontEnd fe;
     CCommonServices common;
     CreateDirectory(u"\\Storage Card\\tmp", nullptr);
