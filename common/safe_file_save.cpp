@@ -1,12 +1,15 @@
 #include "common/safe_file_save.h"
 
 #include "platform/base/last_error.h"
+#include "platform/base/processes.h"
 #include "platform/files/cfile.h"
 #include "platform/files/file_system.h"
+#include "platform/files/find_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
-#include <unistd.h>
+#include <string_view>
 
 namespace {
 
@@ -36,6 +39,20 @@ BOOL WriteWholeFile(const CString& path, const void* bytes, std::size_t count) {
         return FALSE;
     }
     return TRUE;
+}
+
+// The process id that ReplaceSharedFile writes after "_tmp": decimal digits without sign or leading zero.
+// 0 for any other ending, which that function never makes.
+DWORD ProcessIdOfSuffix(std::u16string_view suffix) {
+    if (suffix.empty() || suffix.size() > 10 || suffix.front() == u'0')
+        return 0;
+    std::uint64_t id = 0;
+    for (const char16_t digit : suffix) {
+        if (digit < u'0' || digit > u'9')
+            return 0;
+        id = id * 10 + (digit - u'0');
+    }
+    return id <= 0xFFFFFFFFu ? static_cast<DWORD>(id) : 0;
 }
 
 } // namespace
@@ -72,7 +89,7 @@ BOOL ReplaceSharedFile(const CString& path, const void* bytes, std::size_t count
     // The fixed "_tmp" twin would be every process's at once: one could truncate the file that another is
     // about to move into place, or move another's half-written file there as a twin left by a cut save.
     CString temporary = TemporaryPathOf(path);
-    temporary.AppendFormat(u"%ld", static_cast<long>(getpid()));
+    temporary.AppendFormat(u"%ld", static_cast<long>(GetCurrentProcessId()));
     if (!WriteWholeFile(temporary, bytes, count)) {
         DeleteFileW(temporary);
         return FALSE;
@@ -82,6 +99,28 @@ BOOL ReplaceSharedFile(const CString& path, const void* bytes, std::size_t count
         return FALSE;
     }
     return TRUE;
+}
+
+void RemoveAbandonedSharedTemporaries(const CString& path) {
+    if (path.IsEmpty())
+        return;
+    const int nameStart = path.ReverseFind(u'\\') + 1;
+    const int prefixLength = TemporaryPathOf(path.Mid(nameStart)).GetLength();
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW(TemporaryPathOf(path) + u"*", &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::u16string_view name(entry.cFileName);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() <= std::size_t(prefixLength))
+            continue;
+        // A process that runs may be about to move its file into place; an id that runs but is no copy of
+        // this program keeps its file too, which costs no more than a file left over.
+        const DWORD owner = ProcessIdOfSuffix(name.substr(prefixLength));
+        if (owner != 0 && !IsProcessRunning(owner))
+            DeleteFileW(path.Left(nameStart) + CString(name));
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
 }
 
 BOOL ReadWholeFile(const CString& path, std::vector<std::uint8_t>& bytes) {

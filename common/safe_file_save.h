@@ -44,6 +44,12 @@ BOOL SaveBytesThroughTemporaryFile(const CString& path, const void* bytes, std::
 // then.
 BOOL ReplaceSharedFile(const CString& path, const void* bytes, std::size_t count);
 
+// Removes what ReplaceSharedFile left of path in processes that ended between writing their temporary file
+// and moving it into place: the files named path + "_tmp" + the id of a process that no longer runs. Those
+// of running processes (this one's included) and names that ReplaceSharedFile never makes stay. A file that
+// cannot be removed stays too.
+void RemoveAbandonedSharedTemporaries(const CString& path);
+
 // Reads the whole file: FALSE when it is missing, a folder, larger than one read takes, or cannot be read
 // to its end.
 BOOL ReadWholeFile(const CString& path, std::vector<std::uint8_t>& bytes);

@@ -135,7 +135,10 @@ void CTrailPilotView::RestoreWorkingConfig() {
         scrambler.CopyScrambled(working + StoredCopyName(), working + kConfigName);
     }
     // The plain factory copy, for the updater, lies in the program folder that other copies of the program
-    // may use at this moment: it is put in place whole, never through a temporary name they share.
+    // may use at this moment: it is put in place whole, never through a temporary name they share. A copy
+    // ended between writing its temporary file and moving it leaves that file behind; this start removes
+    // such files of copies that no longer run.
+    RemoveAbandonedSharedTemporaries(factory + kConfigName);
     std::vector<std::uint8_t> factorySettings;
     if (scrambler.ReadScrambled(factory + StoredCopyName(), factorySettings)) {
         ReplaceSharedFile(factory + kConfigName, factorySettings.data(), factorySettings.size());

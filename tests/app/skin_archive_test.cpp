@@ -57,6 +57,34 @@ void WriteText(HDC dc, int height, int weight, COLORREF colour, int x, int y, co
     DeleteObject(font);
 }
 
+// Whether a picture drawn without a mask shows its ground wherever its own shape leaves it transparent:
+// drawn and under are the picture and that ground as the screen shows them, shape the picture without its
+// ground (alpha 0 where nothing of it covers the pixel). A picture without any such point fails, since
+// nothing of it would be checked.
+testing::AssertionResult ShowsItsGroundWhereTransparent(HDC drawn, HDC under, cairo_surface_t* shape) {
+    cairo_surface_flush(shape);
+    const int width = cairo_image_surface_get_width(shape);
+    const int height = cairo_image_surface_get_height(shape);
+    int transparent = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(shape) +
+                                                                 y * cairo_image_surface_get_stride(shape));
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) != 0)
+                continue;
+            ++transparent;
+            if (GetPixel(drawn, x, y) != GetPixel(under, x, y))
+                return testing::AssertionFailure()
+                       << "at " << x << ", " << y << " it shows " << std::hex << GetPixel(drawn, x, y)
+                       << " over the ground's " << GetPixel(under, x, y);
+        }
+    }
+    if (transparent == 0)
+        return testing::AssertionFailure()
+               << "its shape leaves no point transparent: there is nothing to check";
+    return testing::AssertionSuccess() << transparent << " transparent points show the ground";
+}
+
 class SkinArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,10 +157,9 @@ TEST_F(SkinArchiveTest, MasksKeepTheGroundWhereThePictureIsTransparent) {
 
 // Every picture that its screen draws without a mask on a ground of the table (a backdrop, or the frame of
 // the confirmation pop-up under the pop-up's buttons), in every form and language: wherever its own shape
-// leaves its corners or the middles of its edges transparent, the archive's picture shows that ground as
-// it lies there. No white square, no white rim, no dark corners: the round sky chart of the GPS
-// information screen, the rounded menus, rows and buttons of the travel-guide and campsite searches, the
-// pop-ups' OK, Cancel and road buttons.
+// leaves it transparent, the archive's picture shows that ground as it lies there. No white square, no white
+// rim, no dark corners: the round sky chart of the GPS information screen, the rounded menus, rows and
+// buttons of the travel-guide and campsite searches, the pop-ups' OK, Cancel and road buttons.
 TEST_F(SkinArchiveTest, PicturesDrawnWithoutAMaskShowTheirGroundWhereTheyAreTransparent) {
     std::set<std::string> grounded;
     for (const SkinMember& member : SkinMembers()) {
@@ -156,18 +183,7 @@ TEST_F(SkinArchiveTest, PicturesDrawnWithoutAMaskShowTheirGroundWhereTheyAreTran
         SkinMember shapeOf = member;
         shapeOf.form = "_mask";
         cairo_surface_t* shape = DrawSkinPicture(shapeOf);
-        const auto transparent = [&](int x, int y) {
-            const unsigned char* row =
-                cairo_image_surface_get_data(shape) + y * cairo_image_surface_get_stride(shape);
-            return (reinterpret_cast<const std::uint32_t*>(row)[x] >> 24) == 0;
-        };
-        for (const POINT point : {POINT{0, 0}, POINT{width - 1, 0}, POINT{0, height - 1},
-                                  POINT{width - 1, height - 1}, POINT{width / 2, 0}, POINT{0, height / 2},
-                                  POINT{width - 1, height / 2}, POINT{width / 2, height - 1}}) {
-            if (transparent(point.x, point.y))
-                EXPECT_EQ(GetPixel(drawn.dc, point.x, point.y), GetPixel(under.dc, point.x, point.y))
-                    << point.x << ", " << point.y;
-        }
+        EXPECT_TRUE(ShowsItsGroundWhereTransparent(drawn.dc, under.dc, shape));
         cairo_surface_destroy(shape);
         m_Cache.ReleaseImage(picture);
         m_Cache.ReleaseImage(beneath);
@@ -176,6 +192,33 @@ TEST_F(SkinArchiveTest, PicturesDrawnWithoutAMaskShowTheirGroundWhereTheyAreTran
     for (const char* button : {"btn_dialog_ok.bmp", "btn_dialog_cancel.bmp", "btn_dialog_ok2.bmp",
                                "btn_dialog_normal.bmp", "btn_dialog_highway.bmp", "btn_cancel_flag.bmp"})
         EXPECT_EQ(grounded.count(button), 1u) << button;
+}
+
+// The check of a picture's ground fails on a picture whose shape leaves no point transparent, as on one that
+// shows anything but the ground at such a point.
+TEST(SkinGroundCheckTest, FailsOnAPictureWithoutATransparentPointOrWithAnotherGround) {
+    constexpr int kSide = 12;
+    constexpr COLORREF kGround = RGB(20, 40, 90);
+    BitmapDC drawn(kSide, kSide);
+    drawn.Fill(kGround);
+    BitmapDC under(kSide, kSide);
+    under.Fill(kGround);
+    cairo_surface_t* shape = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+    cairo_t* cr = cairo_create(shape);
+    cairo_paint(cr);
+    EXPECT_FALSE(ShowsItsGroundWhereTransparent(drawn.dc, under.dc, shape));
+
+    // Its shape inset by a pixel: the rim is transparent and must show the ground.
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr, 1, 1, kSide - 2, kSide - 2);
+    cairo_fill(cr);
+    EXPECT_TRUE(ShowsItsGroundWhereTransparent(drawn.dc, under.dc, shape));
+    SetPixel(drawn.dc, kSide - 1, kSide / 2, RGB(255, 255, 255));
+    EXPECT_FALSE(ShowsItsGroundWhereTransparent(drawn.dc, under.dc, shape));
+    cairo_destroy(cr);
+    cairo_surface_destroy(shape);
 }
 
 // A face drawn without a mask over a ground that changes (the map) and without a ground of the table is

@@ -5,6 +5,7 @@
 #include "common/config_file.h"
 #include "platform/files/file_fault_injection.h"
 #include "program/trail_pilot_view.h"
+#include "tests/fixtures/ended_process.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/config_file_writer.h"
 #include "tools/writers/pack_archive_writer.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +48,7 @@ protected:
         }
     }
     static std::string ToNarrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+    static std::u16string ToWide(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
     fs::path Host(const std::u16string& path) const { return device.HostPath(path); }
     bool Exists(const std::u16string& path) const { return fs::exists(Host(path)); }
@@ -119,6 +123,28 @@ TEST_F(ViewSettingsTest, EveryStartTakesTheWholeFactorySettingsWhateverBecomesOf
     auto view = Start();
     EXPECT_EQ(Setting(*view, u"SETTING_VERSION"), u"3");
     EXPECT_EQ(Setting(*view, u"SOUND"), u"YES");
+}
+
+// A copy of the program ended between writing the plain factory copy under its process id and moving it into
+// place leaves that file in INIT: a later start removes it, and never the file of a copy that runs.
+TEST_F(ViewSettingsTest, AStartRemovesThePlainFactoryCopiesLeftByCopiesThatNoLongerRun) {
+    const std::u16string abandoned = kFactory + u"CONFIG.DAT_tmp" + ToWide(std::to_string(EndedProcessId()));
+    const std::u16string running = kFactory + u"CONFIG.DAT_tmp" + ToWide(std::to_string(getppid()));
+    device.WriteFile(abandoned, "cut short");
+    device.WriteFile(running, "being written");
+    {
+        // The leftover cannot be removed: the start goes on all the same.
+        const CFileFaultInjection stuck(FileFault::Delete, 1);
+        auto view = Start();
+        EXPECT_TRUE(stuck.Fired());
+        EXPECT_TRUE(Exists(abandoned));
+        EXPECT_EQ(Setting(*view, u"SOUND"), u"YES");
+        EXPECT_EQ(Read(kFactory + u"CONFIG.DAT"), kFactorySettings);
+    }
+    auto view = Start();
+    EXPECT_FALSE(Exists(abandoned));
+    EXPECT_EQ(Read(running), "being written");
+    EXPECT_EQ(Read(kFactory + u"CONFIG.DAT"), kFactorySettings);
 }
 
 TEST_F(ViewSettingsTest, ANewFactoryVersionReplacesTheUserSettingsButNotThePoints) {

@@ -2,7 +2,8 @@
 // checked for overlapping controls and texts that run out of their controls (screen_layout_check.h), and
 // gathered into the program's contact sheets, written into $MAPLARK_SAMPLE_DIR when the program ends. An
 // allowance whose test ran and passed in this program without the allowance excusing a fault fails the
-// program: it no longer names an overlap of the screens.
+// program: it no longer names an overlap of the screens. So does an allowance shown by a test that its
+// program does not register.
 #include "platform/windows/headless_front_end.h"
 #include "platform/windows/screen_surface.h"
 #include "tests/screen_checks/contact_sheet.h"
@@ -14,18 +15,33 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
 
-// The sheets' name: contact_sheet_<program>, and for a run of some of its tests only (a filter, as the
-// ctest shards run) a mark of the filter, so that such runs side by side never write the same file.
-std::string SheetPrefix() {
+// The folder whose tests this program runs: "mainmap" for test_mainmap.
+std::string ProgramFolder() {
     std::error_code error;
     std::string program = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
     if (program.rfind("test_", 0) == 0)
         program.erase(0, 5);
-    std::string prefix = "contact_sheet_" + program;
+    return program;
+}
+
+// The folders of the test programs that check their screens, as the build links them.
+std::set<std::string> ScreenCheckPrograms() {
+    std::set<std::string> programs;
+    std::istringstream list(MAPLARK_SCREEN_CHECK_PROGRAMS);
+    for (std::string folder; std::getline(list, folder, ',');)
+        programs.insert(folder);
+    return programs;
+}
+
+// The sheets' name: contact_sheet_<program>, and for a run of some of its tests only (a filter, as the
+// ctest shards run) a mark of the filter, so that such runs side by side never write the same file.
+std::string SheetPrefix() {
+    std::string prefix = "contact_sheet_" + ProgramFolder();
     const std::string filter = testing::GTEST_FLAG(filter);
     if (filter != "*") {
         char mark[16];
@@ -43,6 +59,7 @@ public:
 
     void TearDown() override {
         CHeadlessFrontEnd::SetShotObserver(nullptr);
+        CheckAllowancesShownByRegisteredTests();
         CheckAllowancesUsed();
         const char* folder = std::getenv("MAPLARK_SAMPLE_DIR");
         if (folder == nullptr || m_Sheet.IsEmpty())
@@ -67,6 +84,25 @@ private:
         }
     }
 
+    // Every test that this program registers, filtered out or not.
+    static std::set<std::string> RegisteredTests() {
+        std::set<std::string> names;
+        const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+        for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+            const testing::TestSuite& suite = *unit.GetTestSuite(s);
+            for (int t = 0; t < suite.total_test_count(); ++t)
+                names.insert(std::string(suite.name()) + "." + suite.GetTestInfo(t)->name());
+        }
+        return names;
+    }
+
+    // An allowance shown by no registered test would never be asked to excuse anything.
+    static void CheckAllowancesShownByRegisteredTests() {
+        for (const std::string& message : AllowancesShownByNoTest(ScreenLayoutAllowances(), ProgramFolder(),
+                                                                  RegisteredTests(), ScreenCheckPrograms()))
+            ADD_FAILURE() << message;
+    }
+
     // Each allowance whose test ran here and passed must have excused a fault of that test's pictures.
     void CheckAllowancesUsed() const {
         const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
@@ -78,7 +114,8 @@ private:
                     continue;
                 const std::string name = std::string(suite.name()) + "." + test.name();
                 for (const ScreenLayoutAllowance& allowance : ScreenLayoutAllowances())
-                    if (name == allowance.shownBy && !m_Used.contains(&allowance))
+                    if (name == allowance.shownBy && ProgramFolder() == allowance.shownIn &&
+                        !m_Used.contains(&allowance))
                         ADD_FAILURE()
                             << "the layout allowance of " << allowance.picture << " for \"" << allowance.lower
                             << "\" under \"" << allowance.upper << "\" excused nothing while " << name

@@ -240,3 +240,25 @@ std::vector<const ScreenLayoutAllowance*> AllowancesOf(const ScreenLayoutFault& 
 bool IsAllowed(const ScreenLayoutFault& fault, const std::string& pictureName) {
     return !AllowancesOf(fault, pictureName).empty();
 }
+
+std::vector<std::string> AllowancesShownByNoTest(const std::vector<ScreenLayoutAllowance>& allowances,
+                                                 const std::string& program,
+                                                 const std::set<std::string>& registeredTests,
+                                                 const std::set<std::string>& screenCheckPrograms) {
+    std::vector<std::string> messages;
+    for (const ScreenLayoutAllowance& allowance : allowances) {
+        const std::string shownIn = allowance.shownIn;
+        const std::string shownBy = allowance.shownBy;
+        std::string fault;
+        if (!screenCheckPrograms.contains(shownIn))
+            fault = "test_" + shownIn + " is no test program that checks the screens";
+        else if (shownIn == program && !registeredTests.contains(shownBy))
+            fault = "test_" + shownIn + " has no test of that name";
+        if (fault.empty())
+            continue;
+        messages.push_back("the layout allowance of " + std::string(allowance.picture) + " for \"" +
+                           allowance.lower + "\" under \"" + allowance.upper + "\" is shown by \"" + shownBy +
+                           "\" in test_" + shownIn + ", but " + fault + " (" + allowance.reason + ")");
+    }
+    return messages;
+}

@@ -6,6 +6,7 @@
 // the pop-up's controls count: the screen beneath is meant to be covered.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,14 @@ std::vector<ScreenLayoutFault> FindScreenLayoutFaults();
 // A fault the screen's layout has on purpose, with the reason: the picture's file name (a trailing '*'
 // matches any end) and a part of each control's label ("" for the lower one: any), and the test whose
 // pictures show the overlap: while that test runs and passes, the allowance must excuse a fault, so that an
-// allowance that no longer names a real overlap fails.
+// allowance that no longer names a real overlap fails. That test must be one its test program registers.
 struct ScreenLayoutAllowance {
     const char* picture;
     const char* lower;
     const char* upper; // "" for a text that runs out of its control
     const char* reason;
     const char* shownBy = ""; // "Suite.Test"
+    const char* shownIn = ""; // the folder of shownBy's test program: "mainmap" for test_mainmap
 };
 
 const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances();
@@ -39,3 +41,12 @@ std::vector<const ScreenLayoutAllowance*> AllowancesOf(const ScreenLayoutFault& 
 
 // Whether an allowance names the fault in the picture of that file name.
 bool IsAllowed(const ScreenLayoutFault& fault, const std::string& pictureName);
+
+// The allowances that name a test no test program registers, as the program of that folder tells them from
+// the tests it registers: one shown in this program by a test it lacks, or one shown in a program that checks
+// no screens (not among the programs given). Each as a message naming the allowance and the test. Another
+// program's tests are that program's to tell.
+std::vector<std::string> AllowancesShownByNoTest(const std::vector<ScreenLayoutAllowance>& allowances,
+                                                 const std::string& program,
+                                                 const std::set<std::string>& registeredTests,
+                                                 const std::set<std::string>& screenCheckPrograms);

@@ -890,7 +890,8 @@ void DrawLook(cairo_t* cr, const SkinMember& member, SkinBox box) {
 }
 
 // Paints the ground picture under what the surface already holds, moved so that the surface's corner lies
-// at (x, y) of the ground.
+// at (x, y) of the ground. The ground is drawn whole, as its own picture is, and its pixels are copied: drawn
+// again at another origin, its shading and lines would round a little differently.
 void UnderlayGround(cairo_surface_t* surface, const SkinGround& ground) {
     const SkinBitmap* beneath = nullptr;
     for (const SkinBitmap& bitmap : SkinBitmaps()) {
@@ -899,15 +900,13 @@ void UnderlayGround(cairo_surface_t* surface, const SkinGround& ground) {
     }
     if (beneath == nullptr)
         return;
-    const SkinMember screen{ground.ground, beneath, -1, "", ""};
+    cairo_surface_t* screen = DrawSkinPicture({ground.ground, beneath, -1, "", ""});
     cairo_t* cr = cairo_create(surface);
-    cairo_push_group(cr);
-    cairo_translate(cr, -ground.x, -ground.y);
-    DrawLook(cr, screen, {0, 0, static_cast<double>(beneath->width), static_cast<double>(beneath->height)});
-    cairo_pop_group_to_source(cr);
+    cairo_set_source_surface(cr, screen, -ground.x, -ground.y);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
     cairo_paint(cr);
     cairo_destroy(cr);
+    cairo_surface_destroy(screen);
 }
 
 } // namespace

@@ -323,8 +323,7 @@ const std::vector<SkinBitmap> kTable = {
 const SkinGround kGrounds[] = {
     // The GPS information screen's sky chart.
     {"img_layout_satellite.bmp", "img_menu_back.bmp", 25, 90},
-    // The header of the search screens.
-    {"img_title.bmp", "img_search_back.bmp", 0, 5},
+    // The header buttons of the search screens (their title bar is painted to its corners).
     {"btn_jump_now_pos_search.bmp", "img_search_back.bmp", 500, 7},
     {"btn_back_search.bmp", "img_search_back.bmp", 630, 7},
     // The travel-guide and campsite searches: menus, crumb, entry, rows, page and detail buttons.
