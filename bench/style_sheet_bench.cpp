@@ -1,6 +1,7 @@
-// The style sheet's costs: loading a day-and-night sheet of twelve scales against reading its bytes, and a
+// The style sheet's costs: loading a day-and-night sheet of twelve scales against reading its bytes, a
 // frame's label grid work (building the grids, then asking and marking cells for every label) against the
-// same work on a plain array.
+// same work on a plain array, and the labels' boxes kept clear of one another on top of the grid work
+// against the grid work alone.
 #include "bench/bench_ratio.h"
 #include "common/navi_common.h"
 #include "map/layer_info.h"
@@ -93,5 +94,51 @@ void BM_LabelGridFrame(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_LabelGridFrame);
+
+// 400 names of 60 x 16 pixels over an 800 x 480 view at 1 pixel per map unit, on a grid of 8-pixel cells
+// so that nearly every name passes its cell and the box walk meets the most boxes a frame can keep.
+void BM_LabelBoxesFrame(benchmark::State& state) {
+    CTempDevice device;
+    WriteStyleSheet(device, kSheetPath, SheetDescription());
+    CNaviCommon common;
+    CLayerInfo sheet(&common, CString(kSheetPath));
+    if (sheet.SetLabelCellSize(0, 0, 3, 8) != 0 || sheet.SelectLayerSet(0, 0) != 0) {
+        state.SkipWithError("the sheet refused the grid");
+        return;
+    }
+    const CRect view(10000, 20480, 10800, 20000);
+    std::mt19937 random(11);
+    std::vector<MapPoint> labels(400);
+    for (MapPoint& point : labels) {
+        point = MapPoint{10000 + static_cast<int>(random() % 800), 20000 + static_cast<int>(random() % 480)};
+    }
+    const auto boxOf = [&](const MapPoint& point) {
+        const LONG x = point.x - 10000;
+        const LONG y = 20480 - point.y;
+        return RECT{x - 30, y - 8, x + 30, y + 8};
+    };
+    RunRatio(
+        state,
+        [&] {
+            sheet.InitLabelGrids(view, 1.0);
+            for (const MapPoint& point : labels) {
+                if (sheet.IsLabelCellUsed(3, &point) == 0) {
+                    sheet.MarkLabelCell(3, &point);
+                }
+            }
+        },
+        [&] {
+            sheet.InitLabelGrids(view, 1.0);
+            CLabelBoxes& boxes = sheet.GetLabelBoxes();
+            for (const MapPoint& point : labels) {
+                const RECT box = boxOf(point);
+                if (sheet.IsLabelCellUsed(3, &point) == 0 && boxes.IsClear(box)) {
+                    boxes.Add(box, LabelBoxKind::Name);
+                    sheet.MarkLabelCell(3, &point);
+                }
+            }
+        });
+}
+BENCHMARK(BM_LabelBoxesFrame);
 
 } // namespace

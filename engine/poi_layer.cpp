@@ -146,22 +146,25 @@ void CPoi::DrawItem(CDC* dc, CMapViewport* view, CLayerInfo* sheet, int viewMode
                 view->ApplyBirdsEye(x, y, BIRDS_EYE_CLIP_OFF_SCREEN);
                 screen = POINT{x, y};
             }
-            bool drawn = false;
-            if (symbol != nullptr) {
-                symbol->Draw(dc, screen.x, screen.y);
-                drawn = true;
-            }
+            CString label;
             if (font != nullptr) {
                 // The label, or the name when there is none; one too long for the map is left out.
                 const PoiText text = record.TextBytes(POI_TEXT_LABEL) != 0 ? POI_TEXT_LABEL : POI_TEXT_NAME;
                 const std::size_t bytes = record.TextBytes(text);
                 if (bytes != 0 && bytes <= POI_LABEL_MAX_BYTES) {
-                    DrawLabel(sheet, dc, pos, item, 1, symbol, brush,
-                              CString::FromUtf16Le(record.Text(text), bytes), &screen, viewMode);
-                    drawn = true;
+                    label = CString::FromUtf16Le(record.Text(text), bytes);
                 }
             }
-            if (drawn && markGrid >= 0) {
+            if (symbol == nullptr && label.IsEmpty()) {
+                continue;
+            }
+            // A point kept to its grid is also left out where its symbol or label would cover a name or
+            // symbol drawn before it.
+            if (!DrawClearLabel(sheet, dc, pos, item, 1, symbol, brush, label, &screen, viewMode,
+                                testsCell && IsLabelGridIndex(grid))) {
+                continue;
+            }
+            if (markGrid >= 0) {
                 sheet->MarkLabelCell(markGrid, &at);
             }
         }

@@ -194,8 +194,7 @@ void CCityMap::DrawMarks(const ItemPhase& phase, const MeshKind& kind, std::int3
         if (IsArrowMarkCode(phase.code)) {
             DrawArrowMark(phase.dc, phase.view, flat, mark.heading, buffer + 1, m_nPointCapacity - 1);
         } else if (symbol != nullptr) {
-            const POINT screen = WarpForLabel(phase.view, flat);
-            symbol->Draw(&phase.dc, screen.x, screen.y);
+            DrawMarkSymbol(phase.dc, phase.sheet, *symbol, WarpForLabel(phase.view, flat));
         }
         if (phase.grid >= 0) {
             phase.sheet.MarkLabelCell(phase.grid, &at);

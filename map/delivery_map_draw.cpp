@@ -226,7 +226,18 @@ void CDeliveryMap::DrawLabelText(CDC* dc, const CMapViewport& view, CLayerInfo* 
                         ? m_pCommon->KatakanaToRomaji(AnsiToString(text.reading, text.readingLength))
                         : AnsiToString(text.name, text.nameLength);
     const CSize extent = dc->GetTextExtent(label);
-    CRect box(x - extent.cx / 2 - 1, y - extent.cy / 2, x + extent.cx / 2 + 1, y + extent.cy / 2);
+    const CRect placed(x - extent.cx / 2 - 1, y - extent.cy / 2, x + extent.cx / 2 + 1, y + extent.cy / 2);
+    // A name kept to a grid is left out, as in a taken cell, where it would cover a name or symbol drawn
+    // before it; an empty name covers nothing.
+    CLabelBoxes& boxes = sheet->GetLabelBoxes();
+    const bool named = !label.IsEmpty();
+    if (named && IsLabelGridIndex(what.labelGrid) && !boxes.IsClear(placed)) {
+        return;
+    }
+    CRect box = placed;
     DrawOutlinedText(dc, label, &box, DT_CENTER | DT_NOPREFIX, what.textColor, what.outlineColor);
+    if (named) {
+        boxes.Add(placed, LabelBoxKind::Name);
+    }
     sheet->MarkLabelCell(what.labelGrid, &anchor);
 }

@@ -68,6 +68,7 @@ void CLayerInfo::SetLabelGridSize(int grid, int pixelWidth, int pixelHeight) {
 
 int CLayerInfo::InitLabelGrids(CRect mapRect, double scale) {
     m_LabelRect = mapRect;
+    m_LabelBoxes.Clear();
     for (int grid = 0; grid < m_nLabelGridCount; ++grid) {
         BuildLabelGrid(scale, grid);
     }

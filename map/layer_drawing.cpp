@@ -154,20 +154,21 @@ int CMeshLayer::PlaceLabel(CLayerInfo* sheet, int pos, int item, int width, int 
     return RectInRange(left, top, width, height, out) ? 1 : 0;
 }
 
-void CMeshLayer::DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,
-                           CBrush* boxBrush, CString text, POINT* anchor, int which) {
-    if (text.IsEmpty()) {
-        return;
-    }
-    const CSize extent = dc->GetTextExtent(text);
-    CRect rect;
-    if (!PlaceLabel(sheet, pos, item, extent.cx, extent.cy, symbol, anchor, which, &rect)) {
-        return;
-    }
+namespace {
+
+// The box filled behind a label's rectangle: 3 pixels more to the left, 2 upward, 1 to the right and 1
+// downward. False when it leaves the range of screen coordinates.
+bool LabelFillBox(const CRect& rect, RECT* out) {
+    return RectInRange(std::int64_t{rect.left} - 3, std::int64_t{rect.top} - 2,
+                       std::int64_t{rect.Width()} + 4, std::int64_t{rect.Height()} + 3, out);
+}
+
+// A placed label: its box when boxFlag is 1 and a box brush is given, then the text, outlined when the
+// item's font is.
+void DrawPlacedLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CBrush* boxBrush,
+                     const CString& text, CRect rect) {
     RECT box;
-    if (boxFlag == 1 && boxBrush &&
-        RectInRange(std::int64_t{rect.left} - 3, std::int64_t{rect.top} - 2, std::int64_t{rect.Width()} + 4,
-                    std::int64_t{rect.Height()} + 3, &box)) {
+    if (boxFlag == 1 && boxBrush && LabelFillBox(rect, &box)) {
         ::FillRect(dc->GetSafeHdc(), &box, static_cast<HBRUSH>(boxBrush->GetSafeHandle()));
     }
     if (sheet->IsOutlinedFont(pos, item) != 0) {
@@ -176,6 +177,66 @@ void CMeshLayer::DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int bo
     } else {
         dc->SetTextColor(sheet->GetTextColor(pos, item));
         dc->DrawText(text, &rect, LABEL_FORMAT);
+    }
+}
+
+} // namespace
+
+bool CMeshLayer::PlaceLabelText(CLayerInfo* sheet, CDC* dc, int pos, int item, CSprite* symbol,
+                                const CString& text, POINT* anchor, int which, RECT* out) {
+    if (text.IsEmpty()) {
+        return false;
+    }
+    const CSize extent = dc->GetTextExtent(text);
+    return PlaceLabel(sheet, pos, item, extent.cx, extent.cy, symbol, anchor, which, out) != 0;
+}
+
+bool CMeshLayer::GetSymbolBox(CSprite* symbol, POINT at, RECT* out) {
+    if (symbol == nullptr) {
+        return false;
+    }
+    int hotX = 0;
+    int hotY = 0;
+    symbol->GetHotSpot(hotX, hotY);
+    return RectInRange(std::int64_t{at.x} - hotX, std::int64_t{at.y} - hotY, symbol->GetWidth(),
+                       symbol->GetHeight(), out);
+}
+
+bool CMeshLayer::DrawClearLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,
+                                CBrush* boxBrush, const CString& text, POINT* anchor, int which,
+                                bool keepClear) {
+    RECT symbolBox{};
+    const bool hasSymbol = GetSymbolBox(symbol, *anchor, &symbolBox);
+    CRect rect;
+    const bool hasName = PlaceLabelText(sheet, dc, pos, item, symbol, text, anchor, which, &rect);
+    // The name covers its rectangle, or the box filled behind it.
+    RECT nameBox = rect;
+    RECT fill;
+    if (hasName && boxFlag == 1 && boxBrush && LabelFillBox(rect, &fill)) {
+        nameBox = fill;
+    }
+    CLabelBoxes& boxes = sheet->GetLabelBoxes();
+    if (keepClear && ((hasSymbol && !boxes.IsClear(symbolBox)) || (hasName && !boxes.IsClear(nameBox)))) {
+        return false;
+    }
+    if (symbol != nullptr) {
+        symbol->Draw(dc, anchor->x, anchor->y);
+    }
+    if (hasName) {
+        DrawPlacedLabel(sheet, dc, pos, item, boxFlag, boxBrush, text, rect);
+        boxes.Add(nameBox, LabelBoxKind::Name);
+    }
+    if (hasSymbol) {
+        boxes.Add(symbolBox, LabelBoxKind::Symbol);
+    }
+    return true;
+}
+
+void CMeshLayer::DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,
+                           CBrush* boxBrush, CString text, POINT* anchor, int which) {
+    CRect rect;
+    if (PlaceLabelText(sheet, dc, pos, item, symbol, text, anchor, which, &rect)) {
+        DrawPlacedLabel(sheet, dc, pos, item, boxFlag, boxBrush, text, rect);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "common/image_cache.h"
 #include "common/map_point.h"
 #include "common/sprite.h"
+#include "map/label_boxes.h"
 #include "platform/base/arrays.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry_types.h"
@@ -30,6 +31,11 @@ class CNaviCommon;
 inline constexpr char STYLE_PASS_LETTERS[] = "PLplMmCc";
 
 constexpr int LABEL_GRID_COUNT = 20;
+// Whether an item's label grid index names one of the grids: its names are then kept to that grid's cells
+// and clear of what the frame drew before them; any other index draws them wherever they fall.
+inline bool IsLabelGridIndex(int grid) {
+    return grid >= 0 && grid < LABEL_GRID_COUNT;
+}
 constexpr int STYLE_MAX_LAYERS = 16; // layer ids per record
 constexpr int STYLE_LAYER_IDS = 256; // layer ids are one byte; 0 ends a record's list
 
@@ -239,7 +245,8 @@ public:
     // "not built").
     void AllocLabelGrids(int count);
     void SetLabelGridSize(int grid, int pixelWidth, int pixelHeight);
-    // Lays every grid over the frame's map rectangle (top = maximum y) at the scale (pixels per map unit).
+    // Lays every grid over the frame's map rectangle (top = maximum y) at the scale (pixels per map unit);
+    // the frame's label boxes start empty.
     int InitLabelGrids(CRect mapRect, double scale);
     // 0 built; 1 the grid has no pixel size; 2 no memory for its cells.
     int BuildLabelGrid(double scale, int grid);
@@ -254,6 +261,9 @@ public:
     int GetLabelGridCount() const { return m_nLabelGridCount; }
     const LabelGrid* GetLabelGridData(int grid) const;
     const CRect& GetLabelRect() const { return m_LabelRect; }
+    // The boxes of the names and symbols drawn in the current frame.
+    CLabelBoxes& GetLabelBoxes() { return m_LabelBoxes; }
+    const CLabelBoxes& GetLabelBoxes() const { return m_LabelBoxes; }
 
 private:
     // One record with its layer table and the item table of each listed layer.
@@ -317,4 +327,5 @@ private:
     std::int32_t m_nLabelGridCount = 0;
     CRect m_LabelRect;
     std::vector<LabelGrid> m_LabelGrids;
+    CLabelBoxes m_LabelBoxes;
 };

@@ -131,6 +131,17 @@ public:
     // given, outlined when the item's font is. The font and background mode are the DC's.
     void DrawLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,
                    CBrush* boxBrush, CString text, POINT* anchor, int which);
+    // The rectangle DrawLabel draws the text in, measured with the DC's font; false when it draws none (an
+    // empty text, or the item has no label placement).
+    bool PlaceLabelText(CLayerInfo* sheet, CDC* dc, int pos, int item, CSprite* symbol, const CString& text,
+                        POINT* anchor, int which, RECT* out);
+    // The box a symbol covers with its hot spot at the point; false without a symbol.
+    static bool GetSymbolBox(CSprite* symbol, POINT at, RECT* out);
+    // A text with its symbol at the anchor: the symbol, then the label as DrawLabel draws it, both kept in
+    // the frame's label boxes. With keepClear (the item is kept to a label grid) nothing is drawn when the
+    // symbol's or the label's box would cover a name or a symbol drawn before in the frame: false then.
+    bool DrawClearLabel(CLayerInfo* sheet, CDC* dc, int pos, int item, int boxFlag, CSprite* symbol,
+                        CBrush* boxBrush, const CString& text, POINT* anchor, int which, bool keepClear);
     // The rectangle of a label of w x h pixels placed against the symbol drawn at the anchor (no symbol: a
     // point) by the item's placement (which 1: the second placement). 1, or 0 when the item has no label
     // placement.

@@ -63,6 +63,14 @@ bool SelectSheetObjects(CMeshLayer& layer, char pass, StyleItemPhase& phase) {
     return true;
 }
 
+void DrawMarkSymbol(CDC& dc, CLayerInfo& sheet, CSprite& symbol, POINT screen) {
+    symbol.Draw(&dc, screen.x, screen.y);
+    RECT box;
+    if (CMeshLayer::GetSymbolBox(&symbol, screen, &box)) {
+        sheet.GetLabelBoxes().Add(box, LabelBoxKind::Symbol);
+    }
+}
+
 TextLabelStyle LabelStyleOf(const StyleItemPhase& phase) {
     return {&phase.sheet,        phase.pos,     phase.item,
             phase.grid,          phase.phase,   phase.sheet.GetSymbol(phase.pos, phase.item),
@@ -75,11 +83,11 @@ void DrawTextLabel(CMeshLayer& layer, CDC& dc, const CMapViewport& view, const T
         return;
     }
     POINT screen = WarpForLabel(view, flat);
-    if (style.symbol != nullptr) {
-        style.symbol->Draw(&dc, screen.x, screen.y);
+    if (!layer.DrawClearLabel(style.sheet, &dc, style.pos, style.item, style.boxFlag, style.symbol,
+                              style.boxBrush, RecordText(text, byteLength), &screen, style.placement,
+                              IsLabelGridIndex(style.grid))) {
+        return;
     }
-    layer.DrawLabel(style.sheet, &dc, style.pos, style.item, style.boxFlag, style.symbol, style.boxBrush,
-                    RecordText(text, byteLength), &screen, style.placement);
     if (style.grid >= 0) {
         style.sheet->MarkLabelCell(style.grid, &at);
     }

@@ -95,6 +95,10 @@ inline CString RecordText(const ShortText& text) {
     return RecordText(text.text, text.byteLength);
 }
 
+// A mark's symbol with its hot spot at the screen point, its box kept for the frame so that names keep
+// clear of it.
+void DrawMarkSymbol(CDC& dc, CLayerInfo& sheet, CSprite& symbol, POINT screen);
+
 // How a style item's phase labels its text records.
 struct TextLabelStyle {
     CLayerInfo* sheet;
@@ -111,7 +115,8 @@ struct TextLabelStyle {
 TextLabelStyle LabelStyleOf(const StyleItemPhase& phase);
 
 // One text record's label at its anchor, given as a flat screen point and as an absolute map point:
-// nothing when the anchor's cell of the item's grid is taken; otherwise the symbol at the anchor (warped
-// in bird's-eye view), the text placed against it, and the cell marked.
+// nothing when the anchor's cell of the item's grid is taken, or when the item is kept to a grid and its
+// symbol or text would cover a name or symbol drawn before it; otherwise the symbol at the anchor (warped
+// in bird's-eye view), the text placed against it, both boxes kept for the frame, and the cell marked.
 void DrawTextLabel(CMeshLayer& layer, CDC& dc, const CMapViewport& view, const TextLabelStyle& style,
                    POINT flat, MapPoint at, const std::uint8_t* text, int byteLength);

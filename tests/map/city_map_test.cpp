@@ -126,6 +126,40 @@ TEST_F(CityMapTest, UsedLabelCellHoldsBackLaterTextsOfItsGrid) {
     EXPECT_GT(CountDark(), alone);
 }
 
+TEST_F(CityMapTest, NameWhoseBoxWouldCoverAnEarlierNameIsLeftOutThoughItsCellIsFree) {
+    // Cells of grid 1 are 240 units wide from 0: 5040..5279 and 5280..5519. Two names 60 units (12 pixels)
+    // apart on either side of that line: each in a free cell of its own, the second's box across the first.
+    const std::uint32_t mesh = CityMesh(5000, 5000);
+    m_City.Text(mesh, 2, 8 * 230, 8 * 100, u"Ichi");
+    const std::int32_t alone = [&] {
+        Open();
+        DrawFrame(m_CityLayer.get(), nullptr);
+        return CountDark();
+    }();
+    ASSERT_GT(alone, 10);
+    ASSERT_EQ(m_Sheet->GetLabelBoxes().Boxes().size(), 1u);
+    const RECT first = m_Sheet->GetLabelBoxes().Boxes()[0].rect;
+
+    Clear();
+    m_City.Text(mesh, 2, 8 * 290, 8 * 100, u"Ichi");
+    Open();
+    DrawFrame(m_CityLayer.get(), nullptr);
+    EXPECT_EQ(CountDark(), alone);
+    ASSERT_EQ(m_Sheet->GetLabelBoxes().Boxes().size(), 1u);
+    EXPECT_EQ(m_Sheet->GetLabelBoxes().Boxes()[0].rect.left, first.left);
+    // Its cell stays free, as nothing was drawn there.
+    const MapPoint second{5000 + 290, 5000 + 100};
+    EXPECT_EQ(m_Sheet->IsLabelCellUsed(1, &second), 0);
+
+    // A name of an item without a grid is drawn across the first as before, and kept as a name.
+    Clear();
+    m_City.Text(mesh, 3, 8 * 290, 8 * 100, u"Ichi");
+    Open();
+    DrawFrame(m_CityLayer.get(), nullptr);
+    EXPECT_GT(CountDark(), alone);
+    EXPECT_EQ(m_Sheet->GetLabelBoxes().Boxes().size(), 2u);
+}
+
 TEST_F(CityMapTest, StyleRecordWithoutTheCityMapRequestsNothing) {
     LoadSheet("sheet 1 1\nbrush ground #f0e8d0\nrecord 0 0\nlayer 2\nitem 0 P brush=ground\n");
     Open();

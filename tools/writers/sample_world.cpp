@@ -88,16 +88,20 @@ std::string SkyItem(std::string_view suffix) {
 }
 
 // A name item: outlined text in the palette's colours, centred on its point flat and in bird's-eye view.
-// Every name and point of interest of a record shares label grid 0, so that they thin one another out.
-std::string NameItem(int code, char pass, std::string_view font, std::string_view text, const Palette& p) {
+// Every name and point of interest of a record shares label grid 0, so that they thin one another out;
+// the names of the wide maps, far apart and alone there, take the finer grid 2.
+std::string NameItem(int code, char pass, std::string_view font, std::string_view text, const Palette& p,
+                     int grid = 0) {
     return "item " + std::to_string(code) + " " + pass + " font=" + std::string(font) +
-           " text=" + std::string(text) + " outline=" + std::string(p.halo) + " grid=0 place=33 place2=33\n";
+           " text=" + std::string(text) + " outline=" + std::string(p.halo) +
+           " grid=" + std::to_string(grid) + " place=33 place2=33\n";
 }
 
 // The points of interest: a symbol with its name above it, flat and in bird's-eye view; hospitals show
-// their symbol only, always.
+// their symbol only, always, and first, so that the names of the others keep clear of them.
 void AppendPoints(std::string& out, const Palette& p) {
     out += "layer 51\n";
+    out += "item 3 C symbol=hospital grid=105\n";
     const std::string_view colours[] = {p.station, p.shop, p.food};
     const char* const symbols[] = {"station", "shop", "food"};
     for (int kind = 0; kind < 3; ++kind) {
@@ -105,7 +109,6 @@ void AppendPoints(std::string& out, const Palette& p) {
                " font=poi text=" + std::string(colours[kind]) + " outline=" + std::string(p.halo) +
                " grid=0 place=53 place2=53\n";
     }
-    out += "item 3 C symbol=hospital grid=105\n";
 }
 
 // The lakes and the sea, the lines and the names of the middle and top maps.
@@ -116,7 +119,7 @@ void AppendWideWaterAndLines(std::string& out, std::string_view suffix, const Pa
     out += "item 6 L pen=rail\n";
     out += "item 5 L pen=thinroad" + s + "\n";
     out += "item 4 L pen=express pen2=expresscase\n";
-    out += NameItem(7, 'C', "town", p.name, p);
+    out += NameItem(7, 'C', "town", p.name, p, 2);
 }
 
 // The base map's lines over its areas: the river, the coast, the streets and roads (wide at the street
@@ -157,7 +160,9 @@ void AppendCityMap(std::string& out, Detail detail, std::string_view suffix, con
     out += std::string(street ? "item 4 L pen=wideroad" : "item 4 L pen=road") + s +
            (street ? " pen2=wideroadcase" : " pen2=roadcase") + s + "\n";
     out += "item 6 L pen=express pen2=expresscase\n";
-    out += NameItem(3, 'c', "small", p.districtName, p);
+    // In the names' pass after the base map's names and before the points of interest: a district's name
+    // goes before the names of the shops in it.
+    out += NameItem(3, 'C', "small", p.districtName, p);
 }
 
 // The houses of the city at the street scales.
@@ -170,7 +175,16 @@ void AppendHouses(std::string& out, std::string_view suffix) {
 
 // Label cells by scale: wider where the map is denser with names.
 std::string Cells(Detail detail) {
-    return detail == Detail::Street ? "cells=0:72" : detail == Detail::Near ? "cells=0:96" : "cells=0:80";
+    switch (detail) {
+    case Detail::Street:
+        return "cells=0:72";
+    case Detail::Near:
+        return "cells=0:96";
+    case Detail::Town:
+        return "cells=0:80";
+    default:
+        return "cells=0:80,2:48";
+    }
 }
 
 void AppendRecord(std::string& out, int row, int column, Detail detail, const Palette& p,
@@ -283,14 +297,15 @@ void WriteMaps(const CDeviceFiles& device, const CNaviCommon& common) {
     SampleWorldBuildings().Write(device, SampleWorldPath(R::BuildMap) + u"\\");
 
     // Delivery maps of the four level-3 meshes in the middle of the city: pocket parks, a footpath and the
-    // names of the districts with their readings, in half units.
+    // names of the blocks with their readings, in half units, south of the footpath and clear of the
+    // district 中央's name and points of interest (tools/writers/sample_world_places.h).
     constexpr struct {
         const char16_t* name;
         const char16_t* reading;
-    } kDistricts[] = {{u"一番町", u"イチバンチョウ"},
-                      {u"二番町", u"ニバンチョウ"},
-                      {u"錦町", u"ニシキチョウ"},
-                      {u"若葉町", u"ワカバチョウ"}};
+    } kBlocks[] = {{u"一番町", u"イチバンチョウ"},
+                   {u"二番町", u"ニバンチョウ"},
+                   {u"三番町", u"サンバンチョウ"},
+                   {u"四番町", u"ヨンバンチョウ"}};
     CDeliveryMapWriter delivery;
     for (int i = 0; i < 4; ++i) {
         const std::uint32_t mesh =
@@ -298,7 +313,7 @@ void WriteMaps(const CDeviceFiles& device, const CNaviCommon& common) {
         delivery.Area(mesh, 0, HalfRect(120, 120, 420, 360));
         delivery.Area(mesh, 0, HalfRect(1500, 1400, 1760, 1700));
         delivery.Line(mesh, 1, FitSteps({{0, 1000}, {2000, 1000}}));
-        delivery.Text(mesh, 2, 1000, 1100, kDistricts[i].name, kDistricts[i].reading);
+        delivery.Text(mesh, 2, 1000, 700, kBlocks[i].name, kBlocks[i].reading);
     }
     delivery.Write(device, u"\\Storage Card\\map_data\\deliverymap\\");
 }
@@ -353,6 +368,9 @@ void WriteTerrain(const CDeviceFiles& device, const CNaviCommon& common) {
 
 std::string SampleWorldStyleSheet() {
     std::string out = "sheet 3 " + std::to_string(SAMPLE_WORLD_SCALE_COUNT) + "\n";
+    // The fonts in the order of the main map's font size classes, which set them from the smallest up: the
+    // points' names (in the points' tables), the small names of districts and blocks, the town names.
+    out += PoiTables();
     out += R"(pen edge #7a6a5a
 pen riverpen #4a90d9 width=4
 pen rail #404040 style=ticks pattern=0x35
@@ -365,12 +383,11 @@ pen express #d05a30 width=3
 pen expresscase #7a3018 width=5
 brush arrow #4070b0
 brush nodata #c8c8c8
-font town 14 bold outlined face=ＭＳ ゴシック
 font small 12 outlined face=ＭＳ ゴシック
+font town 14 bold outlined face=ＭＳ ゴシック
 )";
     AppendTables(out, "", kDay);
     AppendTables(out, "_n", kNight);
-    out += PoiTables();
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < SAMPLE_WORLD_SCALE_COUNT; ++column) {
             AppendRecord(out, row, column, DetailOf(SAMPLE_WORLD_SCALES[column]), row == 0 ? kDay : kNight,

@@ -267,8 +267,13 @@ std::vector<Block> CityBlocks(const CNaviCommon& common) {
     return blocks;
 }
 
-const char16_t* const kDistricts[] = {u"中央",   u"一番町", u"二番町", u"錦町",
-                                      u"若葉町", u"港町",   u"桜ヶ丘", u"駅前"};
+// Where the city map writes a district's name: below the district's shop and restaurant (150 units off its
+// middle), so that the three stand apart from the closer scales on; a district on the shore west of the
+// city map's meshes has its name on their western edge.
+MapPoint DistrictNamePoint(const SampleWorldDistrict& district) {
+    constexpr std::int32_t kCityMapWest = SAMPLE_WORLD_CITY_FIRST * (kMeshSide / 8);
+    return MapPoint{std::max(district.x, kCityMapWest + 200), district.y - 450};
+}
 
 } // namespace
 
@@ -281,7 +286,6 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
     const std::vector<LongXY> river = SampleRiverBand(70);
     CVectorMapWriter map(MeshInfoForm::Common, SAMPLE_WORLD_CITY_KINDS);
     constexpr std::int32_t kSide = kMeshSide / 8; // a level-4 mesh, drawn in eighths of a unit
-    int name = 0;
     for (int row = SAMPLE_WORLD_CITY_FIRST; row <= SAMPLE_WORLD_CITY_LAST; ++row) {
         for (int column = SAMPLE_WORLD_CITY_FIRST; column <= SAMPLE_WORLD_CITY_LAST; ++column) {
             const std::uint32_t code = common.MoveMeshCode(southWest, column, row, 4);
@@ -312,9 +316,13 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
                     map.Line(code, SAMPLE_CITY_ALLEY, Local(piece, origin, 8));
                 }
             }
-            // A district name on every other mesh.
-            if ((row + column) % 2 == 0) {
-                map.Text(code, SAMPLE_CITY_NAME, 5000, 5000, kDistricts[name++ % std::size(kDistricts)]);
+            // The names of the districts in this mesh.
+            for (const SampleWorldDistrict& district : SAMPLE_WORLD_DISTRICTS) {
+                const MapPoint at = DistrictNamePoint(district);
+                if (at.x >= box.left && at.x < box.right && at.y >= box.bottom && at.y < box.top) {
+                    map.Text(code, SAMPLE_CITY_NAME, S((at.x - origin.x) * 8), S((at.y - origin.y) * 8),
+                             district.name);
+                }
             }
         }
     }
@@ -405,7 +413,8 @@ WideFeatures Wide(std::int32_t coastStep) {
     for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
         wide.names.push_back({town.name, town.x, town.y});
     }
-    wide.names.push_back({u"青葉湾", -20000, -10000});
+    // Out in the bay, far enough south-west of the city that the two names stand apart at the widest scale.
+    wide.names.push_back({u"青葉湾", -30000, -25000});
     wide.names.push_back({u"北山", 60000, 20000});
     return wide;
 }

@@ -42,3 +42,24 @@ inline constexpr SampleWorldTown SAMPLE_WORLD_TOWNS[] = {
     {u"川辺町", u"かわべまち", u"川辺", u"カワベ", 6, 65000, 4000},
     {u"桜井町", u"さくらいまち", u"桜井", u"サクライ", 9, 95000, 4000},
     {u"東浜町", u"ひがしはままち", u"東浜", u"ヒガシハマ", 11, 115000, 4000}};
+
+// A district of the city: its name, its reading in hiragana and in katakana, its middle in map units and its
+// name in Latin letters (the address data's second text). Each has a shop and a restaurant of its own a
+// little north-west and south-east of its middle; the city map writes its name below them.
+struct SampleWorldDistrict {
+    const char16_t* name;
+    const char16_t* reading;
+    const char16_t* katakana;
+    std::int32_t x;
+    std::int32_t y;
+    const char16_t* english;
+};
+
+inline constexpr SampleWorldDistrict SAMPLE_WORLD_DISTRICTS[] = {
+    {u"中央", u"ちゅうおう", u"チュウオウ", 5250, 5750, u"Chuo"},
+    {u"港町", u"みなとまち", u"ミナトマチ", 800, 3500, u"Minatomachi"},
+    {u"桜ヶ丘", u"さくらがおか", u"サクラガオカ", 3000, 7600, u"Sakuragaoka"},
+    {u"駅前", u"えきまえ", u"エキマエ", 4750, 2750, u"Ekimae"},
+    {u"錦町", u"にしきちょう", u"ニシキチョウ", 7750, 6750, u"Nishikicho"},
+    {u"若葉町", u"わかばちょう", u"ワカバチョウ", 7250, 2250, u"Wakabacho"},
+};

@@ -37,26 +37,6 @@ constexpr PlaceKind kTownPlaces[] = {
     {SAMPLE_POI_HOSPITAL, POI_GENRE_HOSPITAL, u"病院", u"ビョウイン", 300, 1300},
 };
 
-// The city's districts, whose names its further places carry.
-struct District {
-    const char16_t* name;
-    const char16_t* reading;
-    const char16_t* katakana;
-    std::int32_t x;
-    std::int32_t y;
-    // The name in Latin letters, which the address data gives as the district's second text.
-    const char16_t* english;
-};
-
-constexpr District kDistricts[] = {
-    {u"中央", u"ちゅうおう", u"チュウオウ", 5250, 5750, u"Chuo"},
-    {u"港町", u"みなとまち", u"ミナトマチ", 800, 3500, u"Minatomachi"},
-    {u"桜ヶ丘", u"さくらがおか", u"サクラガオカ", 3000, 7600, u"Sakuragaoka"},
-    {u"駅前", u"えきまえ", u"エキマエ", 4750, 2750, u"Ekimae"},
-    {u"錦町", u"にしきちょう", u"ニシキチョウ", 7750, 6750, u"Nishikicho"},
-    {u"若葉町", u"わかばちょう", u"ワカバチョウ", 7250, 2250, u"Wakabacho"},
-};
-
 // The English names of the prefecture and of SAMPLE_WORLD_TOWNS, the second texts of their addresses.
 constexpr const char16_t* kPrefectureEnglish = u"Toto";
 constexpr const char16_t* kTownEnglish[] = {u"Aoba City", u"Matsubara Town", u"Kawabe Town", u"Sakurai Town",
@@ -172,7 +152,7 @@ CPoiDataWriter PoiData(const CNaviCommon& common) {
     }
     // The city's districts each have a shop and a restaurant of their own.
     int variant = 0;
-    for (const District& district : kDistricts) {
+    for (const SampleWorldDistrict& district : SAMPLE_WORLD_DISTRICTS) {
         add(SAMPLE_POI_SHOP, POI_GENRE_SHOPPING, std::u16string(district.name) + u"マート",
             std::u16string(district.katakana) + u"マート", MapPoint{district.x + 150, district.y - 150}, 0,
             variant++);
@@ -281,15 +261,15 @@ void WriteAddresses(const CDeviceFiles& device) {
         const MapPoint middle{town.x, town.y};
         AddressCityDesc city{CityCode(t), town.name, town.reading, middle, {}};
         city.english = kTownEnglish[t];
-        std::vector<District> districts;
+        std::vector<SampleWorldDistrict> districts;
         if (t == 0) {
-            districts.assign(std::begin(kDistricts), std::end(kDistricts));
+            districts.assign(std::begin(SAMPLE_WORLD_DISTRICTS), std::end(SAMPLE_WORLD_DISTRICTS));
         } else {
             districts = {{u"本町", u"ほんまち", u"", town.x, town.y, u"Honmachi"},
                          {u"駅前", u"えきまえ", u"", StationOf(town).x, StationOf(town).y, u"Ekimae"}};
         }
         std::uint32_t code = static_cast<std::uint32_t>(CityCode(t)) * 100;
-        for (const District& district : districts) {
+        for (const SampleWorldDistrict& district : districts) {
             AddressTownDesc place{++code, district.name, district.reading, {district.x, district.y}, {}};
             place.english = district.english;
             // Three chome east of the district's middle, five houses on each.
