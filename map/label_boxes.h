@@ -19,7 +19,8 @@ class CLabelBoxes {
 public:
     // Forgets every box: a new frame starts.
     void Clear() { m_Boxes.clear(); }
-    // True when the box covers none of the boxes drawn so far; an empty box covers nothing.
+    // True when the box, with a few pixels of clearance around it, covers none of the boxes drawn so far;
+    // an empty box covers nothing.
     bool IsClear(const RECT& box) const;
     // Keeps the box of something drawn; an empty box is not kept.
     void Add(const RECT& box, LabelBoxKind kind);
