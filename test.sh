@@ -43,13 +43,11 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 cmake --build build-tsan -j "$jobs" --target maplark_thread_tests
 step_done "thread build:"
 # GCC 12's ThreadSanitizer does not see a lock taken with a time-out (std::recursive_timed_mutex::try_lock_for
-# goes through pthread_mutex_clocklock, which it does not intercept) and reports the unlock that follows as an
-# unlock of an unlocked mutex: the two lock tests that take the critical section with a time-out stay out
-# (by GoogleTest's filter inside the shards, by name where ctest has a test per GoogleTest test).
+# goes through pthread_mutex_clocklock, which it does not intercept) and would report the unlock that follows
+# as an unlock of an unlocked mutex; no test unlocks one (a lock tried without a wait is a plain try:
+# platform/base/sync.cpp).
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1} \
-GTEST_FILTER='-SyncTest.CriticalSectionIsRecursiveForItsOwnerAndExcludesOthers:SyncTest.SingleLockReleasesWhatItHolds' \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-  -E '^SyncTest\.(CriticalSectionIsRecursiveForItsOwnerAndExcludesOthers|SingleLockReleasesWhatItHolds)$'
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs"
 step_done "thread tests:"
 MAPLARK_FUZZ_BUILD=build-test tools/fuzz.sh 5
 step_done "fuzzing:"
