@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (clang, Debug, -O1, AddressSanitizer and
 # UndefinedBehaviorSanitizer, warnings as errors) with the unit tests and the fuzzing harnesses, runs every
-# test, then the tests of the folders that run threads (platform, common, route, engine, skin) under
-# ThreadSanitizer, then every fuzzing harness on its seeds and for a few seconds more (tools/fuzz.sh).
+# test, then the tests that reach a thread, of the folders up to the skin, under ThreadSanitizer, then every
+# fuzzing harness on its seeds and for a few seconds more (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,24 +33,21 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 step_done "tests:"
-# ThreadSanitizer over the tests of the folders whose code runs or meets worker threads only (platform: the
-# message queue and audio; common: the voice player, the image cache freed from the route search's thread;
-# route: the searches; engine: the map's drawing thread, searches on a thread; skin: screens that sound and
-# draw sprites), and of those the test files that reach a thread (tests/CMakeLists.txt), with GCC, which
-# also keeps the code clean of its warnings; the build holds only the libraries those tests link. The
-# engine's scenes take the skin and the voices that the test build above made.
+# ThreadSanitizer over the test files that reach a thread (they call a thread's entry: the framework's worker
+# threads, the audio engine, the voices, the route searches, the map's drawing thread, the watches; the
+# thread build's choice, cmake/ThreadTestChoice.cmake, which the test build above checks as its tests run),
+# of the folders up to the skin, with GCC, whose warnings are errors there too; the build holds only the
+# libraries those tests link. The engine's scenes take the skin and the voices that the test build made.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
       -DMAPLARK_TSAN=ON -DMAPLARK_WERROR=ON "${launcher[@]}" >/dev/null
-cmake --build build-tsan -j "$jobs" --target test_platform test_common test_route test_engine test_skin
+cmake --build build-tsan -j "$jobs" --target maplark_thread_tests
 step_done "thread build:"
 # GCC 12's ThreadSanitizer does not see a lock taken with a time-out (std::recursive_timed_mutex::try_lock_for
-# goes through pthread_mutex_clocklock, which it does not intercept) and reports the unlock that follows as an
-# unlock of an unlocked mutex: the two lock tests that take the critical section with a time-out stay out
-# (by GoogleTest's filter inside the shards, by name where ctest has a test per GoogleTest test).
+# goes through pthread_mutex_clocklock, which it does not intercept) and would report the unlock that follows
+# as an unlock of an unlocked mutex; no test unlocks one (a lock tried without a wait is a plain try:
+# platform/base/sync.cpp).
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1} \
-GTEST_FILTER='-SyncTest.CriticalSectionIsRecursiveForItsOwnerAndExcludesOthers:SyncTest.SingleLockReleasesWhatItHolds' \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-  -E '^SyncTest\.(CriticalSectionIsRecursiveForItsOwnerAndExcludesOthers|SingleLockReleasesWhatItHolds)$'
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs"
 step_done "thread tests:"
 MAPLARK_FUZZ_BUILD=build-test tools/fuzz.sh 5
 step_done "fuzzing:"

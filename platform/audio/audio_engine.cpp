@@ -1,5 +1,7 @@
 #include "platform/audio/audio_engine.h"
 
+#include "platform/base/thread_reach.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -74,6 +76,7 @@ float GainOfLevel(WORD level) {
 }
 
 CAudioEngine& CAudioEngine::Get() {
+    NoteThreadReached();
     static CAudioEngine engine;
     return engine;
 }

@@ -1,4 +1,5 @@
 #include "platform/audio/audio_output.h"
+#include "platform/base/thread_reach.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@ CNullAudioSink::~CNullAudioSink() {
 }
 
 void CNullAudioSink::Start() {
+    NoteThreadReached();
     if (m_Options.drivenClock) {
         return;
     }

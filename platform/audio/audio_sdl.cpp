@@ -1,8 +1,10 @@
 #include "platform/audio/audio_output.h"
+#include "platform/base/thread_reach.h"
 
 #include <SDL.h>
 
 std::shared_ptr<CSdlAudioOutput> CSdlAudioOutput::Open() {
+    NoteThreadReached();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }

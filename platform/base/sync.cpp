@@ -157,6 +157,10 @@ BOOL CCriticalSection::Lock(DWORD timeoutMs) {
         mutex.lock();
         return TRUE;
     }
+    // No wait: one try, which ThreadSanitizer follows (GCC 12's does not see a lock taken with a time-out).
+    if (timeoutMs == 0) {
+        return mutex.try_lock() ? TRUE : FALSE;
+    }
     return mutex.try_lock_for(std::chrono::milliseconds(timeoutMs));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/kernel_object.h"
 #include "platform/base/last_error.h"
+#include "platform/base/thread_reach.h"
 #include "platform/base/wait_until.h"
 
 #include <atomic>
@@ -134,6 +135,7 @@ int CWinThread::GetThreadPriority() const {
 
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority, UINT /*stackSize*/, DWORD flags,
                            LPSECURITY_ATTRIBUTES /*security*/) {
+    NoteThreadReached();
     // Until the thread runs, the object is deleted on every way out; an allocation failure goes on to the
     // caller as CMemoryException.
     auto thread = std::make_unique<CWinThread>();

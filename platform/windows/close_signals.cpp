@@ -1,5 +1,6 @@
 #include "platform/windows/close_signals.h"
 
+#include "platform/base/thread_reach.h"
 #include "platform/windows/message_queue.h"
 
 #include <cerrno>
@@ -54,6 +55,7 @@ void Watch(int readFd) {
 } // namespace
 
 bool InstallCloseSignals() {
+    NoteThreadReached();
     std::lock_guard lock(g_mutex);
     if (g_installation) {
         return true;

@@ -1,6 +1,7 @@
 #include "platform/windows/single_instance.h"
 
 #include "platform/base/last_error.h"
+#include "platform/base/thread_reach.h"
 #include "platform/base/utf8.h"
 #include "platform/files/device_path_resolver.h"
 #include "platform/windows/message_queue.h"
@@ -135,6 +136,7 @@ private:
 } // namespace
 
 HANDLE CreateInstanceMutex(LPCWSTR name) {
+    NoteThreadReached();
     const fs::path folder = GuardFolder();
     std::error_code error;
     fs::create_directories(folder, error);
@@ -160,6 +162,7 @@ HANDLE CreateInstanceMutex(LPCWSTR name) {
 }
 
 BOOL ActivateRunningInstance(LPCWSTR name) {
+    NoteThreadReached();
     sockaddr_un address;
     if (!SocketAddress(GuardFolder() / (FileStem(name) + ".sock"), address)) {
         return FALSE;

@@ -1,5 +1,6 @@
 #include "platform/windows/storage_card_watch.h"
 
+#include "platform/base/thread_reach.h"
 #include "platform/files/device_paths.h"
 #include "platform/windows/message_queue.h"
 
@@ -91,6 +92,7 @@ void Run(const Watch& watch) {
 } // namespace
 
 bool InstallStorageCardWatch(DWORD pollMs) {
+    NoteThreadReached();
     std::lock_guard lock(g_mutex);
     if (g_watch) {
         return true;

@@ -181,13 +181,16 @@ TEST(ScreenLayoutAllowanceTest, NamesAFaultByPictureAndBothControls) {
         const std::string picture = nameOf(allowance.picture);
         EXPECT_TRUE(excuses(allowance, fault, picture));
         EXPECT_TRUE(IsAllowed(fault, picture));
-        if (std::string(allowance.picture) != "*")
+        if (std::string(allowance.picture) != "*") {
             EXPECT_FALSE(excuses(allowance, fault, "nothing_allows_this.png"));
-        if (!lower.empty())
+        }
+        if (!lower.empty()) {
             EXPECT_FALSE(excuses(allowance, {stranger, fault.upper, fault.what}, picture));
+        }
         EXPECT_FALSE(excuses(allowance, {fault.lower, upper.empty() ? stranger : "", fault.what}, picture));
-        if (!upper.empty())
+        if (!upper.empty()) {
             EXPECT_FALSE(excuses(allowance, {fault.lower, stranger, fault.what}, picture));
+        }
         // The test that shows the overlap, by its suite and name.
         const std::string test = allowance.shownBy;
         const std::size_t dot = test.find('.');
