@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 tools/install-deps.sh test
 jobs=${MAPLARK_JOBS:-$(nproc)}
-# How long each step took, said at the end (README's Tests section keeps the figures of a fresh clone).
+# How long each step took, said at the end (docs/building-and-testing.md keeps the figures of a fresh clone).
 steps=()
 step_start=$SECONDS
 step_done() {
