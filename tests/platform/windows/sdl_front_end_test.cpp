@@ -138,6 +138,20 @@ int DropOnce(void*, SDL_Event* event) {
     return event->type >= SDL_USEREVENT && g_dropNextOwnEvent.exchange(false) ? 0 : 1;
 }
 
+// Runs the call on a thread of SDL's own and waits for it. SDL keeps the error that a refused push sets in
+// storage of the calling thread, which it frees at the end of its own threads only: a thread of the test's
+// would leave it behind for the leak checker.
+void OnSdlThread(std::function<void()> call) {
+    SDL_Thread* thread = SDL_CreateThread(
+        [](void* data) {
+            (*static_cast<std::function<void()>*>(data))();
+            return 0;
+        },
+        "poster", &call);
+    ASSERT_NE(thread, nullptr) << SDL_GetError();
+    SDL_WaitThread(thread, nullptr);
+}
+
 // Wakes the window's wait with an event of its own every while once a generous time has passed, so that a
 // wait that nothing else wakes fails the test instead of hanging it.
 class CWaitWatchdog {
@@ -225,7 +239,7 @@ TEST_F(SdlFrontEndTest, APostWakesTheWaitAfterAWakeEventWasLost) {
             SCOPED_TRACE(loss.name);
             const int before = probe.Count(kPing);
             loss.arm();
-            std::thread([target] { PostMessage(target, kPing, 0, 0); }).join();
+            OnSdlThread([target] { PostMessage(target, kPing, 0, 0); });
             loss.disarm();
             ASSERT_TRUE(PumpUntil([&] { return probe.Count(kPing) == before + 1; }));
 
