@@ -12,9 +12,6 @@
 
 namespace {
 
-// The longest key or value in UTF-16 units that one length byte can describe.
-constexpr int kLongestText = 127;
-
 struct StreamCloser {
     void operator()(FILE* stream) const { std::fclose(stream); }
 };
@@ -28,8 +25,8 @@ void PutLittleEndian(std::uint8_t* at, std::uint32_t value, int bytes) {
 // The first units of the text that fit the length byte, never half of a surrogate pair.
 std::u16string_view Storable(const CString& text) {
     std::u16string_view units = text.View();
-    if (units.size() > kLongestText) {
-        units = units.substr(0, kLongestText);
+    if (units.size() > CConfigFile::kLongestText) {
+        units = units.substr(0, CConfigFile::kLongestText);
         if (units.back() >= 0xD800 && units.back() <= 0xDBFF)
             units.remove_suffix(1);
     }
@@ -110,8 +107,8 @@ void CConfigFile::ReadEntries(FILE* stream, const CString& path) {
     const std::uint32_t count =
         ReadExactly(stream, header.data(), header.size()) ? SaveFileHeader::ReadCount(header) : 0;
     // The count comes from the file: a damaged one must not outrun the entries that are really there.
-    std::array<std::uint8_t, 2 * kLongestText + 1> key{};
-    std::array<std::uint8_t, 2 * kLongestText + 1> value{};
+    std::array<std::uint8_t, 2 * CConfigFile::kLongestText + 1> key{};
+    std::array<std::uint8_t, 2 * CConfigFile::kLongestText + 1> value{};
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t lengths[2];
         if (!ReadExactly(stream, lengths, 2) || !ReadExactly(stream, key.data(), lengths[0]) ||

@@ -34,6 +34,9 @@ struct SaveFileHeader {
 
 class CConfigFile final : public CConfigStore {
 public:
+    // The longest key or value, in UTF-16 units, that one length byte of the file can describe.
+    static constexpr int kLongestText = 127;
+
     // Loads the file (a missing file gives an empty store with an empty path); the store starts unchanged.
     explicit CConfigFile(const CString& path);
     // A store of the settings file held in memory, read as Load reads a file; its path is empty, so it is

@@ -307,6 +307,10 @@ BOOL GetCommState(HANDLE port, LPDCB dcb) {
     return serial && dcb && serial->GetState(dcb);
 }
 
+bool IsSerialPortRate(DWORD baud) {
+    return SpeedOf(baud).has_value();
+}
+
 BOOL SetCommState(HANDLE port, LPDCB dcb) {
     const auto serial = CheckedHandleAs<CSerialPort>(port);
     if (serial && !dcb)

@@ -64,6 +64,8 @@ BOOL GetCommState(HANDLE port, LPDCB dcb);
 // which would hang the line up), a byte size outside 5 to 8, an unknown parity or 1.5 stop bits fail with
 // ERROR_INVALID_PARAMETER and leave the port as it was.
 BOOL SetCommState(HANDLE port, LPDCB dcb);
+// Whether SetCommState takes the rate: one the host's terminals run, 0 excluded.
+bool IsSerialPortRate(DWORD baud);
 // A port starts with every time-out 0 (reads and writes wait until done).
 BOOL GetCommTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts);
 BOOL SetCommTimeouts(HANDLE port, LPCOMMTIMEOUTS timeouts);
