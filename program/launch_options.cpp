@@ -1,5 +1,7 @@
 #include "program/launch_options.h"
 
+#include "program/launch_settings.h"
+
 #include <string_view>
 
 bool ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& options, std::string& error) {
@@ -30,7 +32,14 @@ bool ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions& option
                 error = "--setting needs KEY=VALUE, not " + std::string(setting);
                 return false;
             }
-            options.settings.emplace_back(setting.substr(0, equals), setting.substr(equals + 1));
+            const std::string_view key = setting.substr(0, equals);
+            const std::string_view settingValue = setting.substr(equals + 1);
+            // Checked here, before anything is stored: one refused setting stores none of them.
+            if (const std::string refused = CheckLaunchSetting(key, settingValue); !refused.empty()) {
+                error = "--setting refused: " + refused + ". No setting was stored.";
+                return false;
+            }
+            options.settings.emplace_back(key, settingValue);
         } else {
             options.script = value;
         }
@@ -55,7 +64,10 @@ in the terminal and SIGTERM end the program alike; the settings and the volume a
                         ~/.local/share/maplark/device (or $XDG_DATA_HOME/maplark/device).
   --setting KEY=VALUE   stores a setting in the device's settings at the start, kept for later runs as
                         every setting is: LANG=ENGLISH for English screens (LANG=JAPANESE back),
-                        GPS_COM_PORT=COM2: for the receiver on another port. May be repeated.
+                        GPS_COM_PORT=COM2: for the receiver on another port. May be repeated. The keys
+                        and values it takes are listed below; any other, a control character or a
+                        value longer than 127 characters ends the start with exit code 2 before any
+                        setting is stored.
   --script FILE         runs without a window on a virtual clock, driven by the script's lines:
                           tap X Y | press X Y | move X Y | release X Y   the finger on the screen
                           wait MS                                        let time pass (timers fire)
@@ -72,6 +84,8 @@ tmp/ folder is replayed instead when the program folder holds a file named REPLA
 port into that log.
 
 Only one copy runs per device root: a second start brings the first one's window to the front, says so
-and ends (a --script run that meets a running copy ends with exit code 1 without running the script).
-)";
+and ends, with exit code 1 when it was given a script (not run) or settings (not stored).
+
+The settings that --setting takes (KEY=VALUES, then what the key sets; N: a whole number, X.X: a number):
+)" + LaunchSettingsList();
 }

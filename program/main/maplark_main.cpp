@@ -17,15 +17,20 @@
 
 namespace {
 
-// Says why this start did not run the program, when the one-copy guard stopped it; answers the exit code,
-// or -1 when the guard did not stop it.
+// Says why this start did not run the program, when the one-copy guard stopped it, and that the settings
+// it was given were not stored (only the copy that runs stores them); answers the exit code, or -1 when the
+// guard did not stop it.
 int ReportGuardStop(const CTrailPilotApp& application, bool script) {
     const std::string root = GetDeviceRoot().string();
+    const bool settingsGiven = !application.GetLaunchSettings().empty();
     if (application.InstanceGuardFailed()) {
         std::fprintf(
             stderr,
             "maplark: the device root %s cannot be used: its one-copy lock (%s/.instance) cannot be made\n",
             root.c_str(), root.c_str());
+        if (settingsGiven) {
+            std::fputs("maplark: the settings given with --setting were not stored\n", stderr);
+        }
         return 1;
     }
     if (!application.FoundRunningInstance()) {
@@ -35,13 +40,19 @@ int ReportGuardStop(const CTrailPilotApp& application, bool script) {
                  root.c_str(),
                  application.RaisedRunningInstance() ? "its window was brought to the front"
                                                      : "it did not answer the request to come to the front");
+    if (settingsGiven) {
+        std::fputs("maplark: the settings given with --setting were not stored: end that copy and start "
+                   "again to store them\n",
+                   stderr);
+    }
     if (script) {
         std::fputs("maplark: the script was not run; give it a device root of its own with --device-root\n",
                    stderr);
         return 1;
     }
-    // A second start that raised the first did what a second start does.
-    return 0;
+    // A second start that raised the first did what a second start does, unless it was asked to store
+    // settings too.
+    return settingsGiven ? 1 : 0;
 }
 
 } // namespace
@@ -50,7 +61,8 @@ int main(int argc, char** argv) {
     LaunchOptions options;
     std::string error;
     if (!ParseLaunchOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "maplark: %s\n%s", error.c_str(), LaunchUsage().c_str());
+        std::fprintf(stderr, "maplark: %s\nmaplark --help tells the options and the settings they take.\n",
+                     error.c_str());
         return 2;
     }
     if (options.help) {

@@ -26,14 +26,36 @@ TEST(LaunchOptionsTest, TakesSettingsInTheirOrderWithWhatFollowsTheFirstEqualsSi
     LaunchOptions options;
     std::string error;
     ASSERT_TRUE(Parse({"--setting", "LANG=ENGLISH", "--setting", "GPS_COM_PORT=COM2:", "--setting",
-                       "UPDATE_PATH=a=b", "--setting", "GPS_COM_PORT="},
+                       "SOUND=NO", "--setting", "GPS_COM_PORT="},
                       options, error))
         << error;
     using Setting = std::pair<std::string, std::string>;
-    EXPECT_EQ(
-        options.settings,
-        (std::vector<Setting>{
-            {"LANG", "ENGLISH"}, {"GPS_COM_PORT", "COM2:"}, {"UPDATE_PATH", "a=b"}, {"GPS_COM_PORT", ""}}));
+    EXPECT_EQ(options.settings,
+              (std::vector<Setting>{
+                  {"LANG", "ENGLISH"}, {"GPS_COM_PORT", "COM2:"}, {"SOUND", "NO"}, {"GPS_COM_PORT", ""}}));
+    // The second equals sign is the value's.
+    EXPECT_FALSE(Parse({"--setting", "LANG=ENGLISH=JAPANESE"}, options, error));
+    EXPECT_NE(error.find("LANG takes ENGLISH or JAPANESE, not \"ENGLISH=JAPANESE\""), std::string::npos)
+        << error;
+}
+
+// One refused setting refuses the whole command line, wherever it stands among good ones, and says which
+// and why.
+TEST(LaunchOptionsTest, ASettingThatIsRefusedFailsTheCommandLineBesideGoodOnes) {
+    const std::vector<std::vector<const char*>> lines = {
+        {"--setting", "SETTING_VERSION=9.9", "--setting", "LANG=ENGLISH"},
+        {"--setting", "LANG=ENGLISH", "--setting", "SETTING_VERSION=9.9"},
+        {"--setting", "LANG=ENGLISH", "--setting", "SETTING_VERSION=9.9", "--setting", "SOUND=NO"},
+    };
+    for (const auto& line : lines) {
+        LaunchOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(line, options, error));
+        EXPECT_NE(error.find("--setting refused: SETTING_VERSION is kept by the program itself"),
+                  std::string::npos)
+            << error;
+        EXPECT_NE(error.find("No setting was stored"), std::string::npos) << error;
+    }
 }
 
 TEST(LaunchOptionsTest, RefusesUnknownOptionsAndMissingValues) {

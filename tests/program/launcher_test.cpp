@@ -352,6 +352,16 @@ TEST_F(LauncherTest, ASecondCopyAndAScriptBesideTheFirstSaySoAndLeaveItRunning) 
     EXPECT_NE(window.Errors().find("already runs on the device root"), std::string::npos) << window.Errors();
     EXPECT_NE(window.Errors().find("its window was brought to the front"), std::string::npos)
         << window.Errors();
+    EXPECT_EQ(window.Errors().find("--setting"), std::string::npos) << window.Errors();
+
+    // Given settings, a second start says that only the running copy could have stored them.
+    std::vector<std::string> withSetting = Where();
+    withSetting.insert(withSetting.end(), {"--setting", "LANG=ENGLISH"});
+    CChildProgram asked(withSetting, xvfb.Name());
+    ASSERT_TRUE(asked.WaitForEnd(kHangGuard));
+    EXPECT_EQ(asked.Code(), 1) << asked.Errors();
+    EXPECT_NE(asked.Errors().find("the settings given with --setting were not stored"), std::string::npos)
+        << asked.Errors();
 
     EXPECT_FALSE(LockFree()) << "the first copy still runs and holds the device root";
     first.Signal(SIGTERM);
@@ -359,6 +369,64 @@ TEST_F(LauncherTest, ASecondCopyAndAScriptBesideTheFirstSaySoAndLeaveItRunning) 
     EXPECT_EQ(first.Code(), 0) << first.Errors();
     ExpectSettingsSaved("the first copy");
     EXPECT_TRUE(LockFree());
+    EXPECT_EQ(CConfigFile(StoredSettings(Working("SYSCONFIG.DAT"))).GetString(u"LANG"), u"JAPANESE");
+}
+
+// A setting the launcher refuses ends the start before the program runs: the stored settings stay byte for
+// byte as they were, with the good settings beside it not stored either, and the next start keeps them.
+TEST_F(LauncherTest, ARefusedSettingStoresNothingAndTheNextStartKeepsTheStoredSettings) {
+    CPictureFolder pictures("launcher_settings");
+    const fs::path stored = Working("SYSCONFIG.DAT");
+    const auto start = [&](const std::vector<std::string>& settings, const std::string& shot) {
+        std::vector<std::string> arguments = Where();
+        for (const std::string& setting : settings) {
+            arguments.insert(arguments.end(), {"--setting", setting});
+        }
+        arguments.insert(
+            arguments.end(),
+            {"--script", Script("settings.txt", kToTheMap + "shot " + (pictures / shot).string() + "\n")});
+        return std::make_unique<CChildProgram>(arguments, "");
+    };
+
+    auto first = start({"LANG=ENGLISH", "SOUND=NO"}, "launcher_settings_stored.png");
+    ASSERT_TRUE(first->WaitForEnd(kHangGuard));
+    ASSERT_EQ(first->Code(), 0) << first->Errors();
+    const std::vector<std::uint8_t> before = StoredSettings(stored);
+    ASSERT_EQ(CConfigFile(before).GetString(u"LANG"), u"ENGLISH");
+
+    const struct {
+        std::vector<std::string> settings;
+        const char* reason;
+    } refused[] = {
+        {{"LANG=JAPANESE", "SETTING_VERSION=9.9"}, "SETTING_VERSION is kept by the program itself"},
+        {{"SOUND=YES", "LANG=KLINGON"}, "LANG takes ENGLISH or JAPANESE, not \"KLINGON\""},
+        {{"NOSUCHKEY=1", "LANG=JAPANESE"}, "NOSUCHKEY is not a setting that may be given"},
+        {{"GPS_COM_PORT=" + std::string(300, 'A')}, "longer than the 127 characters a setting holds"},
+        {{"GPS_COM_PORT=COM1:\nLANG=JAPANESE"}, "holds a control character (COM1:\\x0ALANG=JAPANESE)"},
+    };
+    for (const auto& r : refused) {
+        auto program = start(r.settings, "launcher_settings_refused.png");
+        ASSERT_TRUE(program->WaitForEnd(kHangGuard)) << r.reason;
+        EXPECT_EQ(program->Code(), 2) << r.reason;
+        EXPECT_NE(program->Errors().find("--setting refused: "), std::string::npos) << program->Errors();
+        EXPECT_NE(program->Errors().find(r.reason), std::string::npos) << program->Errors();
+        EXPECT_NE(program->Errors().find("No setting was stored"), std::string::npos) << program->Errors();
+        EXPECT_EQ(StoredSettings(stored), before) << r.reason;
+        EXPECT_FALSE(fs::exists(Working("CONFIG.DAT"))) << r.reason << ": the program ran";
+        EXPECT_FALSE(fs::exists(pictures / "launcher_settings_refused.png"))
+            << r.reason << ": the script ran";
+        EXPECT_TRUE(LockFree()) << r.reason;
+    }
+
+    // The next start finds the settings as the first left them, and shows the map in English.
+    auto next = start({}, "launcher_settings_kept.png");
+    ASSERT_TRUE(next->WaitForEnd(kHangGuard));
+    ASSERT_EQ(next->Code(), 0) << next->Errors();
+    const CConfigFile kept(StoredSettings(stored));
+    EXPECT_EQ(kept.GetString(u"LANG"), u"ENGLISH");
+    EXPECT_EQ(kept.GetString(u"SOUND"), u"NO");
+    EXPECT_EQ(kept.GetString(u"SETTING_VERSION"), CConfigFile(before).GetString(u"SETTING_VERSION"));
+    EXPECT_EQ(kept.GetCount(), CConfigFile(before).GetCount()) << "a refused key was stored";
 }
 
 TEST_F(LauncherTest, AShotIntoAMissingFolderEndsTheScriptNamingItsLine) {

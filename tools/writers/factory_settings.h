@@ -5,7 +5,7 @@
 // this table and the tests check the written file against it.
 //
 // Factory state: the start view over the sample city 青葉市 at street scale, car mode, a flat north-up map
-// by day, sound on, Japanese, no GPS receiver (the port is empty).
+// by day, sound on, Japanese, the GPS receiver on "COM1:".
 #pragma once
 
 #include <string>
