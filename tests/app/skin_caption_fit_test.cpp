@@ -115,8 +115,9 @@ TEST(SkinCaptionFitTest, EveryCaptionFitsItsPictureAndItsMaskInBothLanguages) {
             cairo_surface_destroy(DrawSkinPicture(member));
             lines = drawn.Lines();
         }
-        if (captioned)
+        if (captioned) {
             EXPECT_FALSE(lines.empty()) << member.name << ": its caption is not drawn";
+        }
         const double width = member.bitmap->width;
         const double height = member.bitmap->height;
         for (const SkinTextLine& line : lines) {

@@ -288,8 +288,9 @@ TEST_F(DemoDriveTest, TheCompassNeedleShowsNorthOfTheMapAsDrawn) {
             ASSERT_TRUE(needle.has_value());
             EXPECT_LT(GridDifference(*needle, grid.degrees), 6.0) << "needle " << *needle;
             if (std::fabs(grid.degrees) > 10.0) {
-                if (turnedMoments++ == 0)
+                if (turnedMoments++ == 0) {
                     EXPECT_TRUE(fe.SaveScreenPng((folder / "compass_heading_up_turned.png").string()));
+                }
             }
         };
         Run([&] {
@@ -328,8 +329,9 @@ TEST_F(DemoDriveTest, TheCompassNeedleShowsNorthOfTheMapAsDrawn) {
         });
         // Heading up the map did turn away from the grid's axes on the way, or the needle was not put to a
         // test.
-        if (headingUp)
+        if (headingUp) {
             EXPECT_GT(turnedMoments, 0);
+        }
     }
 }
 

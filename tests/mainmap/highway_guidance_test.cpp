@@ -341,8 +341,9 @@ TEST_F(HighwayGuidanceTest, TheListShowsEachFacilityByItsKindAndItsControlsKeepC
             EXPECT_TRUE(apart(arrow, distance)) << k;
             for (const CSkinControl* button : buttons)
                 EXPECT_TRUE(apart(row, button)) << k;
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_TRUE(apart(row, map.m_SkinPicHighWayFacilitiesInfo[k - 1])) << k;
+            }
             EXPECT_TRUE(apart(row, map.m_SkinPicHighWayJctInfo)) << k;
         }
         EXPECT_TRUE(inside(map.m_SkinTxtHighWayJctInfoDist, map.m_SkinPicHighWayJctInfo));

@@ -88,8 +88,9 @@ TEST_F(MainMapLabelsTest, NoNameCoversAnotherNameOrASymbolAtAnyScaleOverTheCityA
                     }
                     // Names are left out, not the map emptied of them: every view but the closest (160 m
                     // across, between the names of the sample world) shows some.
-                    if (scaleNo > 0)
+                    if (scaleNo > 0) {
                         EXPECT_GT(names, 0) << birdView << " " << scaleNo;
+                    }
                 }
             }
         });

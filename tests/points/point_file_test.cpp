@@ -369,16 +369,18 @@ TEST_F(PointFileTest, TheCountNamesTheRecordsReadAndADamagedFileIsKeptAsideBefor
                       (std::pair<int, int>{sample.records[static_cast<std::size_t>(i)].x,
                                            sample.records[static_cast<std::size_t>(i)].y}));
         }
-        if (c.kept > 2)
+        if (c.kept > 2) {
             EXPECT_EQ(points->GetMemo(2), CString(u"2"));
+        }
         // The file itself stays as it was until a save, and after the save the copy holds it whole.
         EXPECT_EQ(OnDisk(), held);
         EXPECT_EQ(fs::exists(HostDamaged()), c.keptAside);
         EXPECT_FALSE(points->IsWriteBlocked());
         points->AddPoint(1, 2, u"", u"", u"新しい地点", u"その他");
         EXPECT_TRUE(points->Save());
-        if (c.keptAside)
+        if (c.keptAside) {
             EXPECT_EQ(CTempDevice::ReadHostFile(HostDamaged()), held);
+        }
         // The file the save wrote is whole: loading it sets nothing aside again.
         fs::remove(HostDamaged());
         EXPECT_EQ(CPointFile(&common, kPath, kIconFolder).GetCount(), c.kept + 1);

@@ -315,11 +315,11 @@ TEST_F(GuidebookTest, EachCategoryFindsItsOwnItemsAndTheKanaIndexJumpsToARow) {
 }
 
 // The region lists offer every city of the address data: each of them leads to items of every category,
-// never to an empty list.
+// never to an empty list (whose one row, the placeholder that says so, belongs to no category).
 TEST_F(GuidebookTest, EveryCityOfTheListsHasItemsOfEveryCategory) {
     struct Found {
         CString crumb;
-        INT_PTR items = 0;
+        INT_PTR items = 0; // of the category chosen
         bool allOfTheCategory = true;
     };
     std::vector<Found> found;
@@ -328,8 +328,9 @@ TEST_F(GuidebookTest, EveryCityOfTheListsHasItemsOfEveryCategory) {
             Found f{screen->Crumb()};
             const auto& list = screen->GetResultList();
             for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-                f.items += list[i].category >= 0 ? 1 : 0;
-                f.allOfTheCategory = f.allOfTheCategory && list[i].category == category;
+                const bool ofTheCategory = list[i].category == category;
+                f.items += ofTheCategory ? 1 : 0;
+                f.allOfTheCategory = f.allOfTheCategory && ofTheCategory;
             }
             found.push_back(f);
         });
