@@ -36,6 +36,10 @@ public:
     using LaunchSettings = std::vector<std::pair<CString, CString>>;
     void SetLaunchSettings(LaunchSettings settings) { m_LaunchSettings = std::move(settings); }
     const LaunchSettings& GetLaunchSettings() const { return m_LaunchSettings; }
+    // Whether the view has stored them and saved the settings with them; a start that did not run the
+    // program (or could not save) has not, and the launcher says so.
+    void SetLaunchSettingsStored() { m_LaunchSettingsStored = true; }
+    bool LaunchSettingsStored() const { return m_LaunchSettingsStored; }
 
 private:
     // Held for the whole run; the process's end gives it up.
@@ -45,4 +49,5 @@ private:
     bool m_InstanceGuardFailed = false;
     bool m_StartFailed = false;
     LaunchSettings m_LaunchSettings;
+    bool m_LaunchSettingsStored = false;
 };

@@ -113,14 +113,16 @@ void CTrailPilotView::SetLanguageFromSettings() {
 }
 
 void CTrailPilotView::StoreLaunchSettings() {
-    const auto* application = dynamic_cast<const CTrailPilotApp*>(AfxGetApp());
+    auto* application = dynamic_cast<CTrailPilotApp*>(AfxGetApp());
     if (application == nullptr || application->GetLaunchSettings().empty() || m_Common->m_Config == nullptr) {
         return;
     }
     for (const auto& [key, value] : application->GetLaunchSettings()) {
         m_Common->m_Config->SetString(key, value);
     }
-    m_Common->m_Config->Save();
+    if (m_Common->m_Config->Save() == 1) {
+        application->SetLaunchSettingsStored();
+    }
     SetLanguageFromSettings();
 }
 

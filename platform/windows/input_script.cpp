@@ -194,7 +194,7 @@ int RunHeadlessScript(const std::string& path) {
     std::string error;
     if (!LoadInputScript(path, steps, error)) {
         std::fprintf(stderr, "maplark: %s\n", error.c_str());
-        return -1;
+        return 1;
     }
     std::string failure;
     CHeadlessFrontEnd frontEnd;

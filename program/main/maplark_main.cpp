@@ -17,20 +17,15 @@
 
 namespace {
 
-// Says why this start did not run the program, when the one-copy guard stopped it, and that the settings
-// it was given were not stored (only the copy that runs stores them); answers the exit code, or -1 when the
-// guard did not stop it.
+// Says why this start did not run the program, when the one-copy guard stopped it; answers the exit code,
+// or -1 when the guard did not stop it.
 int ReportGuardStop(const CTrailPilotApp& application, bool script) {
     const std::string root = GetDeviceRoot().string();
-    const bool settingsGiven = !application.GetLaunchSettings().empty();
     if (application.InstanceGuardFailed()) {
         std::fprintf(
             stderr,
             "maplark: the device root %s cannot be used: its one-copy lock (%s/.instance) cannot be made\n",
             root.c_str(), root.c_str());
-        if (settingsGiven) {
-            std::fputs("maplark: the settings given with --setting were not stored\n", stderr);
-        }
         return 1;
     }
     if (!application.FoundRunningInstance()) {
@@ -40,19 +35,26 @@ int ReportGuardStop(const CTrailPilotApp& application, bool script) {
                  root.c_str(),
                  application.RaisedRunningInstance() ? "its window was brought to the front"
                                                      : "it did not answer the request to come to the front");
-    if (settingsGiven) {
-        std::fputs("maplark: the settings given with --setting were not stored: end that copy and start "
-                   "again to store them\n",
-                   stderr);
-    }
     if (script) {
         std::fputs("maplark: the script was not run; give it a device root of its own with --device-root\n",
                    stderr);
         return 1;
     }
-    // A second start that raised the first did what a second start does, unless it was asked to store
-    // settings too.
-    return settingsGiven ? 1 : 0;
+    // A second start that raised the first did what a second start does.
+    return 0;
+}
+
+// Says so when this start was given settings and did not store them: it did not run the program (no
+// window, another copy running, a script that cannot be read) or could not save them. Answers whether
+// the settings given, if any, were stored.
+bool ReportSettingsNotStored(const CTrailPilotApp& application) {
+    if (application.GetLaunchSettings().empty() || application.LaunchSettingsStored()) {
+        return true;
+    }
+    std::fprintf(stderr, "maplark: the settings given with --setting were not stored%s\n",
+                 application.FoundRunningInstance() ? ": end the copy that runs and start again to store them"
+                                                    : "");
+    return false;
 }
 
 } // namespace
@@ -94,12 +96,17 @@ int main(int argc, char** argv) {
                 "Start it on a display (DISPLAY or WAYLAND_DISPLAY set; xvfb-run gives a virtual one), "
                 "or without a window with --script FILE (see --help).\n",
                 error.c_str());
+            ReportSettingsNotStored(application);
             return 2;
         }
         code = AfxWinMain();
     }
     if (const int stopped = ReportGuardStop(application, script); stopped >= 0) {
-        return stopped;
+        code = stopped;
+    }
+    // Settings asked for and not stored are a failure, also of a start that otherwise did what it is for.
+    if (!ReportSettingsNotStored(application) && code == 0) {
+        code = 1;
     }
     return code;
 }

@@ -360,7 +360,9 @@ TEST_F(LauncherTest, ASecondCopyAndAScriptBesideTheFirstSaySoAndLeaveItRunning) 
     CChildProgram asked(withSetting, xvfb.Name());
     ASSERT_TRUE(asked.WaitForEnd(kHangGuard));
     EXPECT_EQ(asked.Code(), 1) << asked.Errors();
-    EXPECT_NE(asked.Errors().find("the settings given with --setting were not stored"), std::string::npos)
+    EXPECT_NE(
+        asked.Errors().find("the settings given with --setting were not stored: end the copy that runs"),
+        std::string::npos)
         << asked.Errors();
 
     EXPECT_FALSE(LockFree()) << "the first copy still runs and holds the device root";
@@ -427,6 +429,32 @@ TEST_F(LauncherTest, ARefusedSettingStoresNothingAndTheNextStartKeepsTheStoredSe
     EXPECT_EQ(kept.GetString(u"SOUND"), u"NO");
     EXPECT_EQ(kept.GetString(u"SETTING_VERSION"), CConfigFile(before).GetString(u"SETTING_VERSION"));
     EXPECT_EQ(kept.GetCount(), CConfigFile(before).GetCount()) << "a refused key was stored";
+}
+
+// A start that does not run the program stores no setting it was given, and says so.
+TEST_F(LauncherTest, AStartThatDoesNotRunSaysItsSettingsWereNotStored) {
+    const struct {
+        const char* legend;
+        std::vector<std::string> arguments;
+        int code;
+    } cases[] = {
+        {"without a display", {"--setting", "LANG=ENGLISH"}, 2},
+        {"with a script that cannot be read",
+         {"--setting", "LANG=ENGLISH", "--script", "/nonexistent/s.txt"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        std::vector<std::string> arguments = Where();
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        CChildProgram program(arguments, "");
+        ASSERT_TRUE(program.WaitForEnd(kHangGuard)) << c.legend;
+        EXPECT_EQ(program.Code(), c.code) << c.legend << ": " << program.Errors();
+        EXPECT_NE(program.Errors().find("the settings given with --setting were not stored\n"),
+                  std::string::npos)
+            << c.legend << ": " << program.Errors();
+        EXPECT_FALSE(fs::exists(Working("SYSCONFIG.DAT"))) << c.legend;
+    }
 }
 
 TEST_F(LauncherTest, AShotIntoAMissingFolderEndsTheScriptNamingItsLine) {

@@ -120,7 +120,8 @@ TEST(InputScriptTest, AMissingScriptIsReported) {
     std::string error;
     EXPECT_FALSE(LoadInputScript("/nonexistent/maplark/script.txt", steps, error));
     EXPECT_EQ(error, "cannot read /nonexistent/maplark/script.txt");
-    EXPECT_EQ(RunHeadlessScript("/nonexistent/maplark/script.txt"), -1);
+    // The program ends as for any script that cannot be done, with exit code 1.
+    EXPECT_EQ(RunHeadlessScript("/nonexistent/maplark/script.txt"), 1);
 }
 
 } // namespace
