@@ -27,17 +27,19 @@ namespace {
 // dark halo by night, so that they read over the railway, the roads and the blocks alike.
 struct Palette {
     std::string_view ground, water, park, block, shade, road, roadCase, cityGround, roof, land, sea, forest,
-        street;
+        street, rail;
     std::string_view name, halo, districtName, station, shop, food, sky;
 };
 constexpr Palette kDay{"#f2efe6", "#aad3f0", "#b8e0a0", "#e0d6c8", "#b0a8a0", "#f8d070", "#806040",
-                       "#ece8e0", "#d08040", "#f2efe6", "#aad3f0", "#b8e0a0", "#ffffff", "#202020",
-                       "#ffffff", "#404040", "#103070", "#604000", "#802020", "#74a8e0"};
+                       "#ece8e0", "#d08040", "#f2efe6", "#aad3f0", "#b8e0a0", "#ffffff", "#404040",
+                       "#202020", "#ffffff", "#404040", "#103070", "#604000", "#802020", "#74a8e0"};
 // By night every name keeps a contrast of 4.5 : 1 with each ground it can lie on, or its halo does: the
-// roofs stay dark enough for the light names, the district names light enough for the roofs.
+// roofs stay dark enough for the light names, the district names light enough for the roofs. By night the
+// railway is light where by day it is dark: its 1-pixel ticks keep 3 : 1 with every ground they can cross,
+// and it stays lighter than the streets.
 constexpr Palette kNight{"#2a2d38", "#1c3050", "#24402c", "#3c3e48", "#202028", "#b09040", "#504030",
-                         "#30323c", "#5a4030", "#2a2d38", "#1c3050", "#24402c", "#5a5c66", "#f0f0f0",
-                         "#101018", "#e0e0e8", "#a0c0ff", "#f0d080", "#ffa0a0", "#070a18"};
+                         "#30323c", "#5a4030", "#2a2d38", "#1c3050", "#24402c", "#5a5c66", "#b0b0bc",
+                         "#f0f0f0", "#101018", "#e0e0e8", "#a0c0ff", "#f0d080", "#ffa0a0", "#070a18"};
 
 // What a column shows, by its scale.
 enum class Detail { Street, Near, Town, Middle, Top };
@@ -79,6 +81,7 @@ void AppendTables(std::string& out, std::string_view suffix, const Palette& p) {
     out += "pen widestreet" + s + " " + std::string(p.street) + " width=6\n";
     out += "pen wideroad" + s + " " + std::string(p.road) + " width=8\n";
     out += "pen wideroadcase" + s + " " + std::string(p.roadCase) + " width=10\n";
+    out += "pen rail" + s + " " + std::string(p.rail) + " style=ticks pattern=0x35\n";
 }
 
 // The first item of a record's first layer: a kind that no map file holds, so that it draws nothing, but
@@ -116,7 +119,7 @@ void AppendWideWaterAndLines(std::string& out, std::string_view suffix, const Pa
     const std::string s(suffix);
     out += "item 2 P brush=water" + s + "\n";
     out += "item 3 L pen=riverpen\n";
-    out += "item 6 L pen=rail\n";
+    out += "item 6 L pen=rail" + s + "\n";
     out += "item 5 L pen=thinroad" + s + "\n";
     out += "item 4 L pen=express pen2=expresscase\n";
     out += NameItem(7, 'C', "town", p.name, p, 2);
@@ -138,7 +141,7 @@ void AppendBaseLines(std::string& out, Detail detail, std::string_view suffix) {
         out += "item 5 L pen=thinroad" + s + "\n";
     }
     out += "item 9 L pen=express pen2=expresscase\n";
-    out += "item 6 L pen=rail\n";
+    out += "item 6 L pen=rail" + s + "\n";
 }
 
 // The city map's water, blocks, alleys, streets, roads, expressway and district names; its ground and park
@@ -373,7 +376,6 @@ std::string SampleWorldStyleSheet() {
     out += PoiTables();
     out += R"(pen edge #7a6a5a
 pen riverpen #4a90d9 width=4
-pen rail #404040 style=ticks pattern=0x35
 pen lane #a09080 style=dashes pattern=0x04
 pen arrowpen #205080
 pen alley #b0a090
