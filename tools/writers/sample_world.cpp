@@ -144,8 +144,8 @@ void AppendBaseLines(std::string& out, Detail detail, std::string_view suffix) {
     out += "item 6 L pen=rail" + s + "\n";
 }
 
-// The city map's water, blocks, alleys, streets, roads, expressway and district names; its ground and park
-// only where the record asks for them (the relief row shows the heights there).
+// The city map's water, blocks, alleys, streets, roads, expressway, railway and district names; its ground
+// and park only where the record asks for them (the relief row shows the heights there).
 void AppendCityMap(std::string& out, Detail detail, std::string_view suffix, const Palette& p, bool grounds) {
     const std::string s(suffix);
     const bool street = detail == Detail::Street;
@@ -163,6 +163,7 @@ void AppendCityMap(std::string& out, Detail detail, std::string_view suffix, con
     out += std::string(street ? "item 4 L pen=wideroad" : "item 4 L pen=road") + s +
            (street ? " pen2=wideroadcase" : " pen2=roadcase") + s + "\n";
     out += "item 6 L pen=express pen2=expresscase\n";
+    out += "item 9 L pen=rail" + s + "\n";
     // In the names' pass after the base map's names and before the points of interest: a district's name
     // goes before the names of the shops in it.
     out += NameItem(3, 'C', "small", p.districtName, p);
