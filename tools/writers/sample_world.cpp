@@ -91,8 +91,9 @@ std::string SkyItem(std::string_view suffix) {
 }
 
 // A name item: outlined text in the palette's colours, centred on its point flat and in bird's-eye view.
-// Every name and point of interest of a record shares label grid 0, so that they thin one another out;
-// the names of the wide maps, far apart and alone there, take the finer grid 2.
+// The base map's names and the points of interest share label grid 0, so that they thin one another out in
+// the order they are drawn (the base map's names first); the names of the wide maps, far apart and alone
+// there, take the finer grid 2.
 std::string NameItem(int code, char pass, std::string_view font, std::string_view text, const Palette& p,
                      int grid = 0) {
     return "item " + std::to_string(code) + " " + pass + " font=" + std::string(font) +
@@ -100,8 +101,17 @@ std::string NameItem(int code, char pass, std::string_view font, std::string_vie
            " grid=" + std::to_string(grid) + " place=33 place2=33\n";
 }
 
+// The names of the city's districts and of the blocks of its delivery maps: after the base map's names and
+// before the points of interest, on a grid of their own. They take no cell from a point: the district 駅前
+// lies beside its station, and a district's name shares its cell with the shops it is named with. A point
+// is left out where its name or symbol would cover one of them, as anywhere.
+std::string DistrictNameItem(int code, const Palette& p) {
+    return NameItem(code, 'C', "small", p.districtName, p, 1);
+}
+
 // The points of interest: a symbol with its name above it, flat and in bird's-eye view; hospitals show
-// their symbol only, always, and first, so that the names of the others keep clear of them.
+// their symbol only, always, and first, so that the names of the others keep clear of them. A station comes
+// before the shops and restaurants: where they share a cell of the grid, the station is drawn.
 void AppendPoints(std::string& out, const Palette& p) {
     out += "layer 51\n";
     out += "item 3 C symbol=hospital grid=105\n";
@@ -164,9 +174,7 @@ void AppendCityMap(std::string& out, Detail detail, std::string_view suffix, con
            (street ? " pen2=wideroadcase" : " pen2=roadcase") + s + "\n";
     out += "item 6 L pen=express pen2=expresscase\n";
     out += "item 9 L pen=rail" + s + "\n";
-    // In the names' pass after the base map's names and before the points of interest: a district's name
-    // goes before the names of the shops in it.
-    out += NameItem(3, 'C', "small", p.districtName, p);
+    out += DistrictNameItem(3, p);
 }
 
 // The houses of the city at the street scales.
@@ -177,15 +185,16 @@ void AppendHouses(std::string& out, std::string_view suffix) {
     out += "item 2 P pen=edge brush=roof" + s + " brush2=shade" + s + "\n";
 }
 
-// Label cells by scale: wider where the map is denser with names.
+// Label cells by scale: wider where the map is denser with names; the district and block names (grid 1)
+// thin one another out as the other names do.
 std::string Cells(Detail detail) {
     switch (detail) {
     case Detail::Street:
-        return "cells=0:72";
+        return "cells=0:72,1:72";
     case Detail::Near:
-        return "cells=0:96";
+        return "cells=0:96,1:96";
     case Detail::Town:
-        return "cells=0:80";
+        return "cells=0:80,1:80";
     default:
         return "cells=0:80,2:48";
     }
@@ -219,7 +228,7 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, const Pa
             out += "item 99 P brush=halo" + s + "\n";
             out += "item 0 P brush=park" + s + " grid=-1\n";
             out += "item 1 l pen=alley grid=-1\n";
-            out += NameItem(2, 'C', "small", p.districtName, p);
+            out += DistrictNameItem(2, p);
             AppendHouses(out, suffix);
         }
         AppendPoints(out, p);
