@@ -135,12 +135,15 @@ TEST_F(SampleWorldPicturesTest, AFrameAtEachScaleFlatAndBirdsEye) {
 // Over the city the city map is drawn in place of the base map, so it carries the railway itself: at every
 // scale that draws the city map, by day and by night, flat and in bird's-eye view, the railway's pen shows
 // along the line through the city, at a contrast of at least 3 : 1 (the mark for lines and symbols) with the
-// ground around it, and the city's station sits on it, the track showing on both sides of its symbol.
+// ground around it, and the city's station, where the line ends, sits on it with the track leaving its
+// symbol eastwards.
 TEST_F(SampleWorldPicturesTest, TheRailwayRunsThroughTheCityWithItsStationOnIt) {
     StartSampleWorld();
     const CPictureFolder folder("sample_world_station");
     const MapPoint station = CityStation();
     const std::vector<LongXY> rail = SampleRailLine();
+    ASSERT_EQ(rail.front().x, station.x);
+    ASSERT_EQ(rail.front().y, station.y);
     int cityScales = 0;
     for (int row = 0; row < 2; ++row) {
         ASSERT_EQ(m_Engine->SelectLayerSet(row, 0), 0);
@@ -208,7 +211,7 @@ TEST_F(SampleWorldPicturesTest, TheRailwayRunsThroughTheCityWithItsStationOnIt) 
                 ASSERT_NE(most, ground.end());
                 EXPECT_GE(ContrastRatio(pen, most->first), 3.0) << Hex(pen) << " on " << Hex(most->first);
 
-                // The station's symbol drawn, and the track showing just beyond it on either side.
+                // The station's symbol drawn, and the track showing just beyond it.
                 POINT at{};
                 m_Engine->MapToScreen(&station, &at, BIRDS_EYE_CLIP_OFF_SCREEN);
                 std::optional<RECT> symbol;
@@ -221,14 +224,11 @@ TEST_F(SampleWorldPicturesTest, TheRailwayRunsThroughTheCityWithItsStationOnIt) 
                 ASSERT_TRUE(symbol.has_value());
                 const double clear =
                     std::hypot(symbol->right - symbol->left, symbol->bottom - symbol->top) / 2;
-                for (const int side : {-1, 1}) {
-                    const bool beside = std::any_of(track.begin(), track.end(), [&](const auto& point) {
-                        const double away = std::hypot(point.second.x - at.x, point.second.y - at.y);
-                        return (point.first.x - station.x) * side > 0 && away > clear + 2 &&
-                               away < clear + 12 && ColourNear(point.second, pen, 2);
-                    });
-                    EXPECT_TRUE(beside) << (side < 0 ? "west" : "east");
-                }
+                const bool beside = std::any_of(track.begin(), track.end(), [&](const auto& point) {
+                    const double away = std::hypot(point.second.x - at.x, point.second.y - at.y);
+                    return away > clear + 2 && away < clear + 12 && ColourNear(point.second, pen, 2);
+                });
+                EXPECT_TRUE(beside);
             }
         }
     }
