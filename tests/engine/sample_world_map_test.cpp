@@ -1,9 +1,11 @@
 // What makes the sample world's map readable: its style sheet (names outlined in the row's colours and
-// placed flat and in bird's-eye view, a sky colour apart from the ground), the river's mouth on the shore,
-// and the sample points of interest kept out of the sample town's lakes.
+// placed flat and in bird's-eye view, a sky colour apart from the ground, the railway apart from every
+// ground), the river's mouth on the shore, and the sample points of interest kept out of the sample town's
+// lakes.
 #include "map/delivery_map.h"
 #include "map/layer_info.h"
 #include "platform/draw/gdi_region.h"
+#include "tests/engine/colour_contrast.h"
 #include "tests/engine/engine_scene.h"
 #include "tools/writers/poi_sample.h"
 #include "tools/writers/sample_world.h"
@@ -11,8 +13,6 @@
 #include "tools/writers/vector_map_sample.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,28 +24,6 @@ constexpr int kReliefRow = 2;
 
 int Luminance(COLORREF colour) {
     return (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
-}
-
-// The contrast ratio of two colours as the web's accessibility guidelines reckon it, 1 to 21.
-double ContrastRatio(COLORREF a, COLORREF b) {
-    const auto relative = [](COLORREF colour) {
-        const auto linear = [](int channel) {
-            const double c = channel / 255.0;
-            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) +
-               0.0722 * linear(GetBValue(colour));
-    };
-    const double la = relative(a);
-    const double lb = relative(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-std::string Hex(COLORREF colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour),
-                  GetBValue(colour));
-    return text;
 }
 
 class SampleWorldMapTest : public EngineScene {};
@@ -160,6 +138,42 @@ TEST_F(SampleWorldMapTest, EveryNightNameStandsOutFromEveryGroundItCanLieOn) {
                 for (const COLORREF ground : grounds) {
                     EXPECT_GE(std::max(ContrastRatio(text, ground), ContrastRatio(outline, ground)), 4.5)
                         << "on " << Hex(ground);
+                }
+            }
+        }
+    }
+}
+
+// The railway (the sheet's one ticked line) stands out from every ground of every record it is drawn in, by
+// day, by night and in relief: its thin ticks keep a contrast of 3 : 1, the mark for lines and symbols, with
+// each area's fill and second brush, the sky above the bird's-eye horizon included.
+TEST_F(SampleWorldMapTest, TheRailwayStandsOutFromEveryGroundItCanCross) {
+    Start(SampleWorldStyleSheet(), SamplePoiSymbols());
+    for (const int row : {kDayRow, kNightRow, kReliefRow}) {
+        for (int column = 0; column < SAMPLE_WORLD_SCALE_COUNT; ++column) {
+            ASSERT_EQ(m_Engine->SelectLayerSet(row, column), 0);
+            CLayerInfo& sheet = *m_Engine->GetLayerInfo();
+            std::vector<COLORREF> grounds;
+            std::vector<COLORREF> rails;
+            for (int pos = 0; pos < sheet.GetLayerCount(); ++pos) {
+                for (int item = 0; item < sheet.GetItemCount(pos); ++item) {
+                    const int pass = sheet.GetItemPass(pos, item);
+                    if (pass == 'L' && sheet.GetPenStyle(pos, item) == STYLE_PEN_TICKS)
+                        rails.push_back(sheet.GetPenColor(pos, item));
+                    if (pass != 'P')
+                        continue;
+                    for (const int brush :
+                         {sheet.GetBrushIndex(pos, item), sheet.GetSecondBrushIndex(pos, item)}) {
+                        if (const BrushRecord* record = brush >= 0 ? sheet.GetBrushRecord(brush) : nullptr)
+                            grounds.push_back(record->colour);
+                    }
+                }
+            }
+            EXPECT_FALSE(rails.empty()) << row << " " << column;
+            for (const COLORREF rail : rails) {
+                for (const COLORREF ground : grounds) {
+                    EXPECT_GE(ContrastRatio(rail, ground), 3.0)
+                        << "row " << row << " column " << column << " " << Hex(rail) << " on " << Hex(ground);
                 }
             }
         }

@@ -2,17 +2,27 @@
 // main map's table, flat and in bird's-eye view, by day, by night and in relief; each with its sky above the
 // bird's-eye horizon, the relief with heights everywhere, the widest views with their land. With
 // MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as
-// sample_world_<column>_<flat|birdseye>[_night|_relief].png.
+// sample_world_<column>_<flat|birdseye>[_night|_relief].png, and the frames over the city's station as
+// sample_world_station_<column>_<flat|birdseye>[_night].png.
+#include "map/label_boxes.h"
 #include "map/layer_info.h"
 #include "platform/draw/gdi_png.h"
+#include "tests/engine/colour_contrast.h"
 #include "tests/engine/engine_scene.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/program_folder.h"
 #include "tools/writers/sample_world.h"
+#include "tools/writers/sample_world_geography.h"
+#include "tools/writers/sample_world_map.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,26 +30,72 @@ namespace {
 constexpr COLORREF kNoHeights = RGB(0xc8, 0xc8, 0xc8);
 constexpr COLORREF kSea[] = {RGB(0xaa, 0xd3, 0xf0), RGB(0x1c, 0x30, 0x50)};
 
+// The square of the city map's meshes, in map units: the level-4 meshes (1250 units) of columns and rows
+// SAMPLE_WORLD_CITY_FIRST to SAMPLE_WORLD_CITY_LAST of the city's second-level mesh.
+constexpr std::int32_t kCityMapFrom = SAMPLE_WORLD_CITY_FIRST * 1250;
+constexpr std::int32_t kCityMapTo = (SAMPLE_WORLD_CITY_LAST + 1) * 1250;
+
 class SampleWorldPicturesTest : public EngineScene {
 protected:
     SampleWorldPicturesTest() : EngineScene(800, 480) {}
+
+    // The sample world with the main map's scale table and bird's-eye view, and the elevation grids.
+    void StartSampleWorld() {
+        WriteSampleWorld(m_Device);
+        m_Engine = std::make_unique<CNaviEngine>(&m_Common);
+        UseProgramDataPaths(m_Common, *m_Engine);
+        for (const double scale : SAMPLE_WORLD_SCALES) {
+            ASSERT_EQ(m_Engine->AddScale(scale), 1);
+        }
+        m_Engine->SetBirdsEyeParams(100, 4.0, 1.3);
+        m_Engine->SetSeaLevel2000Path(CString(SAMPLE_WORLD_SEA_LEVEL_2000_PATH));
+        m_Engine->SetSeaLevel500Path(CString(SAMPLE_WORLD_SEA_LEVEL_500_PATH));
+        m_Engine->SetSeaLevel50Path(CString(SAMPLE_WORLD_SEA_LEVEL_50_PATH));
+        m_Engine->SetSeaLevel5Path(CString(SAMPLE_WORLD_SEA_LEVEL_5_PATH));
+    }
+
+    // The city's station as the point data hold it, found by its reading among the stations.
+    MapPoint CityStation() {
+        CArray<PoiRecord> stations;
+        const CString stationIndex = SampleWorldFolder(ProgramDataReceiver::Poi) + u"POISTA.IDX";
+        m_Engine->SearchPoiByKeyword(u"アオバエキ", u"", stationIndex, 0, stations);
+        EXPECT_EQ(stations.GetSize(), 1);
+        return stations.GetSize() > 0 ? stations[0].position : MapPoint{0, 0};
+    }
+
+    // Whether a pixel of the colour lies within the square of the given half side around a point.
+    bool ColourNear(POINT at, COLORREF colour, int half) const {
+        for (int y = at.y - half; y <= at.y + half; ++y) {
+            for (int x = at.x - half; x <= at.x + half; ++x) {
+                if (x >= 0 && y >= 0 && x < m_Canvas.Width() && y < m_Canvas.Height() &&
+                    m_Canvas.At(x, y) == colour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 };
+
+// The points of a line every step map units along it.
+std::vector<MapPoint> PointsAlong(const std::vector<LongXY>& line, double step) {
+    std::vector<MapPoint> points;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const double dx = line[i + 1].x - line[i].x;
+        const double dy = line[i + 1].y - line[i].y;
+        const int steps = std::max(1, static_cast<int>(std::hypot(dx, dy) / step));
+        for (int s = 0; s < steps; ++s) {
+            points.push_back({line[i].x + static_cast<std::int32_t>(std::lround(dx * s / steps)),
+                              line[i].y + static_cast<std::int32_t>(std::lround(dy * s / steps))});
+        }
+    }
+    return points;
+}
 
 } // namespace
 
 TEST_F(SampleWorldPicturesTest, AFrameAtEachScaleFlatAndBirdsEye) {
-    WriteSampleWorld(m_Device);
-    m_Engine = std::make_unique<CNaviEngine>(&m_Common);
-    UseProgramDataPaths(m_Common, *m_Engine);
-    for (const double scale : SAMPLE_WORLD_SCALES) {
-        ASSERT_EQ(m_Engine->AddScale(scale), 1);
-    }
-    m_Engine->SetBirdsEyeParams(100, 4.0, 1.3);
-    m_Engine->SetSeaLevel2000Path(CString(SAMPLE_WORLD_SEA_LEVEL_2000_PATH));
-    m_Engine->SetSeaLevel500Path(CString(SAMPLE_WORLD_SEA_LEVEL_500_PATH));
-    m_Engine->SetSeaLevel50Path(CString(SAMPLE_WORLD_SEA_LEVEL_50_PATH));
-    m_Engine->SetSeaLevel5Path(CString(SAMPLE_WORLD_SEA_LEVEL_5_PATH));
-
+    StartSampleWorld();
     const CPictureFolder folder("sample_world");
 
     const MapPoint city{SAMPLE_WORLD_CITY_X, SAMPLE_WORLD_CITY_Y};
@@ -74,4 +130,108 @@ TEST_F(SampleWorldPicturesTest, AFrameAtEachScaleFlatAndBirdsEye) {
             }
         }
     }
+}
+
+// Over the city the city map is drawn in place of the base map, so it carries the railway itself: at every
+// scale that draws the city map, by day and by night, flat and in bird's-eye view, the railway's pen shows
+// along the line through the city, at a contrast of at least 3 : 1 (the mark for lines and symbols) with the
+// ground around it, and the city's station, where the line ends, sits on it with the track leaving its
+// symbol eastwards.
+TEST_F(SampleWorldPicturesTest, TheRailwayRunsThroughTheCityWithItsStationOnIt) {
+    StartSampleWorld();
+    const CPictureFolder folder("sample_world_station");
+    const MapPoint station = CityStation();
+    const std::vector<LongXY> rail = SampleRailLine();
+    ASSERT_EQ(rail.front().x, station.x);
+    ASSERT_EQ(rail.front().y, station.y);
+    int cityScales = 0;
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_EQ(m_Engine->SelectLayerSet(row, 0), 0);
+        for (int column = 0; column < SAMPLE_WORLD_SCALE_COUNT - 1; ++column) {
+            const double scale = SAMPLE_WORLD_SCALES[column];
+            for (const int mode : {MAP_VIEW_FLAT, MAP_VIEW_BIRDS_EYE}) {
+                Show(station, scale, mode, mode == MAP_VIEW_BIRDS_EYE ? 30.0 : 0.0);
+                CLayerInfo& sheet = *m_Engine->GetLayerInfo();
+                const int city = sheet.GetLayerPosition(LAYER_CITY_MAP);
+                if (city < 0) {
+                    continue;
+                }
+                cityScales += row == 0 && mode == MAP_VIEW_FLAT;
+                m_Canvas.Fill(kWhite);
+                ASSERT_EQ(Draw(), 1);
+                const std::string file = "sample_world_station_" + std::to_string(column) +
+                                         (mode == MAP_VIEW_BIRDS_EYE ? "_birdseye" : "_flat") +
+                                         (row == 1 ? "_night" : "") + ".png";
+                EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));
+                SCOPED_TRACE(file);
+                const int item = sheet.FindItem(city, SAMPLE_WORLD_CITY_RAIL);
+                ASSERT_GE(item, 0);
+                const COLORREF pen = sheet.GetPenColor(city, item);
+
+                // Every 2 pixels along the line where it crosses the city map's meshes, on the screen (in
+                // bird's-eye view before the viewer and below the horizon, where the view has room for it)
+                // and clear of the names and symbols drawn over it: the pen within 3 pixels of each, and the
+                // colours around it, the most common of which is the ground it crosses.
+                const CMapViewport& view = *m_Engine->GetViewport();
+                const std::vector<LabelBox>& labels = sheet.GetLabelBoxes().Boxes();
+                std::vector<std::pair<MapPoint, POINT>> track;
+                for (const MapPoint& p : PointsAlong(rail, 2.0 / scale)) {
+                    POINT at{};
+                    m_Engine->MapToScreen(&p, &at, BIRDS_EYE_CLIP_OFF_SCREEN);
+                    const bool onScreen = view.MapToFlatScreen(&p).y < 480 && at.x >= 4 && at.x < 796 &&
+                                          at.y >= (mode == MAP_VIEW_BIRDS_EYE ? 140 : 4) && at.y < 476;
+                    const bool underLabel =
+                        std::any_of(labels.begin(), labels.end(), [&](const LabelBox& box) {
+                            return at.x >= box.rect.left - 3 && at.x < box.rect.right + 3 &&
+                                   at.y >= box.rect.top - 3 && at.y < box.rect.bottom + 3;
+                        });
+                    const bool inCity =
+                        p.x >= kCityMapFrom && p.x < kCityMapTo && p.y >= kCityMapFrom && p.y < kCityMapTo;
+                    if (inCity && onScreen && !underLabel) {
+                        track.push_back({p, at});
+                    }
+                }
+                ASSERT_GE(track.size(), 20u);
+                int found = 0;
+                std::map<COLORREF, int> ground;
+                for (const auto& [p, at] : track) {
+                    found += ColourNear(at, pen, 3);
+                    for (int y = at.y - 3; y <= at.y + 3; ++y) {
+                        for (int x = at.x - 3; x <= at.x + 3; ++x) {
+                            if (const COLORREF c = m_Canvas.At(x, y); c != pen) {
+                                ++ground[c];
+                            }
+                        }
+                    }
+                }
+                EXPECT_EQ(found, std::ssize(track));
+                const auto most =
+                    std::max_element(ground.begin(), ground.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+                ASSERT_NE(most, ground.end());
+                EXPECT_GE(ContrastRatio(pen, most->first), 3.0) << Hex(pen) << " on " << Hex(most->first);
+
+                // The station's symbol drawn, and the track showing just beyond it.
+                POINT at{};
+                m_Engine->MapToScreen(&station, &at, BIRDS_EYE_CLIP_OFF_SCREEN);
+                std::optional<RECT> symbol;
+                for (const LabelBox& box : sheet.GetLabelBoxes().Boxes()) {
+                    if (box.kind == LabelBoxKind::Symbol && at.x >= box.rect.left && at.x < box.rect.right &&
+                        at.y >= box.rect.top && at.y < box.rect.bottom) {
+                        symbol = box.rect;
+                    }
+                }
+                ASSERT_TRUE(symbol.has_value());
+                const double clear =
+                    std::hypot(symbol->right - symbol->left, symbol->bottom - symbol->top) / 2;
+                const bool beside = std::any_of(track.begin(), track.end(), [&](const auto& point) {
+                    const double away = std::hypot(point.second.x - at.x, point.second.y - at.y);
+                    return away > clear + 2 && away < clear + 12 && ColourNear(point.second, pen, 2);
+                });
+                EXPECT_TRUE(beside);
+            }
+        }
+    }
+    // 10 m to 1 km.
+    EXPECT_EQ(cityScales, 7);
 }

@@ -27,17 +27,19 @@ namespace {
 // dark halo by night, so that they read over the railway, the roads and the blocks alike.
 struct Palette {
     std::string_view ground, water, park, block, shade, road, roadCase, cityGround, roof, land, sea, forest,
-        street;
+        street, rail;
     std::string_view name, halo, districtName, station, shop, food, sky;
 };
 constexpr Palette kDay{"#f2efe6", "#aad3f0", "#b8e0a0", "#e0d6c8", "#b0a8a0", "#f8d070", "#806040",
-                       "#ece8e0", "#d08040", "#f2efe6", "#aad3f0", "#b8e0a0", "#ffffff", "#202020",
-                       "#ffffff", "#404040", "#103070", "#604000", "#802020", "#74a8e0"};
+                       "#ece8e0", "#d08040", "#f2efe6", "#aad3f0", "#b8e0a0", "#ffffff", "#404040",
+                       "#202020", "#ffffff", "#404040", "#103070", "#604000", "#802020", "#74a8e0"};
 // By night every name keeps a contrast of 4.5 : 1 with each ground it can lie on, or its halo does: the
-// roofs stay dark enough for the light names, the district names light enough for the roofs.
+// roofs stay dark enough for the light names, the district names light enough for the roofs. By night the
+// railway is light where by day it is dark: its 1-pixel ticks keep 3 : 1 with every ground they can cross,
+// and it stays lighter than the streets.
 constexpr Palette kNight{"#2a2d38", "#1c3050", "#24402c", "#3c3e48", "#202028", "#b09040", "#504030",
-                         "#30323c", "#5a4030", "#2a2d38", "#1c3050", "#24402c", "#5a5c66", "#f0f0f0",
-                         "#101018", "#e0e0e8", "#a0c0ff", "#f0d080", "#ffa0a0", "#070a18"};
+                         "#30323c", "#5a4030", "#2a2d38", "#1c3050", "#24402c", "#5a5c66", "#b0b0bc",
+                         "#f0f0f0", "#101018", "#e0e0e8", "#a0c0ff", "#f0d080", "#ffa0a0", "#070a18"};
 
 // What a column shows, by its scale.
 enum class Detail { Street, Near, Town, Middle, Top };
@@ -79,6 +81,7 @@ void AppendTables(std::string& out, std::string_view suffix, const Palette& p) {
     out += "pen widestreet" + s + " " + std::string(p.street) + " width=6\n";
     out += "pen wideroad" + s + " " + std::string(p.road) + " width=8\n";
     out += "pen wideroadcase" + s + " " + std::string(p.roadCase) + " width=10\n";
+    out += "pen rail" + s + " " + std::string(p.rail) + " style=ticks pattern=0x35\n";
 }
 
 // The first item of a record's first layer: a kind that no map file holds, so that it draws nothing, but
@@ -88,8 +91,9 @@ std::string SkyItem(std::string_view suffix) {
 }
 
 // A name item: outlined text in the palette's colours, centred on its point flat and in bird's-eye view.
-// Every name and point of interest of a record shares label grid 0, so that they thin one another out;
-// the names of the wide maps, far apart and alone there, take the finer grid 2.
+// The base map's names and the points of interest share label grid 0, so that they thin one another out in
+// the order they are drawn (the base map's names first); the names of the wide maps, far apart and alone
+// there, take the finer grid 2.
 std::string NameItem(int code, char pass, std::string_view font, std::string_view text, const Palette& p,
                      int grid = 0) {
     return "item " + std::to_string(code) + " " + pass + " font=" + std::string(font) +
@@ -97,8 +101,17 @@ std::string NameItem(int code, char pass, std::string_view font, std::string_vie
            " grid=" + std::to_string(grid) + " place=33 place2=33\n";
 }
 
+// The names of the city's districts and of the blocks of its delivery maps: after the base map's names and
+// before the points of interest, on a grid of their own. They take no cell from a point: the district 駅前
+// lies beside its station, and a district's name shares its cell with the shops it is named with. A point
+// is left out where its name or symbol would cover one of them, as anywhere.
+std::string DistrictNameItem(int code, const Palette& p) {
+    return NameItem(code, 'C', "small", p.districtName, p, 1);
+}
+
 // The points of interest: a symbol with its name above it, flat and in bird's-eye view; hospitals show
-// their symbol only, always, and first, so that the names of the others keep clear of them.
+// their symbol only, always, and first, so that the names of the others keep clear of them. A station comes
+// before the shops and restaurants: where they share a cell of the grid, the station is drawn.
 void AppendPoints(std::string& out, const Palette& p) {
     out += "layer 51\n";
     out += "item 3 C symbol=hospital grid=105\n";
@@ -116,7 +129,7 @@ void AppendWideWaterAndLines(std::string& out, std::string_view suffix, const Pa
     const std::string s(suffix);
     out += "item 2 P brush=water" + s + "\n";
     out += "item 3 L pen=riverpen\n";
-    out += "item 6 L pen=rail\n";
+    out += "item 6 L pen=rail" + s + "\n";
     out += "item 5 L pen=thinroad" + s + "\n";
     out += "item 4 L pen=express pen2=expresscase\n";
     out += NameItem(7, 'C', "town", p.name, p, 2);
@@ -138,11 +151,11 @@ void AppendBaseLines(std::string& out, Detail detail, std::string_view suffix) {
         out += "item 5 L pen=thinroad" + s + "\n";
     }
     out += "item 9 L pen=express pen2=expresscase\n";
-    out += "item 6 L pen=rail\n";
+    out += "item 6 L pen=rail" + s + "\n";
 }
 
-// The city map's water, blocks, alleys, streets, roads, expressway and district names; its ground and park
-// only where the record asks for them (the relief row shows the heights there).
+// The city map's water, blocks, alleys, streets, roads, expressway, railway and district names; its ground
+// and park only where the record asks for them (the relief row shows the heights there).
 void AppendCityMap(std::string& out, Detail detail, std::string_view suffix, const Palette& p, bool grounds) {
     const std::string s(suffix);
     const bool street = detail == Detail::Street;
@@ -160,9 +173,8 @@ void AppendCityMap(std::string& out, Detail detail, std::string_view suffix, con
     out += std::string(street ? "item 4 L pen=wideroad" : "item 4 L pen=road") + s +
            (street ? " pen2=wideroadcase" : " pen2=roadcase") + s + "\n";
     out += "item 6 L pen=express pen2=expresscase\n";
-    // In the names' pass after the base map's names and before the points of interest: a district's name
-    // goes before the names of the shops in it.
-    out += NameItem(3, 'C', "small", p.districtName, p);
+    out += "item 9 L pen=rail" + s + "\n";
+    out += DistrictNameItem(3, p);
 }
 
 // The houses of the city at the street scales.
@@ -173,15 +185,16 @@ void AppendHouses(std::string& out, std::string_view suffix) {
     out += "item 2 P pen=edge brush=roof" + s + " brush2=shade" + s + "\n";
 }
 
-// Label cells by scale: wider where the map is denser with names.
+// Label cells by scale: wider where the map is denser with names; the district and block names (grid 1)
+// thin one another out as the other names do.
 std::string Cells(Detail detail) {
     switch (detail) {
     case Detail::Street:
-        return "cells=0:72";
+        return "cells=0:72,1:72";
     case Detail::Near:
-        return "cells=0:96";
+        return "cells=0:96,1:96";
     case Detail::Town:
-        return "cells=0:80";
+        return "cells=0:80,1:80";
     default:
         return "cells=0:80,2:48";
     }
@@ -215,7 +228,7 @@ void AppendRecord(std::string& out, int row, int column, Detail detail, const Pa
             out += "item 99 P brush=halo" + s + "\n";
             out += "item 0 P brush=park" + s + " grid=-1\n";
             out += "item 1 l pen=alley grid=-1\n";
-            out += NameItem(2, 'C', "small", p.districtName, p);
+            out += DistrictNameItem(2, p);
             AppendHouses(out, suffix);
         }
         AppendPoints(out, p);
@@ -373,7 +386,6 @@ std::string SampleWorldStyleSheet() {
     out += PoiTables();
     out += R"(pen edge #7a6a5a
 pen riverpen #4a90d9 width=4
-pen rail #404040 style=ticks pattern=0x35
 pen lane #a09080 style=dashes pattern=0x04
 pen arrowpen #205080
 pen alley #b0a090

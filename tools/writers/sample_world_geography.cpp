@@ -152,7 +152,8 @@ std::vector<LongXY> SampleRiverBand(std::int32_t halfWidth) {
 }
 
 std::vector<LongXY> SampleRailLine() {
-    return Smooth({{4500, 3200},
+    // It ends at the city's station, south of the city's middle: the line's point nearest the middle.
+    return Smooth({{5699, 3147},
                    {20000, 2600},
                    {35000, 3000},
                    {50000, 2200},

@@ -27,7 +27,7 @@ std::vector<LongXY> SampleSeaRing(std::int32_t step);
 // given half width around it).
 std::vector<LongXY> SampleRiverLine();
 std::vector<LongXY> SampleRiverBand(std::int32_t halfWidth);
-// The railway from the city to the far town.
+// The railway from the city, whose station is its first point, to the far town.
 std::vector<LongXY> SampleRailLine();
 // The lake near the eastern towns and the forests of the hills, as rings.
 std::vector<LongXY> SampleLakeRing();

@@ -284,6 +284,7 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
     const std::vector<Block> blocks = CityBlocks(common);
     const RoadMeshModel roads = GeneratedRoadMesh(SampleWorldRoadDesc(), 0, SAMPLE_WORLD_ROWS / 2);
     const std::vector<LongXY> river = SampleRiverBand(70);
+    const std::vector<LongXY> rail = SampleRailLine();
     CVectorMapWriter map(MeshInfoForm::Common, SAMPLE_WORLD_CITY_KINDS);
     constexpr std::int32_t kSide = kMeshSide / 8; // a level-4 mesh, drawn in eighths of a unit
     for (int row = SAMPLE_WORLD_CITY_FIRST; row <= SAMPLE_WORLD_CITY_LAST; ++row) {
@@ -306,6 +307,10 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
                 for (const auto& piece : ClipLine(LinkShapeOf(roads, link), box)) {
                     map.Line(code, cityKind, Local(piece, origin, 8));
                 }
+            }
+            // The railway from its end at the city's station, through the strip the blocks leave it.
+            for (const auto& piece : ClipLine(rail, box)) {
+                map.Line(code, SAMPLE_WORLD_CITY_RAIL, Local(piece, origin, 8));
             }
             for (const Block& b : blocks) {
                 area(SAMPLE_CITY_BLOCK,
