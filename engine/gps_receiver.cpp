@@ -302,14 +302,37 @@ void CGpsReceiver::AppendLogRecord(std::string_view data, std::string_view marke
     const auto size = static_cast<std::int64_t>(data.size() + marker.size());
     if (m_LogSize + size > kRawLogLimit)
         return;
-    CTextFile log;
-    if (!log.Open(m_LogPath, CTextFile::kAppend, CTextFile::kLineEndLf))
+    CFile log;
+    if (!log.Open(m_LogPath,
+                  CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeBinary))
         return;
-    if (!data.empty())
-        log.WriteBytes(data.data(), static_cast<int>(data.size()));
-    log.WriteBytes(marker.data(), static_cast<int>(marker.size()));
-    log.Close();
-    m_LogSize += size;
+    ULONGLONG end = 0;
+    try {
+        end = log.SeekToEnd();
+    } catch (CFileException& e) {
+        e.Delete();
+        return;
+    }
+    try {
+        if (!data.empty())
+            log.Write(data.data(), static_cast<UINT>(data.size()));
+        log.Write(marker.data(), static_cast<UINT>(marker.size()));
+        log.Flush();
+        // The record is on the medium: a close that fails cannot take it away.
+        m_LogSize += size;
+        log.Close();
+    } catch (CFileException& e) {
+        e.Delete();
+        // A full medium took part of the record, or none of it may have reached it: the log goes back to
+        // where it ended.
+        try {
+            if (log.m_hFile != INVALID_HANDLE_VALUE)
+                log.SetLength(end);
+        } catch (CFileException& again) {
+            again.Delete();
+        }
+        log.Abort();
+    }
 }
 
 void CGpsReceiver::SendCommand(const CString& text) {

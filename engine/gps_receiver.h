@@ -9,7 +9,8 @@
 // Input modes:
 // - 0, port: the port's bytes. 1, port with raw log: the same, and every poll's bytes are appended to the
 //   raw log followed by the poll marker "@\n" ("[E]@\n" in place of both when the port could not be
-//   queried). The log is never truncated; it stops growing at kRawLogLimit bytes.
+//   queried). The log is never truncated; it stops growing at kRawLogLimit bytes. A record that the medium
+//   does not take whole is cut off again, so that a replay never runs one poll into the next.
 // - 2, replay: a raw log played back poll by poll.
 // - 3, memory feed: bytes given to FeedText, taken by the next poll.
 #pragma once
@@ -139,7 +140,7 @@ private:
     int ReadPort(std::vector<char>* buffer, int length);
     int ReadReplay(std::vector<char>* buffer, int length);
     int ReadFeed(std::vector<char>* buffer, int length);
-    // Appends a poll record to the raw log at m_LogPath.
+    // Appends a poll record to the raw log at m_LogPath, whole or not at all.
     void AppendLogRecord(std::string_view data, std::string_view marker);
     void StartTimer();
 

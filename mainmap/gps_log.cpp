@@ -102,6 +102,7 @@ int CGpsLog::StartLog(int datum, int zone) {
     if (!m_File.Open(GetTempPath().GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
         return 0;
     m_Logging = 1;
+    m_WriteFailed = false;
     m_RecordCount = 0;
     m_ByteCount = 0;
     m_Current = GpsLogInfo{};
@@ -113,17 +114,12 @@ int CGpsLog::StartLog(int datum, int zone) {
 
 int CGpsLog::AddRecord(std::int64_t time, double latitude, double longitude, double altitude, double speed,
                        int satellites, double hdop) {
-    if (!m_Logging)
+    if (!m_Logging || m_WriteFailed)
         return 0;
     if (m_MaxRecords > 0 && m_RecordCount >= m_MaxRecords)
         return 0;
     if (m_MaxBytes > 0 && m_ByteCount >= m_MaxBytes)
         return 0;
-    if (m_RecordCount == 0) {
-        m_Current.time = time;
-        WriteHeader(&m_Current, &m_File);
-        m_ByteCount += GPS_LOG_HEADER_SIZE;
-    }
     std::tm local{};
     const bool converted = CTime(time).GetLocalTm(&local) != nullptr;
     const int hour = converted ? local.tm_hour : -1;
@@ -137,7 +133,19 @@ int CGpsLog::AddRecord(std::int64_t time, double latitude, double longitude, dou
     PutI16(record + 14, Cut<std::int16_t>(speed));
     PutI16(record + 16, static_cast<std::int16_t>(satellites));
     PutI16(record + 18, Cut<std::int16_t>(hdop * 100.0));
-    m_File.Write(record, GPS_LOG_RECORD_SIZE);
+    // A full medium ends the log, not the fix's handling: the guidance that the fix moves on goes on.
+    try {
+        if (m_RecordCount == 0) {
+            m_Current.time = time;
+            WriteHeader(&m_Current, &m_File);
+            m_ByteCount += GPS_LOG_HEADER_SIZE;
+        }
+        m_File.Write(record, GPS_LOG_RECORD_SIZE);
+    } catch (CFileException& e) {
+        e.Delete();
+        m_WriteFailed = true;
+        return 0;
+    }
     m_RecordCount += 1;
     m_ByteCount += GPS_LOG_RECORD_SIZE;
     return 1;
@@ -146,12 +154,26 @@ int CGpsLog::AddRecord(std::int64_t time, double latitude, double longitude, dou
 int CGpsLog::StopLog(int keep) {
     if (!m_Logging)
         return 1;
-    const bool store = keep == 1 && m_RecordCount > 0;
+    bool store = keep == 1 && m_RecordCount > 0;
+    const std::int64_t wholeLength =
+        GPS_LOG_HEADER_SIZE + static_cast<std::int64_t>(GPS_LOG_RECORD_SIZE) * m_RecordCount;
+    const bool mayBeCut = m_WriteFailed;
     // The log ends here whatever its file does.
     m_Logging = 0;
+    m_WriteFailed = false;
     m_RecordCount = 0;
     m_ByteCount = 0;
     m_Current = GpsLogInfo{};
+    // A write that failed part way left a piece of a record behind the whole ones: it is cut off, and a log
+    // that cannot be cut back is not kept.
+    if (store && mayBeCut) {
+        try {
+            m_File.SetLength(static_cast<ULONGLONG>(wholeLength));
+        } catch (CFileException& e) {
+            e.Delete();
+            store = false;
+        }
+    }
     try {
         m_File.Flush();
         m_File.Close();

@@ -2,6 +2,9 @@
 // stopped log with records becomes the next free "gps%04d.log" (0001 to 9999). At most 100 logs stay in the
 // folder: storing one more removes the oldest log that is not marked kept.
 //
+// A log whose file refuses a write (a full medium) records no further fix; when it is stored it is cut back
+// to its header and the whole records before the failure, so that a kept log never ends in a piece of one.
+//
 // File format (little-endian): an 80-byte ASCII header, then one 20-byte record per fix.
 //   header: 0 datum word "WGS84" or "TOKYO"; 8 zone word "UTC" or "TOKYO"; 16 the first record's local time
 //           "YYYYMMDDhhmmss"; 30 the title in the ANSI code page, 21 bytes, ended by a 0 byte when shorter;
@@ -55,10 +58,11 @@ public:
 
     // 1 logging into a new temporary file (a running log is discarded first); 0 when it cannot be created.
     int StartLog(int datum, int zone);
-    // 1 when the fix was written; 0 when not logging or a limit is reached.
+    // 1 when the fix was written; 0 when not logging, a limit is reached or the file refused a write (this
+    // fix's or an earlier one's). A write that fails is never thrown to the caller.
     int AddRecord(std::int64_t time, double latitude, double longitude, double altitude, double speed,
                   int satellites, double hdop);
-    // keep 1 stores a log with records under the next free number; otherwise the temporary file goes.
+    // keep 1 stores a log with whole records under the next free number; otherwise the temporary file goes.
     int StopLog(int keep);
     // Adds the log at path to the list, making room first; rename 1 moves it to the next free number.
     int AddLogFile(const CString& path, int rename);
@@ -74,7 +78,8 @@ public:
 
     int GetLogCount() const { return static_cast<int>(m_Logs.size()); }
     const GpsLogInfo& GetLog(int index) const { return m_Logs[static_cast<size_t>(index)]; }
-    bool IsLogging() const { return m_Logging != 0; }
+    // Whether fixes are being recorded: a log is running and its file has refused no write.
+    bool IsLogging() const { return m_Logging != 0 && !m_WriteFailed; }
     int GetRecordCount() const { return m_RecordCount; }
     CString GetTempPath() const { return m_Folder + u"_gps.tmp"; }
 
@@ -96,4 +101,6 @@ private:
     int m_MaxRecords = GPS_LOG_MAX_RECORDS;
     std::int64_t m_MaxBytes = 0;
     GpsLogInfo m_Current;
+    // The running log's file refused a write: it may end in a piece of a record, and takes no more.
+    bool m_WriteFailed = false;
 };

@@ -150,6 +150,12 @@ ULONGLONG CFile::GetLength() const {
     return (static_cast<ULONGLONG>(high) << 32) | low;
 }
 
+void CFile::SetLength(ULONGLONG length) {
+    Seek(static_cast<LONGLONG>(length), begin);
+    if (!SetEndOfFile(m_hFile))
+        ThrowLastError();
+}
+
 ULONGLONG CFile::GetPosition() const {
     LONG high = 0;
     const DWORD low = SetFilePointer(m_hFile, 0, &high, FILE_CURRENT);

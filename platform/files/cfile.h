@@ -59,6 +59,8 @@ public:
     void SeekToBegin() { Seek(0, begin); }
     ULONGLONG SeekToEnd() { return Seek(0, end); }
     ULONGLONG GetLength() const;
+    // Makes the file this long, cutting it or filling it up with zeros; the position moves to its end.
+    void SetLength(ULONGLONG length);
     ULONGLONG GetPosition() const;
     void Flush();
     // Closes the file; throws when the handle cannot be closed.

@@ -11,6 +11,7 @@ struct ArmedFault {
     FileFault operation = FileFault::Write;
     int remaining = 0; // operations of the kind still to come, the failing one included
     DWORD error = ERROR_SUCCESS;
+    FileFaultOptions options;
     unsigned long serial = 0;
     bool fired = false;
 };
@@ -22,25 +23,30 @@ ArmedFault& Fault() {
 
 } // namespace
 
-bool FileFaultDue(FileFault operation) {
+bool FileFaultDue(FileFault operation, DWORD* bytesBeforeFailure) {
     ArmedFault& fault = Fault();
     if (!fault.armed.load(std::memory_order_acquire))
         return false;
     std::lock_guard lock(fault.mutex);
     if (!fault.armed.load(std::memory_order_relaxed) || fault.operation != operation || --fault.remaining > 0)
         return false;
-    fault.armed.store(false, std::memory_order_release);
+    if (!fault.options.lasting)
+        fault.armed.store(false, std::memory_order_release);
+    if (bytesBeforeFailure)
+        *bytesBeforeFailure = fault.fired ? 0 : fault.options.bytesBeforeFailure;
     fault.fired = true;
     SetLastError(fault.error);
     return true;
 }
 
-CFileFaultInjection::CFileFaultInjection(FileFault operation, int nth, DWORD error) {
+CFileFaultInjection::CFileFaultInjection(FileFault operation, int nth, DWORD error,
+                                         FileFaultOptions options) {
     ArmedFault& fault = Fault();
     std::lock_guard lock(fault.mutex);
     fault.operation = operation;
     fault.remaining = nth;
     fault.error = error;
+    fault.options = options;
     fault.fired = false;
     m_serial = ++fault.serial;
     fault.armed.store(nth > 0, std::memory_order_release);

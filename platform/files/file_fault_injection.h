@@ -14,16 +14,28 @@ enum class FileFault {
     Delete, // DeleteFile
 };
 
-// Called by the file code before the operation: true when it must fail; the last error then holds the
-// armed error code. Costs one atomic load while nothing is armed.
-bool FileFaultDue(FileFault operation);
+// What a medium that fills up does beyond one failed operation.
+struct FileFaultOptions {
+    // Every operation of the kind from the nth on fails, as on a medium that stays full.
+    bool lasting = false;
+    // The first failing write puts up to this many of its bytes on the medium before it fails, as a medium
+    // takes what still fits; the failing writes after it put none.
+    DWORD bytesBeforeFailure = 0;
+};
 
-// Arms one fault for its lifetime: the nth following operation of the kind fails (1 = the next one), once;
-// operations of the other kinds and those before and after it succeed. Faults apply to every thread. One
-// fault is armed at a time: a new guard replaces the fault of one that is still alive.
+// Called by the file code before the operation: true when it must fail; the last error then holds the
+// armed error code, and bytesBeforeFailure, when given, the bytes a failing write puts on the medium
+// first. Costs one atomic load while nothing is armed.
+bool FileFaultDue(FileFault operation, DWORD* bytesBeforeFailure = nullptr);
+
+// Arms one fault for its lifetime: the nth following operation of the kind fails (1 = the next one), once
+// unless the options make it lasting; operations of the other kinds and those before it succeed. Faults
+// apply to every thread. One fault is armed at a time: a new guard replaces the fault of one that is still
+// alive.
 class CFileFaultInjection {
 public:
-    CFileFaultInjection(FileFault operation, int nth, DWORD error = ERROR_WRITE_FAULT);
+    CFileFaultInjection(FileFault operation, int nth, DWORD error = ERROR_WRITE_FAULT,
+                        FileFaultOptions options = {});
     ~CFileFaultInjection();
     CFileFaultInjection(const CFileFaultInjection&) = delete;
     CFileFaultInjection& operator=(const CFileFaultInjection&) = delete;

@@ -103,6 +103,11 @@ BOOL FlushFileBuffers(HANDLE file) {
     return host && host->Flush();
 }
 
+BOOL SetEndOfFile(HANDLE file) {
+    auto host = CheckedHandleAs<CHostFile>(file);
+    return host && host->SetEnd();
+}
+
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
     auto host = CheckedHandleAs<CHostFile>(file);
     return host && host->Times(creation, lastAccess, lastWrite);

@@ -77,6 +77,9 @@ DWORD GetFileSize(HANDLE file, LPDWORD high);
 
 BOOL FlushFileBuffers(HANDLE file);
 
+// Ends the file at its current position: what lies behind it is cut off.
+BOOL SetEndOfFile(HANDLE file);
+
 // Creation, last access and last write times; any may be null. The host keeps no creation time, so the
 // last write time stands in for it.
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);

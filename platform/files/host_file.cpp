@@ -238,14 +238,20 @@ BOOL CHostFile::Read(void* buffer, DWORD count, DWORD* done) {
 BOOL CHostFile::Write(const void* buffer, DWORD count, DWORD* done) {
     DWORD total = 0;
     BOOL ok = TRUE;
+    // A write that must fail may first put part of its bytes on the medium.
+    DWORD taken = count;
+    bool mustFail = false;
+    DWORD failure = ERROR_SUCCESS;
     if (!(m_access & GENERIC_WRITE)) {
         SetLastError(ERROR_ACCESS_DENIED);
         ok = FALSE;
-    } else if (FileFaultDue(FileFault::Write)) {
-        ok = FALSE;
+    } else if (FileFaultDue(FileFault::Write, &taken)) {
+        mustFail = true;
+        failure = GetLastError();
+        taken = std::min(taken, count);
     }
-    while (ok && total < count) {
-        const ssize_t n = write(m_fd.Get(), static_cast<const char*>(buffer) + total, count - total);
+    while (ok && total < taken) {
+        const ssize_t n = write(m_fd.Get(), static_cast<const char*>(buffer) + total, taken - total);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -254,6 +260,10 @@ BOOL CHostFile::Write(const void* buffer, DWORD count, DWORD* done) {
         } else {
             total += static_cast<DWORD>(n);
         }
+    }
+    if (ok && mustFail) {
+        SetLastError(failure);
+        ok = FALSE;
     }
     if (done)
         *done = total;
@@ -278,6 +288,19 @@ std::int64_t CHostFile::Size() const {
         return -1;
     }
     return info.st_size;
+}
+
+bool CHostFile::SetEnd() {
+    if (!(m_access & GENERIC_WRITE)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    const off_t position = lseek(m_fd.Get(), 0, SEEK_CUR);
+    if (position < 0 || ftruncate(m_fd.Get(), position) != 0) {
+        SetLastError(Win32ErrorFromErrno(errno));
+        return false;
+    }
+    return true;
 }
 
 bool CHostFile::Flush() {

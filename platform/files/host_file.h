@@ -83,6 +83,9 @@ public:
     bool Seek(std::int64_t offset, int whence, std::int64_t* position);
     // The size, or -1 with the last error set.
     std::int64_t Size() const;
+    // Ends the file at the current position, cutting off what lies behind it or filling up to it with
+    // zeros; false with the last error set.
+    bool SetEnd();
     bool Flush();
     bool Times(FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) const;
     // Gives this file the last access and write times of another.

@@ -1,6 +1,7 @@
 // The receiver's input modes: port names, the memory feed, the raw log and its replay, the polling timer,
 // and a port on a pseudo-terminal with a device speaking NMEA at 4800 baud.
 #include "platform/base/last_error.h"
+#include "platform/files/file_fault_injection.h"
 #include "platform/files/file_handles.h"
 #include "platform/windows/headless_front_end.h"
 #include "platform/windows/timers.h"
@@ -187,6 +188,38 @@ TEST_F(GpsInputTest, TheRawLogStopsGrowingAtItsLimitAndKeepsRecordsWhole) {
     // The feed itself goes on.
     std::vector<char> buffer;
     EXPECT_EQ(receiver.ReadInput(&buffer, 0), 7);
+}
+
+TEST_F(GpsInputTest, ARecordThatAFullMediumTakesOnlyInPartIsCutOffAndTheLogGoesOn) {
+    ASSERT_EQ(receiver.Open(u"memory", kLogPath, &PublishedFixes::Record, &published, 0, 8, 0, 0), 1);
+    const std::vector<std::string> polls = {TalkSecond(0), TalkSecond(1), TalkSecond(2)};
+    FeedAndPoll(polls[0]);
+    struct Case {
+        const char* legend;
+        FileFault fault;
+        int nth;
+        FileFaultOptions options;
+    };
+    // The second poll's record fails at its data, at its marker, and at the flush; the third is taken.
+    const Case cases[] = {{"the data cut short", FileFault::Write, 1, {.bytesBeforeFailure = 30}},
+                          {"the marker refused", FileFault::Write, 2, {}},
+                          {"the flush", FileFault::Flush, 1, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        {
+            CFileFaultInjection full(c.fault, c.nth, ERROR_DISK_FULL, c.options);
+            FeedAndPoll(polls[1]);
+            EXPECT_TRUE(full.Fired());
+        }
+        EXPECT_EQ(LogBytes(), RawGpsLogBytes({{polls[0]}}));
+    }
+    FeedAndPoll(polls[2]);
+    EXPECT_EQ(LogBytes(), RawGpsLogBytes({{polls[0]}, {polls[2]}}));
+    receiver.Close();
+    // The replay gives the fixes of the polls recorded, each in its own poll.
+    const PublishedFixes replayed = Replay(2);
+    EXPECT_EQ(TimesOf(replayed.fixes), (std::vector<std::string>{TalkTimes(3)[0], TalkTimes(3)[2]}));
+    EXPECT_EQ(replayed.pollOfFix, (std::vector<int>{1, 2}));
 }
 
 class GpsPollingTest : public GpsInputTest {

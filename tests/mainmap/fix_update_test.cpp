@@ -4,6 +4,7 @@
 // update: when the map is drawn again, the highway-use notice of the first fix, the guidance view left.
 #include "engine/gps_receiver.h"
 #include "platform/base/utf8.h"
+#include "platform/files/file_fault_injection.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"
@@ -18,6 +19,16 @@ namespace {
 class FixUpdateTest : public GuidedDriveScene {
 protected:
     int m_UpdatesBefore = 0;
+    // The track logs' folder, emptied; a file in it on the host.
+    static void EmptyLogFolder() {
+        const std::filesystem::path folder = LogFile(u"");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        std::filesystem::create_directories(folder, ignored);
+    }
+    static std::filesystem::path LogFile(const char16_t* name) {
+        return s_Device->HostPath(u"\\Storage Card\\tmp\\GPSPHOTO\\" + std::u16string(name));
+    }
     // Goal, request from the position and the route-information panel; then guidance with its prompts.
     void GuideFrom(MapPoint start, MapPoint goal) {
         CDlgMainMap& map = *m_Map;
@@ -312,12 +323,9 @@ TEST_F(FixUpdateTest, UpdatesAwayFromTheGuidanceViewOnlyKeepThePosition) {
 }
 
 TEST_F(FixUpdateTest, ATrackLogRecordsEachFixOfAGuidedDriveWhenTheSettingAsksForIt) {
-    const std::u16string folder = u"\\Storage Card\\tmp\\GPSPHOTO\\";
     for (const bool wanted : {true, false}) {
         SCOPED_TRACE(wanted ? "GET_GPS_LOG YES" : "GET_GPS_LOG NO");
-        std::error_code ignored;
-        std::filesystem::remove_all(s_Device->HostPath(folder), ignored);
-        std::filesystem::create_directories(s_Device->HostPath(folder), ignored);
+        EmptyLogFolder();
         int fixes = 0;
         Run([&] {
             fe.Then([&] {
@@ -343,8 +351,8 @@ TEST_F(FixUpdateTest, ATrackLogRecordsEachFixOfAGuidedDriveWhenTheSettingAsksFor
                 EXPECT_EQ(map.m_GpsLogRunning, 0);
             });
         });
-        const std::filesystem::path log = s_Device->HostPath(folder + u"gps0001.log");
-        EXPECT_FALSE(std::filesystem::exists(s_Device->HostPath(folder + u"_gps.tmp")));
+        const std::filesystem::path log = LogFile(u"gps0001.log");
+        EXPECT_FALSE(std::filesystem::exists(LogFile(u"_gps.tmp")));
         if (!wanted) {
             EXPECT_FALSE(std::filesystem::exists(log));
             continue;
@@ -352,6 +360,71 @@ TEST_F(FixUpdateTest, ATrackLogRecordsEachFixOfAGuidedDriveWhenTheSettingAsksFor
         ASSERT_TRUE(std::filesystem::exists(log));
         // The 80-byte header and one 20-byte record for each fix.
         EXPECT_EQ(std::filesystem::file_size(log), 80u + 20u * static_cast<unsigned>(fixes));
-        EXPECT_FALSE(std::filesystem::exists(s_Device->HostPath(folder + u"gps0002.log")));
+        EXPECT_FALSE(std::filesystem::exists(LogFile(u"gps0002.log")));
     }
+}
+
+TEST_F(FixUpdateTest, AFullFlashEndsTheTrackLogButGuidanceGoesOnToTheGoal) {
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Japanese");
+        EmptyLogFolder();
+        m_Common.SetLanguage(english ? LANG_ENGLISH : LANG_JAPANESE);
+        const std::string language = english ? "en" : "ja";
+        int logged = 0;
+        Run([&] {
+            fe.Then([&] {
+                CDlgMainMap& map = *m_Map;
+                Set(u"GET_GPS_LOG", u"YES");
+                GuideFrom(kCityStart, kCityGoal);
+                logged = map.m_GpsLog->GetRecordCount();
+                ASSERT_GT(logged, 0);
+                // The flash fills up: five more records go in whole, the next one in part, and from then on
+                // nothing more is written, neither the log nor the settings and the route of the arrival.
+                CFileFaultInjection full(FileFault::Write, 6, ERROR_DISK_FULL,
+                                         {.lasting = true, .bytesBeforeFailure = 16});
+                CFixTrack track = Track();
+                track.Drive(RoutePoints(), 60.0).Stand(5);
+                const std::size_t middle = track.Fixes().size() / 2;
+                for (std::size_t i = 0; i < track.Fixes().size(); ++i) {
+                    Receive(track.Fixes()[i]);
+                    ASSERT_EQ(map.m_Closing, 0) << "fix " << i;
+                    if (i != middle)
+                        continue;
+                    ASSERT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
+                    EXPECT_FALSE(map.m_GpsLog->IsLogging());
+                    EXPECT_EQ(map.m_GpsLogRunning, 1);
+                    // By day and by night, as the settings screen switches them.
+                    for (const char16_t* condition : {u"DAY", u"NIGHT"}) {
+                        Set(u"DAY_NIGHT_COND", condition);
+                        map.LoadSettings();
+                        map.SetMode(map.m_MapMode);
+                        map.RedrawMapImage();
+                        const std::string name = "full_flash_guidance_" + language +
+                                                 (condition == std::u16string(u"NIGHT") ? "_night" : "") +
+                                                 ".png";
+                        Shot(name.c_str());
+                    }
+                    Set(u"DAY_NIGHT_COND", u"DAY");
+                    map.LoadSettings();
+                }
+                EXPECT_TRUE(full.Fired());
+                // Arrived (with its prompt where the scene has voices, in Japanese), and the map stays.
+                EXPECT_EQ(map.m_NaviState, NAVI_STATE_TRACKING);
+                EXPECT_EQ(map.m_MapMode, MAP_MODE_OPERATION);
+                if (!english) {
+                    const std::vector<std::u16string> heard = Heard();
+                    ASSERT_FALSE(heard.empty());
+                    EXPECT_EQ(heard.back(), u"navi89.wav");
+                }
+                EXPECT_EQ(map.m_GpsLogRunning, 0);
+                EXPECT_EQ(map.m_Closing, 0);
+            });
+        });
+        // The log kept holds the whole records written before the flash was full, and nothing of the cut one.
+        const std::filesystem::path log = LogFile(u"gps0001.log");
+        ASSERT_TRUE(std::filesystem::exists(log));
+        EXPECT_EQ(std::filesystem::file_size(log), 80u + 20u * static_cast<unsigned>(logged + 5));
+        EXPECT_FALSE(std::filesystem::exists(LogFile(u"_gps.tmp")));
+    }
+    m_Common.SetLanguage(LANG_JAPANESE);
 }

@@ -3,6 +3,7 @@
 // headers read back with their dates.
 #include "mainmap/gps_log.h"
 #include "platform/base/datetime.h"
+#include "platform/files/file_fault_injection.h"
 #include "platform/files/file_system.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/device_files.h"
@@ -220,6 +221,67 @@ TEST_F(GpsLogTest, TheRecordLimitEndsTheLogAndAFolderThatIsMissingStartsNone) {
     EXPECT_EQ(nowhere.StartLog(0, 1), 0);
     EXPECT_EQ(nowhere.AddRecord(start, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 0);
     EXPECT_EQ(nowhere.StopLog(1), 1);
+}
+
+TEST_F(GpsLogTest, AMediumThatFillsUpEndsTheLogWithItsWholeRecordsAndNoFixFails) {
+    struct Case {
+        const char* legend;
+        FileFault fault;
+        int nth;
+        FileFaultOptions options;
+        int recordsWritten; // the fixes taken before the failure
+    };
+    // A full medium stays full through the stop: the stored header keeps the title it was first written with.
+    const Case cases[] = {
+        {"the header cut short", FileFault::Write, 1, {.lasting = true, .bytesBeforeFailure = 50}, 0},
+        {"the first record refused after a whole header", FileFault::Write, 2, {.lasting = true}, 0},
+        // 4 KB: the header, 200 records and 16 bytes of the next.
+        {"the 201st record cut after 16 bytes",
+         FileFault::Write,
+         202,
+         {.lasting = true, .bytesBeforeFailure = 16},
+         200},
+        // The log stays ended when the medium takes writes again.
+        {"one record refused, later ones taken", FileFault::Write, 11, {.bytesBeforeFailure = 7}, 9},
+        {"the flush at the stop", FileFault::Flush, 1, {}, 250},
+        {"the close at the stop", FileFault::Close, 1, {}, 250},
+    };
+    const std::int64_t start = CTime(2026, 1, 5, 8, 0, 0).GetTime();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        for (const char16_t* name : {u"gps0001.log", u"_gps.tmp"})
+            std::filesystem::remove(m_Device.HostPath(std::u16string(kFolder) + name));
+        CGpsLog log(kFolder, nullptr, nullptr);
+        ASSERT_EQ(log.StartLog(0, 1), 1);
+        {
+            CFileFaultInjection fault(c.fault, c.nth, ERROR_DISK_FULL, c.options);
+            int taken = 0;
+            for (int i = 0; i < 250; ++i) {
+                const int added = log.AddRecord(start + i, 35.0 + i * 0.0001, 139.0, 1.0, 30.0, 7, 1.0);
+                taken += added;
+                // The first fix refused ends the log.
+                EXPECT_EQ(added, i < c.recordsWritten ? 1 : 0) << "fix " << i;
+            }
+            EXPECT_EQ(taken, c.recordsWritten);
+            EXPECT_EQ(log.IsLogging(), c.recordsWritten == 250);
+            EXPECT_EQ(log.StopLog(1), 1);
+            EXPECT_TRUE(fault.Fired());
+        }
+        EXPECT_FALSE(Exists(u"_gps.tmp"));
+        if (c.recordsWritten == 0) {
+            EXPECT_FALSE(Exists(u"gps0001.log"));
+            EXPECT_EQ(log.GetLogCount(), 0);
+            continue;
+        }
+        const std::string bytes = Read(u"gps0001.log");
+        EXPECT_EQ(bytes.size(), 80u + 20u * static_cast<unsigned>(c.recordsWritten));
+        const GpsLogDesc read = ReadGpsLogBytes(bytes);
+        ASSERT_EQ(read.records.size(), static_cast<std::size_t>(c.recordsWritten));
+        EXPECT_EQ(read.time, "20260105080000");
+        EXPECT_EQ(read.records.back().latitude,
+                  static_cast<std::int32_t>((35.0 + (c.recordsWritten - 1) * 0.0001) * 1000000.0));
+        EXPECT_EQ(log.GetLogCount(), 1);
+    }
 }
 
 } // namespace

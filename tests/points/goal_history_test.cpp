@@ -8,6 +8,7 @@
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
+#include "tests/common/save_failure_walk.h"
 #include "tests/points/stored_point_scene.h"
 
 #include <gtest/gtest.h>
@@ -169,32 +170,40 @@ TEST_F(GoalHistoryTest, MarkedDestinationsOnTwoPagesAreDeletedAfterTheConfirmati
 TEST_F(GoalHistoryTest, ADeletionThatCouldNotBeSavedIsReportedAndEveryDestinationStays) {
     WritePins(History(7));
     const std::vector<std::u16string> stored = Destinations();
-    auto history = Make();
-    Tap(kRemove);
-    Tap(Row(0));
-    Tap(Row(2));
-    Tap(kRemove);
-    // The save's first write fails: the old file stands.
-    std::unique_ptr<CFileFaultInjection> fault;
-    fe.Then([&] { fault = std::make_unique<CFileFaultInjection>(FileFault::Write, 1); });
-    Tap(kPopupOk);
-    fe.Then([&] {
-        fault.reset();
-        EXPECT_TRUE(history->PopupShown());
-        EXPECT_EQ(history->PopupMessage(), CString(u"選択履歴を\n消去できませんでした。"));
-        EXPECT_FALSE(history->IsDeleteMode());
+    // A full flash refuses a step of the save before the old file is replaced: the old file stands.
+    for (const FileFault step : {FileFault::Write, FileFault::Flush, FileFault::Close, FileFault::Delete}) {
+        SCOPED_TRACE(std::string("the flash refusing its ") + FileFaultName(step));
+        auto history = Make();
+        Tap(kRemove);
+        Tap(Row(0));
+        Tap(Row(2));
+        Tap(kRemove);
+        std::unique_ptr<CFileFaultInjection> fault;
+        fe.Then([&] {
+            fault = std::make_unique<CFileFaultInjection>(step, 1, ERROR_DISK_FULL,
+                                                          FileFaultOptions{.lasting = true});
+        });
+        Tap(kPopupOk);
+        fe.Then([&] {
+            EXPECT_TRUE(fault->Fired());
+            fault.reset();
+            EXPECT_TRUE(history->PopupShown());
+            EXPECT_EQ(history->PopupMessage(), CString(u"選択履歴を\n消去できませんでした。"));
+            EXPECT_FALSE(history->IsDeleteMode());
+            EXPECT_EQ(Destinations(), stored);
+            // The list shows what is stored, newest first.
+            EXPECT_EQ(history->GetPointList().size(), 7u);
+            EXPECT_EQ(history->Rows()[0], u"目的地7 | 2026/12/07 09:05");
+        });
+        if (step == FileFault::Write)
+            Shot("history_not_saved.png");
+        Tap(kPopupCentre);
+        fe.Then([&] { EXPECT_FALSE(history->PopupShown()); });
+        Tap(kBack);
+        EXPECT_EQ(history->DoModal(), SEARCH_END_BACK);
+        history.reset();
         EXPECT_EQ(Destinations(), stored);
-        // The list shows what is stored, newest first.
-        EXPECT_EQ(history->GetPointList().size(), 7u);
-        EXPECT_EQ(history->Rows()[0], u"目的地7 | 2026/12/07 09:05");
-    });
-    Shot("history_not_saved.png");
-    Tap(kPopupCentre);
-    fe.Then([&] { EXPECT_FALSE(history->PopupShown()); });
-    Tap(kBack);
-    EXPECT_EQ(history->DoModal(), SEARCH_END_BACK);
-    history.reset();
-    EXPECT_EQ(Destinations(), stored);
+    }
 }
 
 TEST_F(GoalHistoryTest, AHistoryLongerThanAHundredIsClearedWholeAndLeavesBlankRows) {

@@ -1,6 +1,8 @@
 // The registered-points screen on the sample world: registering the point the map shows with a name typed
 // on the keyboard, finding it in its category, editing and deleting it; the list by category with its
-// pages; the per-category limit, the home point and a point that could not be placed.
+// pages; the per-category limit, the home point, a point that could not be placed, and changes that a full
+// flash does not take.
+#include "platform/files/file_fault_injection.h"
 #include "points/dlg_regist_point.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
@@ -8,9 +10,13 @@
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
 #include "skin/skin_toggle.h"
+#include "tests/common/save_failure_walk.h"
 #include "tests/points/stored_point_scene.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace stored_point_test;
 
@@ -514,4 +520,88 @@ TEST_F(RegistPointTest, APointThatCouldNotBeStoredIsReportedAndNeverShownAsStore
     reg.reset();
     EXPECT_TRUE(std::filesystem::is_directory(host));
     std::filesystem::remove(host);
+}
+
+TEST_F(RegistPointTest, OnAFullFlashEachChangeIsReportedAsNotSavedAndTheStoredPointsStay) {
+    const struct {
+        const char* legend;
+        int mode;
+        // The taps up to the confirmation of the change.
+        std::function<void()> toTheConfirmation;
+        // The taps on back that end the screen after the notice.
+        int backs;
+    } changes[] = {
+        {"a point registered", REGIST_MODE_REGISTER, [&] { Tap(kSave); }, 1},
+        {"a point edited", REGIST_MODE_LIST,
+         [&] {
+             Tap(CategoryToggle(POINT_CATEGORY_WORK));
+             Tap(kEditSelect);
+             Tap(Row(0));
+             Tap(kClear);
+             Type({kKeyMo, kKeyRi});
+             Tap(kSave);
+         },
+         2},
+        {"a point deleted", REGIST_MODE_LIST,
+         [&] {
+             Tap(CategoryToggle(POINT_CATEGORY_WORK));
+             Tap(kRemoveSelect);
+             Tap(Row(0));
+         },
+         2},
+    };
+    const std::filesystem::path host = s_Folder->Device().HostPath(PinPath());
+    const std::string stored = CTempDevice::ReadHostFile(host);
+    // The change confirmed on a flash that refuses every step of the kind from the first on; the notice is
+    // shot when a name is given.
+    const auto attempt = [&](const auto& change, FileFault fault, const CString& notice, const char* shot) {
+        SCOPED_TRACE(std::string(change.legend) + ", the flash refusing its " + FileFaultName(fault));
+        auto screen = Make(change.mode);
+        screen->SetRegisterPoint(CityPoint(6100, 4300), u"");
+        change.toTheConfirmation();
+        std::unique_ptr<CFileFaultInjection> full;
+        fe.Then([&] {
+            full = std::make_unique<CFileFaultInjection>(fault, 1, ERROR_DISK_FULL,
+                                                         FileFaultOptions{.lasting = true});
+        });
+        Tap(kPopupOk);
+        fe.Then([&] {
+            EXPECT_TRUE(full->Fired());
+            full.reset();
+            EXPECT_TRUE(screen->PopupShown());
+            EXPECT_EQ(screen->PopupMessage(), notice);
+            // The file as it was; a refused move leaves the new file whole under the "_tmp" name instead,
+            // where the list was read back from.
+            if (fault == FileFault::Move) {
+                EXPECT_FALSE(std::filesystem::exists(host));
+                EXPECT_TRUE(std::filesystem::exists(host.string() + "_tmp"));
+            } else {
+                EXPECT_TRUE(CTempDevice::ReadHostFile(host) == stored);
+                EXPECT_EQ(screen->PointsInMemory(), 4);
+            }
+        });
+        if (shot)
+            Shot(shot);
+        Tap(kPopupCentre);
+        for (int i = 0; i < change.backs; ++i)
+            Tap(kBack);
+        // A screen that the taps did not end is ended here, so that the next one runs.
+        fe.Then([&] {
+            ADD_FAILURE() << "the screen is still open";
+            screen->EndDialog(-1);
+        });
+        EXPECT_EQ(screen->DoModal(), SEARCH_END_BACK);
+        fe.DropSteps();
+        screen.reset();
+        std::filesystem::remove(host.string() + "_tmp");
+        s_Folder->Device().WriteFile(PinPath(), stored);
+    };
+    for (const auto& change : changes)
+        for (const FileFault fault :
+             {FileFault::Write, FileFault::Flush, FileFault::Close, FileFault::Delete, FileFault::Move})
+            attempt(change, fault, u"登録地点を\n保存できませんでした。", nullptr);
+    attempt(changes[0], FileFault::Write, u"登録地点を\n保存できませんでした。", "regist_full_flash_ja.png");
+    common.SetLanguage(LANG_ENGLISH);
+    attempt(changes[0], FileFault::Write, u"The points could not\nbe saved.", "regist_full_flash_en.png");
+    common.SetLanguage(LANG_JAPANESE);
 }

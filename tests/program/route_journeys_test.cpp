@@ -2,10 +2,12 @@
 // whose fixes come from a replayed raw log: an address searched down to its house number and guidance
 // started on the recommended route; a point registered under a name typed on the keyboard, found in the list
 // of registered points, guided to, and then listed in the destination history; the receiver guiding from its
-// first fix through a detour, which is announced and searched again, to arrival; guidance whose program is
-// killed on the way offered again at the next start, and resumed.
+// first fix through a detour, which is announced and searched again, to arrival; the flash filling up while
+// guidance keeps a track log, which ends the log and neither guidance nor the program; guidance whose program
+// is killed on the way offered again at the next start, and resumed.
 #include "app/dlg_main_menu.h"
 #include "common/config_file.h"
+#include "platform/files/file_fault_injection.h"
 #include "points/dlg_goal_history.h"
 #include "points/dlg_regist_point.h"
 #include "points/dlg_route_info.h"
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,26 @@ protected:
         return remaining;
     }
 
+    // The route the program takes from the receiver's place in the city to the address, learnt by a first
+    // drive that stops guidance at once.
+    std::vector<MapPoint> RouteToTheAddress() {
+        ReplayAtNextStart(StandingAt(kCityStreet, 600));
+        std::vector<MapPoint> route;
+        ToTheMap();
+        AddressToGuidance(false);
+        fe->Then([&] { route = EngineRoutePoints(*View()->GetEngine()); });
+        Tap(kStopGuidance);
+        fe->Wait(1000);
+        fe->Then([] {
+            ASSERT_NE(MainMap(), nullptr);
+            EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_TRACKING) << "guidance stopped";
+        });
+        Tap(kMapMenu);
+        Tap(kMenuEnd);
+        EXPECT_EQ(Run(), 0);
+        return route;
+    }
+
     CPictureFolder pictures{"route_journeys"};
     std::string Picture(const char* name) const { return (pictures / name).string(); }
 };
@@ -223,21 +246,7 @@ TEST_F(RouteJourneyTest, APointRegisteredUnderATypedNameIsFoundInItsListGuidedTo
 }
 
 TEST_F(RouteJourneyTest, TheReceiverGuidesFromItsFirstFixThroughADetourSearchedAgainToArrival) {
-    // The route the program takes from the receiver's place to the address, learnt by a first drive.
-    ReplayAtNextStart(StandingAt(kCityStreet, 600));
-    std::vector<MapPoint> route;
-    ToTheMap();
-    AddressToGuidance(false);
-    fe->Then([&] { route = EngineRoutePoints(*View()->GetEngine()); });
-    Tap(kStopGuidance);
-    fe->Wait(1000);
-    fe->Then([] {
-        ASSERT_NE(MainMap(), nullptr);
-        EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_TRACKING) << "guidance stopped";
-    });
-    Tap(kMapMenu);
-    Tap(kMenuEnd);
-    EXPECT_EQ(Run(), 0);
+    const std::vector<MapPoint> route = RouteToTheAddress();
     ASSERT_GT(route.size(), 4u);
 
     // The receiver stands while the user searches, drives a third of the route, turns 600 units off it to
@@ -275,6 +284,68 @@ TEST_F(RouteJourneyTest, TheReceiverGuidesFromItsFirstFixThroughADetourSearchedA
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back(), u"navi89.wav") << "no arrival";
     EXPECT_NE(state, NAVI_STATE_GUIDANCE) << "guidance still runs at the goal";
+}
+
+// The flash fills up while guidance runs with the track log on, as a small folder of track logs does: the log
+// ends with the whole records it took, and guidance goes on to arrival with the program, which ends only when
+// the user ends it.
+TEST_F(RouteJourneyTest, AFlashThatFillsUpEndsTheTrackLogButNeitherGuidanceNorTheProgram) {
+    const std::vector<MapPoint> route = RouteToTheAddress();
+    ASSERT_GT(route.size(), 4u);
+    CNaviCommon common;
+    CFixTrack track(common, {.periodMs = 500});
+    track.Drive({route[0], MapPoint{route[0].x + 1, route[0].y}}, 1.0)
+        .Stand(240)
+        .Drive(route, 30.0)
+        .Stand(60);
+    ReplayAtNextStart(track);
+
+    CHeardPrompts prompts(u"\\Storage Card\\SYSTEM\\VOICE\\JP\\QXVOICE.DAT");
+    std::unique_ptr<CFileFaultInjection> full;
+    int logged = -1;
+    bool logEnded = false;
+    int state = -1;
+    ToTheMap();
+    AddressToGuidance(false);
+    // Two more records go in, the next only in part, and from then on the flash takes nothing more.
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr);
+        logged = MainMap()->m_GpsLog->GetRecordCount();
+        prompts.Forget();
+        full = std::make_unique<CFileFaultInjection>(
+            FileFault::Write, 3, ERROR_DISK_FULL,
+            FileFaultOptions{.lasting = true, .bytesBeforeFailure = 16});
+    });
+    fe->Wait(20000);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr) << "the program ended";
+        EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_GUIDANCE);
+        logEnded = !MainMap()->m_GpsLog->IsLogging();
+    });
+    fe->Shot(Picture("journey_full_flash_guidance.png"));
+    fe->Wait(static_cast<DWORD>(track.Fixes().size()) * 500);
+    fe->Then([&] {
+        ASSERT_NE(MainMap(), nullptr) << "the program ended";
+        state = MainMap()->m_NaviState;
+        EXPECT_TRUE(full->Fired());
+        full.reset();
+    });
+    fe->Shot(Picture("journey_full_flash_arrived.png"));
+    Tap(kMapMenu);
+    Tap(kMenuEnd);
+    EXPECT_EQ(Run({{u"GET_GPS_LOG", u"YES"}}), 0);
+    full.reset();
+    EXPECT_TRUE(logEnded);
+    ASSERT_NE(state, -1) << "the program ended before the goal";
+    EXPECT_NE(state, NAVI_STATE_GUIDANCE) << "guidance still runs at the goal";
+    const std::vector<std::u16string> heard = prompts.Heard();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), u"navi89.wav") << "no arrival";
+    // The stored log: the header and the whole records, nothing of the one cut short.
+    ASSERT_GT(logged, 0);
+    const fs::path log = Working("GPSPHOTO") / "gps0001.log";
+    ASSERT_TRUE(fs::exists(log));
+    EXPECT_EQ(fs::file_size(log), 80u + 20u * static_cast<unsigned>(logged + 2));
 }
 
 // A kill leaves the device's flash as it is at that moment: the journey copies it away while guidance runs

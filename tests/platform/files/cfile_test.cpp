@@ -42,6 +42,24 @@ TEST(CFileTest, NoTruncateKeepsTheContentsAndSeekToEndAppends) {
     EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "t.txt"), "");
 }
 
+TEST(CFileTest, SetLengthCutsOrFillsTheFileAndMovesToItsEnd) {
+    CTempDevice device;
+    CFile file(u"\\len.bin", CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+    file.Write("0123456789", 10);
+    file.SeekToBegin();
+    file.SetLength(4);
+    EXPECT_EQ(file.GetLength(), 4u);
+    EXPECT_EQ(file.GetPosition(), 4u);
+    file.SetLength(6);
+    file.Write("x", 1);
+    file.Close();
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "len.bin"), std::string("0123\0\0x", 7));
+
+    CFile readOnly(u"\\len.bin", CFile::modeRead);
+    EXPECT_THROW(readOnly.SetLength(0), CFileException);
+    EXPECT_EQ(readOnly.GetLength(), 7u);
+}
+
 TEST(CFileTest, FailuresBecomeFileExceptions) {
     CTempDevice device;
     CFile file;

@@ -5,6 +5,7 @@
 #include "platform/files/stdio_file.h"
 #include "tests/fixtures/temp_device.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 TEST(FileFaultInjectionTest, TheNthOperationOfItsKindFailsOnceWithTheArmedError) {
@@ -74,4 +75,29 @@ TEST(FileFaultInjectionTest, EveryHookedOperationCanFail) {
     // The guard is gone: nothing fails any more.
     { CFileFaultInjection fault(FileFault::Delete, 1); }
     EXPECT_TRUE(DeleteFileW(u"\\new.bin"));
+}
+
+TEST(FileFaultInjectionTest, AFullMediumTakesPartOfTheFailingWriteAndFailsEveryWriteAfterIt) {
+    CTempDevice device;
+    CFile file(u"\\full.bin", CFile::modeCreate | CFile::modeWrite);
+    {
+        CFileFaultInjection full(FileFault::Write, 2, ERROR_DISK_FULL,
+                                 {.lasting = true, .bytesBeforeFailure = 3});
+        file.Write("ab", 2);
+        for (const char* bytes : {"cdefg", "h"}) {
+            try {
+                file.Write(bytes, static_cast<UINT>(std::strlen(bytes)));
+                ADD_FAILURE() << "the medium took " << bytes;
+            } catch (CFileException& e) {
+                EXPECT_EQ(e.m_cause, CFileException::diskFull);
+                e.Delete();
+            }
+        }
+        EXPECT_TRUE(full.Fired());
+        file.Flush(); // other kinds go on
+    }
+    file.Write("i", 1);
+    file.Close();
+    // The first failing write put its first three bytes on the medium, the next one none.
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "full.bin"), "abcdei");
 }

@@ -1,0 +1,142 @@
+// Every write that the main map's handlers make to the flash, made again on a flash that has filled up:
+// the goal, start and history files of the route points, the route request, the settings, their stored copy
+// and the saved route at the start of guidance, the settings of a view button, the track log of the fixes,
+// the stop of guidance, and the registered points and settings around the menu. Whichever step of a save the
+// full flash refuses, the map goes on as it would have, and what the flash held before stays as it was.
+#include "app/dlg_main_menu.h"
+#include "platform/files/file_fault_injection.h"
+#include "platform/windows/window_api.h"
+#include "skin/search_end_codes.h"
+#include "skin/skin_button.h"
+#include "tests/mainmap/guided_drive_scene.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace main_map_test;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the map's menu button lies.
+constexpr POINT kMenuAt = {40, 450};
+
+class FullFlashTest : public GuidedDriveScene {
+protected:
+    FullFlashTest() {
+        std::error_code ignored;
+        fs::remove_all(Working() / "GPSPHOTO", ignored);
+        fs::create_directories(Working() / "GPSPHOTO", ignored);
+    }
+
+    static fs::path Working() { return s_Device->HostPath(u"\\Storage Card\\tmp"); }
+    // Every file of the working folder with its bytes.
+    static std::map<fs::path, std::string> Flash() {
+        std::map<fs::path, std::string> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Working()))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), Working())] = CTempDevice::ReadHostFile(entry.path());
+        return files;
+    }
+
+    // Goal and start set by their buttons, the route requested from the start and guidance started on it, a
+    // view button, a few fixes along the route, and guidance stopped; the map must stay open at every step.
+    void GuideAndStop(MapPoint start, MapPoint goal) {
+        CDlgMainMap& map = *m_Map;
+        SetGoalAt(goal);
+        ASSERT_EQ(map.m_Closing, 0) << "goal";
+        map.m_MapCenter = start;
+        map.SetStart(POINT_ROAD_ANY);
+        ASSERT_EQ(map.m_Closing, 0) << "start";
+        RequestFrom(start);
+        ASSERT_TRUE(PumpUntil([&] { return map.m_MapMode == MAP_MODE_ROUTE_INFO; }));
+        CDlgMainMap::OnClickStartNavi(&map, 0, 0, 0, -1, map.m_SkinBtnStartNavi);
+        ASSERT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
+        ASSERT_EQ(map.m_Closing, 0) << "guidance started";
+        CDlgMainMap::OnClickNorth(&map, 0, 0, 0, -1, map.m_SkinBtnNorth);
+        ASSERT_EQ(map.m_Closing, 0) << "view button";
+        const std::vector<MapPoint> route = RoutePoints();
+        ASSERT_GT(route.size(), 2u);
+        CFixTrack track = Track();
+        track.Drive({route[0], route[1]}, 30.0);
+        for (const TrackFix& f : track.Fixes()) {
+            Receive(f);
+            ASSERT_EQ(map.m_Closing, 0) << "fixes";
+        }
+        CDlgMainMap::OnClickNowPos(&map, 0, 0, 0, -1, map.m_SkinBtnNaviEnd);
+        EXPECT_EQ(map.m_NaviState, NAVI_STATE_TRACKING);
+        EXPECT_EQ(map.m_GpsLogRunning, 0);
+        EXPECT_EQ(map.m_Closing, 0) << "guidance stopped";
+    }
+};
+
+} // namespace
+
+TEST_F(FullFlashTest, TheMapGoesOnAndWhatTheFlashHeldStaysWhicheverStepOfASaveAFullFlashRefuses) {
+    struct Case {
+        FileFault fault;
+        const char* legend;
+    };
+    const Case cases[] = {{FileFault::Write, "writes"},
+                          {FileFault::Flush, "flushes"},
+                          {FileFault::Close, "closes"},
+                          {FileFault::Delete, "deletes"},
+                          {FileFault::Move, "moves"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("the full flash refuses its ") + c.legend);
+        ClearRouteFiles();
+        std::map<fs::path, std::string> stored;
+        std::unique_ptr<CFileFaultInjection> full;
+        Run([&] {
+            fe.Then([&] {
+                Set(u"GET_GPS_LOG", u"YES");
+                // A first guidance on a flash with room stores every file.
+                GuideAndStop(kCityStart, kCityGoal);
+                if (HasFatalFailure())
+                    return;
+                stored = Flash();
+                for (const char* name :
+                     {"CONFIG.DAT", "SYSCONFIG.DAT", "LastRouteData.dat", "MARK/POINTGOAL.DAT",
+                      "MARK/POINTSTART.DAT", "MARK/POINTPIN.DAT", "GPSPHOTO/gps0001.log"})
+                    EXPECT_EQ(stored.count(name), 1u) << name;
+                // The second, to another goal, on a full flash.
+                full = std::make_unique<CFileFaultInjection>(c.fault, 1, ERROR_DISK_FULL,
+                                                             FileFaultOptions{.lasting = true});
+                GuideAndStop(kCityStart, MapPoint{kCityGoal.x - 800, kCityGoal.y + 400});
+            });
+            // The menu and back: the map stores the registered points before it and the settings after it.
+            fe.Tap(kMenuAt.x, kMenuAt.y);
+            fe.Then([&] {
+                ASSERT_EQ(GetForegroundWindow(), m_Map->m_MainMenu->GetSafeHwnd());
+                m_Map->m_MainMenu->OnEndWith(SEARCH_END_BACK);
+            });
+            fe.Then([&] {
+                ASSERT_NE(full, nullptr);
+                EXPECT_EQ(m_Map->m_Closing, 0) << "menu";
+                EXPECT_EQ(GetForegroundWindow(), m_Map->GetSafeHwnd());
+                EXPECT_TRUE(full->Fired());
+                // Each file holds what it held. Only a refused move leaves a file under its "_tmp" name: the
+                // old file was deleted and the new one, whole, waits there for the next load and save.
+                const std::map<fs::path, std::string> now = Flash();
+                for (const auto& [name, bytes] : stored) {
+                    const auto found = now.find(name);
+                    if (found != now.end()) {
+                        EXPECT_TRUE(found->second == bytes) << name << " changed";
+                        continue;
+                    }
+                    EXPECT_EQ(c.fault, FileFault::Move) << name << " gone";
+                    EXPECT_EQ(now.count(fs::path(name.string() + "_tmp")), 1u) << name << " gone";
+                }
+                full.reset();
+            });
+        });
+        fe.DropSteps();
+        full.reset();
+        // A map that closed left the steps of its run behind.
+        if (HasFatalFailure())
+            return;
+    }
+}
