@@ -8,14 +8,11 @@
 #include "engine/navi_engine.h"
 #include "platform/files/file_fault_injection.h"
 #include "points/dlg_regist_point.h"
-#include "tests/fixtures/fix_track.h"
-#include "tests/fixtures/nmea_fix_sentences.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/program/program_run.h"
-#include "tools/writers/raw_gps_log_writer.h"
+#include "tests/program/replayed_receiver.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -34,23 +31,9 @@ class ReadOnlyFlashTest : public CProgramRunTest {
 protected:
     void TearDown() override {
         CProgramRunTest::TearDown();
-        std::error_code ignored;
-        fs::remove(Device().Card() / "REPLAY.R2", ignored);
-        fs::remove(Device().Card() / "tmp" / "replay.log", ignored);
+        StopReplaying(Device());
     }
 
-    // The receiver of the coming starts replays a fix standing in the city street, one each poll.
-    void ReplayTheReceiver() {
-        CNaviCommon common;
-        CFixTrack track(common, {.periodMs = 500});
-        track.Drive({kCityStreet, MapPoint{kCityStreet.x + 1, kCityStreet.y}}, 1.0).Stand(1200);
-        std::vector<RawLogPoll> polls;
-        for (const TrackFix& f : track.Fixes())
-            polls.push_back({SentencesOf(f.fix)});
-        fs::create_directories(Device().Card() / "tmp");
-        std::ofstream(Device().Card() / "tmp" / "replay.log", std::ios::binary) << RawGpsLogBytes(polls);
-        std::ofstream(Device().Card() / "REPLAY.R2") << "replay\n";
-    }
     // A run that stores the settings given and ends from the menu, as the user leaves the map.
     void StoreAndEnd(CTrailPilotApp::LaunchSettings settings) {
         ToTheMap();
@@ -100,7 +83,7 @@ TEST_F(ReadOnlyFlashTest, AStartOnAReadOnlyFlashRunsOnTheStoredSettingsAndGuides
     StoreAndEnd({{u"LANG", u"ENGLISH"}});
     const std::string stored = StoredCopy();
     const MapPoint storedCentre{StoredNumber(u"LAST_VIEW_X"), StoredNumber(u"LAST_VIEW_Y")};
-    ReplayTheReceiver();
+    ReplayAtTheComingStarts(Device(), StandingAt(kCityStreet, 600));
 
     RunState state;
     {
@@ -149,7 +132,7 @@ TEST_F(ReadOnlyFlashTest, AStartOnAReadOnlyFlashRunsOnTheStoredSettingsAndGuides
 // their list.
 TEST_F(ReadOnlyFlashTest, AFirstStartOnAReadOnlyFlashTakesTheFactorySettingsAndPoints) {
     fs::create_directories(Device().Root() / "ResidentFlash");
-    ReplayTheReceiver();
+    ReplayAtTheComingStarts(Device(), StandingAt(kCityStreet, 600));
     std::vector<PointListItem> points;
     RunState state;
     {
