@@ -75,11 +75,11 @@ public:
     // ---- Storage
     // Replaces the entries with the file's, or with its "_tmp" twin's when the file is missing (or cut
     // short while the twin is whole), or, for the object's own path, with the factory copy's when both are
-    // missing. FALSE, with an empty list, when none can be opened. A file cut
-    // short (a count its bytes cannot hold, a text running past the end) gives the whole records before
-    // the cut, is never read past its end, and is copied aside under path + "_damaged". Bytes after the
-    // records the count names are not read, and a memo over 2000 characters is cut to them; such a file
-    // is copied aside too, as the next save drops what the list does not hold.
+    // missing. FALSE, with an empty list, when none can be opened. A file cut short (a count its bytes
+    // cannot hold, a text running past the end) gives the whole records before the cut, is never read past
+    // its end, and is copied aside under path + "_damaged". Bytes after the records the count names are
+    // not read, and a memo over 2000 characters is cut to them; such a file is copied aside too, as the
+    // next save drops what the list does not hold.
     BOOL Load(CString path);
     // Writes every entry through path + "_tmp", checked, then moved over the file. FALSE when the file
     // could not be written whole (the old file then stands as it was) or when this object's file is there
