@@ -47,6 +47,9 @@ public:
     // holds unsaved changes), and a store is loaded from the new path unless it is empty. An allocation
     // failure leaves no store.
     void SetConfigPath(const CString& path);
+    // The same with the settings given in place of the file's, for a file that could not be written: the
+    // store holds them and saves to the path.
+    void SetConfig(const CString& path, const std::vector<std::uint8_t>& settings);
     CString GetConfigPath() const { return m_ConfigPath; }
     // The same for the text settings store.
     void SetTextConfigPath(const CString& path);

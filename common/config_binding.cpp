@@ -6,16 +6,17 @@
 namespace {
 
 // Closes the store bound before (its destructor writes unsaved changes) and loads one from the path unless
-// it is empty. When the new store cannot be allocated, none is bound.
-template <typename Store>
-void BindStore(Store*& store, const CString& path) {
+// it is empty, from the bytes given when there are any. When the new store cannot be allocated, none is
+// bound.
+template <typename Store, typename... Content>
+void BindStore(Store*& store, const CString& path, const Content&... content) {
     delete store;
     store = nullptr;
     if (path.IsEmpty()) {
         return;
     }
     try {
-        store = new Store(path);
+        store = new Store(content..., path);
     } catch (CMemoryException& e) {
         e.Delete();
     }
@@ -26,6 +27,11 @@ void BindStore(Store*& store, const CString& path) {
 void CCommonServices::SetConfigPath(const CString& path) {
     m_ConfigPath = path;
     BindStore(m_Config, m_ConfigPath);
+}
+
+void CCommonServices::SetConfig(const CString& path, const std::vector<std::uint8_t>& settings) {
+    m_ConfigPath = path;
+    BindStore(m_Config, m_ConfigPath, settings);
 }
 
 void CCommonServices::SetTextConfigPath(const CString& path) {

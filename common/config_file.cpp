@@ -78,12 +78,14 @@ CConfigFile::CConfigFile(const CString& path) {
     m_Dirty = 0;
 }
 
-CConfigFile::CConfigFile(const std::vector<std::uint8_t>& bytes) {
+CConfigFile::CConfigFile(const std::vector<std::uint8_t>& bytes, const CString& path) {
     // An empty block opens no stream; it holds no entries either way.
     Stream stream(bytes.empty() ? nullptr
                                 : fmemopen(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), "rb"));
     if (stream)
-        ReadEntries(stream.get(), CString());
+        ReadEntries(stream.get(), path);
+    else
+        EndLoad(path);
     m_Dirty = 0;
 }
 

@@ -39,9 +39,9 @@ public:
 
     // Loads the file (a missing file gives an empty store with an empty path); the store starts unchanged.
     explicit CConfigFile(const CString& path);
-    // A store of the settings file held in memory, read as Load reads a file; its path is empty, so it is
-    // never saved by itself.
-    explicit CConfigFile(const std::vector<std::uint8_t>& bytes);
+    // A store of the settings file held in memory, read as Load reads a file, and saved to the path given.
+    // Without a path it is never saved by itself.
+    explicit CConfigFile(const std::vector<std::uint8_t>& bytes, const CString& path = CString());
     // Saves when the store holds unsaved changes.
     ~CConfigFile();
 

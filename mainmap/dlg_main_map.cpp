@@ -110,13 +110,17 @@ CDlgMainMap::CDlgMainMap(CCommonServices* common, CNaviEngine* engine, CWnd* par
 
 void CDlgMainMap::MakePointLists() {
     const CString folder = m_Common->GetTmpPath() + u"MARK\\";
-    m_GoalPoint = std::make_unique<CPointFile>(m_Common, folder + u"POINTGOAL.DAT", m_IconFolder);
+    const auto pointFile = [&](const char16_t* name) {
+        return std::make_unique<CPointFile>(m_Common, folder + name, m_IconFolder,
+                                            FactoryPointFilePath(*m_Common, name));
+    };
+    m_GoalPoint = pointFile(u"POINTGOAL.DAT");
     m_GoalPointCount = m_GoalPoint->GetCount();
-    m_StartPoint = std::make_unique<CPointFile>(m_Common, folder + u"POINTSTART.DAT", m_IconFolder);
+    m_StartPoint = pointFile(u"POINTSTART.DAT");
     m_StartPointCount = m_StartPoint->GetCount();
-    m_WayPoint = std::make_unique<CPointFile>(m_Common, folder + u"POINTWAY.DAT", m_IconFolder);
+    m_WayPoint = pointFile(u"POINTWAY.DAT");
     m_WayPointCount = m_WayPoint->GetCount();
-    m_RegiPoint = std::make_unique<CPointFile>(m_Common, folder + u"POINTPIN.DAT", m_IconFolder);
+    m_RegiPoint = pointFile(u"POINTPIN.DAT");
 }
 
 void CDlgMainMap::MakeSprites() {

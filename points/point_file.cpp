@@ -55,9 +55,14 @@ CString CutMemo(const CString& memo) {
 
 } // namespace
 
-CPointFile::CPointFile(CNaviCommon* owner, CString path, CString iconFolder)
-    : m_Owner(owner), m_Path(std::move(path)), m_IconFolder(std::move(iconFolder)) {
+CPointFile::CPointFile(CNaviCommon* owner, CString path, CString iconFolder, CString factoryPath)
+    : m_Owner(owner), m_Path(std::move(path)), m_IconFolder(std::move(iconFolder)),
+      m_FactoryPath(std::move(factoryPath)) {
     Load(m_Path);
+}
+
+CString FactoryPointFilePath(CNaviCommon& common, const CString& name) {
+    return common.GetAppPath() + u"INIT\\" + name;
 }
 
 CPointFile::~CPointFile() {
@@ -87,6 +92,16 @@ BOOL CPointFile::Load(CString path) {
             source = twin;
         }
     }
+    // A point folder that could not take the factory copy at the start (a full or read-only flash) lacks
+    // the file: the list is then the factory one, as the start would have made it, and it is saved to the
+    // file. The factory copy is never written, so nothing of it is set aside.
+    bool fromFactory = false;
+    if (result == ReadResult::Missing && path == m_Path && !m_FactoryPath.IsEmpty()) {
+        const ReadResult factoryResult = ReadFile(m_FactoryPath, entries);
+        fromFactory = factoryResult == ReadResult::Read || factoryResult == ReadResult::CutShort;
+        if (fromFactory)
+            result = ReadResult::Read;
+    }
     switch (result) {
     case ReadResult::Missing:
         return FALSE;
@@ -110,7 +125,7 @@ BOOL CPointFile::Load(CString path) {
     // A file read whole by its count may still hold more than the list keeps (records past the count, a
     // byte past a text's last character, a memo over the limit): the next save would drop that without a
     // trace, so the file is kept aside as a damaged one is, and never replaced unless that copy was made.
-    if (result == ReadResult::Read && !SavesAsRead(source) && !SetAside(source))
+    if (result == ReadResult::Read && !fromFactory && !SavesAsRead(source) && !SetAside(source))
         m_WriteBlocked = true;
     return TRUE;
 }

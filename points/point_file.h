@@ -56,12 +56,17 @@ struct PointEntry {
     POINT storedHotSpot{0, 0};
 };
 
+// The factory copy of a point list file, which the start copies into the point folder where the file is
+// missing: the program folder's "INIT\" + the file's name.
+CString FactoryPointFilePath(CNaviCommon& common, const CString& name);
+
 class CPointFile {
 public:
-    // Keeps the three values and loads the file; an unreadable file gives an empty list. The owner's
-    // common part expands the icon names and lends its image cache to the sprites; it must outlive the
-    // object.
-    CPointFile(CNaviCommon* owner, CString path, CString iconFolder);
+    // Keeps the values and loads the file; an unreadable file gives an empty list. The owner's common part
+    // expands the icon names and lends its image cache to the sprites; it must outlive the object. A
+    // factory path names the factory copy of the file, whose list stands in for the file while neither it
+    // nor its "_tmp" twin is there.
+    CPointFile(CNaviCommon* owner, CString path, CString iconFolder, CString factoryPath = CString());
     // Writes the file (a failure cannot be reported here; the old file then stays) and frees the entries.
     ~CPointFile();
     CPointFile(const CPointFile&) = delete;
@@ -69,11 +74,12 @@ public:
 
     // ---- Storage
     // Replaces the entries with the file's, or with its "_tmp" twin's when the file is missing (or cut
-    // short while the twin is whole). FALSE, with an empty list, when neither can be opened. A file cut
-    // short (a count its bytes cannot hold, a text running past the end) gives the whole records before
-    // the cut, is never read past its end, and is copied aside under path + "_damaged". Bytes after the
-    // records the count names are not read, and a memo over 2000 characters is cut to them; such a file
-    // is copied aside too, as the next save drops what the list does not hold.
+    // short while the twin is whole), or, for the object's own path, with the factory copy's when both are
+    // missing. FALSE, with an empty list, when none can be opened. A file cut short (a count its bytes
+    // cannot hold, a text running past the end) gives the whole records before the cut, is never read past
+    // its end, and is copied aside under path + "_damaged". Bytes after the records the count names are
+    // not read, and a memo over 2000 characters is cut to them; such a file is copied aside too, as the
+    // next save drops what the list does not hold.
     BOOL Load(CString path);
     // Writes every entry through path + "_tmp", checked, then moved over the file. FALSE when the file
     // could not be written whole (the old file then stands as it was) or when this object's file is there
@@ -152,6 +158,7 @@ private:
     CNaviCommon* m_Owner;
     CString m_Path;
     CString m_IconFolder;
+    CString m_FactoryPath;
     std::vector<PointEntry> m_Entries;
     bool m_WriteBlocked = false;
 };

@@ -15,7 +15,8 @@ constexpr UINT kConfirmMessageFormat = 0x11;
 
 std::unique_ptr<CPointFile> CStoredPointDialog::OpenPointPin(CCommonServices* common) {
     return std::make_unique<CPointFile>(common, common->GetTmpPath() + u"MARK\\POINTPIN.DAT",
-                                        common->GetAppPath() + u"SYSTEM\\BITMAP\\");
+                                        common->GetAppPath() + u"SYSTEM\\BITMAP\\",
+                                        FactoryPointFilePath(*common, u"POINTPIN.DAT"));
 }
 
 bool CStoredPointDialog::SaveOrReload(CPointFile& file) {

@@ -21,7 +21,7 @@ enum class Takes {
     OneOf,       // one of the listed words, exactly (case and all): the program compares the text
     WholeNumber, // a decimal integer from minimum to maximum
     Number,      // a decimal number, with or without a fraction, from minimum to maximum
-    PortName,    // a serial port's name ("COM1:"), or nothing for no receiver
+    PortName,    // a serial port's name ("COM1:"), "*" before it for chunked reads, or nothing for none
     BaudRate,    // a rate in baud that the serial port runs at
     Colour,      // six hexadecimal digits RRGGBB
 };
@@ -62,7 +62,7 @@ const std::vector<SettableKey>& SettableKeys() {
         OneOf("LOG_MODE", kYesNo, "YES records what the receiver sends into tmp/replay.log"),
         OneOf("LANG", {"ENGLISH", "JAPANESE"}, "the screens' language"),
         OneOf("SOUND", kYesNo, "the voice prompts and clicks"),
-        Text("GPS_COM_PORT", Takes::PortName, "the receiver's serial port (COM1: and so on); empty: none"),
+        Text("GPS_COM_PORT", Takes::PortName, "the receiver's port (COM1: and so on, *COM1: in chunks); empty: none"),
         Text("GPS_DATA_RATE", Takes::BaudRate, "the receiver's rate in baud"),
         OneOf("GPS_DEBUG_MODE", {"0", "1", "2"},
               "the receiver: 0 read, 1 read and recorded, 2 the record replayed"),
@@ -98,7 +98,7 @@ const std::vector<SettableKey>& SettableKeys() {
         // Routes, the destinations and the track log.
         OneOf("MOVE_TYPE", {"CAR", "WALK"}, "car or walking routes at the start"),
         WholeNumber("AUTO_HIGHWAY_USE_DIST", "km to the goal from which a route may take expressways"),
-        WholeNumber("MAX_REGIST_GOAL_CNT", "the most destinations kept", 1),
+        WholeNumber("MAX_REGIST_GOAL_CNT", "the most destinations kept; 0 or less: 20", INT_MIN),
         OneOf("USE_WAY_POINT", kYesNo, "YES routes through the via point"),
         OneOf("GET_GPS_LOG", kYesNo, "YES keeps a track log of every guidance"),
         // Following the route.
@@ -123,7 +123,8 @@ const std::vector<SettableKey>& SettableKeys() {
         // The searches and the registered points.
         Number("AREA_SEARCH_RADIUS", "the nearby search's radius in metres"),
         WholeNumber("SEARCH_MAX_AREA", "the most hits of the nearby search", 1),
-        WholeNumber("MAX_REGIST_POINT_CNT", "the most registered points", 1),
+        WholeNumber("MAX_REGIST_POINT_CNT", "the most registered points of a category; 0 or less: 100",
+                    INT_MIN),
     };
     // clang-format on
     return keys;
@@ -240,7 +241,7 @@ std::string WhatItTakes(const SettableKey& key) {
     case Takes::WholeNumber:
     case Takes::Number: {
         const std::string kind = key.takes == Takes::WholeNumber ? "a whole number" : "a number";
-        if (key.minimum <= -kAnyNumber) {
+        if (key.minimum <= INT_MIN) {
             return kind;
         }
         if (key.maximum < INT_MAX) {
@@ -249,7 +250,7 @@ std::string WhatItTakes(const SettableKey& key) {
         return kind + " of " + Figure(key.minimum) + " or more";
     }
     case Takes::PortName:
-        return "a serial port's name such as COM1: (nothing: no receiver)";
+        return "a serial port's name such as COM1: or *COM1: (nothing: no receiver)";
     case Takes::BaudRate:
         return "a rate in baud that a serial port runs at (4800, 9600 and so on)";
     case Takes::Colour:
@@ -286,8 +287,11 @@ bool TakesValue(const SettableKey& key, std::string_view value) {
     case Takes::Number:
         return ReadNumber(value, key.takes == Takes::Number, number) && number >= key.minimum &&
                number <= key.maximum;
-    case Takes::PortName:
-        return value.empty() || !SerialPortKeyOf(FromUtf8(value).View()).empty();
+    case Takes::PortName: {
+        // The receiver reads a port named after a "*" in chunks of its own size.
+        const std::string_view port = value.starts_with('*') ? value.substr(1) : value;
+        return value.empty() || !SerialPortKeyOf(FromUtf8(port).View()).empty();
+    }
     case Takes::BaudRate:
         return ReadNumber(value, false, number) && number <= UINT32_MAX &&
                IsSerialPortRate(static_cast<DWORD>(number));

@@ -8,6 +8,9 @@
 #include "platform/base/cstring.h"
 #include "platform/windows/view.h"
 
+#include <cstdint>
+#include <vector>
+
 class CCommonServices;
 class CNaviEngine;
 
@@ -23,8 +26,11 @@ public:
     BOOL PrepareFoldersAndSettings();
     // The settings the launcher was given stored in the settings store, and the language set again.
     void StoreLaunchSettings();
-    // Plain working copies made from the stored copies, in the working folder and the factory folder.
-    void RestoreWorkingConfig();
+    // The stored copies made plain: the user's into the working copy, with the settings store bound to
+    // them, and the factory's into the factory folder. Answers whether the user's settings came from their
+    // stored copy (not when there is none, nor when the working copy that a run which did not end in order
+    // left is kept).
+    bool RestoreWorkingConfig();
     // The user working copy turned into the stored copy; both plain working copies deleted.
     void CommitConfig();
 
@@ -71,8 +77,13 @@ private:
     // The working copy of the settings left by a run that did not end in order: kept when it is newer
     // than the stored copy and reads as a settings file.
     bool KeepsUnsavedWorkingCopy(const CString& stored, const CString& working) const;
+    // Writes the settings into the working copy and binds the store to it with them, also when the flash
+    // took nothing (the store then holds them in memory).
+    void BindWorkingSettings(const CString& path, const std::vector<std::uint8_t>& settings);
 
     CCommonServices* m_Common = nullptr;
     CNaviEngine* m_Engine = nullptr;
+    // The start could not write the working copy of the settings: the store holds them in memory.
+    bool m_SettingsOnlyInMemory = false;
     static inline bool s_StartFailed = false;
 };

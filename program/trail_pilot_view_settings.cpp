@@ -8,6 +8,7 @@
 #include "common/safe_file_save.h"
 #include "platform/files/device_paths.h"
 #include "platform/files/file_system.h"
+#include "points/point_file.h"
 #include "program/trail_pilot_app.h"
 #include "program/trail_pilot_view.h"
 
@@ -51,54 +52,56 @@ std::optional<std::vector<std::uint8_t>> ReadFactorySettings(const CString& fact
     return std::nullopt;
 }
 
-// The settings file in the working folder, which belongs to this copy alone (one copy per device root).
-void WriteWorkingSettings(const CString& path, const std::vector<std::uint8_t>& bytes) {
-    SaveBytesThroughTemporaryFile(path, bytes.data(), bytes.size());
-}
-
 } // namespace
+
+void CTrailPilotView::BindWorkingSettings(const CString& path, const std::vector<std::uint8_t>& settings) {
+    // The working folder belongs to this copy alone (one copy per device root). A flash that is full or
+    // mounted read only takes no working copy: the run goes on with the settings held in memory, its saves
+    // try the working copy again, and the stored copy stays as it was.
+    m_SettingsOnlyInMemory = !SaveBytesThroughTemporaryFile(path, settings.data(), settings.size());
+    m_Common->SetConfig(path, settings);
+}
 
 BOOL CTrailPilotView::PrepareFoldersAndSettings() {
     m_Common->SetTmpPath(kWorkingFolder);
     const CString working = m_Common->GetTmpPath();
     const CString factory = m_Common->GetAppPath() + u"INIT\\";
+    const CString workingCopy = working + kConfigName;
 
     for (const CString& folder : {kDeviceFolder, kSystemFolder, working, m_Common->GetLogPath()}) {
         CreateFolderIfMissing(*m_Common, folder);
     }
-    RestoreWorkingConfig();
-    m_Common->SetConfigPath(working + kConfigName);
+    m_SettingsOnlyInMemory = false;
+    const bool fromStoredCopy = RestoreWorkingConfig();
+    if (!fromStoredCopy) {
+        m_Common->SetConfigPath(workingCopy);
+    }
     CreateFolderIfMissing(*m_Common, working + u"MARK\\");
     CreateFolderIfMissing(*m_Common, working + u"GPSPHOTO\\");
 
     const std::optional<std::vector<std::uint8_t>> factorySettings = ReadFactorySettings(factory);
-    if (!m_Common->FileExists(working + kConfigName)) {
-        if (factorySettings) {
-            WriteWorkingSettings(working + kConfigName, *factorySettings);
-        }
-        m_Common->SetConfigPath(working + kConfigName);
+    if (!fromStoredCopy && !m_Common->FileExists(workingCopy) && factorySettings) {
+        BindWorkingSettings(workingCopy, *factorySettings);
     }
 
-    // A new settings layout in the factory copy replaces the user's settings as a whole.
+    // A new settings layout in the factory copy replaces the user's settings as a whole; without factory
+    // settings the user's stay bound as they are.
     if (auto factoryStore =
             std::make_unique<CConfigFile>(factorySettings.value_or(std::vector<std::uint8_t>()))) {
         const CString factoryVersion = factoryStore->GetString(u"SETTING_VERSION");
         factoryStore.reset();
         const CString userVersion =
             m_Common->m_Config != nullptr ? m_Common->m_Config->GetString(u"SETTING_VERSION") : CString();
-        if (factoryVersion != userVersion) {
+        if (factoryVersion != userVersion && factorySettings) {
             m_Common->SetConfigPath(CString());
-            if (factorySettings) {
-                WriteWorkingSettings(working + kConfigName, *factorySettings);
-            }
-            m_Common->SetConfigPath(working + kConfigName);
+            BindWorkingSettings(workingCopy, *factorySettings);
         }
     }
 
     for (const char16_t* name : kPointFileNames) {
         const CString target = working + u"MARK\\" + name;
         if (!m_Common->FileExists(target)) {
-            CopyFile(factory + name, target, FALSE);
+            CopyFile(FactoryPointFilePath(*m_Common, name), target, FALSE);
         }
     }
 
@@ -126,15 +129,18 @@ void CTrailPilotView::StoreLaunchSettings() {
     SetLanguageFromSettings();
 }
 
-void CTrailPilotView::RestoreWorkingConfig() {
+bool CTrailPilotView::RestoreWorkingConfig() {
     const CString working = m_Common->GetTmpPath();
     const CString factory = m_Common->GetAppPath() + u"INIT\\";
     CFileScrambler scrambler;
     // A plain working copy is on disk only when the last run did not end in order (a clean shut-down
     // deletes it). Its changes were saved after the stored copy was written, so it is kept when it is the
     // newer of the two and reads as a settings file.
-    if (!KeepsUnsavedWorkingCopy(working + StoredCopyName(), working + kConfigName)) {
-        scrambler.CopyScrambled(working + StoredCopyName(), working + kConfigName);
+    std::vector<std::uint8_t> userSettings;
+    const bool fromStoredCopy = !KeepsUnsavedWorkingCopy(working + StoredCopyName(), working + kConfigName) &&
+                                scrambler.ReadScrambled(working + StoredCopyName(), userSettings);
+    if (fromStoredCopy) {
+        BindWorkingSettings(working + kConfigName, userSettings);
     }
     // The plain factory copy, for the updater, lies in the program folder that other copies of the program
     // may use at this moment: it is put in place whole, never through a temporary name they share. A copy
@@ -145,6 +151,7 @@ void CTrailPilotView::RestoreWorkingConfig() {
     if (scrambler.ReadScrambled(factory + StoredCopyName(), factorySettings)) {
         ReplaceSharedFile(factory + kConfigName, factorySettings.data(), factorySettings.size());
     }
+    return fromStoredCopy;
 }
 
 bool CTrailPilotView::KeepsUnsavedWorkingCopy(const CString& stored, const CString& working) const {
@@ -170,9 +177,14 @@ void CTrailPilotView::CommitConfig() {
     const CString working = m_Common->GetTmpPath();
     const CString factory = m_Common->GetAppPath() + u"INIT\\";
     CFileScrambler scrambler;
+    // A run whose settings the flash did not take at the start commits only what it can write now: a
+    // working copy that is not this run's (one left by an earlier run, or none) never replaces the stored
+    // copy.
+    const bool committable =
+        !m_SettingsOnlyInMemory || (m_Common->m_Config != nullptr && m_Common->m_Config->Save() == 1);
     // The working copy goes only once the stored copy holds it: a failed commit leaves it for the next
     // start, which keeps it (RestoreWorkingConfig).
-    if (scrambler.CopyScrambled(working + kConfigName, working + StoredCopyName()) == 1) {
+    if (committable && scrambler.CopyScrambled(working + kConfigName, working + StoredCopyName()) == 1) {
         DeleteFile(working + kConfigName);
     }
     // Handed to the updater, the factory settings' working copy is read by it after the program has ended.

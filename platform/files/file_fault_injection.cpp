@@ -1,5 +1,8 @@
 #include "platform/files/file_fault_injection.h"
 
+#include "platform/files/device_path_resolver.h"
+
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -19,6 +22,23 @@ struct ArmedFault {
 ArmedFault& Fault() {
     static ArmedFault fault;
     return fault;
+}
+
+struct ReadOnlyFolder {
+    std::mutex mutex;
+    std::atomic<bool> armed{false};
+    std::filesystem::path host;
+    DWORD error = ERROR_SUCCESS;
+    unsigned long serial = 0;
+};
+
+ReadOnlyFolder& ReadOnly() {
+    static ReadOnlyFolder folder;
+    return folder;
+}
+
+bool Within(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
 }
 
 } // namespace
@@ -63,4 +83,34 @@ bool CFileFaultInjection::Fired() const {
     ArmedFault& fault = Fault();
     std::lock_guard lock(fault.mutex);
     return fault.serial == m_serial && fault.fired;
+}
+
+CReadOnlyFolderInjection::CReadOnlyFolderInjection(std::u16string_view deviceFolder, DWORD error) {
+    ReadOnlyFolder& folder = ReadOnly();
+    std::filesystem::path host = ResolveDevicePath(deviceFolder).host.lexically_normal();
+    if (!host.has_filename())
+        host = host.parent_path(); // a trailing separator names the same folder
+    std::lock_guard lock(folder.mutex);
+    folder.host = std::move(host);
+    folder.error = error;
+    m_serial = ++folder.serial;
+    folder.armed.store(!folder.host.empty(), std::memory_order_release);
+}
+
+CReadOnlyFolderInjection::~CReadOnlyFolderInjection() {
+    ReadOnlyFolder& folder = ReadOnly();
+    std::lock_guard lock(folder.mutex);
+    if (folder.serial == m_serial)
+        folder.armed.store(false, std::memory_order_release);
+}
+
+bool FolderWriteRefused(const std::filesystem::path& host) {
+    ReadOnlyFolder& folder = ReadOnly();
+    if (!folder.armed.load(std::memory_order_acquire))
+        return false;
+    std::lock_guard lock(folder.mutex);
+    if (!folder.armed.load(std::memory_order_relaxed) || !Within(host.lexically_normal(), folder.host))
+        return false;
+    SetLastError(folder.error);
+    return true;
 }

@@ -6,6 +6,9 @@
 #include "platform/base/last_error.h"
 #include "platform/base/wintypes.h"
 
+#include <filesystem>
+#include <string_view>
+
 enum class FileFault {
     Write,  // WriteFile, CFile::Write, the writes of a _wfopen stream, CopyFile's writes
     Flush,  // FlushFileBuffers, CFile::Flush
@@ -47,3 +50,24 @@ private:
     // Tells this guard's fault from a later one.
     unsigned long m_serial;
 };
+
+// Makes a folder of the device read only for its lifetime, as a flash mounted read only or too full to take
+// even an empty file: nothing at or below it can be created, opened for writing, moved, deleted, made or
+// removed, and each such operation fails with the error given (a read-only mount reports
+// ERROR_ACCESS_DENIED, a full one ERROR_DISK_FULL). Reading is not touched. One folder at a time, for every
+// thread: a new guard replaces the folder of one that is still alive.
+class CReadOnlyFolderInjection {
+public:
+    explicit CReadOnlyFolderInjection(std::u16string_view deviceFolder, DWORD error = ERROR_ACCESS_DENIED);
+    ~CReadOnlyFolderInjection();
+    CReadOnlyFolderInjection(const CReadOnlyFolderInjection&) = delete;
+    CReadOnlyFolderInjection& operator=(const CReadOnlyFolderInjection&) = delete;
+
+private:
+    unsigned long m_serial;
+};
+
+// Called by the file code before it changes what lies at a host path: true when the path lies in the
+// read-only folder, with the last error set to the guard's error. Costs one atomic load while no folder is
+// read only.
+bool FolderWriteRefused(const std::filesystem::path& host);

@@ -81,7 +81,7 @@ bool ResolveForRemoval(LPCWSTR path, bool file, ResolvedPath& resolved, struct s
         return Fail(resolved.MissingError());
     if (file && resolved.trailingSeparator)
         return Fail(ERROR_INVALID_NAME);
-    if (!CheckSafeToModify(resolved))
+    if (!CheckSafeToModify(resolved) || FolderWriteRefused(resolved.host))
         return false;
     if (lstat(resolved.host.c_str(), &info) != 0)
         return Fail(Win32ErrorFromErrno(errno));
@@ -132,6 +132,8 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES /*security*/) {
         return Fail(ERROR_ALREADY_EXISTS);
     if (resolved.isMappedRoot || !resolved.parentExists)
         return Fail(ERROR_PATH_NOT_FOUND);
+    if (FolderWriteRefused(resolved.host))
+        return FALSE;
     if (mkdir(resolved.host.c_str(), 0777) != 0)
         return Fail(Win32ErrorFromErrno(errno));
     ForgetFolderListings();
@@ -189,7 +191,8 @@ BOOL MoveFileW(LPCWSTR existing, LPCWSTR newName) {
     ResolvedPath source, target;
     if (!ResolveTransfer(existing, newName, source, target))
         return FALSE;
-    if (!CheckSafeToModify(source) || !CheckSafeToModify(target))
+    if (!CheckSafeToModify(source) || !CheckSafeToModify(target) || FolderWriteRefused(source.host) ||
+        FolderWriteRefused(target.host))
         return FALSE;
     if (!target.parentExists)
         return Fail(ERROR_PATH_NOT_FOUND);

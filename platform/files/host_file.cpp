@@ -157,6 +157,9 @@ std::shared_ptr<CHostFile> CHostFile::Open(std::u16string_view devicePath, const
 
     const bool wantsRead = request.access & GENERIC_READ;
     const bool wantsWrite = request.access & GENERIC_WRITE;
+    const bool mayCreate = creation != OPEN_EXISTING && creation != TRUNCATE_EXISTING && !path.exists;
+    if ((wantsWrite || mayCreate) && FolderWriteRefused(path.host))
+        return nullptr;
     int flags = (wantsRead && wantsWrite) ? O_RDWR : wantsWrite ? O_WRONLY : O_RDONLY;
     // Not blocking keeps a FIFO from stalling the open; it is refused below.
     flags |= O_CLOEXEC | O_NONBLOCK | (request.append ? O_APPEND : 0);

@@ -38,6 +38,8 @@ std::vector<std::string> FuzzSeeds() {
         Line({"--setting", "SETTING_VERSION=9.9", "--setting", "LANG=KLINGON"}),
         Line({"--setting", "GPS_COM_PORT=" + std::string(127, 'A'), "--setting", "NAVIBACK_COLOR=20a0FF"}),
         Line({"--setting", "GPS_COM_PORT=COM1:\nLANG=JAPANESE", "--setting", "SCALE_NO=11"}),
+        Line({"--setting", "GPS_COM_PORT=*COM2", "--setting", "MAX_REGIST_POINT_CNT=0", "--setting",
+              "MAX_REGIST_GOAL_CNT=-1"}),
         Line({"--program-folder", "/card", "--device-root", "/root", "--script", "s.txt", "--help"}),
     };
 }

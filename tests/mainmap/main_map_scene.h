@@ -16,7 +16,9 @@
 #include "tools/writers/config_file_writer.h"
 #include "tools/writers/pack_archive_writer.h"
 #include "tools/writers/sample_world.h"
+#include "tools/writers/sample_world_factory.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -91,6 +93,10 @@ protected:
     static void SetUpTestSuite() {
         s_Device = std::make_unique<CTempDevice>();
         WriteSampleWorld(*s_Device);
+        // The screens start without stored points: no factory point file stands in for one that a test
+        // leaves out of the working folder.
+        for (const char16_t* name : {u"POINTPIN.DAT", u"POINTGOAL.DAT", u"POINTSTART.DAT", u"POINTWAY.DAT"})
+            std::filesystem::remove(s_Device->HostPath(std::u16string(SAMPLE_WORLD_FACTORY_FOLDER) + name));
         PackArchiveDesc archive;
         for (const auto& [name, bytes] : MainMapSkin())
             archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});

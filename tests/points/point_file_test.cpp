@@ -1,3 +1,4 @@
+#include "platform/files/file_fault_injection.h"
 #include "points/point_categories.h"
 #include "points/point_file.h"
 #include "tests/common/save_failure_walk.h"
@@ -180,6 +181,43 @@ TEST_F(PointFileTest, TheTemporaryTwinStandsInForAMissingFileUntilTheNextSave) {
     ASSERT_TRUE(points->Save());
     EXPECT_EQ(OnDisk(), Expected(Sample()));
     EXPECT_FALSE(fs::exists(HostTemporary()));
+}
+
+// The start copies the factory file into the point folder; where the flash took no copy (full, or mounted
+// read only), the factory list stands in for the file. Saves go to the file, never to the factory copy, and
+// a file or twin that is there is the list.
+TEST_F(PointFileTest, TheFactoryCopyStandsInForAFileTheFlashDidNotTake) {
+    const std::u16string factory = u"\\Storage Card\\INIT\\POINTPIN.DAT";
+    const std::string factoryBytes = AsString(PointFileBytes(Sample()));
+    device.WriteFile(factory, factoryBytes);
+    EXPECT_EQ(FactoryPointFilePath(common, u"POINTPIN.DAT"), CString(factory));
+    const auto open = [&] { return std::make_unique<CPointFile>(&common, kPath, kIconFolder, factory); };
+    {
+        const CReadOnlyFolderInjection flash(u"\\Storage Card\\tmp");
+        auto points = open();
+        ASSERT_EQ(points->GetCount(), 4);
+        EXPECT_EQ(points->GetName(1), u"青葉市役所");
+        EXPECT_EQ(points->GetIconWidth(0), 16);
+        EXPECT_EQ(points->GetPath(), kPath);
+        points->Remove(0);
+        EXPECT_FALSE(points->Save());
+        EXPECT_TRUE(points->Reload());
+        EXPECT_EQ(points->GetCount(), 4);
+    }
+    EXPECT_FALSE(fs::exists(Host()));
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.HostPath(factory)), factoryBytes);
+    EXPECT_FALSE(fs::exists(device.HostPath(factory + u"_damaged")));
+
+    // Once the flash takes files, the list goes to the file and is the list from then on.
+    {
+        auto points = open();
+        points->Remove(0);
+    }
+    auto points = open();
+    EXPECT_EQ(points->GetCount(), 3);
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.HostPath(factory)), factoryBytes);
+    fs::rename(Host(), HostTemporary());
+    EXPECT_EQ(open()->GetCount(), 3) << "the twin of a save cut short";
 }
 
 TEST_F(PointFileTest, TextsLongerThanTheirLengthFieldsAreCutWhole) {

@@ -457,6 +457,21 @@ TEST_F(LauncherTest, AStartThatDoesNotRunSaysItsSettingsWereNotStored) {
     }
 }
 
+// A device root that cannot be locked is no flash to run on: the start ends at once and says why, where a
+// flash that takes no file runs on what it holds.
+TEST_F(LauncherTest, ADeviceRootThatCannotBeLockedEndsTheStartWithItsMessage) {
+    fs::remove_all(DeviceRoot());
+    std::ofstream(DeviceRoot()) << "a file, not a folder\n";
+    CChildProgram program(WithScript(Script("root.txt", kToTheMap)), "");
+    ASSERT_TRUE(program.WaitForEnd(kHangGuard));
+    EXPECT_EQ(program.Code(), 1) << program.Errors();
+    EXPECT_NE(program.Errors().find("maplark: the device root " + DeviceRoot().string() +
+                                    " cannot be used: its one-copy lock"),
+              std::string::npos)
+        << program.Errors();
+    EXPECT_EQ(CDeviceFiles::ReadHostFile(DeviceRoot()), "a file, not a folder\n");
+}
+
 TEST_F(LauncherTest, AShotIntoAMissingFolderEndsTheScriptNamingItsLine) {
     const fs::path missing = DeviceRoot() / "no such folder" / "map.png";
     const fs::path after = DeviceRoot() / "after.png";

@@ -14,14 +14,12 @@
 #include "search/dlg_address.h"
 #include "tests/fixtures/engine_route_points.h"
 #include "tests/fixtures/fix_track.h"
-#include "tests/fixtures/nmea_fix_sentences.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/program/heard_prompts.h"
 #include "tests/program/program_run.h"
-#include "tools/writers/raw_gps_log_writer.h"
+#include "tests/program/replayed_receiver.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -39,33 +37,17 @@ class RouteJourneyTest : public CProgramRunTest {
 protected:
     void TearDown() override {
         CProgramRunTest::TearDown();
-        std::error_code ignored;
-        fs::remove(Device().Card() / "REPLAY.R2", ignored);
-        fs::remove(Device().Card() / "tmp" / "replay.log", ignored);
+        StopReplaying(Device());
     }
 
-    // The receiver of the next start replays the track: a raw log of one fix per poll of the receiver,
-    // and the file that asks for the replay. The factory settings name the receiver's port, which a
-    // replay needs; a first run ends from the menu, which keeps the settings.
+    // The receiver of the next start replays the track; a first run ends from the menu, which keeps the
+    // settings.
     void ReplayAtNextStart(const CFixTrack& track) {
-        std::vector<RawLogPoll> polls;
-        for (const TrackFix& f : track.Fixes())
-            polls.push_back({SentencesOf(f.fix)});
-        fs::create_directories(Device().Card() / "tmp");
-        std::ofstream(Device().Card() / "tmp" / "replay.log", std::ios::binary) << RawGpsLogBytes(polls);
-        std::ofstream(Device().Card() / "REPLAY.R2") << "replay\n";
-
+        ReplayAtTheComingStarts(Device(), track);
         ToTheMap();
         Tap(kMapMenu);
         Tap(kMenuEnd);
         EXPECT_EQ(Run(), 0);
-    }
-    // A track that stands at a point for the time given, a fix each poll of the receiver.
-    static CFixTrack StandingAt(MapPoint at, int seconds) {
-        CNaviCommon common;
-        CFixTrack track(common, {.periodMs = 500});
-        track.Drive({at, MapPoint{at.x + 1, at.y}}, 1.0).Stand(seconds * 2);
-        return track;
     }
 
     // From the map: the menu, the address search down to 青葉市 中央 2-3, the map at the address, the goal

@@ -212,6 +212,89 @@ TEST_F(ViewSettingsTest, AFailedCommitKeepsTheWorkingCopyForTheNextStart) {
     EXPECT_EQ(Setting(*again, u"SOUND"), u"NO");
 }
 
+// A flash that takes no file, full or mounted read only, still gives the run the settings it stores: they
+// are read from the stored copy, or from the factory copy where there is none. A change cannot be saved
+// there, and the stored copy stays as it was.
+TEST_F(ViewSettingsTest, AFlashThatTakesNoWorkingCopyRunsOnTheStoredSettingsAndKeepsThem) {
+    const std::string stored = Stored(
+        {{u"SETTING_VERSION", u"3"}, {u"LANG", u"ENGLISH"}, {u"SOUND", u"NO"}, {u"GPS_COM_PORT", u"COM2:"}});
+    const struct {
+        const char* legend;
+        DWORD error;
+        bool storedCopy;
+    } cases[] = {
+        {"read only", ERROR_ACCESS_DENIED, true},
+        {"full", ERROR_DISK_FULL, true},
+        {"read only, before any run stored settings", ERROR_ACCESS_DENIED, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Host(kWorking));
+        fs::create_directories(Host(kWorking));
+        if (c.storedCopy) {
+            device.WriteFile(kWorking + u"SYSCONFIG.DAT", stored);
+        }
+        {
+            const CReadOnlyFolderInjection flash(u"\\ResidentFlash", c.error);
+            auto view = Start();
+            EXPECT_FALSE(Exists(kWorking + u"CONFIG.DAT")) << c.legend;
+            EXPECT_EQ(view->GetCommon()->GetLanguage(), c.storedCopy ? 1 : 0) << c.legend;
+            EXPECT_EQ(Setting(*view, u"SOUND"), c.storedCopy ? u"NO" : u"YES") << c.legend;
+            EXPECT_EQ(Setting(*view, u"SETTING_VERSION"), u"3") << c.legend;
+            // A change is the run's, though it cannot be saved.
+            view->GetCommon()->m_Config->SetString(u"LANG", u"JAPANESE");
+            EXPECT_EQ(view->GetCommon()->m_Config->Save(), 0) << c.legend;
+            EXPECT_EQ(Setting(*view, u"LANG"), u"JAPANESE") << c.legend;
+        }
+        EXPECT_FALSE(Exists(kWorking + u"CONFIG.DAT")) << c.legend;
+        if (c.storedCopy) {
+            EXPECT_EQ(Read(kWorking + u"SYSCONFIG.DAT"), stored) << c.legend;
+        } else {
+            EXPECT_FALSE(Exists(kWorking + u"SYSCONFIG.DAT")) << c.legend;
+        }
+    }
+}
+
+// A start that could not write the working copy leaves the one an earlier run left beside the stored copy:
+// however the flash fares by the shut-down, that older copy never takes the stored copy's place.
+TEST_F(ViewSettingsTest, AWorkingCopyTheStartCouldNotReplaceIsNeverCommitted) {
+    const std::string stored = Stored({{u"SETTING_VERSION", u"3"}, {u"LANG", u"ENGLISH"}});
+    const std::string older = Settings({{u"SETTING_VERSION", u"3"}, {u"LANG", u"JAPANESE"}});
+    const auto leaveOlderCopy = [&] {
+        device.WriteFile(kWorking + u"SYSCONFIG.DAT", stored);
+        device.WriteFile(kWorking + u"CONFIG.DAT", older);
+        fs::last_write_time(Host(kWorking + u"CONFIG.DAT"),
+                            fs::last_write_time(Host(kWorking + u"SYSCONFIG.DAT")) - std::chrono::minutes(5));
+    };
+    leaveOlderCopy();
+    {
+        // The flash stays read only: nothing is committed.
+        const CReadOnlyFolderInjection flash(u"\\ResidentFlash");
+        auto view = Start();
+        EXPECT_EQ(view->GetCommon()->GetLanguage(), 1);
+    }
+    EXPECT_EQ(Read(kWorking + u"SYSCONFIG.DAT"), stored);
+    EXPECT_EQ(Read(kWorking + u"CONFIG.DAT"), older);
+
+    // The flash takes files again by the shut-down (the write at the start failed once): the run's own
+    // settings are committed, with the change it made.
+    leaveOlderCopy();
+    {
+        auto view = [&] {
+            // The working copy is the first file the start writes.
+            const CFileFaultInjection full(FileFault::Write, 1, ERROR_DISK_FULL);
+            auto started = Start();
+            EXPECT_TRUE(full.Fired());
+            return started;
+        }();
+        EXPECT_EQ(Read(kWorking + u"CONFIG.DAT"), older);
+        view->GetCommon()->m_Config->SetString(u"SOUND", u"NO");
+    }
+    EXPECT_FALSE(Exists(kWorking + u"CONFIG.DAT"));
+    auto again = Start();
+    EXPECT_EQ(again->GetCommon()->GetLanguage(), 1);
+    EXPECT_EQ(Setting(*again, u"SOUND"), u"NO");
+}
+
 TEST_F(ViewSettingsTest, AnExistingPointFileIsNeverOverwrittenByTheFactoryOne) {
     device.WriteFile(kWorking + u"MARK\\POINTGOAL.DAT", "my goal");
     auto view = Start();

@@ -101,3 +101,40 @@ TEST(FileFaultInjectionTest, AFullMediumTakesPartOfTheFailingWriteAndFailsEveryW
     // The first failing write put its first three bytes on the medium, the next one none.
     EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "full.bin"), "abcdei");
 }
+
+TEST(FileFaultInjectionTest, AReadOnlyFolderRefusesEveryChangeBelowItAndStillReads) {
+    CTempDevice device;
+    device.WriteFile(u"\\Flash\\Sub\\kept.bin", "kept");
+    device.WriteFile(u"\\outside.bin", "outside");
+    {
+        const CReadOnlyFolderInjection flash(u"\\flash", ERROR_DISK_FULL);
+        const auto refused = [](const char* what, BOOL done) {
+            EXPECT_FALSE(done) << what;
+            EXPECT_EQ(GetLastError(), ERROR_DISK_FULL) << what;
+        };
+        refused("a new file", CreateFileW(u"\\Flash\\new.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                          nullptr) != INVALID_HANDLE_VALUE);
+        refused("a file opened for writing", CreateFileW(u"\\Flash\\Sub\\kept.bin", GENERIC_WRITE, 0, nullptr,
+                                                         OPEN_EXISTING, 0, nullptr) != INVALID_HANDLE_VALUE);
+        refused("a stream", _wfopen(u"\\Flash\\s.bin", u"wb") != nullptr);
+        refused("a copy into it", CopyFileW(u"\\outside.bin", u"\\Flash\\copy.bin", FALSE));
+        refused("a move into it", MoveFileW(u"\\outside.bin", u"\\Flash\\moved.bin"));
+        refused("a move out of it", MoveFileW(u"\\Flash\\Sub\\kept.bin", u"\\moved.bin"));
+        refused("a delete", DeleteFileW(u"\\Flash\\Sub\\kept.bin"));
+        refused("a new folder", CreateDirectoryW(u"\\Flash\\New", nullptr));
+        refused("a folder removed", RemoveDirectoryW(u"\\Flash\\Sub"));
+
+        EXPECT_TRUE(CopyFileW(u"\\Flash\\Sub\\kept.bin", u"\\copy.bin", FALSE)) << "reading goes on";
+        FILE* stream = _wfopen(u"\\Flash\\Sub\\kept.bin", u"rb");
+        EXPECT_NE(stream, nullptr);
+        if (stream != nullptr)
+            std::fclose(stream);
+        EXPECT_TRUE(CreateDirectoryW(u"\\FlashCard", nullptr)) << "a folder beside it is no part of it";
+    }
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "Flash" / "Sub" / "kept.bin"), "kept");
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "copy.bin"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(device.Root() / "Flash" / "new.bin"));
+    // The guard is gone: the folder takes changes again.
+    EXPECT_TRUE(MoveFileW(u"\\outside.bin", u"\\Flash\\moved.bin"));
+    EXPECT_TRUE(DeleteFileW(u"\\Flash\\Sub\\kept.bin"));
+}
