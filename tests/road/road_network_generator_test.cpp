@@ -105,9 +105,15 @@ TEST_F(RoadNetworkGeneratorTest, MeshesJoinAtTheirBordersAndRegulationsNameRealL
         borders += static_cast<std::int64_t>(mesh.borders.size());
         regulations += static_cast<std::int64_t>(mesh.regulations.size());
         for (std::size_t l = 0; l < mesh.links.size(); ++l) {
-            const int roadClass = RoadClassOf(mesh.links[l].attribute);
+            const std::uint32_t attribute = mesh.links[l].attribute;
+            const int roadClass = RoadClassOf(attribute);
             classes.insert(roadClass);
             EXPECT_EQ(mesh.linkLevels[l], RoadLevelOfClass(roadClass)) << "link " << l;
+            // A highway's main line runs both ways; its ramps one way. No other road is a facility.
+            const int facility = roadClass != 0                                 ? 0
+                                 : RoadOneWayOf(attribute) == ROAD_ONE_WAY_NONE ? ROAD_FACILITY_MAIN_LINE
+                                                                                : ROAD_FACILITY_RAMP;
+            EXPECT_EQ(RoadFacilityOf(attribute), facility) << "link " << l;
         }
         // Every border join names the same place in an edge neighbour, which joins back.
         for (const BorderNodeLink& border : mesh.borders) {

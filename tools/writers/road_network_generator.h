@@ -11,7 +11,8 @@
 // - highways (class 0, level 1) run east-west through the middle row of meshes and, with a highway spacing,
 //   through every spacing-th row and column from the middle ones on, so that they make a grid; each has an
 //   interchange with an exit and an entrance ramp to the national-road crossing of every mesh, and where
-//   two cross they meet at a junction node;
+//   two cross they meet at a junction node; their main lines are of facility kind ROAD_FACILITY_MAIN_LINE,
+//   their ramps of ROAD_FACILITY_RAMP;
 // - turn bans (a left turn forbidden) at a share of the main-road crossings and weekday school-hours closings
 //   on a share of the class-8 links.
 // Everything is drawn from the seed by position, so a mesh is the same whatever the size of the grid.
