@@ -124,6 +124,9 @@ private:
         return m_names != nullptr ? m_names->Add(code, name) : -1;
     }
     std::u16string MainRoadName(bool vertical, int i) const;
+    // The class of a street link between two points of the mesh: the line's class, but a narrow street whose
+    // middle lies in a car-street area is a car street.
+    int StreetClass(int lineClass, RoadLocalPoint a, RoadLocalPoint b) const;
     void AddStreets(bool vertical);
     // The highways of the mesh with their ends on its edges; where an east-west and a north-south highway
     // cross they share a junction node.
@@ -178,6 +181,21 @@ std::u16string CMeshBuilder::MainRoadName(bool vertical, int i) const {
     return std::u16string(FromUtf8(text).View());
 }
 
+int CMeshBuilder::StreetClass(int lineClass, RoadLocalPoint a, RoadLocalPoint b) const {
+    if (lineClass != 8) {
+        return lineClass;
+    }
+    const MapPoint corner = RoadMeshCorner(m_mesh->meshCode);
+    const std::int32_t x = corner.x + (a.x + b.x) / 2;
+    const std::int32_t y = corner.y + (a.y + b.y) / 2;
+    for (const RoadNetworkDesc::CarStreetArea& area : m_desc.carStreetAreas) {
+        if (std::abs(x - area.middle.x) <= area.halfSide && std::abs(y - area.middle.y) <= area.halfSide) {
+            return 6;
+        }
+    }
+    return lineClass;
+}
+
 void CMeshBuilder::AddStreets(bool vertical) {
     for (int i = 1; i < m_k; ++i) {
         const int roadClass = LineClass(i);
@@ -197,11 +215,11 @@ void CMeshBuilder::AddStreets(bool vertical) {
         for (int j = first; j < last; ++j) {
             const std::int32_t from = vertical ? NodeAt(i, j) : NodeAt(j, i);
             const std::int32_t to = vertical ? NodeAt(i, j + 1) : NodeAt(j + 1, i);
+            const RoadLocalPoint a = m_mesh->nodes[static_cast<std::size_t>(from)].position;
+            const RoadLocalPoint b = m_mesh->nodes[static_cast<std::size_t>(to)].position;
             std::vector<RoadLocalPoint> via;
             if (!main) {
                 // A kink beside the middle of the street.
-                const RoadLocalPoint a = m_mesh->nodes[static_cast<std::size_t>(from)].position;
-                const RoadLocalPoint b = m_mesh->nodes[static_cast<std::size_t>(to)].position;
                 const std::int32_t room = std::max<std::int32_t>((Place(1) - Place(0)) / 8, 1);
                 const auto kink = static_cast<std::int32_t>(
                                       Draw(m_desc, m_column, m_row, kKink,
@@ -212,7 +230,8 @@ void CMeshBuilder::AddStreets(bool vertical) {
                                        : RoadLocalPoint{(a.x + b.x) / 2, a.y + kink});
             }
             const std::int32_t link =
-                AddLink(from, to, {.roadClass = roadClass, .oneWay = oneWay}, nameOffset, std::move(via));
+                AddLink(from, to, {.roadClass = StreetClass(roadClass, a, b), .oneWay = oneWay}, nameOffset,
+                        std::move(via));
             const std::size_t at = static_cast<std::size_t>(vertical ? i * (m_k + 1) + j : j * (m_k + 1) + i);
             (vertical ? m_northLinks : m_eastLinks)[at] = link;
         }
