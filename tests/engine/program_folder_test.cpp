@@ -1,12 +1,18 @@
 // The sample world read back as the program reads it: a complete program folder, opened with the start-up's
-// paths, whose layers open, whose map draws at every scale, whose registered points are linked by routes and
-// whose factory settings hold every key.
+// paths, whose layers open, whose map draws at every scale, whose registered points are linked by routes,
+// whose factory settings hold every key and every place of whose searches can be the goal of a car route.
 #include "common/config_file.h"
+#include "engine/address.h"
+#include "engine/poi_file.h"
 #include "engine/poi_layer.h"
+#include "engine/telephone_data.h"
+#include "engine/travel_file.h"
 #include "engine/travel_layer.h"
 #include "map/build_map.h"
 #include "map/delivery_map.h"
 #include "map/vector_map_items.h"
+#include "platform/base/little_endian.h"
+#include "platform/base/utf8.h"
 #include "points/point_categories.h"
 #include "points/point_file.h"
 #include "road/road_network.h"
@@ -15,10 +21,18 @@
 #include "tools/writers/factory_settings.h"
 #include "tools/writers/sample_world.h"
 #include "tools/writers/sample_world_factory.h"
+#include "tools/writers/sample_world_places.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +51,113 @@ protected:
     CCommonServices& m_Common = m_Setup.m_Common;
     CNaviEngine& m_Engine = *m_Setup.m_Engine;
 };
+
+// A place that a search lists: the file that lists it, its name and where it is.
+struct ListedPlace {
+    const char* file;
+    CString name;
+    MapPoint position;
+};
+
+// Every record of the POI file and of the travel guide, block by block as the nearby searches walk them.
+void AddPointLayerPlaces(CNaviEngine& engine, std::vector<ListedPlace>& places) {
+    ASSERT_EQ(engine.LoadLayer(LAYER_POI, LAYER_OPEN), 1);
+    ASSERT_EQ(engine.LoadLayer(LAYER_TRAVEL, LAYER_OPEN), 1);
+    CPoi& poi = *engine.GetPoi();
+    CTravel& travel = *engine.GetTravel();
+    const auto eachBlock = [](CPointMeshLayer& layer, const auto& visit) {
+        const std::uint32_t token = layer.Lock();
+        for (std::uint32_t m = 0; m < layer.GetMeshCount(); ++m) {
+            if (const MeshCacheEntry* entry = layer.GetMeshData(layer.GetMeshIndex()[m].meshCode, token)) {
+                visit(static_cast<const std::uint8_t*>(entry->pData), entry->size);
+            }
+        }
+        layer.ClearCache(token);
+        layer.Unlock(token);
+    };
+    eachBlock(poi, [&](const std::uint8_t* block, std::size_t size) {
+        for (int kind = 0; kind < poi.GetKindCount(); ++kind) {
+            CPoiKindWalk walk(block, size, poi.GetKindCount(), kind);
+            PoiRecordView view;
+            while (walk.Next(&view)) {
+                PoiRecord record;
+                FillPoiRecord(view, record);
+                places.push_back({"POI", record.name, record.position});
+            }
+        }
+    });
+    eachBlock(travel, [&](const std::uint8_t* block, std::size_t size) {
+        CTravelBlockWalk walk(block, size);
+        TravelRecordView view;
+        std::size_t offset = 0;
+        while (walk.Next(&view, &offset)) {
+            TravelResult item;
+            FillTravelResult(view, item);
+            places.push_back({"GUIDEBOOK", item.name, item.position});
+        }
+    });
+}
+
+// Every number of the telephone file's index, looked up as the telephone search looks it up.
+void AddTelephonePlaces(CNaviEngine& engine, const CTempDevice& device, std::vector<ListedPlace>& places) {
+    std::ifstream file(device.HostPath(engine.GetTelPath().View()), std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_GE(bytes.size(), TEL_HEADER_SIZE);
+    const std::uint32_t count = ReadUInt32Le(&bytes[TEL_COUNT_AT]);
+    ASSERT_GE(bytes.size(), TEL_HEADER_SIZE + count * TEL_INDEX_ENTRY_SIZE);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        TelRecord record;
+        ASSERT_EQ(
+            engine.FindTelNumber(ReadUInt64Le(&bytes[TEL_HEADER_SIZE + i * TEL_INDEX_ENTRY_SIZE]), &record),
+            1);
+        places.push_back({"TELDATA", record.name, record.position});
+    }
+}
+
+// Every entry of the address tree, from the prefectures down to the house numbers (which count from 1).
+void AddAddressPlaces(CNaviEngine& engine, int level, int parent, const CString& above,
+                      std::vector<ListedPlace>& places) {
+    std::vector<AddressItem> items;
+    if (level <= ADDRESS_LEVEL_TOWN) {
+        CArray<AddressItem> list;
+        ASSERT_EQ(engine.GetAddressList(u"", level, parent, 1, list), 0);
+        items.assign(list.begin(), list.end());
+    } else {
+        const int count = engine.CountAddressList(u"", level, parent, 0);
+        for (int number = 1; number <= count; ++number) {
+            CString text;
+            text.Format(u"%d", number);
+            CArray<AddressItem> list;
+            ASSERT_EQ(engine.GetAddressList(text, level, parent, 0, list), 0);
+            ASSERT_EQ(list.GetSize(), 1) << ToUtf8(above) << " " << number;
+            items.push_back(list[0]);
+        }
+    }
+    for (const AddressItem& item : items) {
+        const CString name = above + item.name + u" ";
+        places.push_back({"ADDRDATA", name, item.position});
+        if (level < ADDRESS_LEVEL_HOUSE && item.childRef >= 0)
+            AddAddressPlaces(engine, level + 1, item.childRef, name, places);
+    }
+}
+
+// Two sights of the travel guide stand beyond every road: one in the bay, one on the beach west of the city's
+// streets. Where the guide's places stand is its writer's to mend (it moves both to the ends of roads); each
+// is let off here only while it stands where it stands now.
+struct PlaceOffTheRoads {
+    const char16_t* name;
+    MapPoint position;
+};
+constexpr PlaceOffTheRoads kSightsOffTheRoads[] = {{u"青葉湾", {-4000, -5500}},
+                                                   {u"青葉海浜公園", {-300, 3000}}};
+
+bool IsSightOffTheRoads(const ListedPlace& place) {
+    return std::any_of(std::begin(kSightsOffTheRoads), std::end(kSightsOffTheRoads),
+                       [&place](const PlaceOffTheRoads& sight) {
+                           return place.name == sight.name && place.position.x == sight.position.x &&
+                                  place.position.y == sight.position.y;
+                       });
+}
 
 } // namespace
 
@@ -164,5 +285,39 @@ TEST_F(ProgramFolderTest, TheFactoryPointFilesAreCopiedIntoTheWorkingFolder) {
             EXPECT_EQ(points.GetName(i), desc.records[static_cast<std::size_t>(i)].name);
             EXPECT_EQ(points.GetX(i), desc.records[static_cast<std::size_t>(i)].x);
         }
+    }
+}
+
+// Every place that the searches list, from the POI file, the travel guide, the telephone file, the address
+// file and the factory point files (the shops, restaurants, stations, campsites, roadside stations,
+// interchanges, sights, lodgings, halls, districts, chome and houses), can be the goal of a car route: a road
+// that the car searches read lies within their reach of it. Each position once, from the middle of the city.
+TEST_F(ProgramFolderTest, EveryPlaceTheSearchesListIsTheGoalOfACarRoute) {
+    std::vector<ListedPlace> places;
+    AddPointLayerPlaces(m_Engine, places);
+    AddTelephonePlaces(m_Engine, Device(), places);
+    AddAddressPlaces(m_Engine, ADDRESS_LEVEL_PREFECTURE, 0, u"", places);
+    for (const auto& [name, desc] : SampleWorldFactoryPoints(m_Common)) {
+        CPointFile points(&m_Common, CString(kProgramPointFolder) + name, CString());
+        for (int i = 0; i < points.GetCount(); ++i)
+            places.push_back({"INIT", points.GetName(i), points.GetPoint(i)});
+    }
+    std::map<std::string, int> listed;
+    for (const ListedPlace& place : places)
+        ++listed[place.file];
+    for (const char* file : {"POI", "GUIDEBOOK", "TELDATA", "ADDRDATA", "INIT"})
+        EXPECT_GT(listed[file], 0) << file;
+
+    const MapPoint city{SAMPLE_WORLD_TOWNS[0].x, SAMPLE_WORLD_TOWNS[0].y};
+    const std::vector<SearchCondition> conditions{SearchCondition{.costMode = 2, .roadPreference = 2}};
+    std::set<std::pair<std::int32_t, std::int32_t>> routed;
+    for (const ListedPlace& place : places) {
+        if (IsSightOffTheRoads(place) || !routed.insert({place.position.x, place.position.y}).second)
+            continue;
+        MapPoint goal = place.position;
+        EXPECT_EQ(m_Engine.SearchRoute(&city, 0, &goal, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR,
+                                       conditions, 0, nullptr),
+                  0)
+            << place.file << " " << ToUtf8(place.name) << " (" << goal.x << ", " << goal.y << ")";
     }
 }

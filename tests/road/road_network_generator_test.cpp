@@ -4,6 +4,7 @@
 #include "tests/road/road_test_support.h"
 #include "tools/writers/road_network_generator.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -105,9 +106,15 @@ TEST_F(RoadNetworkGeneratorTest, MeshesJoinAtTheirBordersAndRegulationsNameRealL
         borders += static_cast<std::int64_t>(mesh.borders.size());
         regulations += static_cast<std::int64_t>(mesh.regulations.size());
         for (std::size_t l = 0; l < mesh.links.size(); ++l) {
-            const int roadClass = RoadClassOf(mesh.links[l].attribute);
+            const std::uint32_t attribute = mesh.links[l].attribute;
+            const int roadClass = RoadClassOf(attribute);
             classes.insert(roadClass);
             EXPECT_EQ(mesh.linkLevels[l], RoadLevelOfClass(roadClass)) << "link " << l;
+            // A highway's main line runs both ways; its ramps one way. No other road is a facility.
+            const int facility = roadClass != 0                                 ? 0
+                                 : RoadOneWayOf(attribute) == ROAD_ONE_WAY_NONE ? ROAD_FACILITY_MAIN_LINE
+                                                                                : ROAD_FACILITY_RAMP;
+            EXPECT_EQ(RoadFacilityOf(attribute), facility) << "link " << l;
         }
         // Every border join names the same place in an edge neighbour, which joins back.
         for (const BorderNodeLink& border : mesh.borders) {
@@ -200,6 +207,30 @@ TEST_F(RoadNetworkGeneratorTest, TheHighwayGridIsOneNetworkAtTheTopLevel) {
     EXPECT_EQ(components.size(), 1U);
     // Every mesh but those off both the highway rows and the highway columns (2 columns x 3 rows).
     EXPECT_EQ(highwayMeshes.size(), 30U - 6U);
+}
+
+// In a car-street area every street that would be of class 8 is of class 6, so that the car searches, which
+// read up to level 4, find a street by every place there; outside it the class-8 streets stay.
+TEST_F(RoadNetworkGeneratorTest, TheNarrowStreetsOfACarStreetAreaAreCarStreets) {
+    RoadNetworkDesc desc = SmallGrid();
+    const MapPoint corner = RoadMeshCorner(desc.southWestMesh);
+    const RoadNetworkDesc::CarStreetArea area{{corner.x + 15000, corner.y + 15000}, 3000};
+    desc.carStreetAreas.push_back(area);
+    std::map<bool, std::set<int>> classesByInside;
+    for (const RoadMeshModel& mesh : GeneratedRoadMeshes(desc)) {
+        const MapPoint origin = RoadMeshCorner(mesh.meshCode);
+        for (const RoadModelLink& link : mesh.links) {
+            const RoadLocalPoint a = mesh.nodes[static_cast<std::size_t>(link.from)].position;
+            const RoadLocalPoint b = mesh.nodes[static_cast<std::size_t>(link.to)].position;
+            const bool inside = std::abs(origin.x + (a.x + b.x) / 2 - area.middle.x) <= area.halfSide &&
+                                std::abs(origin.y + (a.y + b.y) / 2 - area.middle.y) <= area.halfSide;
+            classesByInside[inside].insert(RoadClassOf(link.attribute));
+            EXPECT_EQ(link.level, RoadLevelOfClass(RoadClassOf(link.attribute)));
+        }
+    }
+    EXPECT_FALSE(classesByInside[true].contains(8));
+    EXPECT_TRUE(classesByInside[true].contains(6));
+    EXPECT_TRUE(classesByInside[false].contains(8));
 }
 
 TEST_F(RoadNetworkGeneratorTest, TheSeedDecidesTheNetwork) {

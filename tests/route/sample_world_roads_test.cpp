@@ -1,7 +1,9 @@
 // The sample world's roads read back: every road attribute record names nodes that links of the road
 // network join, the junction pictures are in their archives, the speed cameras are found on their links, the
-// expressway runs over 100 km and a route leads from the city to the far town.
+// expressway runs over 100 km and a route leads from the city to the far town, and every kind of route from
+// the city to each town takes a time that fits its length.
 #include "common/pack_file.h"
+#include "platform/base/utf8.h"
 #include "road/speed_cameras.h"
 #include "route/route_engine.h"
 #include "tests/road/road_test_support.h"
@@ -10,8 +12,11 @@
 #include "tools/writers/sample_world_places.h"
 #include "tools/writers/sample_world_roads.h"
 
+#include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
+#include <span>
 #include <tuple>
 
 namespace {
@@ -145,6 +150,72 @@ TEST_F(SampleWorldRoadsTest, TheExpresswayRunsOverAHundredKilometresFromTheCityT
     MapPoint last{};
     ASSERT_EQ(engine.GetPoint(engine.GetPointCount() - 1, &last), 1);
     EXPECT_LT(std::abs(last.x - goal.x) + std::abs(last.y - goal.y), 1000);
+}
+
+// The route kinds of the route panel, with the search conditions it asks for: highway first (also the
+// recommended route), ordinary roads first and the shortest distance by car; and on foot.
+constexpr SearchCondition kHighwayFirst{.costMode = 2, .roadPreference = 2, .roadSpeedSet = 1, .turnSet = 1};
+constexpr SearchCondition kOrdinaryFirst{.costMode = 2, .roadPreference = 0, .roadSpeedSet = 1, .turnSet = 1};
+constexpr SearchCondition kShortest{.costMode = 1, .roadPreference = 2};
+constexpr SearchCondition kWalking{.costMode = 1};
+
+// A found route's length in metres and its average speed in km/h.
+struct Trip {
+    double metres = 0.0;
+    double speed = 0.0;
+    bool highway = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const Trip& trip) {
+    return out << trip.metres / 1000.0 << " km at " << trip.speed << " km/h";
+}
+
+Trip TripOf(const RouteRecord& route) {
+    const RoutePoint& last = route.points.back();
+    return {static_cast<double>(last.distance), last.distance * 3.6 / std::max(last.time, 1),
+            route.usesHighway != 0};
+}
+
+// The times of every route kind from the city to each town, against their lengths. The time table times
+// the expressway's main line at 60 km/h, its ramps at 30, the national roads at 35 and the other streets at
+// 15 km/h, walking at 5 km/h, and adds seconds at turns and signals. So the expressway route, which runs
+// most of each trip on the expressway, is faster than any ordinary road could make it (35 km/h) and than the
+// route on ordinary roads; the ordinary route keeps off the expressway and to the ordinary roads' speeds;
+// the shortest route is no longer than the others; and a walk goes at a walker's pace.
+TEST_F(SampleWorldRoadsTest, EveryRouteKindToEachTownTakesATimePlausibleForItsLength) {
+    CTestRouteEngine engine(&m_common);
+    const SampleWorldTown& city = SAMPLE_WORLD_TOWNS[0];
+    const MapPoint start{city.x, city.y};
+    for (const SampleWorldTown& town : std::span(SAMPLE_WORLD_TOWNS).subspan(1)) {
+        SCOPED_TRACE(ToUtf8(town.name));
+        const MapPoint goal{town.x, town.y};
+        ASSERT_EQ(engine.SearchRoutes(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0,
+                                      ROUTE_MOVE_CAR, {kHighwayFirst, kOrdinaryFirst, kShortest}, 0),
+                  0);
+        ASSERT_EQ(engine.GetRouteCount(), 3);
+        const Trip highway = TripOf(engine.m_Routes[0]);
+        const Trip ordinary = TripOf(engine.m_Routes[1]);
+        const Trip shortest = TripOf(engine.m_Routes[2]);
+        ASSERT_EQ(engine.SearchRoutes(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0,
+                                      ROUTE_MOVE_WALK, {kWalking}, 0),
+                  0);
+        const Trip walk = TripOf(*engine.m_SelectedRoute);
+        SCOPED_TRACE(testing::Message() << "highway first " << highway << ", ordinary roads first "
+                                        << ordinary << ", shortest " << shortest << ", on foot " << walk);
+
+        EXPECT_TRUE(highway.highway);
+        EXPECT_GT(highway.speed, 35.0);
+        EXPECT_LE(highway.speed, 60.0);
+        EXPECT_GT(highway.speed, ordinary.speed);
+        EXPECT_FALSE(ordinary.highway);
+        EXPECT_GE(ordinary.speed, 15.0);
+        EXPECT_LE(ordinary.speed, 35.0);
+        EXPECT_LE(shortest.metres, std::min(highway.metres, ordinary.metres));
+        EXPECT_GE(shortest.speed, 15.0);
+        EXPECT_LE(shortest.speed, 60.0);
+        EXPECT_GT(walk.speed, 3.0);
+        EXPECT_LE(walk.speed, 5.0);
+    }
 }
 
 } // namespace

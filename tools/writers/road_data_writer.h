@@ -64,6 +64,14 @@ constexpr int RoadLevelOfClass(int roadClass) {
     return roadClass <= 1 ? 1 : roadClass <= 3 ? 2 : roadClass <= 5 ? 3 : roadClass == 6 ? 4 : 5;
 }
 
+// Facility kinds of a link (attribute bits 10-13) that the written networks use; a link that is no part of
+// a facility keeps 0. The route search times a highway link at the highway speed only when it is of kind 1
+// or 2, leaves the road names of kinds 3 to 5 out of the guidance and, where a highway branches, tells its
+// main line (kinds 1 and 2: 2 where each direction has links of its own) from its junction connectors (3),
+// ramps (5), side roads (6) and service and parking areas (7).
+constexpr int ROAD_FACILITY_MAIN_LINE = 1; // a main line whose two directions share its links
+constexpr int ROAD_FACILITY_RAMP = 5;      // a ramp between a main line and another road
+
 // ---- One mesh
 
 // Map units from the south-west corner of the mesh, 0 to 10000.

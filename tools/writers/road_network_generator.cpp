@@ -15,6 +15,10 @@ constexpr std::int32_t kHighwayY = 5060;       // clear of every street line of 
 constexpr std::int32_t kHighwayX = 5060;       // the same for the north-south highways
 constexpr std::int32_t kRampY = 5600;          // east-west highways: the interchange, east of the crossing
 constexpr std::int32_t kNorthSouthRamp = 4400; // north-south highways: the interchange, south of the crossing
+// The highways' links: the main line both ways, and the one-way ramps of the interchanges.
+constexpr RoadLinkAttribute kMainLine{.roadClass = 0, .facility = ROAD_FACILITY_MAIN_LINE};
+constexpr RoadLinkAttribute kRamp{
+    .roadClass = 0, .oneWay = ROAD_ONE_WAY_FORWARD, .facility = ROAD_FACILITY_RAMP};
 
 // ---- Numbers drawn from the seed by position
 
@@ -114,12 +118,15 @@ private:
         return m_gridNodes[static_cast<std::size_t>(i * (m_k + 1) + j)];
     }
     std::int32_t AddNode(RoadLocalPoint position, std::uint8_t attribute = 0, std::u16string name = {});
-    std::int32_t AddLink(std::int32_t from, std::int32_t to, int roadClass, int oneWay,
+    std::int32_t AddLink(std::int32_t from, std::int32_t to, RoadLinkAttribute attribute,
                          std::int32_t nameOffset, std::vector<RoadLocalPoint> via = {});
     std::int32_t NameOffset(std::uint16_t code, const std::u16string& name) {
         return m_names != nullptr ? m_names->Add(code, name) : -1;
     }
     std::u16string MainRoadName(bool vertical, int i) const;
+    // The class of a street link between two points of the mesh: the line's class, but a narrow street whose
+    // middle lies in a car-street area is a car street.
+    int StreetClass(int lineClass, RoadLocalPoint a, RoadLocalPoint b) const;
     void AddStreets(bool vertical);
     // The highways of the mesh with their ends on its edges; where an east-west and a north-south highway
     // cross they share a junction node.
@@ -147,12 +154,13 @@ std::int32_t CMeshBuilder::AddNode(RoadLocalPoint position, std::uint8_t attribu
     return static_cast<std::int32_t>(m_mesh->nodes.size() - 1);
 }
 
-std::int32_t CMeshBuilder::AddLink(std::int32_t from, std::int32_t to, int roadClass, int oneWay,
+std::int32_t CMeshBuilder::AddLink(std::int32_t from, std::int32_t to, RoadLinkAttribute attribute,
                                    std::int32_t nameOffset, std::vector<RoadLocalPoint> via) {
+    const int roadClass = attribute.roadClass;
     RoadModelLink link;
     link.from = from;
     link.to = to;
-    link.attribute = RoadLinkAttribute{roadClass, 0, 0, oneWay}.Word();
+    link.attribute = attribute.Word();
     link.level = RoadLevelOfClass(roadClass);
     link.via = std::move(via);
     link.nameOffset = nameOffset;
@@ -171,6 +179,21 @@ std::u16string CMeshBuilder::MainRoadName(bool vertical, int i) const {
                                     : (vertical ? 300 : 600) + 2 * across + (i > 2 * m_m ? 1 : 0);
     const std::string text = (i == 2 * m_m ? "国道" : "県道") + std::to_string(number) + "号";
     return std::u16string(FromUtf8(text).View());
+}
+
+int CMeshBuilder::StreetClass(int lineClass, RoadLocalPoint a, RoadLocalPoint b) const {
+    if (lineClass != 8) {
+        return lineClass;
+    }
+    const MapPoint corner = RoadMeshCorner(m_mesh->meshCode);
+    const std::int32_t x = corner.x + (a.x + b.x) / 2;
+    const std::int32_t y = corner.y + (a.y + b.y) / 2;
+    for (const RoadNetworkDesc::CarStreetArea& area : m_desc.carStreetAreas) {
+        if (std::abs(x - area.middle.x) <= area.halfSide && std::abs(y - area.middle.y) <= area.halfSide) {
+            return 6;
+        }
+    }
+    return lineClass;
 }
 
 void CMeshBuilder::AddStreets(bool vertical) {
@@ -192,11 +215,11 @@ void CMeshBuilder::AddStreets(bool vertical) {
         for (int j = first; j < last; ++j) {
             const std::int32_t from = vertical ? NodeAt(i, j) : NodeAt(j, i);
             const std::int32_t to = vertical ? NodeAt(i, j + 1) : NodeAt(j + 1, i);
+            const RoadLocalPoint a = m_mesh->nodes[static_cast<std::size_t>(from)].position;
+            const RoadLocalPoint b = m_mesh->nodes[static_cast<std::size_t>(to)].position;
             std::vector<RoadLocalPoint> via;
             if (!main) {
                 // A kink beside the middle of the street.
-                const RoadLocalPoint a = m_mesh->nodes[static_cast<std::size_t>(from)].position;
-                const RoadLocalPoint b = m_mesh->nodes[static_cast<std::size_t>(to)].position;
                 const std::int32_t room = std::max<std::int32_t>((Place(1) - Place(0)) / 8, 1);
                 const auto kink = static_cast<std::int32_t>(
                                       Draw(m_desc, m_column, m_row, kKink,
@@ -206,7 +229,9 @@ void CMeshBuilder::AddStreets(bool vertical) {
                 via.push_back(vertical ? RoadLocalPoint{a.x + kink, (a.y + b.y) / 2}
                                        : RoadLocalPoint{(a.x + b.x) / 2, a.y + kink});
             }
-            const std::int32_t link = AddLink(from, to, roadClass, oneWay, nameOffset, std::move(via));
+            const std::int32_t link =
+                AddLink(from, to, {.roadClass = StreetClass(roadClass, a, b), .oneWay = oneWay}, nameOffset,
+                        std::move(via));
             const std::size_t at = static_cast<std::size_t>(vertical ? i * (m_k + 1) + j : j * (m_k + 1) + i);
             (vertical ? m_northLinks : m_eastLinks)[at] = link;
         }
@@ -275,7 +300,7 @@ void CMeshBuilder::AddHighway(bool northSouth, std::int32_t junction, EdgeNodes&
     }
     std::vector<std::int32_t> links;
     for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
-        links.push_back(AddLink(stops[k].first, stops[k + 1].first, 0, ROAD_ONE_WAY_NONE, highwayName,
+        links.push_back(AddLink(stops[k].first, stops[k + 1].first, kMainLine, highwayName,
                                 wave(stops[k].second, stops[k + 1].second)));
     }
     // The links into and out of the interchange.
@@ -304,8 +329,8 @@ void CMeshBuilder::AddHighway(bool northSouth, std::int32_t junction, EdgeNodes&
     };
     const std::int32_t exitVia = northSouth ? 4600 : 5400;
     const std::int32_t entranceVia = northSouth ? 4700 : 5300;
-    const std::int32_t exit = AddLink(ramp, crossing, 0, ROAD_ONE_WAY_FORWARD, -1, {beside(exitVia, 5040)});
-    AddLink(crossing, ramp, 0, ROAD_ONE_WAY_FORWARD, -1, {beside(entranceVia, 5020)});
+    const std::int32_t exit = AddLink(ramp, crossing, kRamp, -1, {beside(exitVia, 5040)});
+    AddLink(crossing, ramp, kRamp, -1, {beside(entranceVia, 5020)});
     m_mesh->links[static_cast<std::size_t>(exit)].junctionAhead =
         named ? interchange + u"出口" : u"Exit " + interchange;
     edges.edges[northSouth ? kSouth : kWest].emplace_back(northSouth ? kHighwayX : kHighwayY, first);

@@ -7,11 +7,12 @@
 // - the middle ones are national roads (class 2, level 2), the others prefectural roads (class 4, level 3),
 //   named, with signal penalties where two of them cross;
 // - the other streets are class 6 (level 4) and class 8 (level 5), each with a kink, a share of the class-8
-//   streets one-way;
+//   streets one-way; in the description's car-street areas the class-8 streets are of class 6;
 // - highways (class 0, level 1) run east-west through the middle row of meshes and, with a highway spacing,
 //   through every spacing-th row and column from the middle ones on, so that they make a grid; each has an
 //   interchange with an exit and an entrance ramp to the national-road crossing of every mesh, and where
-//   two cross they meet at a junction node;
+//   two cross they meet at a junction node; their main lines are of facility kind ROAD_FACILITY_MAIN_LINE,
+//   their ramps of ROAD_FACILITY_RAMP;
 // - turn bans (a left turn forbidden) at a share of the main-road crossings and weekday school-hours closings
 //   on a share of the class-8 links.
 // Everything is drawn from the seed by position, so a mesh is the same whatever the size of the grid.
@@ -48,6 +49,14 @@ struct RoadNetworkDesc {
         std::u16string name;
     };
     std::vector<FacilityNode> interchangeNodes;
+    // Squares of the map (their middles and half sides in map units) whose narrow streets are car streets:
+    // a street link that would be of class 8 (level 5, which the car searches do not read) is of class 6
+    // (level 4) when its middle lies in one, so that a place there lies by a street that car routes reach.
+    struct CarStreetArea {
+        MapPoint middle;
+        std::int32_t halfSide = 0;
+    };
+    std::vector<CarStreetArea> carStreetAreas;
     RoadDataVersion version;
 };
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <span>
 #include <string>
 
 namespace {
@@ -30,6 +31,8 @@ constexpr int kHighwayRow = SAMPLE_WORLD_ROWS / 2;
 // Node kinds of the expressway's facilities: a junction, and an interchange (its exit guided as such).
 constexpr int kJunctionNode = 0;
 constexpr int kInterchangeNode = 2;
+// The half side of the square around a town's middle whose streets are all car streets.
+constexpr std::int32_t kTownStreetsHalfSide = 2000;
 
 // A way from a node along one of its links, and whether it may be driven out of the node and into it.
 struct Way {
@@ -604,6 +607,11 @@ RoadNetworkDesc SampleWorldRoadDesc() {
     for (const SampleWorldFacility& facility : SAMPLE_WORLD_COMBINED_FACILITIES) {
         desc.interchangeNodes[static_cast<std::size_t>(facility.column)] = {
             facility.junction ? kJunctionNode : kInterchangeNode, facility.tags};
+    }
+    // The towns' streets are car streets around their middles, where their shops, restaurants, stations and
+    // addresses are.
+    for (const SampleWorldTown& town : std::span(SAMPLE_WORLD_TOWNS).subspan(1)) {
+        desc.carStreetAreas.push_back({{town.x, town.y}, kTownStreetsHalfSide});
     }
     return desc;
 }
