@@ -107,10 +107,11 @@ TEST_F(ProgramFolderTest, RoutesLinkTheRegisteredPoints) {
     ASSERT_GE(pins.GetCount(), 3);
     EXPECT_EQ(pins.CountByCategory(PointCategoryText(POINT_CATEGORY_HOME)), 1);
     const MapPoint home = pins.GetPoint(pins.FindCategory(0, PointCategoryText(POINT_CATEGORY_HOME)));
-    const MapPoint work = pins.GetPoint(pins.FindCategory(0, PointCategoryText(POINT_CATEGORY_WORK)));
+    // Across the city to the market (the city's hall, the work point, lies a street from home).
+    const MapPoint market = pins.GetPoint(pins.FindCategory(0, PointCategoryText(POINT_CATEGORY_SHOPPING)));
     const std::vector<SearchCondition> conditions{SearchCondition{.costMode = 2}};
-    ASSERT_EQ(m_Engine.SearchRoute(&home, 0, &work, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR, conditions,
-                                   0, nullptr),
+    ASSERT_EQ(m_Engine.SearchRoute(&home, 0, &market, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR,
+                                   conditions, 0, nullptr),
               0);
     EXPECT_GT(m_Engine.GetRoutePointCount(), 2);
 
