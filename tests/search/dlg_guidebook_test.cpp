@@ -560,9 +560,9 @@ TEST_F(GuidebookTest, TheDetailViewPutsItsItemOnTheMapAndARunAgainOpensWhereItEn
     ASSERT_TRUE(chosen);
     EXPECT_EQ(name, CString(u"桜井湖"));
     EXPECT_EQ(reading, CString(u"サクライコ"));
-    // The lake's sight at the main-road crossing north of its shore.
+    // The lake's sight on the national road north of its shore.
     EXPECT_EQ(point.x, 92500);
-    EXPECT_EQ(point.y, 15000);
+    EXPECT_EQ(point.y, 14700);
 
     // The same object run again: the detail of the same item, rebuilt.
     fe.Then([&] {

@@ -50,7 +50,7 @@ const NamedPlace kOutdoorPlaces[] = {
     {Kind::RoadsideStation, u"道の駅まつばら", u"ミチノエキマツバラ", 1, {35500, 5000}},
     {Kind::Campsite, u"川辺オートキャンプ場", u"カワベオートキャンプジョウ", 2, {64000, 7000}},
     {Kind::RoadsideStation, u"道の駅かわべ", u"ミチノエキカワベ", 2, {66000, 3000}},
-    {Kind::Campsite, u"桜井湖キャンプ場", u"サクライコキャンプジョウ", 3, {93200, 12450}},
+    {Kind::Campsite, u"桜井湖キャンプ場", u"サクライコキャンプジョウ", 3, {93000, 12600}},
     {Kind::RoadsideStation, u"道の駅ひがしはま", u"ミチノエキヒガシハマ", 4, {114000, 4500}},
 };
 
@@ -64,14 +64,14 @@ static_assert(std::size(kInterchangeReadings) == std::size(SAMPLE_WORLD_INTERCHA
 // The travel guide's items in the order the guide lists them, each filed under the town it lies in, with
 // its photo's size (0: the archive lacks it). A sight of water stands where a road brings its visitors to
 // see it: the bay from the west end of the national road south of the city (no road runs on to its shore),
-// the beach by the end of the prefectural road, the lake from the main-road crossing north of it, the falls
+// the beach by the end of the prefectural road, the lake from the national road north of it, the falls
 // on the street beside the river.
 const NamedPlace kGuidePlaces[] = {
     {Kind::Sight, u"青葉湾", u"アオバワン", 0, {100, -5000}, "aoba_bay.bmp", 640, 300},
     {Kind::Sight, u"青葉海浜公園", u"アオバカイヒンコウエン", 0, {-100, 2500}, "aoba_beach.jpg", 480, 320},
     {Kind::Sight, u"青葉公園", u"アオバコウエン", 0, {3250, 6750}, "aoba_park.jpg", 1024, 768},
     {Kind::Sight, u"緑川の滝", u"ミドリカワノタキ", 3, {103000, 19200}, "midori_falls.jpg", 360, 480},
-    {Kind::Sight, u"桜井湖", u"サクライコ", 3, {92500, 15000}, "sakurai_lake.jpg", 480, 320},
+    {Kind::Sight, u"桜井湖", u"サクライコ", 3, {92500, 14700}, "sakurai_lake.jpg", 480, 320},
     {Kind::Sight, u"北山展望台", u"キタヤマテンボウダイ", 2, {58000, 18500}, "kitayama_view.jpg", 480, 320},
     {Kind::Lodging, u"青葉ホテル", u"アオバホテル", 0, {5750, 4250}, "aoba_hotel.jpg", 480, 320},
     {Kind::Lodging, u"川辺温泉旅館", u"カワベオンセンリョカン", 2, {65500, 8000}, "kawabe_inn.jpg", 480, 320},
