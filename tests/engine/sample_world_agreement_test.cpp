@@ -13,12 +13,14 @@
 #include "map/vector_map_records.h"
 #include "platform/base/little_endian.h"
 #include "platform/base/utf8.h"
+#include "platform/draw/gdi_region.h"
 #include "points/point_file.h"
 #include "tests/engine/sample_world_scene.h"
 #include "tools/writers/sample_world_factory.h"
 #include "tools/writers/vector_map_sample.h"
 
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -60,19 +62,6 @@ std::u16string AsciiDigits(std::u16string_view text) {
         out += c >= u'０' && c <= u'９' ? static_cast<char16_t>(u'0' + (c - u'０')) : c;
     }
     return out;
-}
-
-bool InRing(const std::vector<MapPoint>& ring, MapPoint p) {
-    bool inside = false;
-    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        const MapPoint& a = ring[i];
-        const MapPoint& b = ring[j];
-        if ((a.y > p.y) != (b.y > p.y) &&
-            p.x < a.x + static_cast<double>(b.x - a.x) * (p.y - a.y) / static_cast<double>(b.y - a.y)) {
-            inside = !inside;
-        }
-    }
-    return inside;
 }
 
 class SampleWorldAgreementTest : public SampleWorldScene {
@@ -306,7 +295,7 @@ TEST_F(SampleWorldAgreementTest, EveryNumberHasTenDigitsAndReachesThePlaceItIsGi
 
 TEST_F(SampleWorldAgreementTest, NoPlaceStandsInTheWater) {
     CBaseMap base(&m_Common, CString(SampleWorldPath(ProgramDataReceiver::BaseMap)));
-    std::vector<std::vector<MapPoint>> water;
+    std::vector<std::unique_ptr<CRgn>> water;
     const std::uint32_t token = base.Lock();
     for (int row = 0; row < SAMPLE_WORLD_ROWS; ++row) {
         for (int column = -1; column < SAMPLE_WORLD_COLUMNS; ++column) {
@@ -322,12 +311,14 @@ TEST_F(SampleWorldAgreementTest, NoPlaceStandsInTheWater) {
             CShortRecordReader areas(kind);
             ShortArea area{};
             while (areas.NextArea(area)) {
-                std::vector<MapPoint> ring;
+                std::vector<POINT> ring;
                 for (int i = 0; i < std::abs(area.vertexCount); ++i) {
                     const ShortPoint p = ShortPointAt(area.vertices, i);
-                    ring.push_back(MapPoint{corner.x + p.x, corner.y + p.y});
+                    ring.push_back({corner.x + p.x, corner.y + p.y});
                 }
-                water.push_back(std::move(ring));
+                auto region = std::make_unique<CRgn>();
+                ASSERT_TRUE(region->CreatePolygonRgn(ring.data(), static_cast<int>(ring.size()), ALTERNATE));
+                water.push_back(std::move(region));
             }
         }
     }
@@ -336,8 +327,8 @@ TEST_F(SampleWorldAgreementTest, NoPlaceStandsInTheWater) {
     ASSERT_GT(water.size(), 10u);
     for (const auto& [name, sightings] : m_Places) {
         for (const Sighting& sighting : sightings) {
-            for (const std::vector<MapPoint>& ring : water) {
-                EXPECT_FALSE(InRing(ring, sighting.position))
+            for (const std::unique_ptr<CRgn>& region : water) {
+                EXPECT_FALSE(region->PtInRegion(sighting.position.x, sighting.position.y))
                     << Text(name) << " of the " << sighting.file << " at " << At(sighting.position);
             }
         }

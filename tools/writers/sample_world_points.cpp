@@ -39,28 +39,24 @@ constexpr std::uint16_t kAirportClass = 8301;
 // are filed under 2 + their display kind.
 constexpr std::uint32_t kOutdoorGenre = 1;
 
-// The display kind and genre of a place drawn on the map; false for the other places.
-bool DrawnKindOf(Kind kind, int& poiKind, std::uint8_t& genre) {
-    switch (kind) {
-    case Kind::Station:
-        poiKind = SAMPLE_POI_STATION;
-        genre = POI_GENRE_TRANSPORT;
-        return true;
-    case Kind::Shop:
-        poiKind = SAMPLE_POI_SHOP;
-        genre = POI_GENRE_SHOPPING;
-        return true;
-    case Kind::Restaurant:
-        poiKind = SAMPLE_POI_RESTAURANT;
-        genre = POI_GENRE_RESTAURANT;
-        return true;
-    case Kind::Hospital:
-        poiKind = SAMPLE_POI_HOSPITAL;
-        genre = POI_GENRE_HOSPITAL;
-        return true;
-    default:
-        return false;
+// The places drawn on the map: their display kind and genre.
+struct DrawnKind {
+    Kind kind;
+    int poiKind;
+    std::uint8_t genre;
+};
+constexpr DrawnKind kDrawnKinds[] = {{Kind::Station, SAMPLE_POI_STATION, POI_GENRE_TRANSPORT},
+                                     {Kind::Shop, SAMPLE_POI_SHOP, POI_GENRE_SHOPPING},
+                                     {Kind::Restaurant, SAMPLE_POI_RESTAURANT, POI_GENRE_RESTAURANT},
+                                     {Kind::Hospital, SAMPLE_POI_HOSPITAL, POI_GENRE_HOSPITAL}};
+
+const DrawnKind* DrawnKindOf(Kind kind) {
+    for (const DrawnKind& drawn : kDrawnKinds) {
+        if (drawn.kind == kind) {
+            return &drawn;
+        }
     }
+    return nullptr;
 }
 
 CPoiDataWriter PoiData(const CNaviCommon& common) {
@@ -75,11 +71,10 @@ CPoiDataWriter PoiData(const CNaviCommon& common) {
         point.reading = place.reading;
         point.shortText = point.name.substr(0, 13);
         point.area = kPrefecture | (SampleWorldCityCode(place.town) << 16);
-        int kind = 0;
-        std::uint8_t genre = POI_GENRE_NONE;
-        if (DrawnKindOf(place.kind, kind, genre)) {
+        if (const DrawnKind* drawn = DrawnKindOf(place.kind)) {
+            const int kind = drawn->poiKind;
             point.kind = kind;
-            point.genre = genre;
+            point.genre = drawn->genre;
             point.classCode = static_cast<std::uint16_t>(8000 + kind);
             point.label = kind == SAMPLE_POI_STATION ? point.name : u"";
             point.detailedGenre = static_cast<std::uint32_t>(2 + kind) |
