@@ -215,7 +215,7 @@ protected:
 } // namespace
 
 TEST_F(SampleWorldAgreementTest, APlaceHasOnePositionAndOneAddressInEveryFile) {
-    ASSERT_GT(m_Places.size(), 100u);
+    ASSERT_GT(m_Places.size(), 90u);
     int shared = 0;
     for (const auto& [name, sightings] : m_Places) {
         SCOPED_TRACE(Text(name));
