@@ -75,9 +75,12 @@ const NamedPlace kGuidePlaces[] = {
     {Kind::Sight, u"北山展望台", u"キタヤマテンボウダイ", 2, {58000, 18500}, "kitayama_view.jpg", 480, 320},
     {Kind::Lodging, u"青葉ホテル", u"アオバホテル", 0, {5750, 4250}, "aoba_hotel.jpg", 480, 320},
     {Kind::Lodging, u"川辺温泉旅館", u"カワベオンセンリョカン", 2, {65500, 8000}, "kawabe_inn.jpg", 480, 320},
+    // Its photo is named but not in the archive.
     {Kind::Lodging, u"東浜旅館", u"ヒガシハマリョカン", 4, {115500, 3500}, "higashihama_inn.jpg", 0, 0},
     {Kind::HotSpring, u"北山温泉", u"キタヤマオンセン", 2, {60000, 17500}, "kitayama_spa.jpg", 480, 320},
     {Kind::HotSpring, u"桜井の湯", u"サクライノユ", 3, {93500, 12000}, "sakurai_spa.jpg", 480, 320},
+    // Every town of the region has something of every category: no city of the guide's lists leads to an
+    // empty list.
     {Kind::Sight, u"松原城跡", u"マツバラジョウアト", 1, {36500, 6500}, "matsubara_castle.jpg", 480, 320},
     {Kind::Sight, u"東浜海岸", u"ヒガシハマカイガン", 4, {117000, 1500}, "higashihama_beach.jpg", 480, 320},
     {Kind::Lodging,
