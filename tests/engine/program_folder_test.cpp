@@ -141,24 +141,6 @@ void AddAddressPlaces(CNaviEngine& engine, int level, int parent, const CString&
     }
 }
 
-// Two sights of the travel guide stand beyond every road: one in the bay, one on the beach west of the city's
-// streets. Where the guide's places stand is its writer's to mend (it moves both to the ends of roads); each
-// is let off here only while it stands where it stands now.
-struct PlaceOffTheRoads {
-    const char16_t* name;
-    MapPoint position;
-};
-constexpr PlaceOffTheRoads kSightsOffTheRoads[] = {{u"青葉湾", {-4000, -5500}},
-                                                   {u"青葉海浜公園", {-300, 3000}}};
-
-bool IsSightOffTheRoads(const ListedPlace& place) {
-    return std::any_of(std::begin(kSightsOffTheRoads), std::end(kSightsOffTheRoads),
-                       [&place](const PlaceOffTheRoads& sight) {
-                           return place.name == sight.name && place.position.x == sight.position.x &&
-                                  place.position.y == sight.position.y;
-                       });
-}
-
 } // namespace
 
 TEST_F(ProgramFolderTest, EveryFileTheStartUpNamesIsThereOnce) {
@@ -228,10 +210,11 @@ TEST_F(ProgramFolderTest, RoutesLinkTheRegisteredPoints) {
     ASSERT_GE(pins.GetCount(), 3);
     EXPECT_EQ(pins.CountByCategory(PointCategoryText(POINT_CATEGORY_HOME)), 1);
     const MapPoint home = pins.GetPoint(pins.FindCategory(0, PointCategoryText(POINT_CATEGORY_HOME)));
-    const MapPoint work = pins.GetPoint(pins.FindCategory(0, PointCategoryText(POINT_CATEGORY_WORK)));
+    // Across the city to the market (the city's hall, the work point, lies a street from home).
+    const MapPoint market = pins.GetPoint(pins.FindCategory(0, PointCategoryText(POINT_CATEGORY_SHOPPING)));
     const std::vector<SearchCondition> conditions{SearchCondition{.costMode = 2}};
-    ASSERT_EQ(m_Engine.SearchRoute(&home, 0, &work, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR, conditions,
-                                   0, nullptr),
+    ASSERT_EQ(m_Engine.SearchRoute(&home, 0, &market, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR,
+                                   conditions, 0, nullptr),
               0);
     EXPECT_GT(m_Engine.GetRoutePointCount(), 2);
 
@@ -312,7 +295,7 @@ TEST_F(ProgramFolderTest, EveryPlaceTheSearchesListIsTheGoalOfACarRoute) {
     const std::vector<SearchCondition> conditions{SearchCondition{.costMode = 2, .roadPreference = 2}};
     std::set<std::pair<std::int32_t, std::int32_t>> routed;
     for (const ListedPlace& place : places) {
-        if (IsSightOffTheRoads(place) || !routed.insert({place.position.x, place.position.y}).second)
+        if (!routed.insert({place.position.x, place.position.y}).second)
             continue;
         MapPoint goal = place.position;
         EXPECT_EQ(m_Engine.SearchRoute(&city, 0, &goal, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR,

@@ -2,16 +2,19 @@
 // main map's table, flat and in bird's-eye view, by day, by night and in relief; each with its sky above the
 // bird's-eye horizon, the relief with heights everywhere, the widest views with their land. With
 // MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as
-// sample_world_<column>_<flat|birdseye>[_night|_relief].png, and the frames over the city's station as
-// sample_world_station_<column>_<flat|birdseye>[_night].png.
+// sample_world_<column>_<flat|birdseye>[_night|_relief].png, the frames over the city's station as
+// sample_world_station_<column>_<flat|birdseye>[_night].png, and those of the places by the water as
+// sample_world_place_<n>[_night].png.
 #include "map/label_boxes.h"
 #include "map/layer_info.h"
+#include "platform/base/utf8.h"
 #include "platform/draw/gdi_png.h"
 #include "tests/engine/colour_contrast.h"
 #include "tests/engine/engine_scene.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/program_folder.h"
 #include "tools/writers/sample_world.h"
+#include "tools/writers/sample_world_directory.h"
 #include "tools/writers/sample_world_geography.h"
 #include "tools/writers/sample_world_map.h"
 
@@ -234,4 +237,35 @@ TEST_F(SampleWorldPicturesTest, TheRailwayRunsThroughTheCityWithItsStationOnIt) 
     }
     // 10 m to 1 km.
     EXPECT_EQ(cityScales, 7);
+}
+
+// The places of the shores and waters, each where a road brings its visitors, and the city's hall of the
+// factory points, at the 500 m scale by day and by night with a ring around each: on land, the water of
+// the base map not under them. With MAPLARK_SAMPLE_DIR the PNGs stay as
+// sample_world_place_<n>[_night].png.
+TEST_F(SampleWorldPicturesTest, ThePlacesByTheWaterStandOnLand) {
+    StartSampleWorld();
+    const CPictureFolder folder("sample_world_place");
+    const char16_t* const names[] = {u"桜井湖キャンプ場", u"桜井湖",   u"青葉湾",
+                                     u"青葉海浜公園",     u"緑川の滝", u"青葉市役所"};
+    CPen ring(PS_SOLID, 3, RGB(230, 0, 120));
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_EQ(m_Engine->SelectLayerSet(row, 0), 0);
+        for (std::size_t n = 0; n < std::size(names); ++n) {
+            const MapPoint place = SampleWorldPlaceNamed(names[n]).position;
+            Show(place, 0.2, MAP_VIEW_FLAT, 0.0);
+            m_Canvas.Fill(kWhite);
+            ASSERT_EQ(Draw(), 1);
+            EXPECT_FALSE(ColourNear(POINT{400, 240}, kSea[row], 2))
+                << ToUtf8(CString(names[n])) << " " << row;
+            CPen* old = m_Dc.SelectObject(&ring);
+            CGdiObject* brush = m_Dc.SelectStockObject(NULL_BRUSH);
+            m_Engine->DrawCircleAt(&m_Dc, &place, 12);
+            m_Dc.SelectObject(brush);
+            m_Dc.SelectObject(old);
+            const std::string file =
+                "sample_world_place_" + std::to_string(n) + (row == 1 ? "_night" : "") + ".png";
+            EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));
+        }
+    }
 }

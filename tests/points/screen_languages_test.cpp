@@ -64,8 +64,9 @@ TEST_F(ScreenLanguagesTest, EachScreenOpensInJapaneseAndInEnglish) {
 }
 
 // States further in, in the generated skin: the travel guide's detail with the hit's reading and name over
-// the title, the address lists and the house-number entry, and the facility-name keyboard, in both
-// languages (in English the address rows read the entries' Latin names and the letters stand as a keypad).
+// the title, a hot spring's detail with its two telephone numbers, the city hall found by its number, the
+// address lists and the house-number entry, and the facility-name keyboard, in both languages (in English
+// the address rows read the entries' Latin names and the letters stand as a keypad).
 TEST_F(ScreenLanguagesTest, DeeperStatesReadInJapaneseAndInEnglish) {
     struct Keys {
         SoftKeyTable table;
@@ -88,6 +89,25 @@ TEST_F(ScreenLanguagesTest, DeeperStatesReadInJapaneseAndInEnglish) {
             fe.Tap(741, 95);  // search
             fe.Tap(632, 231); // the second hit's detail
             OpenAndShoot(screen, std::string("guidebook_detail") + suffix);
+        }
+        {
+            CDlgGuidebook screen(&common, engine, &frame);
+            fe.Tap(562, 205); // by name
+            for (const char16_t kana : std::u16string_view(u"ひか゛しはま"))
+                tableKey(kana);
+            fe.Tap(741, 95);  // search
+            fe.Tap(632, 231); // the second hit: 東浜潮湯, after 東浜海岸
+            OpenAndShoot(screen, std::string("guidebook_detail_phones") + suffix);
+        }
+        {
+            CDlgTel screen(&common, engine, &frame);
+            for (const char c : std::string_view("046-100-1111")) {
+                const int k = c == '-' ? 9 : c == '0' ? 10 : c - '1';
+                fe.Tap(250 + 100 * (k % 3) + 48, 200 + 69 * (k / 3) + 33);
+            }
+            fe.Tap(650, 110); // search
+            fe.Then([&screen] { EXPECT_TRUE(screen.IsFound()); });
+            OpenAndShoot(screen, std::string("tel_found") + suffix);
         }
         {
             CDlgAddress screen(&common, engine, &frame);

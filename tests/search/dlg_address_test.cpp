@@ -491,8 +491,9 @@ TEST_F(AddressTest, InEnglishEveryTownOfEveryCityIsReachedByTheLetterKeysAndTheP
             }
         }
     }
-    // The sample world's six districts of 青葉市 and two of each town.
-    EXPECT_EQ(townsChosen, 14);
+    // The sample world's six districts of 青葉市, two of each town and the three outlying districts of
+    // 川辺町 and 桜井町.
+    EXPECT_EQ(townsChosen, 17);
 }
 
 TEST_F(AddressTest, AKanaKeyOfTheCityListJumpsToItsRowOrTheNextOne) {

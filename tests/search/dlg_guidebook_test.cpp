@@ -11,6 +11,7 @@
 #include "skin/skin_toggle.h"
 #include "skin/soft_key_tables.h"
 #include "tests/search/search_screen_scene.h"
+#include "tools/writers/sample_world_directory.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -246,7 +247,7 @@ TEST_F(GuidebookTest, SightsAreFoundByCategoryPrefectureAndCity) {
     // The second text is the reading, not an address.
     EXPECT_EQ(reading, CString(u"ミドリカワノタキ"));
     EXPECT_EQ(point.x, 103000);
-    EXPECT_EQ(point.y, 19500);
+    EXPECT_EQ(point.y, 19200);
 }
 
 TEST_F(GuidebookTest, EachCategoryFindsItsOwnItemsAndTheKanaIndexJumpsToARow) {
@@ -437,7 +438,8 @@ TEST_F(GuidebookTest, ALongDescriptionScrollsAndThePhotoIsShrunkBelowTheHead) {
         EXPECT_EQ(screen->DetailReading(), CString(u"アオバコウエン"));
         const std::u16string text = static_cast<const char16_t*>(screen->DetailText());
         EXPECT_TRUE(text.starts_with(u"\n【観光】\n\n青葉公園は青葉市の中心部に"));
-        EXPECT_NE(text.find(u"\n■住所\n〒100-0002\n東都青葉市本町"), std::u16string::npos);
+        EXPECT_NE(text.find(u"\n■住所\n〒100-0002\n" + SampleWorldPlaceNamed(u"青葉公園").address + u"\n"),
+                  std::u16string::npos);
         EXPECT_NE(text.find(u"\n■アクセス\n最寄り駅：青葉駅\n"), std::u16string::npos);
         EXPECT_NE(text.find(u"駐車場：あり\n"), std::u16string::npos);
         EXPECT_TRUE(
@@ -558,8 +560,9 @@ TEST_F(GuidebookTest, TheDetailViewPutsItsItemOnTheMapAndARunAgainOpensWhereItEn
     ASSERT_TRUE(chosen);
     EXPECT_EQ(name, CString(u"桜井湖"));
     EXPECT_EQ(reading, CString(u"サクライコ"));
-    EXPECT_EQ(point.x, 92000);
-    EXPECT_EQ(point.y, 13500);
+    // The lake's sight on the national road north of its shore.
+    EXPECT_EQ(point.x, 92500);
+    EXPECT_EQ(point.y, 14700);
 
     // The same object run again: the detail of the same item, rebuilt.
     fe.Then([&] {

@@ -2,7 +2,7 @@
 #include "search/dlg_tel.h"
 #include "skin/search_end_codes.h"
 #include "tests/search/search_screen_scene.h"
-#include "tools/writers/sample_world_travel.h"
+#include "tools/writers/sample_world_directory.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@ namespace {
 const CString kNotFound = u"該当データはありません";
 // 青葉市役所: the sample world's first subscriber, 046-100-1111, at the middle of the city.
 const CString kCityHall = u"青葉市役所";
-const CString kCityHallAddress = u"東都青葉市本町１－１";
 
 class TelTest : public SearchScreenTest {
 protected:
@@ -65,17 +64,20 @@ TEST_F(TelTest, ANumberOfTheTelephoneFileIsFoundAndHandedBack) {
     EXPECT_EQ(point.x, SAMPLE_WORLD_CITY_X);
     EXPECT_EQ(point.y, SAMPLE_WORLD_CITY_Y);
     EXPECT_EQ(name, kCityHall);
-    EXPECT_EQ(address, kCityHallAddress);
+    EXPECT_EQ(address, CString(SampleWorldPlaceNamed(kCityHall.Str()).address));
 }
 
-// The numbers that the travel guide gives for its items, and the points of interest, are found as written.
-TEST_F(TelTest, TheNumbersOfTheGuideAndOfThePointsOfInterestAreFound) {
-    std::vector<std::pair<std::string, CString>> numbers = {{"046-190-0001", u"青葉商店"},
-                                                            {"047-190-0001", u"松原商店"}};
-    for (const SampleWorldGuidePhone& phone : SampleWorldTravelPhones())
-        numbers.push_back({std::string(phone.number.begin(), phone.number.end()), phone.name.c_str()});
-    ASSERT_GT(numbers.size(), 10u);
-    EXPECT_EQ(numbers[3].first, "046-111-4037") << "青葉海浜公園, as its detail in the guide gives it";
+// Every number of the sample world's places is found as written: the towns' four-digit area codes, the
+// city's three-digit one.
+TEST_F(TelTest, TheNumbersOfEveryPlaceAreFound) {
+    std::vector<std::pair<std::string, CString>> numbers;
+    for (const SampleWorldPlace& place : SampleWorldPlaces())
+        if (!place.phone.empty())
+            numbers.push_back({std::string(place.phone.begin(), place.phone.end()), CString(place.name)});
+    ASSERT_GT(numbers.size(), 80u);
+    EXPECT_EQ(SampleWorldPlaceNamed(u"青葉商店").phone, u"046-100-5001");
+    EXPECT_EQ(SampleWorldPlaceNamed(u"東浜旅館").phone, u"0466-54-4296")
+        << "its detail in the guide gives it";
     for (const auto& [number, name] : numbers) {
         Clear();
         Type(number);
@@ -135,7 +137,7 @@ TEST_F(TelTest, AnUnknownNumberShowsTheNoDataTextOnADisabledButton) {
 TEST_F(TelTest, AKeyOrClearAfterAFindEmptiesAndDisablesTheResult) {
     for (const bool clear : {false, true}) {
         Clear();
-        Type("047-100-2222");
+        Type("0463-21-2222");
         Search();
         fe.Then([&] { EXPECT_EQ(ResultButtonText(), CString(u"松原駅")); });
         if (clear)
@@ -146,7 +148,7 @@ TEST_F(TelTest, AKeyOrClearAfterAFindEmptiesAndDisablesTheResult) {
             EXPECT_FALSE(screen.IsFound());
             EXPECT_EQ(ResultButtonText(), CString());
             EXPECT_EQ(At(80, 160), kRowOff);
-            EXPECT_EQ(screen.GetNumberText(), CString(clear ? u"" : u"047-100-22223"));
+            EXPECT_EQ(screen.GetNumberText(), CString(clear ? u"" : u"0463-21-22223"));
         });
     }
     Back();
@@ -161,13 +163,13 @@ TEST_F(TelTest, TheLineHoldsThirteenCharacters) {
 }
 
 TEST_F(TelTest, AScreenRunAgainShowsTheLastNumberAndResult) {
-    Type("048-100-3333");
+    Type("0464-32-3333");
     Search();
     Back();
     EXPECT_EQ(screen.DoModal(), SEARCH_END_BACK);
 
     fe.Then([&] {
-        EXPECT_EQ(screen.GetNumberText(), CString(u"048-100-3333"));
+        EXPECT_EQ(screen.GetNumberText(), CString(u"0464-32-3333"));
         EXPECT_EQ(ResultButtonText(), CString(u"川辺病院"));
         EXPECT_EQ(At(80, 160), kRow);
     });

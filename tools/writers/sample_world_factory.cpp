@@ -3,15 +3,12 @@
 #include "common/navi_common.h"
 #include "tools/writers/factory_settings.h"
 #include "tools/writers/sample_world.h"
+#include "tools/writers/sample_world_directory.h"
 
 namespace {
 
-// A registered point in the city mesh, placed in map units from the mesh's south-west corner (the main
-// roads run at 2500, 5000 and 7500 units), with the flag of its number.
-PointFileRecord CityPoint(const CNaviCommon& common, int x, int y, int flag, std::u16string name,
-                          std::u16string category) {
-    MapPoint at{0, 0};
-    common.MeshToPoint(SAMPLE_WORLD_CITY_MESH, x, y, &at);
+// A registered point with the flag of its number.
+PointFileRecord Pin(MapPoint at, int flag, std::u16string name, std::u16string category) {
     PointFileRecord record;
     record.x = at.x;
     record.y = at.y;
@@ -24,13 +21,27 @@ PointFileRecord CityPoint(const CNaviCommon& common, int x, int y, int flag, std
     return record;
 }
 
+// A registered point in the city mesh, placed in map units from the mesh's south-west corner (the main
+// roads run at 2500, 5000 and 7500 units).
+PointFileRecord CityPoint(const CNaviCommon& common, int x, int y, int flag, std::u16string name,
+                          std::u16string category) {
+    MapPoint at{0, 0};
+    common.MeshToPoint(SAMPLE_WORLD_CITY_MESH, x, y, &at);
+    return Pin(at, flag, std::move(name), std::move(category));
+}
+
+// A registered point at a place of the directory, under the place's name.
+PointFileRecord PlacePoint(std::u16string_view name, int flag, std::u16string category) {
+    return Pin(SampleWorldPlaceNamed(name).position, flag, std::u16string(name), std::move(category));
+}
+
 } // namespace
 
 std::vector<std::pair<std::u16string, PointFileDesc>> SampleWorldFactoryPoints(const CNaviCommon& common) {
     PointFileDesc pins;
     pins.records = {
         CityPoint(common, 5000, 5750, 1, u"自宅", u"自宅"),
-        CityPoint(common, 7500, 2500, 2, u"青葉市役所", u"仕事"),
+        PlacePoint(u"青葉市役所", 2, u"仕事"),
         CityPoint(common, 2500, 5000, 3, u"青葉中央市場", u"買い物"),
         CityPoint(common, 7500, 7500, 4, u"緑川公園", u"遊び"),
     };

@@ -24,7 +24,8 @@ inline constexpr SampleWorldFacility SAMPLE_WORLD_COMBINED_FACILITIES[] = {
     {5, true, u"[JCT]緑川JCT\t[IC]緑川IC"}};
 
 // A city or town: its name, its reading, the stem its places are named with and the stem's katakana
-// reading, the column of second-level meshes it lies in and its middle in map units.
+// reading, the column of second-level meshes it lies in, its middle in map units, and the area code and
+// exchange that its telephone numbers begin with (six digits: a number is ten with the subscriber's four).
 struct SampleWorldTown {
     const char16_t* name;
     const char16_t* reading;
@@ -33,15 +34,17 @@ struct SampleWorldTown {
     int column;
     std::int32_t x;
     std::int32_t y;
+    const char16_t* phonePrefix;
 };
 
-// The city first, then the towns from west to east: the far one lies about 110 km from the city.
+// The city first, then the towns from west to east: the far one lies about 110 km from the city. The city
+// has a three-digit area code, each town one of four digits, as Japan numbers its cities and towns.
 inline constexpr SampleWorldTown SAMPLE_WORLD_TOWNS[] = {
-    {u"青葉市", u"あおばし", u"青葉", u"アオバ", 0, 5250, 5750},
-    {u"松原町", u"まつばらまち", u"松原", u"マツバラ", 3, 35000, 4000},
-    {u"川辺町", u"かわべまち", u"川辺", u"カワベ", 6, 65000, 4000},
-    {u"桜井町", u"さくらいまち", u"桜井", u"サクライ", 9, 95000, 4000},
-    {u"東浜町", u"ひがしはままち", u"東浜", u"ヒガシハマ", 11, 115000, 4000}};
+    {u"青葉市", u"あおばし", u"青葉", u"アオバ", 0, 5250, 5750, u"046-100"},
+    {u"松原町", u"まつばらまち", u"松原", u"マツバラ", 3, 35000, 4000, u"0463-21"},
+    {u"川辺町", u"かわべまち", u"川辺", u"カワベ", 6, 65000, 4000, u"0464-32"},
+    {u"桜井町", u"さくらいまち", u"桜井", u"サクライ", 9, 95000, 4000, u"0465-43"},
+    {u"東浜町", u"ひがしはままち", u"東浜", u"ヒガシハマ", 11, 115000, 4000, u"0466-54"}};
 
 // A district of the city: its name, its reading in hiragana and in katakana, its middle in map units and its
 // name in Latin letters (the address data's second text). Each has a shop and a restaurant of its own a
@@ -62,4 +65,17 @@ inline constexpr SampleWorldDistrict SAMPLE_WORLD_DISTRICTS[] = {
     {u"駅前", u"えきまえ", u"エキマエ", 4750, 2750, u"Ekimae"},
     {u"錦町", u"にしきちょう", u"ニシキチョウ", 7750, 6750, u"Nishikicho"},
     {u"若葉町", u"わかばちょう", u"ワカバチョウ", 7250, 2250, u"Wakabacho"},
+};
+
+// The districts of the towns away from their middles, where their outlying places stand; besides these a
+// town has 本町 at its middle and 駅前 at its station (tools/writers/sample_world_directory.h).
+struct SampleWorldOutlyingDistrict {
+    int town; // an index of SAMPLE_WORLD_TOWNS
+    SampleWorldDistrict district;
+};
+
+inline constexpr SampleWorldOutlyingDistrict SAMPLE_WORLD_OUTLYING_DISTRICTS[] = {
+    {2, {u"北山", u"きたやま", u"キタヤマ", 59000, 17500, u"Kitayama"}},
+    {3, {u"湖畔", u"こはん", u"コハン", 93500, 12000, u"Kohan"}},
+    {3, {u"滝沢", u"たきざわ", u"タキザワ", 102500, 19000, u"Takizawa"}},
 };

@@ -7,35 +7,15 @@
 #include "tools/writers/poi_index_writer.h"
 #include "tools/writers/poi_sample.h"
 #include "tools/writers/sample_world.h"
-#include "tools/writers/sample_world_geography.h"
-#include "tools/writers/sample_world_places.h"
+#include "tools/writers/sample_world_directory.h"
 #include "tools/writers/sample_world_travel.h"
 #include "tools/writers/telephone_file_writer.h"
 
-#include <cmath>
 #include <string>
 
 namespace {
 
-// What a town has, named with its stem, and where from its middle.
-struct PlaceKind {
-    int kind;
-    std::uint8_t genre;
-    const char16_t* suffix;
-    const char16_t* suffixReading;
-    std::int32_t dx;
-    std::int32_t dy;
-};
-
-constexpr PlaceKind kTownPlaces[] = {
-    {SAMPLE_POI_SHOP, POI_GENRE_SHOPPING, u"商店", u"ショウテン", -800, 300},
-    {SAMPLE_POI_SHOP, POI_GENRE_SHOPPING, u"デパート", u"デパート", 600, -700},
-    {SAMPLE_POI_SHOP, POI_GENRE_SHOPPING, u"書店", u"ショテン", 1200, 900},
-    {SAMPLE_POI_RESTAURANT, POI_GENRE_RESTAURANT, u"食堂", u"ショクドウ", -400, -900},
-    {SAMPLE_POI_RESTAURANT, POI_GENRE_RESTAURANT, u"そば", u"ソバ", 900, 200},
-    {SAMPLE_POI_RESTAURANT, POI_GENRE_RESTAURANT, u"珈琲店", u"コーヒーテン", -1300, -200},
-    {SAMPLE_POI_HOSPITAL, POI_GENRE_HOSPITAL, u"病院", u"ビョウイン", 300, 1300},
-};
+using Kind = SampleWorldPlaceKind;
 
 // The English names of the prefecture and of SAMPLE_WORLD_TOWNS, the second texts of their addresses.
 constexpr const char16_t* kPrefectureEnglish = u"Toto";
@@ -59,233 +39,154 @@ constexpr std::uint16_t kAirportClass = 8301;
 // are filed under 2 + their display kind.
 constexpr std::uint32_t kOutdoorGenre = 1;
 
-// A campsite or roadside station of a town (its index in SAMPLE_WORLD_TOWNS).
-struct OutdoorPlace {
-    std::uint16_t classCode;
-    const char16_t* name;
-    const char16_t* reading;
-    std::size_t town;
-    std::int32_t x;
-    std::int32_t y;
+// The places drawn on the map: their display kind and genre.
+struct DrawnKind {
+    Kind kind;
+    int poiKind;
+    std::uint8_t genre;
 };
+constexpr DrawnKind kDrawnKinds[] = {{Kind::Station, SAMPLE_POI_STATION, POI_GENRE_TRANSPORT},
+                                     {Kind::Shop, SAMPLE_POI_SHOP, POI_GENRE_SHOPPING},
+                                     {Kind::Restaurant, SAMPLE_POI_RESTAURANT, POI_GENRE_RESTAURANT},
+                                     {Kind::Hospital, SAMPLE_POI_HOSPITAL, POI_GENRE_HOSPITAL}};
 
-constexpr OutdoorPlace kOutdoorPlaces[] = {
-    {kCampsiteClass, u"青葉キャンプ場", u"アオバキャンプジョウ", 0, 2000, 8500},
-    {kRoadsideStationClass, u"道の駅まつばら", u"ミチノエキマツバラ", 1, 35500, 5000},
-    {kCampsiteClass, u"川辺オートキャンプ場", u"カワベオートキャンプジョウ", 2, 64000, 7000},
-    {kRoadsideStationClass, u"道の駅かわべ", u"ミチノエキカワベ", 2, 66000, 3000},
-    {kCampsiteClass, u"桜井湖キャンプ場", u"サクライコキャンプジョウ", 3, 92500, 13000},
-    {kRoadsideStationClass, u"道の駅ひがしはま", u"ミチノエキヒガシハマ", 4, 114000, 4500},
-};
-
-// The readings of the interchanges of SAMPLE_WORLD_INTERCHANGES, column by column.
-constexpr const char16_t* kInterchangeReadings[] = {
-    u"アオバインター",         u"アオバヒガシインター", u"ワカバダイインター",     u"マツバラインター",
-    u"マツバラヒガシインター", u"ミドリカワインター",   u"カワベインター",         u"ホンゴウインター",
-    u"オオモリインター",       u"サクライインター",     u"サクライヒガシインター", u"ヒガシハマインター"};
-
-std::int16_t CityCode(std::size_t town) {
-    return SampleWorldCityCode(town);
-}
-
-// The station of a town: the point of the railway nearest its middle.
-MapPoint StationOf(const SampleWorldTown& town) {
-    static const std::vector<LongXY> rail = SampleRailLine();
-    LongXY best = rail.front();
-    for (const LongXY& p : rail) {
-        if (std::abs(p.x - town.x) < std::abs(best.x - town.x)) {
-            best = p;
+const DrawnKind* DrawnKindOf(Kind kind) {
+    for (const DrawnKind& drawn : kDrawnKinds) {
+        if (drawn.kind == kind) {
+            return &drawn;
         }
     }
-    return MapPoint{best.x, best.y};
+    return nullptr;
 }
 
 CPoiDataWriter PoiData(const CNaviCommon& common) {
     CPoiDataWriter data(kPoiKinds);
-    const auto add = [&](int kind, std::uint8_t genre, std::u16string name, std::u16string reading,
-                         MapPoint at, std::size_t town, int variant) {
+    for (const SampleWorldPlace& place : SampleWorldPlaces()) {
         PoiPoint point;
         std::int32_t x = 0;
         std::int32_t y = 0;
-        common.GetMeshCodeOfPoint(&at, 2, &point.mesh, &x, &y);
-        point.kind = kind;
-        point.genre = genre;
-        point.classCode = static_cast<std::uint16_t>(8000 + kind);
-        point.position = at;
-        point.name = std::move(name);
-        point.reading = std::move(reading);
-        point.label = kind == SAMPLE_POI_STATION ? point.name : u"";
+        common.GetMeshCodeOfPoint(&place.position, 2, &point.mesh, &x, &y);
+        point.position = place.position;
+        point.name = place.name;
+        point.reading = place.reading;
         point.shortText = point.name.substr(0, 13);
-        point.area = kPrefecture | (CityCode(town) << 16);
-        point.detailedGenre =
-            static_cast<std::uint32_t>(2 + kind) | (static_cast<std::uint32_t>(1 + variant % 4) << 8);
-        data.Add(point);
-    };
-    // A point found only by the searches: no genre of the nearby search, no symbol on the map.
-    const auto addUndrawn = [&](std::uint16_t classCode, std::u16string name, std::u16string reading,
-                                MapPoint at, std::int32_t area, std::uint32_t detailedGenre) {
-        PoiPoint point;
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-        common.GetMeshCodeOfPoint(&at, 2, &point.mesh, &x, &y);
+        point.area = kPrefecture | (SampleWorldCityCode(place.town) << 16);
+        if (const DrawnKind* drawn = DrawnKindOf(place.kind)) {
+            const int kind = drawn->poiKind;
+            point.kind = kind;
+            point.genre = drawn->genre;
+            point.classCode = static_cast<std::uint16_t>(8000 + kind);
+            point.label = kind == SAMPLE_POI_STATION ? point.name : u"";
+            point.detailedGenre = static_cast<std::uint32_t>(2 + kind) |
+                                  (static_cast<std::uint32_t>(1 + place.variant % 4) << 8);
+            data.Add(point);
+            continue;
+        }
+        // A point found only by the searches: no genre of the nearby search, no symbol on the map. The
+        // campsites and roadside stations are filed under their town, the second level telling them apart;
+        // the interchanges and the airport under the prefecture.
         point.kind = kUndrawnKind;
         point.genre = POI_GENRE_NONE;
-        point.classCode = classCode;
-        point.position = at;
-        point.name = std::move(name);
-        point.reading = std::move(reading);
-        point.shortText = point.name.substr(0, 13);
-        point.area = area;
-        point.detailedGenre = detailedGenre;
-        data.Add(point);
-    };
-    for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
-        const SampleWorldTown& town = SAMPLE_WORLD_TOWNS[t];
-        add(SAMPLE_POI_STATION, POI_GENRE_TRANSPORT, std::u16string(town.stem) + u"駅",
-            std::u16string(town.stemReading) + u"エキ", StationOf(town), t, 0);
-        int variant = 0;
-        for (const PlaceKind& place : kTownPlaces) {
-            add(place.kind, place.genre, std::u16string(town.stem) + place.suffix,
-                std::u16string(town.stemReading) + place.suffixReading,
-                MapPoint{town.x + place.dx, town.y + place.dy}, t, variant++);
+        switch (place.kind) {
+        case Kind::Campsite:
+        case Kind::RoadsideStation: {
+            const bool campsite = place.kind == Kind::Campsite;
+            point.classCode = campsite ? kCampsiteClass : kRoadsideStationClass;
+            point.detailedGenre = kOutdoorGenre | (static_cast<std::uint32_t>(campsite ? 1 : 2) << 8);
+            break;
         }
+        case Kind::Interchange:
+        case Kind::Airport:
+            point.classCode = place.kind == Kind::Interchange ? kInterchangeClass : kAirportClass;
+            point.area = kPrefecture;
+            point.detailedGenre = 0;
+            break;
+        default:
+            continue; // not a point of interest
+        }
+        data.Add(point);
     }
-    // The city's districts each have a shop and a restaurant of their own.
-    int variant = 0;
-    for (const SampleWorldDistrict& district : SAMPLE_WORLD_DISTRICTS) {
-        add(SAMPLE_POI_SHOP, POI_GENRE_SHOPPING, std::u16string(district.name) + u"マート",
-            std::u16string(district.katakana) + u"マート", MapPoint{district.x + 150, district.y - 150}, 0,
-            variant++);
-        add(SAMPLE_POI_RESTAURANT, POI_GENRE_RESTAURANT, std::u16string(district.name) + u"食堂",
-            std::u16string(district.katakana) + u"ショクドウ", MapPoint{district.x - 150, district.y + 150},
-            0, variant++);
-    }
-    // Campsites and roadside stations, filed under their town; the second level tells the two apart.
-    for (const OutdoorPlace& place : kOutdoorPlaces) {
-        const std::uint32_t second = place.classCode == kCampsiteClass ? 1 : 2;
-        addUndrawn(place.classCode, place.name, place.reading, MapPoint{place.x, place.y},
-                   kPrefecture | (CityCode(place.town) << 16), kOutdoorGenre | (second << 8));
-    }
-    for (std::size_t column = 0; column < std::size(SAMPLE_WORLD_INTERCHANGES); ++column) {
-        addUndrawn(kInterchangeClass, SAMPLE_WORLD_INTERCHANGES[column], kInterchangeReadings[column],
-                   MapPoint{static_cast<std::int32_t>(column) * 10000 + 5900, 5450}, kPrefecture, 0);
-    }
-    addUndrawn(kAirportClass, u"青葉空港", u"アオバクウコウ", MapPoint{2200, 800}, kPrefecture, 0);
     return data;
 }
 
-std::u16string Digits(int value) {
-    std::u16string out;
-    for (const char c : std::to_string(value)) {
-        out += static_cast<char16_t>(u'０' + (c - '0'));
-    }
-    return out;
-}
-
-// The digits of a written number read as one integer, as the telephone file keeps it ("046-111-4037" is
-// 461114037).
-std::uint64_t TelNumberOf(std::u16string_view written) {
-    std::uint64_t number = 0;
-    for (const char16_t c : written) {
-        if (c >= u'0' && c <= u'9') {
-            number = number * 10 + static_cast<std::uint64_t>(c - u'0');
-        }
-    }
-    return number;
-}
-
-// The town of a point of interest: its city code, or the city when it has none.
-std::size_t TownOfArea(std::int32_t area) {
-    const auto city = static_cast<std::int16_t>(area >> 16);
-    for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
-        if (CityCode(t) == city) {
-            return t;
-        }
-    }
-    return 0;
-}
-
-// Every town's hall, station and hospital; the numbers that the travel guide gives for its items; and a
-// number for every other point of interest but the interchanges (046-190-0001 on in the city, 047-190-0001
-// on in 松原町 ...), so that what the searches show can be found by its number too.
-std::vector<TelSubscriberDesc> TelSubscribers(const CPoiDataWriter& poi) {
+// Every place with a telephone number, with its address: the attribute word tells the hall (1), the
+// station (2), the hospital (3), the guide's items (4) and the others (5) apart.
+std::vector<TelSubscriberDesc> TelSubscribers() {
     std::vector<TelSubscriberDesc> subscribers;
-    for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
-        const SampleWorldTown& town = SAMPLE_WORLD_TOWNS[t];
-        const std::uint64_t area = 461000000ULL + t * 10000000ULL; // 046-1xx-xxxx, 047-1xx-xxxx ...
-        const std::u16string address = std::u16string(u"東都") + town.name;
-        subscribers.push_back({area + 1111,
-                               {town.x, town.y},
-                               std::u16string(town.stem) + (t == 0 ? u"市役所" : u"町役場"),
-                               address + u"本町１－１",
-                               1,
-                               1});
-        const MapPoint station = StationOf(town);
-        subscribers.push_back(
-            {area + 2222, station, std::u16string(town.stem) + u"駅", address + u"駅前" + Digits(2), 1, 2});
-        subscribers.push_back({area + 3333,
-                               {town.x + 300, town.y + 1300},
-                               std::u16string(town.stem) + u"病院",
-                               address + u"本町" + Digits(3) + u"－" + Digits(5),
-                               1,
-                               3});
-    }
-    for (const SampleWorldGuidePhone& phone : SampleWorldTravelPhones()) {
-        subscribers.push_back({TelNumberOf(phone.number), phone.position, phone.name, phone.address, 1, 4});
-    }
-    std::vector<std::uint64_t> nextOfTown(std::size(SAMPLE_WORLD_TOWNS));
-    for (std::size_t t = 0; t < nextOfTown.size(); ++t) {
-        nextOfTown[t] = 461900001ULL + t * 10000000ULL;
-    }
-    for (const PoiPoint& point : poi.Points()) {
-        // The stations and hospitals of the towns have their numbers above; interchanges have none.
-        const bool numbered = point.kind == SAMPLE_POI_STATION || point.kind == SAMPLE_POI_HOSPITAL ||
-                              point.classCode == kInterchangeClass;
-        if (numbered) {
+    for (const SampleWorldPlace& place : SampleWorldPlaces()) {
+        if (place.phone.empty()) {
             continue;
         }
-        const std::size_t t = TownOfArea(point.area);
-        subscribers.push_back({nextOfTown[t]++, point.position, point.name,
-                               std::u16string(u"東都") + SAMPLE_WORLD_TOWNS[t].name, 1, 5});
+        std::uint16_t role = 5;
+        switch (place.kind) {
+        case Kind::Hall:
+        case Kind::TouristOffice:
+            role = 1;
+            break;
+        case Kind::Station:
+            role = 2;
+            break;
+        case Kind::Hospital:
+            role = 3;
+            break;
+        case Kind::Sight:
+        case Kind::Lodging:
+        case Kind::HotSpring:
+            role = 4;
+            break;
+        default:
+            break;
+        }
+        subscribers.push_back(
+            {SampleWorldPhoneDigits(place.phone), place.position, place.name, place.address, 1, role});
     }
     return subscribers;
 }
 
+// The address data: every town's districts, each with its chome east of its middle, the plain houses of
+// each chome and the houses of the places on it at the places themselves; and the address names of the
+// districts' middles.
 void WriteAddresses(const CDeviceFiles& device) {
-    AddressPrefectureDesc prefecture{
-        kPrefecture, u"東都", u"とうと", {SAMPLE_WORLD_TOWNS[0].x, SAMPLE_WORLD_TOWNS[0].y}, {}};
+    AddressPrefectureDesc prefecture{kPrefecture,
+                                     SAMPLE_WORLD_PREFECTURE_NAME,
+                                     SAMPLE_WORLD_PREFECTURE_READING,
+                                     {SAMPLE_WORLD_TOWNS[0].x, SAMPLE_WORLD_TOWNS[0].y},
+                                     {}};
     prefecture.english = kPrefectureEnglish;
     AddressNameDesc names;
     for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
         const SampleWorldTown& town = SAMPLE_WORLD_TOWNS[t];
-        const MapPoint middle{town.x, town.y};
-        AddressCityDesc city{CityCode(t), town.name, town.reading, middle, {}};
+        AddressCityDesc city{SampleWorldCityCode(t), town.name, town.reading, {town.x, town.y}, {}};
         city.english = kTownEnglish[t];
-        std::vector<SampleWorldDistrict> districts;
-        if (t == 0) {
-            districts.assign(std::begin(SAMPLE_WORLD_DISTRICTS), std::end(SAMPLE_WORLD_DISTRICTS));
-        } else {
-            districts = {{u"本町", u"ほんまち", u"", town.x, town.y, u"Honmachi"},
-                         {u"駅前", u"えきまえ", u"", StationOf(town).x, StationOf(town).y, u"Ekimae"}};
-        }
-        std::uint32_t code = static_cast<std::uint32_t>(CityCode(t)) * 100;
-        for (const SampleWorldDistrict& district : districts) {
+        const std::vector<SampleWorldDistrict> districts = SampleWorldTownDistricts(t);
+        std::uint32_t code = static_cast<std::uint32_t>(SampleWorldCityCode(t)) * 100;
+        for (std::size_t d = 0; d < districts.size(); ++d) {
+            const SampleWorldDistrict& district = districts[d];
             AddressTownDesc place{++code, district.name, district.reading, {district.x, district.y}, {}};
             place.english = district.english;
-            // Three chome east of the district's middle, five houses on each.
-            for (std::uint32_t chome = 1; chome <= 3; ++chome) {
-                const std::int32_t x = district.x + static_cast<std::int32_t>(chome) * 300;
-                AddressChomeDesc block{chome, {x, district.y}, {}};
-                for (std::uint32_t house = 1; house <= 5; ++house) {
-                    block.houses.push_back(
-                        {house, {x + static_cast<std::int32_t>(house) * 20, district.y + 40}});
+            for (std::uint32_t chome = 1; chome <= SAMPLE_WORLD_CHOMES; ++chome) {
+                AddressChomeDesc block{chome, SampleWorldChomePoint(district, chome), {}};
+                for (std::uint32_t house = 1; house <= SAMPLE_WORLD_PLAIN_HOUSES; ++house) {
+                    block.houses.push_back({house, SampleWorldPlainHousePoint(district, chome, house)});
+                }
+                for (const SampleWorldPlace& at : SampleWorldPlaces()) {
+                    const SampleWorldHouse& house = at.house;
+                    if (at.addressed && at.kind != Kind::TouristOffice && at.town == t &&
+                        house.district == d && house.chome == chome) {
+                        block.houses.push_back({house.house, at.position});
+                    }
                 }
                 place.chomes.push_back(std::move(block));
             }
             city.towns.push_back(std::move(place));
             AddressNamePointDesc point;
             point.position = {district.x, district.y};
-            point.texts = {u"東都", u"とうと", town.name, town.reading, district.name, u""};
+            point.texts = {SAMPLE_WORLD_PREFECTURE_NAME,
+                           SAMPLE_WORLD_PREFECTURE_READING,
+                           town.name,
+                           town.reading,
+                           district.name,
+                           u""};
             names.points.push_back(point);
         }
         prefecture.cities.push_back(std::move(city));
@@ -321,6 +222,6 @@ void WriteSampleWorldPoints(const CDeviceFiles& device, const CNaviCommon& commo
 
     WriteSampleWorldTravelGuide(device, common);
 
-    WriteTelFile(device, SampleWorldPath(ProgramDataReceiver::Telephone), TelFileDesc{TelSubscribers(poi)});
+    WriteTelFile(device, SampleWorldPath(ProgramDataReceiver::Telephone), TelFileDesc{TelSubscribers()});
     WriteAddresses(device);
 }

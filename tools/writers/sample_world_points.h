@@ -8,5 +8,6 @@
 class CNaviCommon;
 
 // The POI file and its indexes, the travel guide with its indexes and photos, the telephone file, the
-// address file and the address names.
+// address file and the address names, all of the places of the directory
+// (tools/writers/sample_world_directory.h).
 void WriteSampleWorldPoints(const CDeviceFiles& device, const CNaviCommon& common);

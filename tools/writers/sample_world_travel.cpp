@@ -4,7 +4,7 @@
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/jpeg_writer.h"
 #include "tools/writers/sample_world.h"
-#include "tools/writers/sample_world_places.h"
+#include "tools/writers/sample_world_directory.h"
 #include "tools/writers/travel_index_writer.h"
 #include "tools/writers/travel_sample.h"
 
@@ -14,41 +14,25 @@
 
 namespace {
 
-// A place of the guide, in the town whose city it is filed under, with its photo's size (0: no photo).
-struct Spot {
-    std::uint8_t category;
-    MapPoint position;
-    const char16_t* name;
-    const char16_t* reading;
-    std::size_t town;
-    const char* photo;
-    int photoWidth;
-    int photoHeight;
-};
+using Kind = SampleWorldPlaceKind;
 
-const Spot kSpots[] = {
-    {0, {-4000, -5500}, u"青葉湾", u"アオバワン", 0, "aoba_bay.bmp", 640, 300},
-    {0, {-300, 3000}, u"青葉海浜公園", u"アオバカイヒンコウエン", 0, "aoba_beach.jpg", 480, 320},
-    {0, {3250, 6750}, u"青葉公園", u"アオバコウエン", 0, "aoba_park.jpg", 1024, 768},
-    {0, {103000, 19500}, u"緑川の滝", u"ミドリカワノタキ", 3, "midori_falls.jpg", 360, 480},
-    {0, {92000, 13500}, u"桜井湖", u"サクライコ", 3, "sakurai_lake.jpg", 480, 320},
-    {0, {58000, 18500}, u"北山展望台", u"キタヤマテンボウダイ", 2, "kitayama_view.jpg", 480, 320},
-    {1, {5750, 4250}, u"青葉ホテル", u"アオバホテル", 0, "aoba_hotel.jpg", 480, 320},
-    {1, {65500, 8000}, u"川辺温泉旅館", u"カワベオンセンリョカン", 2, "kawabe_inn.jpg", 480, 320},
-    // Its photo is named but not in the archive.
-    {1, {115500, 3500}, u"東浜旅館", u"ヒガシハマリョカン", 4, "higashihama_inn.jpg", 0, 0},
-    {2, {60000, 17500}, u"北山温泉", u"キタヤマオンセン", 2, "kitayama_spa.jpg", 480, 320},
-    {2, {93500, 12000}, u"桜井の湯", u"サクライノユ", 3, "sakurai_spa.jpg", 480, 320},
-    // Every town of the region lists has something of every category: no city of the guide's lists leads
-    // to an empty list.
-    {0, {36500, 6500}, u"松原城跡", u"マツバラジョウアト", 1, "matsubara_castle.jpg", 480, 320},
-    {0, {117000, 1500}, u"東浜海岸", u"ヒガシハマカイガン", 4, "higashihama_beach.jpg", 480, 320},
-    {1, {34500, 3000}, u"松原ビジネスホテル", u"マツバラビジネスホテル", 1, "matsubara_hotel.jpg", 480, 320},
-    {1, {95500, 5500}, u"湖畔の宿はなみずき", u"コハンノヤドハナミズキ", 3, "hanamizuki_inn.jpg", 480, 320},
-    {2, {1500, 3000}, u"みなと温泉", u"ミナトオンセン", 0, "minato_spa.jpg", 480, 320},
-    {2, {37000, 5000}, u"松原の湯", u"マツバラノユ", 1, "matsubara_spa.jpg", 480, 320},
-    {2, {116000, 2500}, u"東浜潮湯", u"ヒガシハマシオユ", 4, "higashihama_spa.jpg", 480, 320},
-};
+// The directory's places that the guide lists, in its order.
+const std::vector<const SampleWorldPlace*>& Spots() {
+    static const std::vector<const SampleWorldPlace*> spots = [] {
+        std::vector<const SampleWorldPlace*> out;
+        for (const SampleWorldPlace& place : SampleWorldPlaces()) {
+            if (place.kind == Kind::Sight || place.kind == Kind::Lodging || place.kind == Kind::HotSpring) {
+                out.push_back(&place);
+            }
+        }
+        return out;
+    }();
+    return spots;
+}
+
+std::uint8_t CategoryOf(const SampleWorldPlace& spot) {
+    return spot.kind == Kind::Sight ? 0 : spot.kind == Kind::Lodging ? 1 : 2;
+}
 
 std::u16string Town(std::size_t town) {
     return SAMPLE_WORLD_TOWNS[town].name;
@@ -58,28 +42,16 @@ std::u16string Station(std::size_t town) {
     return std::u16string(SAMPLE_WORLD_TOWNS[town].stem) + u"駅";
 }
 
-std::u16string Address(std::size_t town, int number) {
-    return u"東都" + Town(town) + u"本町" + std::u16string(1, static_cast<char16_t>(u'０' + number % 10)) +
-           u"－" + std::u16string(1, static_cast<char16_t>(u'１' + number % 9));
-}
-
-std::u16string Phone(std::size_t town, int number) {
-    const std::string digits = "04" + std::to_string(6 + town) + "-1" + std::to_string(10 + number) + "-" +
-                               std::to_string(4000 + 37 * number);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-TravelSightDesc Sight(const Spot& spot, int number) {
+TravelSightDesc Sight(const SampleWorldPlace& spot, int number) {
     TravelSightDesc sight;
     auto& t = sight.texts;
     t[0] = spot.name;
     t[1] = spot.reading;
-    t[2] = std::u16string(spot.name) + u"は" + Town(spot.town) +
-           u"を代表する景勝地です。四季折々の風景が楽しめます。";
+    t[2] = spot.name + u"は" + Town(spot.town) + u"を代表する景勝地です。四季折々の風景が楽しめます。";
     t[3] = u"100-00" + std::u16string(1, static_cast<char16_t>(u'0' + number / 10)) +
            std::u16string(1, static_cast<char16_t>(u'0' + number % 10));
-    t[4] = Address(spot.town, number);
-    t[5] = Phone(spot.town, number);
+    t[4] = spot.address;
+    t[5] = spot.phone;
     t[6] = Town(spot.town) + u"観光協会";
     t[7] = u"受付は9:00～17:00です";
     t[8] = Station(spot.town);
@@ -106,12 +78,12 @@ TravelSightDesc Sight(const Spot& spot, int number) {
     return sight;
 }
 
-TravelLodgingDesc Lodging(const Spot& spot, int number) {
+TravelLodgingDesc Lodging(const SampleWorldPlace& spot, int number) {
     TravelLodgingDesc lodging;
     auto& t = lodging.texts;
-    t[0] = std::u16string(spot.name) + u"は" + Town(spot.town) + u"の中心にある宿です。";
-    t[1] = Address(spot.town, number);
-    t[2] = Phone(spot.town, number);
+    t[0] = spot.name + u"は" + Town(spot.town) + u"の中心にある宿です。";
+    t[1] = spot.address;
+    t[2] = spot.phone;
     t[3] = Station(spot.town) + u"から徒歩5分（送迎あり）";
     t[4] = u"15:00";
     t[5] = u"10:00";
@@ -134,17 +106,19 @@ TravelLodgingDesc Lodging(const Spot& spot, int number) {
     return lodging;
 }
 
-TravelHotSpringDesc HotSpring(const Spot& spot, int number) {
+TravelHotSpringDesc HotSpring(const SampleWorldPlace& spot, int number) {
     TravelHotSpringDesc spring;
     auto& t = spring.texts;
     t[0] = u"日帰り入浴もできる、地元で人気の湯です。";
-    t[1] = std::u16string(spot.name) + u"の露天風呂（" + Town(spot.town) + u"）";
-    t[2] = std::u16string(spot.name) + u"は山あいに湧く古くからの名湯です。";
-    t[3] = Address(spot.town, number);
-    t[4] = Phone(spot.town, number);
+    t[1] = spot.name + u"の露天風呂（" + Town(spot.town) + u"）";
+    t[2] = spot.name + u"は山あいに湧く古くからの名湯です。";
+    t[3] = spot.address;
+    t[4] = spot.phone;
     t[5] = Town(spot.town) + u"温泉組合";
-    t[6] = Phone(spot.town, number + 1);
-    t[7] = Town(spot.town) + u"観光案内所";
+    // The second number is that of the town's tourist information office.
+    const SampleWorldPlace& office = SampleWorldPlaceNamed(Town(spot.town) + u"観光案内所");
+    t[6] = office.phone;
+    t[7] = office.name;
     t[8] = Station(spot.town);
     t[9] = Station(spot.town) + u"からバスで20分";
     t[11] = u"単純温泉";
@@ -181,16 +155,6 @@ COLORREF Scene(std::uint8_t category, int x, int y, int width, int height) {
 
 } // namespace
 
-std::vector<SampleWorldGuidePhone> SampleWorldTravelPhones() {
-    std::vector<SampleWorldGuidePhone> phones;
-    for (std::size_t number = 0; number < std::size(kSpots); ++number) {
-        const Spot& spot = kSpots[number];
-        phones.push_back({Phone(spot.town, static_cast<int>(number)), spot.position, spot.name,
-                          Address(spot.town, static_cast<int>(number)), spot.town});
-    }
-    return phones;
-}
-
 std::int16_t SampleWorldCityCode(std::size_t town) {
     return static_cast<std::int16_t>(101 + town);
 }
@@ -199,20 +163,20 @@ CTravelDataWriter SampleWorldTravelGuide(const CNaviCommon& common) {
     // The sample guide's records of the places, then each filed under its town with its own description
     // and photo.
     std::vector<TravelSpot> places;
-    for (const Spot& spot : kSpots)
-        places.push_back({spot.category, spot.position, spot.name, spot.reading});
+    for (const SampleWorldPlace* spot : Spots())
+        places.push_back({CategoryOf(*spot), spot->position, spot->name, spot->reading});
     const CTravelDataWriter drawn = SampleTravelGuideOf(common, places);
     CTravelDataWriter guide;
-    for (std::size_t number = 0; number < std::size(kSpots); ++number) {
-        const Spot& spot = kSpots[number];
+    for (std::size_t number = 0; number < Spots().size(); ++number) {
+        const SampleWorldPlace& spot = *Spots()[number];
         TravelItem item = drawn.Items()[number];
         item.photo = std::u16string(spot.photo, spot.photo + std::char_traits<char>::length(spot.photo));
         item.prefecture = SAMPLE_WORLD_PREFECTURE;
         item.city = SampleWorldCityCode(spot.town);
         const int n = static_cast<int>(number);
-        if (spot.category == 0)
+        if (spot.kind == Kind::Sight)
             item.detail = Sight(spot, n);
-        else if (spot.category == 1)
+        else if (spot.kind == Kind::Lodging)
             item.detail = Lodging(spot, n);
         else
             item.detail = HotSpring(spot, n);
@@ -222,13 +186,13 @@ CTravelDataWriter SampleWorldTravelGuide(const CNaviCommon& common) {
 }
 
 std::string SampleWorldTravelPhoto(const TravelItem& item) {
-    for (const Spot& spot : kSpots) {
-        if (item.name != spot.name)
+    for (const SampleWorldPlace* spot : Spots()) {
+        if (item.name != spot->name)
             continue;
-        if (spot.photoWidth <= 0)
+        if (spot->photoWidth <= 0)
             return std::string();
-        const int width = spot.photoWidth;
-        const int height = spot.photoHeight;
+        const int width = spot->photoWidth;
+        const int height = spot->photoHeight;
         const auto pixel = [&](int x, int y) { return Scene(item.category, x, y, width, height); };
         if (item.photo.ends_with(u".bmp"))
             return WriteBmp(width, height, 24,

@@ -1,8 +1,9 @@
 // The sample world's travel guide: sights of the coast, the river, the lake and the hills, lodgings and hot
-// springs, each filed under the town it lies in (the prefecture and city codes of the sample addresses),
-// with a description of its category and a photo in the archive of its category. One sight's description
-// runs longer than a screen; one lodging names a photo that its archive lacks. Every town has at least one
-// item of every category.
+// springs (the directory's places of those kinds, tools/writers/sample_world_directory.h, with their
+// addresses and telephone numbers), each filed under the town it lies in (the prefecture and city codes of
+// the sample addresses), with a description of its category and a photo in the archive of its category. One
+// sight's description runs longer than a screen; one lodging names a photo that its archive lacks. Every town
+// has at least one item of every category.
 #pragma once
 
 #include "common/map_point.h"
@@ -20,16 +21,6 @@ constexpr std::int8_t SAMPLE_WORLD_PREFECTURE = 13;
 std::int16_t SampleWorldCityCode(std::size_t town);
 
 CTravelDataWriter SampleWorldTravelGuide(const CNaviCommon& common);
-// The telephone number that each item of the guide gives (its own, "046-111-4037"), with where the item is,
-// its name, its address and its town (an index of SAMPLE_WORLD_TOWNS): the telephone data lists them.
-struct SampleWorldGuidePhone {
-    std::u16string number;
-    MapPoint position;
-    std::u16string name;
-    std::u16string address;
-    std::size_t town;
-};
-std::vector<SampleWorldGuidePhone> SampleWorldTravelPhones();
 // The photo of an item of the sample guide: a landscape of its category at the item's own size, as a JPEG
 // (or a BMP for a name ending in ".bmp"); empty for the item whose photo is missing.
 std::string SampleWorldTravelPhoto(const TravelItem& item);
