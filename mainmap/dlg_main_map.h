@@ -274,7 +274,12 @@ public:
     static void DrawCompassNeedle(CDC* dc, int x, int y, int width, int height, double heading);
 
     // ---- Clock, sky and information bar (main_map_day_night.cpp)
+    // The current time as a Japan time (common/japan_clock.h): the receiver's while it gives one, else the
+    // device's clock corrected by the last known difference. 1 when it is the receiver's time or corrected by
+    // it, 0 when it is the device's clock alone.
     int GetNowTime(std::int64_t* out);
+    // "hh:mm" of a Japan time, with -1 for each when it cannot be broken down.
+    static CString ClockText(std::int64_t japanTime);
     int CheckDayNight();
     int UpdateSkyImage(int hour);
     int UpdateInfoBar(int hour);
