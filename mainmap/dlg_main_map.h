@@ -835,7 +835,10 @@ public:
 
     // ---- Status bar (main_map_day_night.cpp)
     int m_InfoBarPhase = -1;
+    // The receiver's time minus the device's clock at the last fix with a time, and whether one came: a
+    // difference of 0 is a device clock that agrees with the receiver, not a time never seen.
     std::int64_t m_TimeOffset = 0;
+    bool m_GpsTimeSeen = false;
 
     // ---- Timers and pop-ups (main_map_timers.cpp)
     int m_TimedPopupShown = 0;

@@ -12,11 +12,12 @@ int CDlgMainMap::GetNowTime(std::int64_t* out) {
     if (m_Engine->IsGpsRunning() == 1 && m_Engine->GetGpsSignalLevel() > 0 &&
         m_Engine->GetGpsTime(&gpsTime) == 1) {
         m_TimeOffset = gpsTime - now;
+        m_GpsTimeSeen = true;
         *out = gpsTime;
         return 1;
     }
     *out = now + m_TimeOffset;
-    return m_TimeOffset != 0 ? 1 : 0;
+    return m_GpsTimeSeen ? 1 : 0;
 }
 
 CString CDlgMainMap::ClockText(std::int64_t japanTime) {

@@ -1,5 +1,6 @@
 // The main map's clock from the receiver's sentences, in the generated skin: Japan time in the status bar,
-// for the day and night of the map and in the track log whatever zone the host is set to.
+// for the day and night of the map and in the track log whatever zone the host is set to, and the clock
+// going on from the device's clock when reception is lost, also when that clock agrees with the receiver.
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
@@ -99,6 +100,40 @@ TEST_F(StatusBarClockTest, TheClockDayAndNightAndTheTrackLogKeepJapanTimeInEvery
             EXPECT_EQ(log.records[i].timeOfDay, rows[i].timeOfDay) << i;
         std::filesystem::remove(s_Device->HostPath(path));
     }
+}
+
+// A device whose clock agrees with the receiver to the second, on a host in Japan: the difference between
+// the two is 0, and the clock still goes on from the device's clock when reception is lost.
+TEST_F(StatusBarClockTest, TheClockGoesOnWithoutReceptionWhenTheDevicesClockAgrees) {
+    const HostTimeZone host("JST-9");
+    const struct {
+        int language;
+        const char* suffix;
+    } languages[] = {{LANG_JAPANESE, "_ja.png"}, {LANG_ENGLISH, "_en.png"}};
+    for (const auto& language : languages) {
+        m_Common.SetLanguage(language.language);
+        const std::string suffix = language.suffix;
+        SetDeviceClockToJapanTime({2026, 1, 5, 13, 9, 0});
+        Run([&] {
+            fe.Then([&] {
+                CDlgMainMap& map = *m_Map;
+                map.SetMode(MAP_MODE_SCROLL);
+                Receive("040900", "050126");
+                EXPECT_EQ(map.m_GpsLevel, 3);
+                ExpectClock(u"13:09");
+                EXPECT_EQ(map.m_TimeOffset, 0);
+                Shot(("main_map_clock_with_fix" + suffix).c_str());
+
+                // In the tunnel: no reception, and the device's clock goes on.
+                SetDeviceClockToJapanTime({2026, 1, 5, 13, 12, 0});
+                Receive("041200", "050126", false);
+                EXPECT_EQ(map.m_GpsLevel, 0);
+                ExpectClock(u"13:12");
+                Shot(("main_map_clock_without_fix" + suffix).c_str());
+            });
+        });
+    }
+    SetCalendarTimeSource({});
 }
 
 } // namespace
