@@ -121,13 +121,11 @@ int CGpsLog::AddRecord(std::int64_t time, double latitude, double longitude, dou
         WriteHeader(&m_Current, &m_File);
         m_ByteCount += GPS_LOG_HEADER_SIZE;
     }
-    CalendarFields japan;
-    const bool converted = JapanFieldsOf(time, &japan);
-    const int hour = converted ? japan.hour : -1;
-    const int minute = converted ? japan.minute : -1;
-    const int second = converted ? japan.second : -1;
+    // A time that cannot be broken down is written as -1:-1:-1.
+    CalendarFields japan{0, 0, 0, -1, -1, -1};
+    JapanFieldsOf(time, &japan);
     char record[GPS_LOG_RECORD_SIZE];
-    PutI32(record, hour * 10000 + minute * 100 + second);
+    PutI32(record, japan.hour * 10000 + japan.minute * 100 + japan.second);
     PutI32(record + 4, Cut<std::int32_t>(latitude * 1000000.0));
     PutI32(record + 8, Cut<std::int32_t>(longitude * 1000000.0));
     PutI16(record + 12, Cut<std::int16_t>(altitude));
