@@ -2,10 +2,10 @@
 
 #include "app/skin_texts.h"
 #include "common/common_services.h"
+#include "common/japan_clock.h"
 #include "common/map_drawing_primitives.h"
 #include "common/sprite.h"
 #include "engine/navi_engine.h"
-#include "platform/base/datetime.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/utf8.h"
 #include "platform/draw/gdi_font.h"
@@ -173,9 +173,15 @@ void CDlgGpsInfo::ShowFix(const GpsFix& fix) {
     const int level = m_Engine ? m_Engine->GetGpsSignalLevel() : 0;
     CString date, time, speed, height, hdop, count, latitude, longitude;
     if (level >= 1 && level <= 3) {
-        const CTime local(fix.time);
-        date.Format(u"%04d/%02d/%02d", local.GetYear(), local.GetMonth(), local.GetDay());
-        time.Format(u"%02d:%02d:%02d", local.GetHour(), local.GetMinute(), local.GetSecond());
+        CalendarFields japan;
+        if (fix.time > 0 && JapanFieldsOf(fix.time, &japan)) {
+            date.Format(u"%04d/%02d/%02d", japan.year, japan.month, japan.day);
+            time.Format(u"%02d:%02d:%02d", japan.hour, japan.minute, japan.second);
+        } else {
+            // A fix without a usable time leaves the last one shown.
+            date = m_SkinPicDate->GetText();
+            time = m_SkinPicTime->GetText();
+        }
         speed.Format(u"%.1fkm/h", fix.speed);
         height.Format(u"%.1fm", fix.altitude);
         hdop.Format(u"%.1f", fix.hdop);

@@ -24,7 +24,7 @@ struct GpsFix {
     double longitude = GPS_NO_POSITION; // degrees, east positive
     std::int32_t satellitesUsed = 0;
     double altitude = -999.0; // metres
-    std::int64_t time = 0;    // seconds since 1970-01-01 00:00 of the fix's time (UTC + 9 h)
+    std::int64_t time = 0;    // Japan time of the fix (common/japan_clock.h); 0 when the fix has none
     double speed = -1.0;      // km/h over ground
     double course = -1.0;     // degrees over ground
     double pdop = -1.0;

@@ -4,12 +4,13 @@
 //
 // A sentence is taken whole or not at all: a field whose number lies outside what the sentence can hold
 // drops the sentence, so no value of it reaches the fix.
+#include "common/japan_clock.h"
 #include "common/navi_common.h"
 #include "engine/gps_receiver.h"
-#include "platform/base/datetime.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -21,7 +22,6 @@ namespace {
 char* g_fieldCursor = nullptr;
 char* g_textEnd = nullptr;
 
-constexpr std::int64_t kFixTimeOffset = 9 * 3600; // UTC + 9 h
 // More satellites than any sky holds: the table entries of a further system start here at the latest, so
 // that sentences of ever new systems without a fix between them cannot grow the count without end.
 constexpr int kMostSatellitesInView = 255;
@@ -56,6 +56,51 @@ long long IntegerOf(const char* field) {
     long long value = 0;
     const auto [end, error] = std::from_chars(field, field + std::strlen(field), value);
     return error == std::errc::result_out_of_range ? LLONG_MAX : value;
+}
+
+// Two decimal digits at text.
+bool TwoDigits(const char* text, int* value) {
+    if (!std::isdigit(static_cast<unsigned char>(text[0])) ||
+        !std::isdigit(static_cast<unsigned char>(text[1])))
+        return false;
+    *value = (text[0] - '0') * 10 + (text[1] - '0');
+    return true;
+}
+
+// The time of day of an RMC, hhmmss with any fraction of a second, which is cut. Only the field's form is
+// checked here; the ranges are the calendar's.
+bool ReadClock(const char* field, CalendarFields* out) {
+    if (!TwoDigits(field, &out->hour) || !TwoDigits(field + 2, &out->minute) ||
+        !TwoDigits(field + 4, &out->second))
+        return false;
+    const char* fraction = field + 6;
+    if (*fraction == '\0')
+        return true;
+    if (*fraction != '.')
+        return false;
+    while (std::isdigit(static_cast<unsigned char>(*++fraction))) {
+    }
+    return *fraction == '\0';
+}
+
+// The date of an RMC, ddmmyy: exactly six digits, the year counted from 2000.
+bool ReadDate(const char* field, CalendarFields* out) {
+    int year = 0;
+    if (std::strlen(field) != 6 || !TwoDigits(field, &out->day) || !TwoDigits(field + 2, &out->month) ||
+        !TwoDigits(field + 4, &year))
+        return false;
+    out->year = 2000 + year;
+    return true;
+}
+
+// The Japan time of the receiver's UTC date and time; -1 when they name no moment. A leap second, 23:59:60,
+// is taken as the first second of the next day, which it precedes by a second that no clock here shows.
+std::int64_t JapanTimeOfReceiverUtc(CalendarFields utc) {
+    const bool leapSecond = utc.hour == 23 && utc.minute == 59 && utc.second == 60;
+    if (leapSecond)
+        utc.second = 59;
+    const std::int64_t time = JapanTimeOfUtc(utc);
+    return time != -1 && leapSecond ? time + 1 : time;
 }
 
 bool InRange(double value, double low, double high) {
@@ -269,13 +314,9 @@ bool CGpsReceiver::ReadRmc() {
     double course = m_WorkFix.course;
     std::int64_t time = m_WorkFix.time;
 
-    // hhmmss as a whole number; 0 (midnight, or no time) leaves the time unset.
-    std::int64_t timeOfDay = 0;
-    if (const char* field = NextOf(); IsNonEmpty(field)) {
-        const double value = NumberOf(field);
-        if (InRange(value, 0.0, 235959.999))
-            timeOfDay = static_cast<std::int64_t>(value);
-    }
+    CalendarFields utc;
+    const char* clock = NextOf();
+    const bool hasClock = IsPresent(clock) && ReadClock(clock, &utc);
     SkipFields(5); // status, and the position that the GGA gives
     if (const char* field = NextOf(); IsNonEmpty(field)) {
         double knots = 0.0;
@@ -285,21 +326,10 @@ bool CGpsReceiver::ReadRmc() {
     }
     if (const char* field = NextOf(); IsNonEmpty(field) && !ReadNumber(field, 0.0, 360.0, &course))
         return false;
-    if (const char* field = NextOf(); IsPresent(field) && std::strlen(field) == 6 && timeOfDay != 0) {
-        // ddmmyy with the time as local calendar fields; a date out of its ranges is not taken.
-        const long long date = IntegerOf(field);
-        const int year = 2000 + static_cast<int>(date % 100);
-        const int month = static_cast<int>(date / 100 % 100);
-        const int day = static_cast<int>(date / 10000);
-        const int hour = static_cast<int>(timeOfDay / 10000);
-        const int minute = static_cast<int>(timeOfDay / 100 % 100);
-        const int second = static_cast<int>(timeOfDay % 100);
-        if (date >= 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59 &&
-            second <= 59) {
-            const std::int64_t calendar = CTime(year, month, day, hour, minute, second, -1).GetTime();
-            if (calendar != -1)
-                time = calendar;
-        }
+    // A date or a time that names no moment leaves the time as it was.
+    if (const char* date = NextOf(); hasClock && IsPresent(date) && ReadDate(date, &utc)) {
+        if (const std::int64_t japan = JapanTimeOfReceiverUtc(utc); japan != -1)
+            time = japan;
     }
 
     m_WorkFix.speed = speed;
@@ -394,8 +424,8 @@ bool CGpsReceiver::ReadGsv(const char* talker) {
 }
 
 bool CGpsReceiver::PublishIfComplete() {
-    std::tm fields{};
-    if (!m_GotGga || !m_GotRmc || !CTime(m_WorkFix.time).GetLocalTm(&fields))
+    CalendarFields fields;
+    if (!m_GotGga || !m_GotRmc || !JapanFieldsOf(m_WorkFix.time, &fields))
         return false;
 
     m_Fix.latitude = m_WorkFix.latitude;
@@ -409,8 +439,7 @@ bool CGpsReceiver::PublishIfComplete() {
     m_Fix.vdop = m_WorkFix.vdop;
     m_Fix.quality = m_WorkFix.quality;
     m_Fix.fixType = m_WorkFix.fixType;
-    // A fix without a time keeps the no-data time rather than a time of 1970.
-    m_Fix.time = m_WorkFix.time != 0 ? m_WorkFix.time + kFixTimeOffset : 0;
+    m_Fix.time = m_WorkFix.time;
     if (m_GotGsv) {
         m_Fix.satellitesInView = m_WorkFix.satellitesInView;
         const int copied = std::clamp(m_WorkFix.satellitesInView, 0, GPS_SATELLITE_SLOTS);
@@ -437,7 +466,9 @@ bool CGpsReceiver::PublishIfComplete() {
 }
 
 int CGpsReceiver::GetTime(std::int64_t* time) const {
-    if (m_Fix.time <= 0 || m_Fix.satellitesUsed <= 0 || CTime(m_Fix.time).GetYear() < 2000)
+    CalendarFields fields;
+    if (m_Fix.time <= 0 || m_Fix.satellitesUsed <= 0 || !JapanFieldsOf(m_Fix.time, &fields) ||
+        fields.year < 2000)
         return 0;
     *time = m_Fix.time;
     return 1;

@@ -119,12 +119,7 @@ void CDlgMainMap::UpdateGoalInfo() {
     if (m_NaviState != NAVI_STATE_DEMO && GetGuidePhase() != 0) {
         CTimeSpan remaining;
         m_Engine->GetRemainingTime(&remaining, m_RoutePos);
-        const CTime arrival(now + remaining.GetTotalSeconds());
-        const int hour = arrival.GetTime() > 0 ? arrival.GetHour() : -1;
-        const int minute = arrival.GetTime() > 0 ? arrival.GetMinute() : -1;
-        CString text;
-        text.Format(u"%02d:%02d", hour, minute);
-        m_SkinTxtGoalTime->SetText(text);
+        m_SkinTxtGoalTime->SetText(ClockText(now + remaining.GetTotalSeconds()));
         m_SkinTxtGoalTime->SetVisible(true);
     }
     const double remaining = GetRemainingDistance();

@@ -274,7 +274,12 @@ public:
     static void DrawCompassNeedle(CDC* dc, int x, int y, int width, int height, double heading);
 
     // ---- Clock, sky and information bar (main_map_day_night.cpp)
+    // The current time as a Japan time (common/japan_clock.h): the receiver's while it gives one, else the
+    // device's clock corrected by the last known difference. 1 when it is the receiver's time or corrected by
+    // it, 0 when it is the device's clock alone.
     int GetNowTime(std::int64_t* out);
+    // "hh:mm" of a Japan time, with -1 for each when it cannot be broken down.
+    static CString ClockText(std::int64_t japanTime);
     int CheckDayNight();
     int UpdateSkyImage(int hour);
     int UpdateInfoBar(int hour);
@@ -830,7 +835,10 @@ public:
 
     // ---- Status bar (main_map_day_night.cpp)
     int m_InfoBarPhase = -1;
+    // The receiver's time minus the device's clock at the last fix with a time, and whether one came: a
+    // difference of 0 is a device clock that agrees with the receiver, not a time never seen.
     std::int64_t m_TimeOffset = 0;
+    bool m_GpsTimeSeen = false;
 
     // ---- Timers and pop-ups (main_map_timers.cpp)
     int m_TimedPopupShown = 0;

@@ -1,9 +1,9 @@
 #include "mainmap/gps_log.h"
 
 #include "common/common_services.h"
+#include "common/japan_clock.h"
 #include "engine/navi_engine.h"
 #include "platform/base/code_page.h"
-#include "platform/base/datetime.h"
 #include "platform/base/little_endian.h"
 #include "platform/base/text_format.h"
 #include "platform/draw/cdc.h"
@@ -14,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -23,8 +22,6 @@ using HeaderBytes = std::array<char, GPS_LOG_HEADER_SIZE>;
 constexpr int kTimeOffset = 16;
 constexpr int kTitleOffset = 30;
 constexpr int kKeepOffset = 51;
-// Japan time is nine hours ahead of UTC.
-constexpr std::int64_t kJapanOffsetSeconds = 9 * 3600;
 
 // The decimal value of the digits at [offset, offset + length), read as a separately terminated number
 // ("-1" reads as -1); 0 without digits.
@@ -120,13 +117,11 @@ int CGpsLog::AddRecord(std::int64_t time, double latitude, double longitude, dou
         return 0;
     if (m_MaxBytes > 0 && m_ByteCount >= m_MaxBytes)
         return 0;
-    std::tm local{};
-    const bool converted = CTime(time).GetLocalTm(&local) != nullptr;
-    const int hour = converted ? local.tm_hour : -1;
-    const int minute = converted ? local.tm_min : -1;
-    const int second = converted ? local.tm_sec : -1;
+    // A time that cannot be broken down is written as -1:-1:-1.
+    CalendarFields japan{0, 0, 0, -1, -1, -1};
+    JapanFieldsOf(time, &japan);
     char record[GPS_LOG_RECORD_SIZE];
-    PutI32(record, hour * 10000 + minute * 100 + second);
+    PutI32(record, japan.hour * 10000 + japan.minute * 100 + japan.second);
     PutI32(record + 4, Cut<std::int32_t>(latitude * 1000000.0));
     PutI32(record + 8, Cut<std::int32_t>(longitude * 1000000.0));
     PutI16(record + 12, Cut<std::int16_t>(altitude));
@@ -291,19 +286,13 @@ int CGpsLog::WriteHeader(const GpsLogInfo* info, CFile* file) {
         std::memcpy(bytes.data() + 8, "UTC", 3);
     else
         std::memcpy(bytes.data() + 8, "TOKYO", 5);
-    std::tm local{};
-    int year = 0, month = 0, day = 0, hour = -1, minute = -1, second = -1;
-    if (CTime(info->time).GetLocalTm(&local) != nullptr) {
-        year = local.tm_year + 1900;
-        month = local.tm_mon + 1;
-        day = local.tm_mday;
-        hour = local.tm_hour;
-        minute = local.tm_min;
-        second = local.tm_sec;
-    }
+    // A time that cannot be broken down is written as year, month and day 0 at -1:-1:-1.
+    CalendarFields japan{0, 0, 0, -1, -1, -1};
+    JapanFieldsOf(info->time, &japan);
     // The date's terminator lands on the title's first byte, which an empty title leaves as it is.
     char date[32];
-    std::snprintf(date, sizeof date, "%04d%02d%02d%02d%02d%02d", year, month, day, hour, minute, second);
+    std::snprintf(date, sizeof date, "%04d%02d%02d%02d%02d%02d", japan.year, japan.month, japan.day,
+                  japan.hour, japan.minute, japan.second);
     const size_t dateLength = std::min<size_t>(std::strlen(date), kTitleOffset - kTimeOffset);
     std::memcpy(bytes.data() + kTimeOffset, date, dateLength);
     bytes[kTimeOffset + dateLength] = '\0';
@@ -335,14 +324,10 @@ int CGpsLog::ReadHeader(GpsLogInfo* info, CFile* file) {
     info->time = 0;
     if (year >= 1970 && year <= 2037 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 &&
         hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59) {
-        try {
-            const std::int64_t local = CTime(year, month, day, hour, minute, second).GetTime();
-            // A UTC header is listed in Japan time; the nine hours carry into the next day when they must.
-            if (local > 0)
-                info->time = info->zone == 0 ? local + kJapanOffsetSeconds : local;
-        } catch (CException& e) {
-            e.Delete();
-        }
+        // A UTC header is listed in Japan time; the nine hours carry into the next day when they must.
+        const std::int64_t time = JapanTimeOfFields({year, month, day, hour, minute, second});
+        if (time > 0)
+            info->time = info->zone == 0 ? time + JAPAN_UTC_OFFSET_SECONDS : time;
     }
     const char* title = bytes.data() + kTitleOffset;
     const auto length = static_cast<int>(std::find(title, title + GPS_LOG_TITLE_SIZE, '\0') - title);

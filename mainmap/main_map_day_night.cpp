@@ -1,27 +1,36 @@
 // The clock of the status bar, and the day and night of the map: the sky picture of the bird's-eye view,
 // the information bar's picture and the route pens follow the hour.
 #include "common/image_cache.h"
+#include "common/japan_clock.h"
 #include "mainmap/dlg_main_map.h"
-#include "platform/base/datetime.h"
+#include "platform/base/text_format.h"
 #include "skin/skin_picture.h"
 
 int CDlgMainMap::GetNowTime(std::int64_t* out) {
-    const std::int64_t now = CTime::GetCurrentTime().GetTime();
+    const std::int64_t now = JapanTimeNow();
     std::int64_t gpsTime = 0;
     if (m_Engine->IsGpsRunning() == 1 && m_Engine->GetGpsSignalLevel() > 0 &&
         m_Engine->GetGpsTime(&gpsTime) == 1) {
         m_TimeOffset = gpsTime - now;
+        m_GpsTimeSeen = true;
         *out = gpsTime;
         return 1;
     }
     *out = now + m_TimeOffset;
-    return m_TimeOffset != 0 ? 1 : 0;
+    return m_GpsTimeSeen ? 1 : 0;
+}
+
+CString CDlgMainMap::ClockText(std::int64_t japanTime) {
+    CalendarFields japan;
+    const bool converted = japanTime > 0 && JapanFieldsOf(japanTime, &japan);
+    return CString(FormatText(u"%02d:%02d", converted ? japan.hour : -1, converted ? japan.minute : -1));
 }
 
 int CDlgMainMap::CheckDayNight() {
     std::int64_t now = 0;
     GetNowTime(&now);
-    const int hour = now > 0 ? CTime(now).GetHour() : -1;
+    CalendarFields japan;
+    const int hour = now > 0 && JapanFieldsOf(now, &japan) ? japan.hour : -1;
     int changed = 0;
     if (m_Night == 1 && hour >= 5 && hour < 17) {
         m_Night = 0;

@@ -2,8 +2,6 @@
 // the last position while no route is followed, and the navigation controller in the states that follow the
 // vehicle.
 #include "mainmap/dlg_main_map.h"
-#include "platform/base/datetime.h"
-#include "platform/base/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"
 
@@ -56,10 +54,8 @@ void CDlgMainMap::UpdateStatusBar(const GpsFix* fix) {
     std::int64_t now = 0;
     const int known = GetNowTime(&now);
     CString clock;
-    if (known == 1) {
-        const CTime time(now);
-        clock = CString(FormatText(u"%02d:%02d", time.GetHour(), time.GetMinute()));
-    }
+    if (known == 1)
+        clock = ClockText(now);
     if (clock != m_SkinBtnGpsQuality->GetText()) {
         m_SkinBtnGpsQuality->SetText(clock);
         m_SkinBtnTestNavi->SetText(clock);

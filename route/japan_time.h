@@ -2,10 +2,10 @@
 // Standard Time (UTC+9, no summer time). These break a time down in that zone whatever the host's TZ says.
 #pragma once
 
+#include "common/japan_clock.h"
+
 #include <chrono>
 #include <cstdint>
-
-constexpr std::int64_t JAPAN_UTC_OFFSET_SECONDS = 9 * 3600;
 
 // A moment broken down in Japan Standard Time.
 struct JapanLocalTime {

@@ -1,10 +1,12 @@
 // The GPS information screen fed with NMEA sentences through the receiver's memory feed: the wait box
 // while no satellite is in view, then the fix's data lines and the sky chart.
 #include "app/dlg_gps_info.h"
-#include "platform/base/datetime.h"
+#include "engine/gps_receiver.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_picture.h"
 #include "tests/app/app_test_world.h"
+#include "tests/fixtures/host_clock.h"
+#include "tests/fixtures/skinned_screen.h"
 #include "tools/writers/nmea_writer.h"
 
 using namespace app_test;
@@ -29,11 +31,12 @@ public:
     }
 };
 
-// One second of a receiver that sees the satellites, with the fix quality given.
-std::string Second(const std::vector<NmeaSatellite>& satellites, const char* quality = "1") {
+// One second of a receiver that sees the satellites, with the fix quality, UTC time and date given.
+std::string Second(const std::vector<NmeaSatellite>& satellites, const char* quality = "1",
+                   const char* time = "030000", const char* date = "140326") {
     NmeaSecond second;
-    second.time = "030000";
-    second.date = "140326";
+    second.time = time;
+    second.date = date;
     second.latitude = "3541.500";
     second.longitude = "13945.250";
     second.quality = quality;
@@ -87,11 +90,10 @@ TEST_F(GpsInfoTest, WaitsForSatellitesThenShowsTheFixAndTheSky) {
     fe.Then([&] {
         EXPECT_FALSE(screen.IsWaiting());
         EXPECT_EQ(At(kWaitBoxArea.x, kWaitBoxArea.y), kMenuBack);
-        std::int64_t time = 0;
-        ASSERT_TRUE(engine->GetGpsTime(&time));
+        // 03:00 UTC on 14 March is noon in Japan.
         const std::vector<CString> expected = {
-            CTime(time).Format(u"%Y/%m/%d"),
-            CTime(time).Format(u"%H:%M:%S"),
+            u"2026/03/14",
+            u"12:00:00",
             common.FormatDms(engine->GetGpsLatitude()),
             common.FormatDms(engine->GetGpsLongitude()),
             u"18.5km/h",
@@ -100,7 +102,6 @@ TEST_F(GpsInfoTest, WaitsForSatellitesThenShowsTheFixAndTheSky) {
             u"1.2",
         };
         EXPECT_EQ(screen.Lines(), expected);
-        EXPECT_EQ(expected[0], u"2026/03/14");
         EXPECT_EQ(Icon(161, 161), SatelliteColour(2));
         EXPECT_EQ(Icon(161, 101), SatelliteColour(0));
         EXPECT_EQ(Icon(161, 281), SatelliteColour(3));
@@ -147,6 +148,68 @@ TEST_F(GpsInfoTest, TheWaitBoxAnimatesAndCallsForSatellitesEvery15Seconds) {
     fe.Tap(kBackButton.x, kBackButton.y);
     Run();
     EXPECT_EQ(result, SEARCH_END_BACK);
+}
+
+// The screen in the generated skin, fed by the receiver's memory feed at once.
+class GpsInfoTimeTest : public SkinnedScreenTest {
+protected:
+    GpsInfoTimeTest() {
+        engine->CreateGps(GPS_CREATE);
+        engine->OpenGps(u"memory", u"", &CCommonServices::NotifyGpsListeners, &common, 4800);
+    }
+    ~GpsInfoTimeTest() override { engine->CloseGps(); }
+
+    // A second of the receiver at the UTC time and date, published to the screen.
+    void Receive(const char* time, const char* date) {
+        const std::string text = Second(kSky, "1", time, date);
+        engine->FeedGpsText(text.data(), static_cast<int>(text.size()));
+        engine->GetGps()->Poll();
+    }
+};
+
+// The receiver's UTC as Japan's date and time on a New York host, midnight UTC and a leap second among them;
+// a fix without a usable time shows nothing before the first time and then keeps the last one shown.
+TEST_F(GpsInfoTimeTest, TheDateAndTimeAreJapansAndAFixWithoutATimeKeepsTheLastOne) {
+    const HostTimeZone host("EST5EDT,M3.2.0,M11.1.0");
+    const struct {
+        const char* time;
+        const char* date;
+    } unusable[] = {{"243000", "070326"}, {"230000", "290227"},  {"230000", "310426"}, {"230000", ""},
+                    {"230000", "07032"},  {"230000", "0703261"}, {"2300", "070326"}};
+    const struct {
+        int language;
+        std::string suffix;
+    } languages[] = {{LANG_JAPANESE, "_ja.png"}, {LANG_ENGLISH, "_en.png"}};
+    for (const auto& language : languages) {
+        common.SetLanguage(language.language);
+        CGpsInfoProbe screen(&common, engine, &frame);
+        const auto dateAndTime = [&] { return std::pair{screen.Lines()[0], screen.Lines()[1]}; };
+        fe.Then([&] {
+            Receive("243000", "070326");
+            EXPECT_EQ(dateAndTime(), (std::pair{CString(), CString()}));
+            EXPECT_EQ(screen.Lines()[6], CString(u"4個"));
+        });
+        Shot(("gps_info_no_time" + language.suffix).c_str());
+        fe.Then([&] {
+            Receive("230000", "070326");
+            EXPECT_EQ(dateAndTime(), (std::pair{CString(u"2026/03/08"), CString(u"08:00:00")}));
+        });
+        Shot(("gps_info_time" + language.suffix).c_str());
+        fe.Then([&] {
+            for (const auto& fix : unusable) {
+                Receive(fix.time, fix.date);
+                EXPECT_EQ(dateAndTime(), (std::pair{CString(u"2026/03/08"), CString(u"08:00:00")}))
+                    << fix.date << " " << fix.time;
+            }
+            Receive("000000", "080326");
+            EXPECT_EQ(dateAndTime(), (std::pair{CString(u"2026/03/08"), CString(u"09:00:00")}));
+            Receive("235960", "311226");
+            EXPECT_EQ(dateAndTime(), (std::pair{CString(u"2027/01/01"), CString(u"09:00:00")}));
+        });
+        Shot(("gps_info_midnight" + language.suffix).c_str());
+        fe.Then([&] { screen.EndDialog(SEARCH_END_BACK); });
+        EXPECT_EQ(screen.DoModal(), SEARCH_END_BACK);
+    }
 }
 
 TEST(GpsSkyTest, SatellitesArePlacedByAzimuthAndElevationAndShownBySignal) {

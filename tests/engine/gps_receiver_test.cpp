@@ -1,6 +1,7 @@
 // The receiver's input modes: port names, the memory feed, the raw log and its replay, the polling timer,
 // and a port on a pseudo-terminal with a device speaking NMEA at 4800 baud.
 #include "platform/base/last_error.h"
+#include "platform/base/utf8.h"
 #include "platform/files/file_fault_injection.h"
 #include "platform/files/file_handles.h"
 #include "platform/windows/headless_front_end.h"
@@ -52,7 +53,7 @@ std::vector<std::string> TalkTimes(int seconds) {
 std::vector<std::string> TimesOf(const std::vector<GpsFix>& fixes) {
     std::vector<std::string> times;
     for (const GpsFix& fix : fixes)
-        times.push_back(LocalTimeText(fix.time));
+        times.push_back(JapanTimeText(fix.time));
     return times;
 }
 

@@ -1,19 +1,25 @@
 // A GPS receiver whose published fixes a test records, and the texts that show a fix's time.
 #pragma once
 
+#include "common/japan_clock.h"
 #include "common/navi_common.h"
 #include "engine/gps_receiver.h"
-#include "platform/base/datetime.h"
-#include "platform/base/utf8.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The local breakdown of a fix time, "YYYY-MM-DD hh:mm:ss"; empty for the no-data time 0.
-inline std::string LocalTimeText(std::int64_t time) {
-    return time == 0 ? std::string() : ToUtf8(CTime(time).Format(u"%Y-%m-%d %H:%M:%S"));
+// The Japan time of a fix, "YYYY-MM-DD hh:mm:ss"; empty for the no-data time 0.
+inline std::string JapanTimeText(std::int64_t time) {
+    CalendarFields japan;
+    if (time == 0 || !JapanFieldsOf(time, &japan))
+        return std::string();
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", japan.year, japan.month, japan.day,
+                  japan.hour, japan.minute, japan.second);
+    return text;
 }
 
 // Every fix that the receiver hands to its callback, in order, and the poll it came in.

@@ -92,7 +92,7 @@ TEST_F(GpsThroughEngineTest, ADeviceOnAPseudoTerminalGivesFixesThroughTheEngine)
     EXPECT_GT(m_Engine.GetGpsSignalLevel(), 0);
     std::int64_t time = 0;
     ASSERT_EQ(m_Engine.GetGpsTime(&time), 1);
-    EXPECT_EQ(LocalTimeText(time), "2026-03-14 12:00:01");
+    EXPECT_EQ(JapanTimeText(time), "2026-03-14 12:00:01");
     // A command goes out to the device.
     m_Engine.SendGpsCommand(u"$PSRF100");
     EXPECT_EQ(terminal.ReceiveFromProgram(8, 2000), "$PSRF100");

@@ -1,6 +1,7 @@
 // NMEA sentences against the fix they make: a table of raw texts, each with its legend, then the satellite
 // tables, the joining of polls, the bounds on lines and fields and the reception level.
 #include "tests/engine/gps_test_support.h"
+#include "tests/fixtures/host_clock.h"
 #include "tools/writers/nmea_writer.h"
 
 #include <cctype>
@@ -26,7 +27,7 @@ struct Expected {
     double altitude = -999.0;
     double speed = -1.0;
     double course = -1.0;
-    std::string localTime; // empty: no time
+    std::string japanTime; // empty: no time
     int fixType = 1;
     double pdop = -1.0;
     double hdop = -1.0;
@@ -43,7 +44,7 @@ Expected Munich() {
             .altitude = 545.4,
             .speed = 22.4 * 1.852,
             .course = 84.4,
-            .localTime = "2024-03-23 21:35:19"};
+            .japanTime = "2024-03-23 21:35:19"};
 }
 
 Expected With(Expected e, void (*change)(Expected&)) {
@@ -100,7 +101,7 @@ std::vector<SentenceCase> SentenceCases() {
              s.status = "V";
              s.speedKnots = s.course = "";
          })),
-         {.published = true, .localTime = "2024-03-23 21:35:19"}},
+         {.published = true, .japanTime = "2024-03-23 21:35:19"}},
         {"an empty latitude under a hemisphere letter stays no position",
          FixSentences(Second([](NmeaSecond& s) {
              s.latitude = "";
@@ -126,19 +127,43 @@ std::vector<SentenceCase> SentenceCases() {
          With(Munich(), [](Expected& e) { e.altitude = -999.0, e.speed = e.course = -1.0; })},
         {"a void RMC still completes the fix", FixSentences(Second([](NmeaSecond& s) { s.status = "V"; })),
          Munich()},
-        {"time 000000 leaves the time unset", FixSentences(Second([](NmeaSecond& s) { s.time = "000000"; })),
-         With(Munich(), [](Expected& e) { e.localTime.clear(); })},
+        {"midnight UTC is a time like any other",
+         FixSentences(Second([](NmeaSecond& s) { s.time = "000000.00"; })),
+         With(Munich(), [](Expected& e) { e.japanTime = "2024-03-23 09:00:00"; })},
+        {"a leap second is read as the next second", FixSentences(Second([](NmeaSecond& s) {
+             s.time = "235960";
+             s.date = "311216";
+         })),
+         With(Munich(), [](Expected& e) { e.japanTime = "2017-01-01 09:00:00"; })},
+        {"a second of 60 before the day's last minute is not taken",
+         FixSentences(Second([](NmeaSecond& s) { s.time = "123560"; })),
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
+        {"an empty time is not taken", FixSentences(Second([](NmeaSecond& s) { s.time = ""; })),
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
+        {"a time of four digits is not taken", FixSentences(Second([](NmeaSecond& s) { s.time = "1235"; })),
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
+        {"an empty date is not taken", FixSentences(Second([](NmeaSecond& s) { s.date = ""; })),
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
+        {"a date of seven characters is not taken",
+         FixSentences(Second([](NmeaSecond& s) { s.date = "2303241"; })),
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
+        {"29 February 2027 is not taken", FixSentences(Second([](NmeaSecond& s) { s.date = "290227"; })),
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
+        {"31 April is not taken", FixSentences(Second([](NmeaSecond& s) { s.date = "310426"; })),
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
+        {"29 February 2028 is a date", FixSentences(Second([](NmeaSecond& s) { s.date = "290228"; })),
+         With(Munich(), [](Expected& e) { e.japanTime = "2028-02-29 21:35:19"; })},
         {"date 000000 is not taken", FixSentences(Second([](NmeaSecond& s) { s.date = "000000"; })),
-         With(Munich(), [](Expected& e) { e.localTime.clear(); })},
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
         {"date 320199 is not taken", FixSentences(Second([](NmeaSecond& s) { s.date = "320199"; })),
-         With(Munich(), [](Expected& e) { e.localTime.clear(); })},
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
         {"a date of five characters is not taken",
          FixSentences(Second([](NmeaSecond& s) { s.date = "23034"; })),
-         With(Munich(), [](Expected& e) { e.localTime.clear(); })},
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
         {"hour 24 is not taken", FixSentences(Second([](NmeaSecond& s) { s.time = "243519"; })),
-         With(Munich(), [](Expected& e) { e.localTime.clear(); })},
+         With(Munich(), [](Expected& e) { e.japanTime.clear(); })},
         {"two-digit years count from 2000", FixSentences(Second([](NmeaSecond& s) { s.date = "230394"; })),
-         With(Munich(), [](Expected& e) { e.localTime = "2094-03-23 21:35:19"; })},
+         With(Munich(), [](Expected& e) { e.japanTime = "2094-03-23 21:35:19"; })},
         {"fractions of a second are cut", FixSentences(Second([](NmeaSecond& s) { s.time = "123519.87"; })),
          Munich()},
         // Fields out of range drop their sentence whole.
@@ -192,7 +217,7 @@ TEST_F(NmeaSentenceTest, SentencesMakeTheFixTheirFieldsSay) {
         EXPECT_NEAR(fix.altitude, e.altitude, 1e-9);
         EXPECT_NEAR(fix.speed, e.speed, 1e-9);
         EXPECT_NEAR(fix.course, e.course, 1e-9);
-        EXPECT_EQ(LocalTimeText(fix.time), e.localTime);
+        EXPECT_EQ(JapanTimeText(fix.time), e.japanTime);
         EXPECT_EQ(fix.fixType, e.fixType);
         EXPECT_EQ(fix.pdop, e.pdop);
         EXPECT_EQ(fix.hdop, e.hdop);
@@ -203,6 +228,40 @@ TEST_F(NmeaSentenceTest, SentencesMakeTheFixTheirFieldsSay) {
         EXPECT_EQ(receiver.GetSpeed(), fix.speed);
         receiver.Close();
         published = {};
+    }
+}
+
+// The receiver's date and time are UTC, and the fix's time is Japan's, UTC + 9 h, whatever zone the host is
+// set to: around New York's summer-time switches as anywhere else.
+TEST_F(NmeaSentenceTest, TheFixTimeIsJapanTimeInEveryHostZone) {
+    const struct {
+        const char* time;
+        const char* date;
+        const char* japanTime;
+    } rows[] = {
+        {"230000", "070326", "2026-03-08 08:00:00"},
+        {"023000", "080326", "2026-03-08 11:30:00"}, // an hour that New York skips
+        {"220000", "311026", "2026-11-01 07:00:00"},
+        {"013000", "011126", "2026-11-01 10:30:00"}, // an hour that New York has twice
+        {"150000", "311226", "2027-01-01 00:00:00"},
+        {"000000", "290228", "2028-02-29 09:00:00"},
+    };
+    for (const char* zone : kHostZones) {
+        const HostTimeZone host(zone);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(zone) + " " + row.date + " " + row.time);
+            NmeaSecond second;
+            second.time = row.time;
+            second.date = row.date;
+            OpenMemory();
+            FeedAndPoll(FixSentences(second));
+            ASSERT_EQ(published.fixes.size(), 1u);
+            EXPECT_EQ(JapanTimeText(published.fixes[0].time), row.japanTime);
+            std::int64_t time = 0;
+            EXPECT_EQ(receiver.GetTime(&time), 1);
+            receiver.Close();
+            published = {};
+        }
     }
 }
 
@@ -282,7 +341,7 @@ TEST_F(NmeaSentenceTest, EverySatelliteSystemsGgaRmcAndGsaMakeTheFixAsGpsOnesDo)
             EXPECT_NEAR(fix.latitude, 35.0 + 39.76543 / 60.0, 1e-9);
             EXPECT_NEAR(fix.longitude, 139.0 + 45.12345 / 60.0, 1e-9);
             EXPECT_EQ(fix.satellitesUsed, 9);
-            EXPECT_EQ(LocalTimeText(fix.time), "2026-12-15 17:35:59");
+            EXPECT_EQ(JapanTimeText(fix.time), "2026-12-15 17:35:59");
             EXPECT_NE(fix.mapPoint.x, MAP_POINT_MISSING_X);
             EXPECT_EQ(fix.hdop, c.hdop);
         }
@@ -345,7 +404,7 @@ TEST_F(NmeaSentenceTest, SentencesCutBetweenPollsAreJoinedAndABurstGivesOneCallb
                 })));
     ASSERT_EQ(published.fixes.size(), 2u);
     EXPECT_EQ(published.pollOfFix, (std::vector<int>{2, 3}));
-    EXPECT_EQ(LocalTimeText(published.fixes[1].time), "2024-03-23 21:35:20");
+    EXPECT_EQ(JapanTimeText(published.fixes[1].time), "2024-03-23 21:35:20");
     EXPECT_NEAR(published.fixes[1].latitude, 48.0 + 7.040 / 60.0, 1e-9);
     // Polls without a fix do not call back, and the new-data flag stays until the receiver is opened again.
     FeedAndPoll(GgaSentence(Second()));

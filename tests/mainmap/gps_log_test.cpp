@@ -1,10 +1,11 @@
 // The GPS track log on a temporary device: logs stored under the next free number with their header and
 // records, the folder's logs listed newest first, the oldest unkept log making room for a new one, and
 // headers read back with their dates.
+#include "common/japan_clock.h"
 #include "mainmap/gps_log.h"
-#include "platform/base/datetime.h"
 #include "platform/files/file_fault_injection.h"
 #include "platform/files/file_system.h"
+#include "tests/fixtures/host_clock.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/device_files.h"
 #include "tools/writers/gps_log_writer.h"
@@ -63,13 +64,13 @@ TEST_F(GpsLogTest, ALogWithoutFixesIsNotStored) {
     EXPECT_FALSE(Exists(u"gps0001.log"));
     EXPECT_EQ(log.GetLogCount(), 0);
     // Not logging: a fix is ignored.
-    EXPECT_EQ(log.AddRecord(CTime(2026, 1, 5, 9, 5, 7).GetTime(), 35.0, 139.0, 10.0, 40.0, 7, 1.0), 0);
+    EXPECT_EQ(log.AddRecord(JapanTimeOfFields({2026, 1, 5, 9, 5, 7}), 35.0, 139.0, 10.0, 40.0, 7, 1.0), 0);
 }
 
 TEST_F(GpsLogTest, ADriveIsStoredWithItsHeaderAndEveryRecord) {
     CGpsLog log(kFolder, nullptr, nullptr);
     ASSERT_EQ(log.StartLog(1, 1), 1);
-    const std::int64_t start = CTime(2026, 1, 5, 9, 5, 7).GetTime();
+    const std::int64_t start = JapanTimeOfFields({2026, 1, 5, 9, 5, 7});
     // Every value is cut towards zero: the seventh decimal place, the altitude's fraction, HDOP x 100.
     ASSERT_EQ(log.AddRecord(start, 35.6812349, 139.7671239, -3.7, 42.9, 9, 1.25), 1);
     for (int i = 1; i < 30; ++i)
@@ -111,7 +112,7 @@ TEST_F(GpsLogTest, TheNextLogTakesTheFirstFreeNumberAndKeepsItsTitle) {
     ASSERT_EQ(log.GetLogCount(), 2);
     EXPECT_EQ(log.GetLog(0).title, CString(u"evening"));
     log.StartLog(0, 0);
-    log.AddRecord(CTime(2026, 1, 6, 7, 0, 0).GetTime(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
+    log.AddRecord(JapanTimeOfFields({2026, 1, 6, 7, 0, 0}), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
     log.StopLog(1);
     const GpsLogDesc read = ReadGpsLogBytes(Read(u"gps0002.log"));
     EXPECT_EQ(read.title, "gps0002");
@@ -129,33 +130,40 @@ TEST_F(GpsLogTest, TheScanListsNewestFirstAndSkipsFolders) {
     CreateDirectory((CString(kFolder) + u"old.log").GetString(), nullptr);
     CGpsLog log(kFolder, nullptr, nullptr);
     ASSERT_EQ(log.GetLogCount(), 4);
-    EXPECT_EQ(log.GetLog(0).time, CTime(2026, 1, 5, 8, 0, 0).GetTime());
-    EXPECT_EQ(log.GetLog(1).time, CTime(2026, 1, 4, 8, 0, 0).GetTime());
+    EXPECT_EQ(log.GetLog(0).time, JapanTimeOfFields({2026, 1, 5, 8, 0, 0}));
+    EXPECT_EQ(log.GetLog(1).time, JapanTimeOfFields({2026, 1, 4, 8, 0, 0}));
     EXPECT_EQ(log.GetLog(1).keep, 1);
-    EXPECT_EQ(log.GetLog(2).time, CTime(2026, 1, 3, 8, 0, 0).GetTime());
+    EXPECT_EQ(log.GetLog(2).time, JapanTimeOfFields({2026, 1, 3, 8, 0, 0}));
     EXPECT_EQ(log.GetLog(3).time, 0);
 }
 
 TEST_F(GpsLogTest, AUtcHeaderIsListedInJapanTimeWithItsDate) {
     struct Case {
         const char* time;
-        CTime expected;
+        std::int64_t expected;
     };
     const Case cases[] = {
-        {"20260105100000", CTime(2026, 1, 5, 19, 0, 0)},
+        {"20260105100000", JapanTimeOfFields({2026, 1, 5, 19, 0, 0})},
         // The nine hours carry into the next day, and the month's and the year's end.
-        {"20260105150000", CTime(2026, 1, 6, 0, 0, 0)},
-        {"20260131223000", CTime(2026, 2, 1, 7, 30, 0)},
-        {"20261231235959", CTime(2027, 1, 1, 8, 59, 59)},
-        {"20260105240000", CTime(0)},
+        {"20260105150000", JapanTimeOfFields({2026, 1, 6, 0, 0, 0})},
+        {"20260131223000", JapanTimeOfFields({2026, 2, 1, 7, 30, 0})},
+        {"20261231235959", JapanTimeOfFields({2027, 1, 1, 8, 59, 59})},
+        // New York's summer time changes nothing.
+        {"20260308070000", JapanTimeOfFields({2026, 3, 8, 16, 0, 0})},
+        {"20260105240000", 0},
+        // A day that the month does not have is no date, not the first days of the next month.
+        {"20260231100000", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.time);
-        Write(u"gps0001.log", Log(c.time, "", false, "UTC"));
-        CGpsLog log(kFolder, nullptr, nullptr);
-        ASSERT_EQ(log.GetLogCount(), 1);
-        EXPECT_EQ(log.GetLog(0).time, c.expected.GetTime());
-        EXPECT_EQ(log.GetLog(0).zone, 0);
+    for (const char* zone : kHostZones) {
+        const HostTimeZone host(zone);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(zone) + " " + c.time);
+            Write(u"gps0001.log", Log(c.time, "", false, "UTC"));
+            CGpsLog log(kFolder, nullptr, nullptr);
+            ASSERT_EQ(log.GetLogCount(), 1);
+            EXPECT_EQ(log.GetLog(0).time, c.expected);
+            EXPECT_EQ(log.GetLog(0).zone, 0);
+        }
     }
 }
 
@@ -168,7 +176,7 @@ TEST_F(GpsLogTest, TheHundredAndFirstLogEvictsTheOldestUnkeptLog) {
 
     const auto store = [&](int day) {
         log.StartLog(0, 1);
-        log.AddRecord(CTime(2026, 2, day, 12, 0, 0).GetTime(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
+        log.AddRecord(JapanTimeOfFields({2026, 2, day, 12, 0, 0}), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
         log.StopLog(1);
     };
     // gps0100 is the oldest but kept: gps0099 goes, and the new log takes its number.
@@ -183,7 +191,7 @@ TEST_F(GpsLogTest, TheHundredAndFirstLogEvictsTheOldestUnkeptLog) {
     EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0099.log")).time, "20260201120000");
     EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0098.log")).time, "20260202120000");
     EXPECT_TRUE(Exists(u"gps0097.log"));
-    EXPECT_EQ(log.GetLog(0).time, CTime(2026, 2, 2, 12, 0, 0).GetTime());
+    EXPECT_EQ(log.GetLog(0).time, JapanTimeOfFields({2026, 2, 2, 12, 0, 0}));
 
     // A later scan sees the same folder.
     CGpsLog again(kFolder, nullptr, nullptr);
@@ -195,7 +203,7 @@ TEST_F(GpsLogTest, WithEveryLogKeptTheNewLogStaysInTheTemporaryFile) {
         Write(Numbered(n), Log(TimeOf(n), "", true));
     CGpsLog log(kFolder, nullptr, nullptr);
     log.StartLog(0, 1);
-    log.AddRecord(CTime(2026, 2, 1, 12, 0, 0).GetTime(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
+    log.AddRecord(JapanTimeOfFields({2026, 2, 1, 12, 0, 0}), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
     log.StopLog(1);
     EXPECT_EQ(log.GetLogCount(), 100);
     EXPECT_FALSE(Exists(u"gps0101.log"));
@@ -210,7 +218,7 @@ TEST_F(GpsLogTest, WithEveryLogKeptTheNewLogStaysInTheTemporaryFile) {
 TEST_F(GpsLogTest, TheRecordLimitEndsTheLogAndAFolderThatIsMissingStartsNone) {
     CGpsLog log(kFolder, nullptr, nullptr);
     log.StartLog(0, 1);
-    const std::int64_t start = CTime(2026, 1, 5, 8, 0, 0).GetTime();
+    const std::int64_t start = JapanTimeOfFields({2026, 1, 5, 8, 0, 0});
     for (int i = 0; i < GPS_LOG_MAX_RECORDS; ++i)
         ASSERT_EQ(log.AddRecord(start + i, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 1);
     EXPECT_EQ(log.AddRecord(start + GPS_LOG_MAX_RECORDS, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 0);
@@ -246,7 +254,7 @@ TEST_F(GpsLogTest, AMediumThatFillsUpEndsTheLogWithItsWholeRecordsAndNoFixFails)
         {"the flush at the stop", FileFault::Flush, 1, {}, 250},
         {"the close at the stop", FileFault::Close, 1, {}, 250},
     };
-    const std::int64_t start = CTime(2026, 1, 5, 8, 0, 0).GetTime();
+    const std::int64_t start = JapanTimeOfFields({2026, 1, 5, 8, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.legend);
         for (const char16_t* name : {u"gps0001.log", u"_gps.tmp"})

@@ -1,8 +1,10 @@
 // The guidance display driven along a route through the sample city: the guide points ahead, the panel
 // chosen at each position, the voice prompts, the crossing panel with its lane row and the enlarged crossing
 // map, and the goal line; with the distance text and the lane row's geometry on their own.
+#include "common/japan_clock.h"
 #include "engine/program_data_paths.h"
 #include "guidance/guidance_tables.h"
+#include "platform/base/text_format.h"
 #include "platform/base/utf8.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
@@ -10,6 +12,7 @@
 #include "skin/skin_text.h"
 #include "tests/app/skin_data_support.h"
 #include "tests/fixtures/bitmap_dc.h"
+#include "tests/fixtures/host_clock.h"
 #include "tests/mainmap/guided_map_scene.h"
 
 #include <cstdio>
@@ -394,8 +397,9 @@ TEST_F(GuidanceDisplayTest, TheEnlargedCrossingMapTakesTheNightColours) {
         const std::vector<COLORREF> day = zoomPixels();
         // Six in the evening by the map's clock.
         map.m_AutoDayNight = 1;
-        const std::int64_t now = CTime::GetCurrentTime().GetTime();
-        map.m_TimeOffset = ((18 - CTime(now).GetHour() + 24) % 24) * 3600 + 1;
+        CalendarFields now;
+        ASSERT_TRUE(JapanFieldsOf(JapanTimeNow(), &now));
+        map.m_TimeOffset = ((18 - now.hour + 24) % 24) * 3600 + 1;
         map.OnTimer(SWITCH_DAY_NIGHT_TIMER_ID);
         ASSERT_EQ(map.m_Night, 1);
         const std::vector<COLORREF> night = zoomPixels();
@@ -408,6 +412,27 @@ TEST_F(GuidanceDisplayTest, TheEnlargedCrossingMapTakesTheNightColours) {
         Repaint();
         EXPECT_EQ(zoomPixels(), day);
     });
+}
+
+// The arrival time on the information bar is the device's clock in Japan plus the time left, on a host set to
+// any zone: here on the morning New York goes to summer time.
+TEST_F(GuidanceDisplayTest, TheArrivalTimeIsJapanTimeInEveryHostZone) {
+    SearchRoute(CityPoint(1200, 5000), CityPoint(2500, 3600));
+    SetDeviceClockToJapanTime({2026, 3, 8, 16, 0, 0});
+    RunGuided([&](CGuidedMap& map) {
+        StartGuidance(map);
+        DriveTo(map, kCrossing - 1000.0);
+        CTimeSpan remaining;
+        m_Engine->GetRemainingTime(&remaining, map.m_RoutePos);
+        ASSERT_LT(remaining.GetTotalMinutes(), 60);
+        const CString expected(FormatText(u"16:%02d", static_cast<int>(remaining.GetTotalMinutes())));
+        for (const char* zone : kHostZones) {
+            const HostTimeZone host(zone);
+            map.UpdateGoalInfo();
+            EXPECT_EQ(map.m_SkinTxtGoalTime->GetText(), expected) << zone;
+        }
+    });
+    SetCalendarTimeSource({});
 }
 
 // The auto-hide tick hides the panel buttons on the screen itself, not only in the controls' state.

@@ -7,11 +7,10 @@
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_toggle.h"
+#include "tests/fixtures/host_clock.h"
 #include "tests/mainmap/main_map_scene.h"
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 using namespace main_map_test;
 
@@ -191,18 +190,7 @@ TEST(MainMapHeadingTest, TheMapTurnsTowardsTheTargetInSteps) {
 }
 
 TEST_F(MainMapDialogTest, ByTheClockDayAndNightFollowTheHourAndTheConditionIsIgnored) {
-    // A calendar time at a local hour of today.
-    const auto at = [](int hour) {
-        std::tm local{};
-        local.tm_year = 126;
-        local.tm_mon = 11;
-        local.tm_mday = 14;
-        local.tm_hour = hour;
-        local.tm_isdst = -1;
-        return std::chrono::system_clock::from_time_t(std::mktime(&local));
-    };
-    int hour = 10;
-    SetCalendarTimeSource([&] { return at(hour); });
+    SetDeviceClockToJapanTime({2026, 12, 14, 10, 0, 0});
     Set(u"SWITCH_DAY_NIGHT_MODE", u"YES");
     Set(u"DAY_NIGHT_COND", u"NIGHT");
     Run([&] {
@@ -211,7 +199,7 @@ TEST_F(MainMapDialogTest, ByTheClockDayAndNightFollowTheHourAndTheConditionIsIgn
             EXPECT_EQ(m_Map->m_Night, 0);
             EXPECT_EQ(m_Map->m_SkyPhase, 1);
             EXPECT_EQ(m_Engine->GetLayerSet(), 0);
-            hour = 20;
+            SetDeviceClockToJapanTime({2026, 12, 14, 20, 0, 0});
         });
         // The next tick of the day/night timer switches to night and repaints.
         fe.Wait(1100);

@@ -10,12 +10,12 @@
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
+#include "tests/fixtures/host_clock.h"
 #include "tests/fixtures/program_folder.h"
 #include "tests/mainmap/main_map_scene.h"
 #include "tools/writers/gps_log_writer.h"
 #include "tools/writers/nmea_writer.h"
 
-#include <chrono>
 #include <cmath>
 
 using namespace main_map_test;
@@ -42,11 +42,8 @@ protected:
         m_Engine->ScreenToMap(&screen, &point);
         return point;
     }
-    static void SetClock(int hour, int minute) {
-        const std::int64_t t = CTime(2026, 1, 5, hour, minute, 0).GetTime();
-        SetCalendarTimeSource(
-            [t] { return std::chrono::system_clock::from_time_t(static_cast<std::time_t>(t)); });
-    }
+    // The device's clock at a time of day in Japan.
+    static void SetClock(int hour, int minute) { SetDeviceClockToJapanTime({2026, 1, 5, hour, minute, 0}); }
 };
 
 TEST_F(MainMapTouchTest, ATapScrollsTheMapByTheDistanceFromTheCentre) {
@@ -363,10 +360,8 @@ TEST_F(MainMapTouchTest, GpsFixesFromTheReceiverUpdateTheStatusBarAndTheTrackLog
             CDlgMainMap& map = *m_Map;
             EXPECT_GT(map.m_GpsLevel, 0);
             EXPECT_EQ(map.m_GpsLevel, m_Engine->GetGpsSignalLevel());
-            std::int64_t gpsTime = 0;
-            ASSERT_EQ(m_Engine->GetGpsTime(&gpsTime), 1);
-            const CTime clock(gpsTime);
-            const CString text(FormatText(u"%02d:%02d", clock.GetHour(), clock.GetMinute()));
+            // 03:00 UTC is noon in Japan.
+            const CString text(u"12:00");
             EXPECT_EQ(map.m_SkinBtnGpsQuality->GetText(), text);
             EXPECT_EQ(map.m_SkinPicNowTime->GetText(), text);
             EXPECT_EQ(map.m_SkinBtnTestNavi->GetText(), text);

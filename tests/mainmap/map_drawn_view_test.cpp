@@ -11,9 +11,9 @@
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "tests/fixtures/bitmap_dc.h"
+#include "tests/fixtures/host_clock.h"
 #include "tests/mainmap/guided_drive_scene.h"
 
-#include <chrono>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -95,11 +95,8 @@ protected:
     }
     ~MapDrawnViewTest() override { SetCalendarTimeSource({}); }
 
-    static void SetClock(int hour, int minute) {
-        const std::int64_t t = CTime(2026, 1, 5, hour, minute, 0).GetTime();
-        SetCalendarTimeSource(
-            [t] { return std::chrono::system_clock::from_time_t(static_cast<std::time_t>(t)); });
-    }
+    // The device's clock at a time of day in Japan.
+    static void SetClock(int hour, int minute) { SetDeviceClockToJapanTime({2026, 1, 5, hour, minute, 0}); }
 
     // A tap in the middle of the control, which must be shown; then a pause, as a finger takes.
     void TapOn(std::function<const CSkinControl*()> control) {

@@ -2,6 +2,7 @@
 // whatever the host's time zone, and the built-in holiday calendar with its substitute holidays.
 #include "route/japan_time.h"
 #include "route/route_engine.h"
+#include "tests/fixtures/host_clock.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -126,33 +127,6 @@ TEST(RegulationInForceTest, DatesHoursAndDayCodes) {
             << c.legend;
     }
 }
-
-// Sets the host's time zone for a test and puts the old one back.
-class HostTimeZone {
-public:
-    explicit HostTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            m_old = old;
-            m_hadOld = true;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~HostTimeZone() {
-        if (m_hadOld) {
-            setenv("TZ", m_old.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    HostTimeZone(const HostTimeZone&) = delete;
-    HostTimeZone& operator=(const HostTimeZone&) = delete;
-
-private:
-    std::string m_old;
-    bool m_hadOld = false;
-};
 
 TEST(RegulationInForceTest, JapanStandardTimeWhateverTheHostZone) {
     // 23:30 on Sunday 7 January 2024 in Japan is 14:30 UTC and still the morning of Sunday in New York;
