@@ -140,7 +140,8 @@ void CDlgGpsInfo::ResetControls() {
              m_SkinPicInfoTitle, m_SkinPicDate, m_SkinPicTime, m_SkinPicLat, m_SkinPicLon, m_SkinPicSpeed,
              m_SkinPicHeight, m_SkinPicHdop, m_SkinPicCount})
         control->SetVisible(true);
-    if (!m_Engine || !m_Engine->HasNewGpsData())
+    // Waiting also when the last fix saw no satellite, as that fix would have put the box up.
+    if (!m_Engine || !m_Engine->HasNewGpsData() || m_Engine->GetGpsSatellitesInView() == 0)
         ShowWaitBox();
     m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
 }
@@ -165,6 +166,15 @@ void CDlgGpsInfo::ShowFix(const GpsFix& fix) {
     if (fix.satellitesInView == 0) {
         if (!IsWaiting())
             ShowWaitBox();
+        // Without reception as well (the receiver gone or silent), the lines of the last fix are not
+        // current any more.
+        const int level = m_Engine ? m_Engine->GetGpsSignalLevel() : 0;
+        if (level < 1 || level > 3) {
+            for (CSkinPicture* line : {m_SkinPicDate, m_SkinPicTime, m_SkinPicLat, m_SkinPicLon,
+                                       m_SkinPicSpeed, m_SkinPicHeight, m_SkinPicHdop, m_SkinPicCount})
+                line->SetText(CString());
+            m_Canvas->Redraw(SKIN_REDRAW_CHANGED);
+        }
         return;
     }
     if (IsWaiting())

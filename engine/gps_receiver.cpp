@@ -76,6 +76,8 @@ void CGpsReceiver::Reset() {
     m_GotGga = m_GotRmc = m_GotGsv = 0;
     m_GsvIndex = 0;
     m_GsvBase = 0;
+    m_PortFailed = false;
+    m_NoReception = true;
     CSingleLock lock(&m_Lock, TRUE);
     std::vector<char>().swap(m_FeedBuf);
     m_FeedLen = 0;
@@ -138,6 +140,8 @@ int CGpsReceiver::Close() {
 
 void CGpsReceiver::StartTimer() {
     m_TimerId = SetTimer(nullptr, kPollTimerId, static_cast<UINT>(m_Interval), TimerProc);
+    // The receiver was not listened to while the timer stood: its silence counts from now.
+    m_LastInputTick = GetTickCount();
 }
 
 void CGpsReceiver::EnablePolling(int on) {
@@ -176,7 +180,22 @@ UINT CGpsReceiver::ThreadProc(LPVOID param) {
 
 void CGpsReceiver::Poll() {
     m_LineLen = ReadInput(&m_LineBuf, m_LineLen);
-    ParseLines();
+    if (ParseLines())
+        m_NoReception = false;
+    else if (m_Mode == kModePort || m_Mode == kModePortWithLog)
+        CheckReception();
+}
+
+void CGpsReceiver::CheckReception() {
+    if (m_NoReception || (!m_PortFailed && GetTickCount() - m_LastInputTick < kSilenceMs))
+        return;
+    // What was gathered towards the next fix is as old as the last fix.
+    ResetFix(&m_WorkFix);
+    m_GotGga = m_GotRmc = m_GotGsv = 0;
+    ResetFix(&m_Fix);
+    m_NoReception = true;
+    if (m_Callback)
+        m_Callback(m_CallbackArg, &m_Fix);
 }
 
 int CGpsReceiver::ReadInput(std::vector<char>* buffer, int length) {
@@ -197,7 +216,8 @@ int CGpsReceiver::ReadPort(std::vector<char>* buffer, int length) {
     const bool logged = m_Mode == kModePortWithLog;
     COMSTAT status{};
     DWORD errors = 0;
-    if (!ClearCommError(m_Port, &errors, &status)) {
+    m_PortFailed = !ClearCommError(m_Port, &errors, &status);
+    if (m_PortFailed) {
         if (logged)
             AppendLogRecord({}, kPortFailedRecord);
         return 0;
@@ -232,6 +252,8 @@ int CGpsReceiver::ReadPort(std::vector<char>* buffer, int length) {
                 break;
         }
     }
+    if (got > 0)
+        m_LastInputTick = GetTickCount();
     if (!MakeRoom(buffer, length, got))
         return 0;
     (*buffer)[static_cast<std::size_t>(length) + got] = '\0';

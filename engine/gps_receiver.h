@@ -13,6 +13,11 @@
 //   does not take whole is cut off again, so that a replay never runs one poll into the next.
 // - 2, replay: a raw log played back poll by poll.
 // - 3, memory feed: bytes given to FeedText, taken by the next poll.
+//
+// A receiver on a port that fails, or that has sent nothing for kSilenceMs, has no reception: the
+// published fix becomes the fix of no data, and it is published once so that every screen shows it. The
+// port stays open meanwhile (a device that comes back is opened again below, platform/files/serial_port.h),
+// and the next fix the receiver sends is published as any other.
 #pragma once
 
 #include "common/gps_fix.h"
@@ -48,6 +53,8 @@ public:
     static constexpr DWORD kReadIntervalTimeoutMs = 50;
     static constexpr DWORD kReadTotalTimeoutMs = 100;
     static constexpr DWORD kChunkedPollBudgetMs = 200;
+    // A receiver talks every second: one that sent nothing for this long is not receiving.
+    static constexpr DWORD kSilenceMs = 3000;
 
     explicit CGpsReceiver(CNaviCommon* common);
     ~CGpsReceiver();
@@ -121,8 +128,11 @@ public:
     static char* NextField(char* line);
 
 private:
-    // The parse stage after the poll's input was appended to m_LineBuf.
-    void ParseLines();
+    // The parse stage after the poll's input was appended to m_LineBuf; true when it published a fix.
+    bool ParseLines();
+    // After a port poll that published nothing: a port that failed, or a receiver silent for kSilenceMs,
+    // loses the reception.
+    void CheckReception();
     // Reads one checked sentence into the working fix; false when a field is out of range (then nothing
     // of it is taken).
     bool ReadSentence(char* line);
@@ -178,6 +188,12 @@ private:
     bool m_SkipToLineEnd = false;
     // Bytes in the raw log, so that it stops at kRawLogLimit; guarded by m_Lock.
     std::int64_t m_LogSize = 0;
+    // The last poll of the port failed.
+    bool m_PortFailed = false;
+    // When the port last gave bytes, or polling (re)started; and whether m_Fix is the fix of no data
+    // because the reception was lost (or no fix came yet), so that a loss is published once.
+    DWORD m_LastInputTick = 0;
+    bool m_NoReception = true;
 
     // The receiver that the timer procedure polls.
     static CGpsReceiver* s_Polled;

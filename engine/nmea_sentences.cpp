@@ -211,10 +211,10 @@ char* CGpsReceiver::NextField(char* line) {
     return field;
 }
 
-void CGpsReceiver::ParseLines() {
+bool CGpsReceiver::ParseLines() {
     if (m_LineLen <= 0 || m_LineBuf.empty()) {
         m_LineLen = 0;
-        return;
+        return false;
     }
     char* const begin = m_LineBuf.data();
     char* const end = begin + m_LineLen;
@@ -248,6 +248,7 @@ void CGpsReceiver::ParseLines() {
         if (m_Callback)
             m_Callback(m_CallbackArg, &m_Fix);
     }
+    return published;
 }
 
 bool CGpsReceiver::ReadSentence(char* line) {

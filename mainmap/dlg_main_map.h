@@ -1102,6 +1102,8 @@ private:
     void AfterZoom();
     // Status bar steps (main_map_status_bar.cpp).
     static void GpsLevelImages(int level, const char16_t** normal, const char16_t** pressed);
+    // Shows the receiver's reception level on the reception icon; true when the icon changed.
+    bool ShowGpsLevel();
     // Menu steps (main_map_menu.cpp).
     void OnMenuResult(int result, int settingsChanged);
     void ShowMapAfterScreen();

@@ -42,6 +42,9 @@ void CDlgMainMap::BackToCurrentPosition() {
 
 void CDlgMainMap::ShowMapAfterScreen() {
     m_Closing = 0;
+    // The reception may have changed while the screen covered the map, and with a receiver gone no further
+    // fix comes to show it.
+    ShowGpsLevel();
     ShowWindow(SW_SHOW);
     m_SkinMapImage->SetDirty(true);
     RepaintChanged();

@@ -32,13 +32,11 @@ void CDlgMainMap::GpsLevelImages(int level, const char16_t** normal, const char1
     *pressed = kPressed[index];
 }
 
-void CDlgMainMap::UpdateStatusBar(const GpsFix* fix) {
-    if (m_Closing == 1 || m_SkinBtnGpsQuality == nullptr)
-        return;
-    bool changed = false;
+bool CDlgMainMap::ShowGpsLevel() {
     const int level = m_Engine->GetGpsSignalLevel();
     const int shownLevel = level >= 0 && level <= 3 ? level : 0;
-    if (shownLevel != m_GpsLevel) {
+    const bool changed = shownLevel != m_GpsLevel;
+    if (changed) {
         const char16_t* normal = nullptr;
         const char16_t* pressed = nullptr;
         GpsLevelImages(level, &normal, &pressed);
@@ -47,9 +45,15 @@ void CDlgMainMap::UpdateStatusBar(const GpsFix* fix) {
         GetSkinBitmapPath(&pressedImage, pressed);
         GetSkinBitmapPath(&mask, u"btn_gps_quality_mask.bmp");
         m_SkinBtnGpsQuality->SetImages(image, mask, pressedImage, mask);
-        changed = true;
     }
     m_GpsLevel = shownLevel;
+    return changed;
+}
+
+void CDlgMainMap::UpdateStatusBar(const GpsFix* fix) {
+    if (m_Closing == 1 || m_SkinBtnGpsQuality == nullptr)
+        return;
+    bool changed = ShowGpsLevel();
 
     std::int64_t now = 0;
     const int known = GetNowTime(&now);

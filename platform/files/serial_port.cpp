@@ -1,5 +1,6 @@
 #include "platform/files/serial_port.h"
 
+#include "platform/base/clock.h"
 #include "platform/base/last_error.h"
 #include "platform/files/device_path_resolver.h"
 #include "platform/files/file_handles.h"
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -22,6 +24,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A device that went away is looked for again this often (tick count).
+constexpr DWORD kReopenIntervalMs = 1000;
 
 struct Rate {
     DWORD baud;
@@ -70,50 +75,73 @@ std::optional<Clock::time_point> Earlier(std::optional<Clock::time_point> a,
     return std::min(*a, *b);
 }
 
-// An open port: a host terminal in raw mode, held exclusively.
-class CSerialPort final : public CStreamObject {
+// A host terminal opened for a port, held exclusively while it is open.
+class CHeldTerminal {
 public:
-    explicit CSerialPort(CHostDescriptor descriptor) : m_fd(std::move(descriptor)) {}
-    ~CSerialPort() override {
+    explicit CHeldTerminal(CHostDescriptor descriptor) : m_fd(std::move(descriptor)) {}
+    ~CHeldTerminal() {
         // Others may open the terminal again once this open is gone.
         ::ioctl(m_fd.Get(), TIOCNXCL);
     }
+    CHeldTerminal(const CHeldTerminal&) = delete;
+    CHeldTerminal& operator=(const CHeldTerminal&) = delete;
 
-    BOOL Read(void* buffer, DWORD count, DWORD* done) override;
-    BOOL Write(const void* buffer, DWORD count, DWORD* done) override;
-
-    BOOL GetState(DCB* dcb) const;
-    BOOL SetState(const DCB& dcb);
-    COMMTIMEOUTS Timeouts() const {
-        std::lock_guard lock(m_mutex);
-        return m_timeouts;
-    }
-    void SetTimeouts(const COMMTIMEOUTS& timeouts) {
-        std::lock_guard lock(m_mutex);
-        m_timeouts = timeouts;
-    }
-    BOOL QueryQueues(COMSTAT* stat) const;
+    int Get() const { return m_fd.Get(); }
 
 private:
-    // Waits until the descriptor is ready for the events, at most until `until` (none: no limit). Answers
-    // 1 when ready, 0 when the time ran out and -1 when the device went away.
-    int WaitReady(short events, std::optional<Clock::time_point> until) const;
-
     CHostDescriptor m_fd;
-    mutable std::mutex m_mutex; // guards the time-outs
-    COMMTIMEOUTS m_timeouts{};
 };
 
-BOOL Gone(DWORD* done, DWORD moved) {
-    if (done)
-        *done = moved;
-    SetLastError(ERROR_GEN_FAILURE);
-    return FALSE;
+// Opens the host terminal that the port name stands for now, in raw mode and exclusively; null with the
+// error in *error when it cannot.
+std::shared_ptr<CHeldTerminal> OpenTerminal(std::u16string_view name, DWORD access, DWORD* error) {
+    const auto refuse = [error](DWORD code) {
+        *error = code;
+        return nullptr;
+    };
+    const std::filesystem::path device = SerialPortDeviceOf(name);
+    if (device.empty())
+        return refuse(ERROR_FILE_NOT_FOUND);
+    // The device is checked before it is opened, as opening some devices (a disk, a tape) does things.
+    struct stat named {};
+    if (::stat(device.c_str(), &named) != 0)
+        return refuse(Win32ErrorFromErrno(errno));
+    if (!S_ISCHR(named.st_mode))
+        return refuse(ERROR_ACCESS_DENIED);
+    int flags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    const bool reads = access & GENERIC_READ;
+    const bool writes = access & GENERIC_WRITE;
+    flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+    CHostDescriptor fd(::open(device.c_str(), flags));
+    if (!fd.Valid())
+        return refuse(Win32ErrorFromErrno(errno));
+    // The open must have reached the device that was checked, and that device must be a terminal.
+    struct stat opened {};
+    if (::fstat(fd.Get(), &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != named.st_rdev ||
+        !::isatty(fd.Get()))
+        return refuse(ERROR_ACCESS_DENIED);
+    // Held exclusively: the lock keeps out every other open (this process's too), TIOCEXCL other programs
+    // that do not lock.
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        return refuse(ERROR_ACCESS_DENIED);
+    termios settings{};
+    if (::tcgetattr(fd.Get(), &settings) != 0)
+        return refuse(ERROR_ACCESS_DENIED);
+    ::cfmakeraw(&settings);
+    settings.c_cflag |= CLOCAL | CREAD;
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd.Get(), TCSANOW, &settings) != 0)
+        return refuse(Win32ErrorFromErrno(errno));
+    ::ioctl(fd.Get(), TIOCEXCL);
+    return std::make_shared<CHeldTerminal>(std::move(fd));
 }
 
-int CSerialPort::WaitReady(short events, std::optional<Clock::time_point> until) const {
+// Waits until the descriptor is ready for the events, at most until `until` (none: no limit). Answers 1
+// when ready, 0 when the time ran out and -1 when the device went away.
+int WaitReady(int fd, short events, std::optional<Clock::time_point> until) {
     for (;;) {
-        pollfd ready{m_fd.Get(), events, 0};
+        pollfd ready{fd, events, 0};
         const int result = ::poll(&ready, 1, until ? MillisecondsUntil(*until) : -1);
         if (result < 0) {
             if (errno == EINTR)
@@ -127,6 +155,106 @@ int CSerialPort::WaitReady(short events, std::optional<Clock::time_point> until)
             return -1;
         return 1;
     }
+}
+
+// An open port: the terminal of its name while the device is there. A call that finds the device gone lets
+// the terminal go; later calls open the name again (at most every kReopenIntervalMs) until it is back.
+class CSerialPort final : public CStreamObject {
+public:
+    CSerialPort(std::u16string_view name, DWORD access, std::shared_ptr<CHeldTerminal> terminal)
+        : m_name(name), m_access(access), m_terminal(std::move(terminal)) {}
+
+    BOOL Read(void* buffer, DWORD count, DWORD* done) override;
+    BOOL Write(const void* buffer, DWORD count, DWORD* done) override;
+
+    BOOL GetState(DCB* dcb);
+    BOOL SetState(const DCB& dcb);
+    COMMTIMEOUTS Timeouts() const {
+        std::lock_guard lock(m_mutex);
+        return m_timeouts;
+    }
+    void SetTimeouts(const COMMTIMEOUTS& timeouts) {
+        std::lock_guard lock(m_mutex);
+        m_timeouts = timeouts;
+    }
+    BOOL QueryQueues(COMSTAT* stat);
+
+private:
+    // The terminal of the port; null while its device is gone and has not come back.
+    std::shared_ptr<CHeldTerminal> Terminal();
+    // The terminal failed as a device that went away does: the port lets it go. Fails the call with
+    // ERROR_GEN_FAILURE, `moved` bytes done.
+    BOOL Lost(const std::shared_ptr<CHeldTerminal>& terminal, DWORD* done, DWORD moved);
+
+    const std::u16string m_name;
+    const DWORD m_access;
+    mutable std::mutex m_mutex; // guards the members below
+    std::shared_ptr<CHeldTerminal> m_terminal;
+    DWORD m_lostTick = 0;       // when the device went away, or the last try to open it again
+    std::optional<DCB> m_state; // as SetCommState set it last
+    COMMTIMEOUTS m_timeouts{};
+};
+
+BOOL Gone(DWORD* done, DWORD moved) {
+    if (done)
+        *done = moved;
+    SetLastError(ERROR_GEN_FAILURE);
+    return FALSE;
+}
+
+// Whether a host terminal can run the rate and framing.
+bool IsValidState(const DCB& dcb) {
+    return SpeedOf(dcb.BaudRate) && dcb.ByteSize >= 5 && dcb.ByteSize <= 8 && dcb.Parity <= SPACEPARITY &&
+           (dcb.StopBits == ONESTOPBIT || dcb.StopBits == TWOSTOPBITS);
+}
+
+// Sets rate and framing on the terminal; ERROR_SUCCESS, or the error of the failure.
+DWORD ApplyState(int fd, const DCB& dcb) {
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    if (!IsValidState(dcb))
+        return ERROR_INVALID_PARAMETER;
+    const speed_t speed = *SpeedOf(dcb.BaudRate);
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0)
+        return ERROR_GEN_FAILURE;
+    settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    settings.c_cflag |= kSizes[dcb.ByteSize - 5];
+    if (dcb.Parity != NOPARITY)
+        settings.c_cflag |= PARENB;
+    if (dcb.Parity == ODDPARITY || dcb.Parity == MARKPARITY)
+        settings.c_cflag |= PARODD;
+    if (dcb.Parity == MARKPARITY || dcb.Parity == SPACEPARITY)
+        settings.c_cflag |= CMSPAR;
+    if (dcb.StopBits == TWOSTOPBITS)
+        settings.c_cflag |= CSTOPB;
+    if (::cfsetispeed(&settings, speed) != 0 || ::cfsetospeed(&settings, speed) != 0)
+        return ERROR_INVALID_PARAMETER;
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0)
+        return errno == EINVAL ? ERROR_INVALID_PARAMETER : ERROR_GEN_FAILURE;
+    return ERROR_SUCCESS;
+}
+
+std::shared_ptr<CHeldTerminal> CSerialPort::Terminal() {
+    std::lock_guard lock(m_mutex);
+    if (!m_terminal && GetTickCount() - m_lostTick >= kReopenIntervalMs) {
+        m_lostTick = GetTickCount();
+        DWORD error = ERROR_SUCCESS;
+        auto terminal = OpenTerminal(m_name, m_access, &error);
+        if (terminal && (!m_state || ApplyState(terminal->Get(), *m_state) == ERROR_SUCCESS))
+            m_terminal = std::move(terminal);
+    }
+    return m_terminal;
+}
+
+BOOL CSerialPort::Lost(const std::shared_ptr<CHeldTerminal>& terminal, DWORD* done, DWORD moved) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (terminal && m_terminal == terminal) {
+            m_terminal.reset();
+            m_lostTick = GetTickCount();
+        }
+    }
+    return Gone(done, moved);
 }
 
 BOOL CSerialPort::Read(void* buffer, DWORD count, DWORD* done) {
@@ -151,13 +279,17 @@ BOOL CSerialPort::Read(void* buffer, DWORD count, DWORD* done) {
             interval = std::chrono::milliseconds(timeouts.ReadIntervalTimeout);
     }
 
+    const std::shared_ptr<CHeldTerminal> terminal = Terminal();
+    if (!terminal)
+        return Gone(done, 0);
+    const int fd = terminal->Get();
     auto* bytes = static_cast<char*>(buffer);
     DWORD got = 0;
     Clock::time_point lastByte;
     // The device said it had bytes: a read that then finds none means it hung up.
     bool saidReady = false;
     while (got < count) {
-        const ssize_t n = ::read(m_fd.Get(), bytes + got, count - got);
+        const ssize_t n = ::read(fd, bytes + got, count - got);
         if (n > 0) {
             got += static_cast<DWORD>(n);
             lastByte = Clock::now();
@@ -170,10 +302,10 @@ BOOL CSerialPort::Read(void* buffer, DWORD count, DWORD* done) {
             continue;
         // A raw terminal answers 0 (or EAGAIN) while nothing has come; any other error means it is gone.
         if ((n < 0 && errno != EAGAIN) || saidReady)
-            return Gone(done, got);
+            return Lost(terminal, done, got);
         if (answerAtOnce || (firstByteOnly && got > 0)) {
-            if (WaitReady(POLLIN, Clock::now()) < 0)
-                return Gone(done, got);
+            if (WaitReady(fd, POLLIN, Clock::now()) < 0)
+                return Lost(terminal, done, got);
             break;
         }
         std::optional<Clock::time_point> until = deadline;
@@ -181,9 +313,9 @@ BOOL CSerialPort::Read(void* buffer, DWORD count, DWORD* done) {
             until = Earlier(until, lastByte + *interval);
         if (until && Clock::now() >= *until)
             break;
-        const int ready = WaitReady(POLLIN, until);
+        const int ready = WaitReady(fd, POLLIN, until);
         if (ready < 0)
-            return Gone(done, got);
+            return Lost(terminal, done, got);
         saidReady = ready > 0;
     }
     if (done)
@@ -199,10 +331,14 @@ BOOL CSerialPort::Write(const void* buffer, DWORD count, DWORD* done) {
     if (total != 0)
         deadline = Clock::now() + std::chrono::milliseconds(total);
 
+    const std::shared_ptr<CHeldTerminal> terminal = Terminal();
+    if (!terminal)
+        return Gone(done, 0);
+    const int fd = terminal->Get();
     const auto* bytes = static_cast<const char*>(buffer);
     DWORD sent = 0;
     while (sent < count) {
-        const ssize_t n = ::write(m_fd.Get(), bytes + sent, count - sent);
+        const ssize_t n = ::write(fd, bytes + sent, count - sent);
         if (n > 0) {
             sent += static_cast<DWORD>(n);
             continue;
@@ -210,10 +346,10 @@ BOOL CSerialPort::Write(const void* buffer, DWORD count, DWORD* done) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0 || errno != EAGAIN)
-            return Gone(done, sent);
-        const int ready = WaitReady(POLLOUT, deadline);
+            return Lost(terminal, done, sent);
+        const int ready = WaitReady(fd, POLLOUT, deadline);
         if (ready < 0)
-            return Gone(done, sent);
+            return Lost(terminal, done, sent);
         if (ready == 0)
             break; // the time-out ends the write with what was sent
     }
@@ -222,10 +358,11 @@ BOOL CSerialPort::Write(const void* buffer, DWORD count, DWORD* done) {
     return TRUE;
 }
 
-BOOL CSerialPort::GetState(DCB* dcb) const {
+BOOL CSerialPort::GetState(DCB* dcb) {
+    const std::shared_ptr<CHeldTerminal> terminal = Terminal();
     termios settings{};
-    if (::tcgetattr(m_fd.Get(), &settings) != 0)
-        return Gone(nullptr, 0);
+    if (!terminal || ::tcgetattr(terminal->Get(), &settings) != 0)
+        return Lost(terminal, nullptr, 0);
     dcb->DCBlength = sizeof(DCB);
     dcb->BaudRate = BaudOf(::cfgetospeed(&settings));
     switch (settings.c_cflag & CSIZE) {
@@ -253,44 +390,35 @@ BOOL CSerialPort::GetState(DCB* dcb) const {
 }
 
 BOOL CSerialPort::SetState(const DCB& dcb) {
-    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
-    const std::optional<speed_t> speed = SpeedOf(dcb.BaudRate);
-    if (!speed || dcb.ByteSize < 5 || dcb.ByteSize > 8 || dcb.Parity > SPACEPARITY ||
-        (dcb.StopBits != ONESTOPBIT && dcb.StopBits != TWOSTOPBITS)) {
+    if (!IsValidState(dcb)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    termios settings{};
-    if (::tcgetattr(m_fd.Get(), &settings) != 0)
+    const std::shared_ptr<CHeldTerminal> terminal = Terminal();
+    if (!terminal)
         return Gone(nullptr, 0);
-    settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
-    settings.c_cflag |= kSizes[dcb.ByteSize - 5];
-    if (dcb.Parity != NOPARITY)
-        settings.c_cflag |= PARENB;
-    if (dcb.Parity == ODDPARITY || dcb.Parity == MARKPARITY)
-        settings.c_cflag |= PARODD;
-    if (dcb.Parity == MARKPARITY || dcb.Parity == SPACEPARITY)
-        settings.c_cflag |= CMSPAR;
-    if (dcb.StopBits == TWOSTOPBITS)
-        settings.c_cflag |= CSTOPB;
-    if (::cfsetispeed(&settings, *speed) != 0 || ::cfsetospeed(&settings, *speed) != 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    const DWORD error = ApplyState(terminal->Get(), dcb);
+    if (error == ERROR_GEN_FAILURE)
+        return Lost(terminal, nullptr, 0);
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
         return FALSE;
     }
-    if (::tcsetattr(m_fd.Get(), TCSANOW, &settings) != 0) {
-        SetLastError(errno == EINVAL ? ERROR_INVALID_PARAMETER : ERROR_GEN_FAILURE);
-        return FALSE;
-    }
+    std::lock_guard lock(m_mutex);
+    m_state = dcb;
     return TRUE;
 }
 
-BOOL CSerialPort::QueryQueues(COMSTAT* stat) const {
-    if (WaitReady(POLLIN, Clock::now()) < 0)
+BOOL CSerialPort::QueryQueues(COMSTAT* stat) {
+    const std::shared_ptr<CHeldTerminal> terminal = Terminal();
+    if (!terminal)
         return Gone(nullptr, 0);
+    const int fd = terminal->Get();
     int received = 0;
     int unsent = 0;
-    if (::ioctl(m_fd.Get(), FIONREAD, &received) != 0 || ::ioctl(m_fd.Get(), TIOCOUTQ, &unsent) != 0)
-        return Gone(nullptr, 0);
+    if (WaitReady(fd, POLLIN, Clock::now()) < 0 || ::ioctl(fd, FIONREAD, &received) != 0 ||
+        ::ioctl(fd, TIOCOUTQ, &unsent) != 0)
+        return Lost(terminal, nullptr, 0);
     if (stat) {
         stat->cbInQue = static_cast<DWORD>(std::max(received, 0));
         stat->cbOutQue = static_cast<DWORD>(std::max(unsent, 0));
@@ -346,40 +474,9 @@ BOOL ClearCommError(HANDLE port, LPDWORD errors, LPCOMSTAT stat) {
 HANDLE OpenSerialPort(std::u16string_view name, DWORD access, DWORD /*share*/, DWORD creation) {
     if (creation != OPEN_EXISTING)
         return InvalidHandleWithError(ERROR_INVALID_PARAMETER);
-    const std::filesystem::path device = SerialPortDeviceOf(name);
-    if (device.empty())
-        return InvalidHandleWithError(ERROR_FILE_NOT_FOUND);
-    // The device is checked before it is opened, as opening some devices (a disk, a tape) does things.
-    struct stat named {};
-    if (::stat(device.c_str(), &named) != 0)
-        return InvalidHandleWithError(Win32ErrorFromErrno(errno));
-    if (!S_ISCHR(named.st_mode))
-        return InvalidHandleWithError(ERROR_ACCESS_DENIED);
-    int flags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    const bool reads = access & GENERIC_READ;
-    const bool writes = access & GENERIC_WRITE;
-    flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
-    CHostDescriptor fd(::open(device.c_str(), flags));
-    if (!fd.Valid())
-        return InvalidHandleWithError(Win32ErrorFromErrno(errno));
-    // The open must have reached the device that was checked, and that device must be a terminal.
-    struct stat opened {};
-    if (::fstat(fd.Get(), &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != named.st_rdev ||
-        !::isatty(fd.Get()))
-        return InvalidHandleWithError(ERROR_ACCESS_DENIED);
-    // Held exclusively: the lock keeps out every other open (this process's too), TIOCEXCL other programs
-    // that do not lock.
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-        return InvalidHandleWithError(ERROR_ACCESS_DENIED);
-    termios settings{};
-    if (::tcgetattr(fd.Get(), &settings) != 0)
-        return InvalidHandleWithError(ERROR_ACCESS_DENIED);
-    ::cfmakeraw(&settings);
-    settings.c_cflag |= CLOCAL | CREAD;
-    settings.c_cc[VMIN] = 0;
-    settings.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd.Get(), TCSANOW, &settings) != 0)
-        return InvalidHandleWithError(Win32ErrorFromErrno(errno));
-    ::ioctl(fd.Get(), TIOCEXCL);
-    return RegisterHandle(std::make_shared<CSerialPort>(std::move(fd)));
+    DWORD error = ERROR_SUCCESS;
+    std::shared_ptr<CHeldTerminal> terminal = OpenTerminal(name, access, &error);
+    if (!terminal)
+        return InvalidHandleWithError(error);
+    return RegisterHandle(std::make_shared<CSerialPort>(name, access, std::move(terminal)));
 }

@@ -7,8 +7,13 @@
 // framing it had until SetCommState changes them.
 //
 // ReadFile and WriteFile honour the port's time-outs as the device does, in real time: they wait for the
-// host's terminal, not for the program's clock. A port whose device went away (unplugged, hung up) fails
-// every call with ERROR_GEN_FAILURE.
+// host's terminal, not for the program's clock.
+//
+// A port whose device went away (unplugged, hung up) stays open for the program and fails every call that
+// needs the device with ERROR_GEN_FAILURE; the time-outs stay its own. Such a call, at most once a second
+// of the tick count, looks up the port's name again and opens the device behind it when there is one again
+// (by the same rules as CreateFile), with the rate and framing that SetCommState set last: from then on
+// the port works on the new device. The look-up does not wait for the device.
 #pragma once
 
 #include "platform/base/wintypes.h"

@@ -134,6 +134,29 @@ TEST_F(GpsInfoTest, AFixWithoutPositionEmptiesTheLinesButDrawsTheSky) {
     Run();
 }
 
+TEST_F(GpsInfoTest, WithoutSatellitesAndReceptionTheLinesEmptyAndTheScreenOpensWaiting) {
+    // The fix of a receiver that has lost its satellites and its reception, as a receiver that is gone
+    // gives too: the screen opened after it waits as after no fix at all.
+    Feed(Second(kSky));
+    Feed(Second({}, "0"));
+    Open(screen);
+    fe.Then([&] { EXPECT_TRUE(screen.IsWaiting()); });
+    Feed(Second(kSky));
+    fe.Then([&] {
+        EXPECT_FALSE(screen.IsWaiting());
+        EXPECT_EQ(screen.Lines()[6], u"4個");
+    });
+    // Lost while shown: the box comes back, and the lines of the last fix go.
+    Feed(Second({}, "0"));
+    fe.Then([&] {
+        EXPECT_TRUE(screen.IsWaiting());
+        for (const CString& line : screen.Lines())
+            EXPECT_TRUE(line.IsEmpty());
+    });
+    fe.Tap(kBackButton.x, kBackButton.y);
+    Run();
+}
+
 TEST_F(GpsInfoTest, TheWaitBoxAnimatesAndCallsForSatellitesEvery15Seconds) {
     Open(screen);
     fe.Wait(2100);

@@ -1,5 +1,6 @@
 // The receiver's input modes: port names, the memory feed, the raw log and its replay, the polling timer,
-// and a port on a pseudo-terminal with a device speaking NMEA at 4800 baud.
+// and a port on a pseudo-terminal with a device speaking NMEA at 4800 baud, falling silent, unplugged and
+// plugged in again.
 #include "platform/base/last_error.h"
 #include "platform/base/utf8.h"
 #include "platform/files/file_fault_injection.h"
@@ -369,6 +370,69 @@ TEST_F(GpsInputTest, APortThatCannotRunTheRateIsNotOpenedAndNotHeld) {
     // Commands go out on the port as they are written.
     receiver.SendCommand(u"$PSRF103,00,00,01,01*25\r\n");
     EXPECT_EQ(terminal.ReceiveFromProgram(25, 5000), "$PSRF103,00,00,01,01*25\r\n");
+}
+
+TEST_F(GpsPollingTest, AReceiverUnpluggedOrSilentHasNoReceptionAndIsReadAgainWhenItTalks) {
+    CPseudoTerminal terminal;
+    ASSERT_EQ(receiver.Open(u"COM1", kLogPath, &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
+    // The next poll finds the second of talk queued.
+    auto talk = [&](int second) {
+        const std::string text = TalkSecond(second);
+        terminal.Send(text);
+        while (terminal.QueuedForProgram() < static_cast<int>(text.size()))
+            std::this_thread::sleep_for(1ms);
+        Wait(500);
+    };
+    auto receiving = [&](const char* legend, std::size_t fixes) {
+        ASSERT_EQ(published.fixes.size(), fixes) << legend;
+        EXPECT_NE(published.fixes.back().mapPoint.x, MAP_POINT_MISSING_X) << legend;
+        EXPECT_GT(receiver.GetSignalLevel(), 0) << legend;
+    };
+    // No reception: the fix of no data, published once.
+    auto lost = [&](const char* legend, std::size_t fixes) {
+        ASSERT_EQ(published.fixes.size(), fixes) << legend;
+        const GpsFix& fix = published.fixes.back();
+        EXPECT_EQ(fix.latitude, GPS_NO_POSITION) << legend;
+        EXPECT_EQ(fix.mapPoint.x, MAP_POINT_MISSING_X) << legend;
+        EXPECT_EQ(fix.satellitesInView, 0) << legend;
+        EXPECT_EQ(fix.time, 0) << legend;
+        EXPECT_EQ(receiver.GetSignalLevel(), 0) << legend;
+        EXPECT_EQ(receiver.GetSatellitesInView(), 0) << legend;
+        std::int64_t time = 0;
+        EXPECT_EQ(receiver.GetTime(&time), 0) << legend;
+        Wait(5000);
+        EXPECT_EQ(published.fixes.size(), fixes) << legend << ": published once";
+    };
+
+    // Silence before the first fix is no loss: there was no reception to lose.
+    Wait(5000);
+    EXPECT_TRUE(published.fixes.empty());
+    talk(0);
+    receiving("talking", 1);
+    Wait(2500);
+    EXPECT_EQ(published.fixes.size(), 1u) << "silent for less than 3 seconds";
+    Wait(500);
+    lost("silent for 3 seconds", 2);
+    talk(1);
+    receiving("talking again", 3);
+
+    // Unplugged: the first poll that finds the port failing loses the reception, and the raw log marks it.
+    terminal.Unplug();
+    Wait(500);
+    lost("unplugged", 4);
+    EXPECT_TRUE(LogBytes().ends_with("[E]@\n[E]@\n")) << "the error marks of the polls go on";
+    // Plugged in again: the same receiver reads the new device within a second or so.
+    terminal.Replug();
+    Wait(1000);
+    talk(2);
+    receiving("plugged in again", 5);
+    EXPECT_EQ(receiver.IsRunning(), 1);
+    receiver.Close();
+
+    // The replay of the recording gives the fixes that the receiver heard, and no losses: it plays the
+    // polls as they were.
+    const PublishedFixes replayed = Replay(RawGpsLogPolls(LogBytes()).size());
+    EXPECT_EQ(TimesOf(replayed.fixes), TalkTimes(3));
 }
 
 } // namespace

@@ -6,6 +6,8 @@ namespace {
 
 constexpr const char* kGpsWait = "GpsInfoTest.WaitsForSatellitesThenShowsTheFixAndTheSky";
 constexpr const char* kShellLanguages = "ShellLanguagesTest.EachScreenOpensInJapaneseAndInEnglish";
+constexpr const char* kReceiverUnplugged =
+    "ReceiverJourneyTest.AReceiverUnpluggedShowsNoReceptionAndIsReadAgainWhenPluggedIn";
 constexpr const char* kViewModes = "MainMapScreenTest.EachViewModeDrawsByDayAndByNight";
 constexpr const char* kCrossingPanel =
     "GuidanceDisplayTest.TheCrossingPanelShowsTheLanesTheEnlargedMapAndTheGoal";
@@ -28,6 +30,13 @@ const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances() {
         {"open_gps_info_*", "", "img_progress_",
          "the wait box's progress bar lies over the sky chart and the fix rows until the receiver has a fix",
          kShellLanguages, "app"},
+        {"unplugged_gps_info*", "", "img_dialog_frame.bmp",
+         "the wait box lies over the sky chart and the emptied fix rows while the receiver is unplugged",
+         kReceiverUnplugged, "program"},
+        {"unplugged_gps_info*", "", "img_progress_",
+         "the wait box's progress bar lies over the sky chart and the emptied fix rows while the receiver is "
+         "unplugged",
+         kReceiverUnplugged, "program"},
         {"guidebook_detail*", "at 10,73 665x397", "",
          "the travel guide's description is one text in its view that the page buttons scroll: it runs past "
          "the view's foot until scrolled to its end",

@@ -1,3 +1,4 @@
+#include "platform/base/clock.h"
 #include "platform/base/last_error.h"
 #include "platform/files/file_handles.h"
 #include "platform/files/serial_port.h"
@@ -218,6 +219,59 @@ TEST_F(SerialPortTransfer, AnUnpluggedDeviceFailsEveryCallWithoutWaiting) {
     EXPECT_EQ(got, 0u);
     EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
     EXPECT_FALSE(WriteFile(port.handle, "x", 1, &got, nullptr));
+}
+
+using SerialPortReplug = OpenPortTest;
+
+TEST_F(SerialPortReplug, AnUnpluggedDeviceIsOpenedAgainWithItsSettingsWhenItComesBack) {
+    CVirtualClock clock;
+    DCB dcb{};
+    ASSERT_TRUE(GetCommState(port.handle, &dcb));
+    dcb.BaudRate = 4800;
+    dcb.StopBits = TWOSTOPBITS;
+    ASSERT_TRUE(SetCommState(port.handle, &dcb));
+    COMMTIMEOUTS atOnce{MAXDWORD, 0, 0, 0, 0};
+    ASSERT_TRUE(SetCommTimeouts(port.handle, &atOnce));
+    const auto stillGone = [&](const char* legend) {
+        COMSTAT stat{};
+        EXPECT_FALSE(ClearCommError(port.handle, nullptr, &stat)) << legend;
+        EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE) << legend;
+    };
+
+    terminal.Unplug();
+    stillGone("unplugged");
+    // The name is looked up again once a second, and only a terminal behind it is taken.
+    SetSerialPortDevice(u"COM1:", "/dev/null");
+    clock.Advance(1000);
+    stillGone("a character device that is no terminal");
+    SetSerialPortDevice(u"COM1:", terminal.LinkPath());
+    terminal.Replug();
+    stillGone("plugged in again, within the second of the last look");
+    clock.Advance(999);
+    stillGone("plugged in again, a millisecond before the next look");
+    clock.Advance(1);
+    COMSTAT stat{};
+    ASSERT_TRUE(ClearCommError(port.handle, nullptr, &stat)) << "the device is back";
+
+    // The same handle now works on the new device: its rate and framing set again, the time-outs kept,
+    // held exclusively, bytes both ways.
+    DCB read{};
+    ASSERT_TRUE(GetCommState(port.handle, &read));
+    EXPECT_EQ(read.BaudRate, 4800u);
+    EXPECT_EQ(read.StopBits, TWOSTOPBITS);
+    EXPECT_EQ(OpenPort(u"COM1:"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    const std::string sent = "$GPRMC,1*00\r\n";
+    terminal.Send(sent);
+    while (terminal.QueuedForProgram() < static_cast<int>(sent.size()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    char buffer[64] = {};
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(port.handle, buffer, sizeof buffer, &got, nullptr));
+    EXPECT_EQ(std::string(buffer, got), sent);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(port.handle, "$PSRF,1*00\r\n", 12, &written, nullptr));
+    EXPECT_EQ(terminal.ReceiveFromProgram(12, 5000), "$PSRF,1*00\r\n");
 }
 
 } // namespace
