@@ -3,9 +3,9 @@
 // leaves among the registered points, the texts that describe the two points on the route panels, the
 // go-home button and the dragging of flags. Each point lives in its point file and survives restarts.
 #include "common/config_file.h"
+#include "common/japan_clock.h"
 #include "mainmap/dlg_main_map.h"
 #include "platform/base/code_page.h"
-#include "platform/base/datetime.h"
 #include "platform/base/text_format.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
@@ -171,9 +171,11 @@ void CDlgMainMap::PlayPrompt(const char16_t* name, bool wait) {
 void CDlgMainMap::AddDestinationHistory(int roadType) {
     if (!m_RegiPoint)
         return;
-    const CTime now = CTime::GetCurrentTime();
-    const CString date(FormatText(u"%04d/%02d/%02d %02d:%02d", now.GetYear(), now.GetMonth(), now.GetDay(),
-                                  now.GetHour(), now.GetMinute()));
+    // Dated by the device's calendar, Japan's, as the status bar's clock reads it on any host.
+    CalendarFields now;
+    JapanFieldsOf(JapanTimeNow(), &now);
+    const CString date(
+        FormatText(u"%04d/%02d/%02d %02d:%02d", now.year, now.month, now.day, now.hour, now.minute));
     const CString icon = ThroughCodePage(kGoalIcon, kHistoryNameBytes);
     const CString mask = ThroughCodePage(kGoalMask, kHistoryNameBytes);
     const CString name = FittedHistoryName(g_ChosenPointName, date);

@@ -3,6 +3,7 @@
 // route information of a searched route leading back to the route on the map. The map and the screens share
 // "POINTPIN.DAT": what a screen changes is what the map keeps.
 #include "app/dlg_main_menu.h"
+#include "platform/base/utf8.h"
 #include "platform/windows/window_api.h"
 #include "points/dlg_goal_history.h"
 #include "points/dlg_regist_point.h"
@@ -10,6 +11,7 @@
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"
 #include "skin/skin_text.h"
+#include "tests/fixtures/host_clock.h"
 #include "tests/mainmap/route_guidance_scene.h"
 
 using namespace main_map_test;
@@ -106,6 +108,24 @@ TEST_F(StoredPointHandOffTest, TheMapsEarlierGoalsAreListedNewestFirstAndStayCle
     CPointFile pins(&m_Common, u"\\Storage Card\\tmp\\MARK\\POINTPIN.DAT", u"");
     for (int i = 0; i < pins.GetCount(); ++i)
         EXPECT_NE(pins.GetCategory(i), CString(u"GOAL"));
+}
+
+// The history dates a goal by the device's calendar, Japan's, as the status bar's clock reads it, whatever
+// the host's time zone: 11:30 on 8 March 2026 is an hour that New York skips.
+TEST_F(StoredPointHandOffTest, AGoalIsDatedInJapanTimeOnEveryHost) {
+    Run([&] {
+        fe.Then([&] {
+            for (const char* zone : kHostZones) {
+                SCOPED_TRACE(zone);
+                const HostTimeZone host(zone);
+                SetDeviceClockToJapanTime({2026, 3, 8, 11, 30, 0});
+                SetNamedGoal(kGoal, u"緑川公園");
+                ASSERT_EQ(MapHistory().size(), 1u);
+                EXPECT_EQ(ToUtf8(MapHistory()[0]), "緑川公園||2026/03/08 11:30");
+            }
+            SetCalendarTimeSource({});
+        });
+    });
 }
 
 TEST_F(StoredPointHandOffTest, TheRouteInformationOfASearchedRouteLeadsBackToTheRouteOnTheMap) {
