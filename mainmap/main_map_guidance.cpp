@@ -7,6 +7,7 @@
 // so that a power loss at any moment of guidance offers to resume it at the next start.
 #include "common/config_file.h"
 #include "mainmap/dlg_main_map.h"
+#include "platform/files/file_system.h"
 #include "skin/skin_button.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"
@@ -53,7 +54,10 @@ void CDlgMainMap::StartGuidance(BOOL withPrompts) {
         }
         SaveSettings();
         BackupSettings();
-        m_Engine->SaveRoute(folder + kLastRoute);
+        // The saved route is what a restart offers to resume: a route that the flash did not take must not
+        // leave an earlier guidance's route to be offered in its place.
+        if (m_Engine->SaveRoute(folder + kLastRoute) != 1)
+            DeleteFile(folder + kLastRoute);
         m_SkinBtnNowPos->SetVisible(false);
         m_SkinBtnNaviEnd->SetVisible(true);
         m_SkinBtnResumeNavi->SetVisible(false);

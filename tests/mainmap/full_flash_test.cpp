@@ -118,8 +118,9 @@ TEST_F(FullFlashTest, TheMapGoesOnAndWhatTheFlashHeldStaysWhicheverStepOfASaveAF
                 EXPECT_EQ(m_Map->m_Closing, 0) << "menu";
                 EXPECT_EQ(GetForegroundWindow(), m_Map->GetSafeHwnd());
                 EXPECT_TRUE(full->Fired());
-                // Each file holds what it held. Only a refused move leaves a file under its "_tmp" name: the
-                // old file was deleted and the new one, whole, waits there for the next load and save.
+                // Each file holds what it held, but for the saved route. Only a refused move leaves a file
+                // under its "_tmp" name: the old file was deleted and the new one, whole, waits there for the
+                // next load and save.
                 const std::map<fs::path, std::string> now = Flash();
                 for (const auto& [name, bytes] : stored) {
                     const auto found = now.find(name);
@@ -127,6 +128,10 @@ TEST_F(FullFlashTest, TheMapGoesOnAndWhatTheFlashHeldStaysWhicheverStepOfASaveAF
                         EXPECT_TRUE(found->second == bytes) << name << " changed";
                         continue;
                     }
+                    // The saved route goes with a guidance whose route the flash did not take, so that a
+                    // restart cannot offer the earlier guidance's route in its place.
+                    if (name == "LastRouteData.dat" && c.fault != FileFault::Move)
+                        continue;
                     EXPECT_EQ(c.fault, FileFault::Move) << name << " gone";
                     EXPECT_EQ(now.count(fs::path(name.string() + "_tmp")), 1u) << name << " gone";
                 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
 using namespace main_map_test;
 
@@ -439,6 +440,35 @@ TEST_F(RouteGuidanceTest, AnUnreadableSavedRouteIsNotOfferedForResuming) {
             });
         });
     }
+}
+
+// A flash with room for the settings but not for the route: the guidance that starts stores its resume
+// marker, and the route of an earlier guidance, still on the flash, must not be offered in its place.
+TEST_F(RouteGuidanceTest, AGuidanceWhoseRouteTheFlashDidNotTakeOffersNoEarlierRouteAtTheNextStart) {
+    const std::filesystem::path refused = s_Device->HostPath(u"\\Storage Card\\tmp\\LastRouteData.dat_tmp");
+    const LeBytes earlier = SavedRouteBytes(SampleSavedRoute());
+    s_Device->WriteFile(u"\\Storage Card\\tmp\\LastRouteData.dat",
+                        std::string(earlier.begin(), earlier.end()));
+    // The route's save writes a file of this name first: a folder in its way refuses it.
+    std::filesystem::create_directories(refused);
+    Run([&] {
+        fe.Then([&] {
+            FindRoute();
+            StartGuidanceFromPanel();
+            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_GUIDANCE);
+            EXPECT_EQ(Get(u"END_NAVI_PROCESSING"), CString(u"YES"));
+        });
+    });
+    std::filesystem::remove(refused);
+    m_Map.reset();
+    m_Engine = std::make_unique<CNaviEngine>(&m_Common);
+    UseEngine();
+    Run([&] {
+        fe.Then([&] {
+            EXPECT_FALSE(PopupShown());
+            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_TRACKING);
+        });
+    });
 }
 
 TEST_F(RouteGuidanceTest, ArrivalEndsGuidanceWithItsPrompts) {
