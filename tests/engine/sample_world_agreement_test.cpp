@@ -3,9 +3,10 @@
 // one position under one address in all of them; every address leads through the address data (prefecture,
 // city, district, chome, house) to the place itself; every telephone number has the ten digits of a
 // Japanese number, and each number the guide gives is found in the telephone data as the place it names;
-// no place stands in the water of the base map; and what the names and the guide's texts and photos say of
-// the ground is what the map shows there: the sea, the lake, the river, the hills and the railway where a
-// word claims them, and a station or interchange as far off as the way from it takes.
+// no place stands in the water of the base map; and what the names, the guide's texts and photos and the
+// direction signs say of the ground is what the map shows there: the sea, the lake, the river, the hills
+// and the railway where a word claims them, and a station or interchange as far off as the way from it
+// takes.
 #include "engine/address.h"
 #include "engine/index_file.h"
 #include "engine/poi_layer.h"
@@ -20,15 +21,19 @@
 #include "terrain/sea_level.h"
 #include "tests/engine/sample_world_scene.h"
 #include "tests/fixtures/bitmap_dc.h"
+#include "tools/writers/road_network_generator.h"
 #include "tools/writers/sample_world_factory.h"
 #include "tools/writers/sample_world_map.h"
 #include "tools/writers/sample_world_places.h"
+#include "tools/writers/sample_world_roads.h"
 #include "tools/writers/vector_map_sample.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -394,9 +399,20 @@ protected:
         return fine != ELEVATION_NO_HEIGHT ? fine : m_Heights500->GetHeight(p);
     }
 
-    // Whether the ground lies within reach of a point.
-    bool Lies(Ground ground, MapPoint at, double reach) {
-        const auto inReach = [&](MapPoint p) { return Distance(at, p) <= reach; };
+    // Whether the ground lies within reach of a point; with a heading, within 45 degrees of it.
+    bool Lies(Ground ground, MapPoint at, double reach, std::optional<MapPoint> heading = std::nullopt) {
+        const auto inReach = [&](MapPoint p) {
+            const double distance = Distance(at, p);
+            if (distance > reach) {
+                return false;
+            }
+            if (!heading || distance == 0) {
+                return true;
+            }
+            const double dot =
+                static_cast<double>(p.x - at.x) * heading->x + static_cast<double>(p.y - at.y) * heading->y;
+            return dot >= std::cos(std::numbers::pi / 4) * distance * std::hypot(heading->x, heading->y);
+        };
         if (ground != Ground::Hills) {
             return std::any_of(m_Along[ground].begin(), m_Along[ground].end(), inReach);
         }
@@ -601,4 +617,38 @@ TEST_F(SampleWorldAgreementTest, EveryGuidePhotoShowsTheWaterAndHillsOfItsPlace)
         m_Common.m_ImageCache.ReleaseImage(photo);
     }
     EXPECT_GT(photos, 15);
+}
+
+// A place a direction sign names holds of the ground that way: what a word of it claims lies within 20 km of
+// the junction, within 45 degrees of the way out (of the junction, for a ramp's sign, whose ramp turns
+// back). The signs are those the road attribute files are written from.
+TEST_F(SampleWorldAgreementTest, EveryDirectionSignNamesWhatLiesItsWay) {
+    ReadGround();
+    const std::vector<RoadMeshModel> meshes = GeneratedRoadMeshes(SampleWorldRoadDesc());
+    const auto position = [&](std::uint32_t mesh, std::int32_t node) {
+        for (const RoadMeshModel& model : meshes) {
+            if (model.meshCode == mesh) {
+                const RoadLocalPoint local = model.nodes[static_cast<std::size_t>(node)].position;
+                return InMesh(mesh, local.x, local.y);
+            }
+        }
+        ADD_FAILURE() << "no mesh " << mesh;
+        return MapPoint{0, 0};
+    };
+    int claims = 0;
+    for (const DirectionJunction& junction : SampleWorldRoadAttributesOf(m_Common).directions) {
+        const MapPoint at = position(junction.meshCode, junction.key2);
+        for (const DirectionSign& sign : junction.records) {
+            const MapPoint exit = position(static_cast<std::uint32_t>(sign.exit.meshCode), sign.exit.node);
+            const std::optional<MapPoint> heading =
+                sign.second.empty() ? std::optional(MapPoint{exit.x - at.x, exit.y - at.y}) : std::nullopt;
+            for (const Claim& claim : ClaimsOf(sign.kind == 1 ? sign.sign : u"")) {
+                ++claims;
+                EXPECT_TRUE(Lies(claim.ground, at, 20000, heading))
+                    << Text(sign.sign) << " at " << At(at) << " towards " << At(exit) << " says "
+                    << Text(claim.word);
+            }
+        }
+    }
+    EXPECT_GT(claims, 20);
 }
