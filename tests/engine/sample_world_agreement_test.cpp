@@ -3,7 +3,10 @@
 // one position under one address in all of them; every address leads through the address data (prefecture,
 // city, district, chome, house) to the place itself; every telephone number has the ten digits of a
 // Japanese number, and each number the guide gives is found in the telephone data as the place it names;
-// and no place stands in the water of the base map.
+// no place stands in the water of the base map; and what the names, the guide's texts and photos and the
+// direction signs say of the ground is what the map shows there: the sea, the lake, the river, the hills
+// and the railway where a word claims them, and a station or interchange as far off as the way from it
+// takes.
 #include "engine/address.h"
 #include "engine/index_file.h"
 #include "engine/poi_layer.h"
@@ -15,12 +18,22 @@
 #include "platform/base/utf8.h"
 #include "platform/draw/gdi_region.h"
 #include "points/point_file.h"
+#include "terrain/sea_level.h"
 #include "tests/engine/sample_world_scene.h"
+#include "tests/fixtures/bitmap_dc.h"
+#include "tools/writers/road_network_generator.h"
 #include "tools/writers/sample_world_factory.h"
+#include "tools/writers/sample_world_map.h"
+#include "tools/writers/sample_world_places.h"
+#include "tools/writers/sample_world_roads.h"
 #include "tools/writers/vector_map_sample.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -53,6 +66,76 @@ bool Same(MapPoint a, MapPoint b) {
 
 std::string At(MapPoint p) {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+// A text of the guide about where its item stands or how one comes to it.
+struct GuideText {
+    std::u16string item;
+    MapPoint position;
+    std::u16string text;
+};
+
+// What a word of a name or a text claims of the ground where it stands.
+enum class Ground { Sea, Lake, River, Hills, Railway };
+
+struct Claim {
+    const char16_t* word;
+    Ground ground;
+    double reach; // map units from the place
+};
+
+// A word claims its ground within its reach. A beach, the seaside or a sea-water bath stand at the shore; a
+// harbour, a bay seen from a viewpoint and the districts named after them lie a little inland; a lakeside
+// near the lake; a riverside and a falls at the river, while a place named after the river lies in its
+// valley (緑川IC); the hills are 300 m up and more; a station stands on its railway, the district before it
+// (駅前) near it.
+constexpr Claim kClaims[] = {
+    {u"海", Ground::Sea, 1000},       {u"浜", Ground::Sea, 1000},      {u"潮", Ground::Sea, 1000},
+    {u"港", Ground::Sea, 3000},       {u"みなと", Ground::Sea, 3000},  {u"湾", Ground::Sea, 3000},
+    {u"湖", Ground::Lake, 1500},      {u"川沿い", Ground::River, 500}, {u"川のほとり", Ground::River, 500},
+    {u"滝", Ground::River, 500},      {u"川", Ground::River, 5000},    {u"山", Ground::Hills, 1000},
+    {u"駅前", Ground::Railway, 1500}, {u"駅", Ground::Railway, 200},
+};
+constexpr double kHillMetres = 300;
+
+// The claims of a name or a text. A town's name, and the stem its places are named with, says nothing of
+// the ground (東浜町 lies inland, 川辺町 away from the river), nor does a roadside station (道の駅) of a
+// railway.
+std::vector<Claim> ClaimsOf(std::u16string text) {
+    const auto erase = [&text](std::u16string_view word) {
+        for (std::size_t at = text.find(word); at != std::u16string::npos; at = text.find(word)) {
+            text.erase(at, word.size());
+        }
+    };
+    for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
+        erase(town.name);
+        erase(town.stem);
+    }
+    erase(u"道の駅");
+    // Each word once, a longer one before the word it begins with: "川沿い" claims the river at hand, not its
+    // valley.
+    std::vector<Claim> claims;
+    for (const Claim& claim : kClaims) {
+        if (text.find(claim.word) != std::u16string::npos) {
+            claims.push_back(claim);
+            erase(claim.word);
+        }
+    }
+    return claims;
+}
+
+double Distance(MapPoint a, MapPoint b) {
+    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+}
+
+// Points along a line at most 100 units apart.
+void AddAlong(std::vector<MapPoint>& out, MapPoint a, MapPoint b) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(Distance(a, b) / 100.0)));
+    for (int i = 0; i <= steps; ++i) {
+        out.push_back(
+            {a.x + static_cast<std::int32_t>(std::lround(static_cast<double>(b.x - a.x) * i / steps)),
+             a.y + static_cast<std::int32_t>(std::lround(static_cast<double>(b.y - a.y) * i / steps))});
+    }
 }
 
 // Full-width digits as ASCII, everything else as it stands.
@@ -121,20 +204,37 @@ protected:
             const auto number = [&](const CString& written, std::u16string reaches) {
                 m_Numbers.push_back(WrittenNumber{"travel guide", written.Str(), std::move(reaches)});
             };
+            const auto texts = [&](std::vector<GuideText>& into, std::initializer_list<const CString*> list) {
+                for (const CString* text : list) {
+                    if (!text->IsEmpty()) {
+                        into.push_back(GuideText{name, item.position, text->Str()});
+                    }
+                }
+            };
             if (const auto* sight = std::get_if<TravelSightDetail>(&detail)) {
                 address = sight->texts[SIGHT_ADDRESS].Str();
                 number(sight->texts[SIGHT_TELEPHONE], name);
+                texts(m_Descriptions, {&sight->texts[SIGHT_INTRODUCTION]});
+                texts(m_Ways, {&sight->texts[SIGHT_ACCESS_1], &sight->texts[SIGHT_ACCESS_2]});
             } else if (const auto* lodging = std::get_if<TravelLodgingDetail>(&detail)) {
                 address = lodging->texts[LODGING_ADDRESS].Str();
                 number(lodging->texts[LODGING_TELEPHONE], name);
+                texts(m_Descriptions,
+                      {&lodging->texts[LODGING_INTRODUCTION], &lodging->texts[LODGING_LOCATION]});
+                texts(m_Ways, {&lodging->texts[LODGING_ACCESS]});
             } else if (const auto* spring = std::get_if<TravelHotSpringDetail>(&detail)) {
                 address = spring->texts[HOT_SPRING_ADDRESS].Str();
                 number(spring->texts[HOT_SPRING_TELEPHONE_1], name);
                 // The second number is that of whom its label names.
                 number(spring->texts[HOT_SPRING_TELEPHONE_2],
                        spring->texts[HOT_SPRING_TELEPHONE_2_LABEL].Str());
+                texts(m_Descriptions,
+                      {&spring->texts[HOT_SPRING_HEADLINE], &spring->texts[HOT_SPRING_INTRODUCTION],
+                       &spring->texts[HOT_SPRING_NOTE]});
+                texts(m_Ways, {&spring->texts[HOT_SPRING_ACCESS_1], &spring->texts[HOT_SPRING_ACCESS_2]});
             }
             See(name, "travel guide", item.position, address);
+            m_GuideItems.push_back(item);
         }
     }
 
@@ -207,9 +307,138 @@ protected:
         return position;
     }
 
+    // The ground as the base map and the elevation grids show it: the water's areas, the sea's shore, the
+    // lake's, the river and the railway (points along them), and the heights.
+    void ReadGround() {
+        CBaseMap base(&m_Common, CString(SampleWorldPath(ProgramDataReceiver::BaseMap)));
+        std::vector<std::vector<MapPoint>> rings;
+        const std::uint32_t token = base.Lock();
+        for (int row = 0; row < SAMPLE_WORLD_ROWS; ++row) {
+            for (int column = -1; column < SAMPLE_WORLD_COLUMNS; ++column) {
+                const std::uint32_t mesh = m_Common.MoveMeshCode(SAMPLE_WORLD_SOUTH_WEST, column, row, 2);
+                const MapPoint corner = InMesh(mesh, 0, 0);
+                const MeshCacheEntry* entry = base.GetMeshData(mesh, token);
+                ASSERT_NE(entry, nullptr) << mesh;
+                const auto kind = [&](int which, MeshKind& out) {
+                    return GetMeshKind(entry, BASE_MESH_INFO_SIZE, base.GetKindCount(),
+                                       base.GetDataSize(entry), which, &out) != 0;
+                };
+                const auto point = [&](const std::uint8_t* points, int i) {
+                    const ShortPoint p = ShortPointAt(points, i);
+                    return MapPoint{corner.x + p.x, corner.y + p.y};
+                };
+                if (MeshKind water{}; kind(SAMPLE_WATER, water)) {
+                    CShortRecordReader areas(water);
+                    ShortArea area{};
+                    while (areas.NextArea(area)) {
+                        std::vector<MapPoint>& ring = rings.emplace_back();
+                        for (int i = 0; i < std::abs(area.vertexCount); ++i) {
+                            ring.push_back(point(area.vertices, i));
+                        }
+                    }
+                }
+                for (const auto& [which, ground] :
+                     {std::pair{SAMPLE_WORLD_COAST, Ground::Sea}, std::pair{SAMPLE_RIVER, Ground::River},
+                      std::pair{SAMPLE_RAIL, Ground::Railway}}) {
+                    MeshKind lines{};
+                    if (!kind(which, lines)) {
+                        continue;
+                    }
+                    CShortRecordReader reader(lines);
+                    ShortLine line{};
+                    while (reader.NextLine(line)) {
+                        for (int i = 0; i + 1 < line.pointCount; ++i) {
+                            AddAlong(m_Along[ground], point(line.points, i), point(line.points, i + 1));
+                        }
+                    }
+                }
+            }
+        }
+        base.ClearCache(token);
+        base.Unlock(token);
+        // The lake is the water that lies neither along the shore nor along the river. (Where the sea's ring
+        // is clipped to a mesh far inland, it leaves a ring of no area along the mesh's edge.)
+        const auto nearLine = [this](MapPoint p) {
+            for (const Ground ground : {Ground::Sea, Ground::River}) {
+                for (const MapPoint& q : m_Along[ground]) {
+                    if (Distance(p, q) < 300) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        for (const std::vector<MapPoint>& ring : rings) {
+            std::vector<POINT> polygon;
+            for (const MapPoint& p : ring) {
+                polygon.push_back({p.x, p.y});
+            }
+            auto region = std::make_unique<CRgn>();
+            ASSERT_TRUE(
+                region->CreatePolygonRgn(polygon.data(), static_cast<int>(polygon.size()), ALTERNATE));
+            m_Water.push_back(std::move(region));
+            double area = 0;
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const MapPoint& a = ring[i];
+                const MapPoint& b = ring[(i + 1) % ring.size()];
+                area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+            }
+            if (std::abs(area) > 0 && std::none_of(ring.begin(), ring.end(), nearLine)) {
+                for (std::size_t i = 0; i < ring.size(); ++i) {
+                    AddAlong(m_Along[Ground::Lake], ring[i], ring[(i + 1) % ring.size()]);
+                }
+            }
+        }
+        m_Heights50 = std::make_unique<CSeaLevel50>(&m_Common, CString(SAMPLE_WORLD_SEA_LEVEL_50_PATH));
+        m_Heights500 = std::make_unique<CSeaLevel500>(&m_Common, CString(SAMPLE_WORLD_SEA_LEVEL_500_PATH));
+    }
+
+    // The height of the land: the region's fine grid, the country's coarser one beyond it.
+    double Height(MapPoint p) {
+        const double fine = m_Heights50->GetHeight(p);
+        return fine != ELEVATION_NO_HEIGHT ? fine : m_Heights500->GetHeight(p);
+    }
+
+    // Whether the ground lies within reach of a point; with a heading, within 45 degrees of it.
+    bool Lies(Ground ground, MapPoint at, double reach, std::optional<MapPoint> heading = std::nullopt) {
+        const auto inReach = [&](MapPoint p) {
+            const double distance = Distance(at, p);
+            if (distance > reach) {
+                return false;
+            }
+            if (!heading || distance == 0) {
+                return true;
+            }
+            const double dot =
+                static_cast<double>(p.x - at.x) * heading->x + static_cast<double>(p.y - at.y) * heading->y;
+            return dot >= std::cos(std::numbers::pi / 4) * distance * std::hypot(heading->x, heading->y);
+        };
+        if (ground != Ground::Hills) {
+            return std::any_of(m_Along[ground].begin(), m_Along[ground].end(), inReach);
+        }
+        const auto step = static_cast<std::int32_t>(std::max(250.0, reach / 20));
+        const auto span = static_cast<std::int32_t>(reach);
+        for (std::int32_t dy = -span; dy <= span; dy += step) {
+            for (std::int32_t dx = -span; dx <= span; dx += step) {
+                const MapPoint p{at.x + dx, at.y + dy};
+                if (inReach(p) && Height(p) >= kHillMetres) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     std::map<std::u16string, std::vector<Sighting>> m_Places;
     std::vector<WrittenNumber> m_Numbers;
     std::vector<std::uint64_t> m_TelNumbers;
+    std::vector<TravelResult> m_GuideItems;
+    std::vector<GuideText> m_Descriptions;
+    std::vector<GuideText> m_Ways;
+    std::vector<std::unique_ptr<CRgn>> m_Water;
+    std::map<Ground, std::vector<MapPoint>> m_Along;
+    std::unique_ptr<CSeaLevel50> m_Heights50;
+    std::unique_ptr<CSeaLevel500> m_Heights500;
 };
 
 } // namespace
@@ -294,43 +523,132 @@ TEST_F(SampleWorldAgreementTest, EveryNumberHasTenDigitsAndReachesThePlaceItIsGi
 }
 
 TEST_F(SampleWorldAgreementTest, NoPlaceStandsInTheWater) {
-    CBaseMap base(&m_Common, CString(SampleWorldPath(ProgramDataReceiver::BaseMap)));
-    std::vector<std::unique_ptr<CRgn>> water;
-    const std::uint32_t token = base.Lock();
-    for (int row = 0; row < SAMPLE_WORLD_ROWS; ++row) {
-        for (int column = -1; column < SAMPLE_WORLD_COLUMNS; ++column) {
-            const std::uint32_t mesh = m_Common.MoveMeshCode(SAMPLE_WORLD_SOUTH_WEST, column, row, 2);
-            const MapPoint corner = InMesh(mesh, 0, 0);
-            const MeshCacheEntry* entry = base.GetMeshData(mesh, token);
-            ASSERT_NE(entry, nullptr) << mesh;
-            MeshKind kind{};
-            if (!GetMeshKind(entry, BASE_MESH_INFO_SIZE, base.GetKindCount(), base.GetDataSize(entry),
-                             SAMPLE_WATER, &kind)) {
-                continue;
-            }
-            CShortRecordReader areas(kind);
-            ShortArea area{};
-            while (areas.NextArea(area)) {
-                std::vector<POINT> ring;
-                for (int i = 0; i < std::abs(area.vertexCount); ++i) {
-                    const ShortPoint p = ShortPointAt(area.vertices, i);
-                    ring.push_back({corner.x + p.x, corner.y + p.y});
-                }
-                auto region = std::make_unique<CRgn>();
-                ASSERT_TRUE(region->CreatePolygonRgn(ring.data(), static_cast<int>(ring.size()), ALTERNATE));
-                water.push_back(std::move(region));
-            }
-        }
-    }
-    base.ClearCache(token);
-    base.Unlock(token);
-    ASSERT_GT(water.size(), 10u);
+    ReadGround();
+    ASSERT_GT(m_Water.size(), 10u);
     for (const auto& [name, sightings] : m_Places) {
         for (const Sighting& sighting : sightings) {
-            for (const std::unique_ptr<CRgn>& region : water) {
+            for (const std::unique_ptr<CRgn>& region : m_Water) {
                 EXPECT_FALSE(region->PtInRegion(sighting.position.x, sighting.position.y))
                     << Text(name) << " of the " << sighting.file << " at " << At(sighting.position);
             }
         }
     }
+}
+
+// A name in any file, or a text of the guide about where its item stands, holds of the ground there: no
+// beach or harbour inland, no lakeside away from the lake, no hot spring "in the hills" on the plain.
+TEST_F(SampleWorldAgreementTest, EveryNameAndDescriptionStandsOnTheGroundItClaims) {
+    ReadGround();
+    ASSERT_FALSE(m_Along[Ground::Lake].empty());
+    ASSERT_FALSE(m_Along[Ground::Railway].empty());
+    std::vector<GuideText> said = m_Descriptions;
+    for (const auto& [name, sightings] : m_Places) {
+        said.push_back(GuideText{name, sightings.front().position, name});
+    }
+    int claims = 0;
+    for (const GuideText& text : said) {
+        for (const Claim& claim : ClaimsOf(text.text)) {
+            ++claims;
+            EXPECT_TRUE(Lies(claim.ground, text.position, claim.reach))
+                << Text(text.item) << " at " << At(text.position) << ": \"" << Text(text.text) << "\" says "
+                << Text(claim.word) << ", which needs its ground within " << claim.reach;
+        }
+    }
+    EXPECT_GT(claims, 20);
+}
+
+// "青葉駅からバスで15分": the station or interchange a way starts from is a place of the world, no further
+// off than the minutes take on foot (80 m a minute), by bus (400) or by car (600).
+TEST_F(SampleWorldAgreementTest, EveryWayToAGuideItemTakesAsLongAsItsDistance) {
+    ASSERT_GT(m_Ways.size(), 20u);
+    const std::pair<std::u16string_view, double> kinds[] = {{u"徒歩", 80}, {u"バスで", 400}, {u"車で", 600}};
+    for (const GuideText& way : m_Ways) {
+        SCOPED_TRACE(Text(way.item) + ": " + Text(way.text));
+        const std::size_t from = way.text.find(u"から");
+        ASSERT_NE(from, std::u16string::npos);
+        const auto start = m_Places.find(way.text.substr(0, from));
+        ASSERT_NE(start, m_Places.end()) << "it starts from no place of the world";
+        const std::u16string_view rest = std::u16string_view(way.text).substr(from + 2);
+        double speed = 0;
+        std::size_t digits = 0;
+        for (const auto& [kind, metres] : kinds) {
+            if (rest.starts_with(kind)) {
+                speed = metres;
+                digits = kind.size();
+            }
+        }
+        ASSERT_GT(speed, 0) << "it says neither on foot, by bus nor by car";
+        int minutes = 0;
+        for (; digits < rest.size() && rest[digits] >= u'0' && rest[digits] <= u'9'; ++digits) {
+            minutes = minutes * 10 + (rest[digits] - u'0');
+        }
+        ASSERT_TRUE(rest.substr(digits).starts_with(u"分"));
+        EXPECT_LE(Distance(start->second.front().position, way.position), minutes * speed);
+    }
+}
+
+// A guide item's photo shows water in front where its place looks over the sea (3 km), the lake (1.5 km) or
+// the river (500 m), and a rolling skyline of hills where it stands 300 m up or more; fields and a flat
+// skyline elsewhere.
+TEST_F(SampleWorldAgreementTest, EveryGuidePhotoShowsTheWaterAndHillsOfItsPlace) {
+    ReadGround();
+    CTravel guide(&m_Common, CString(SampleWorldProgramPaths().travelPath.Str()));
+    BitmapDC screen(1, 1);
+    int photos = 0;
+    for (const TravelResult& item : m_GuideItems) {
+        CImageObject* photo = guide.GetPhoto(item);
+        if (photo == nullptr) {
+            continue;
+        }
+        ++photos;
+        SCOPED_TRACE(Text(item.name.Str()));
+        const auto blue = [&](double u, double v) {
+            const COLORREF c =
+                photo->GetPixel(static_cast<int>(u * photo->GetWidth()),
+                                static_cast<int>(v * photo->GetHeight()), CDC::FromHandle(screen.dc));
+            return GetBValue(c) > GetGValue(c);
+        };
+        const bool water = Lies(Ground::Sea, item.position, 3000) ||
+                           Lies(Ground::Lake, item.position, 1500) || Lies(Ground::River, item.position, 500);
+        // The bottom left corner, beside a lodging's house and a hot spring's pool.
+        EXPECT_EQ(blue(0.05, 0.95), water) << "water";
+        // A quarter across, where the hills' skyline rises above the flat one: the sky over the hills.
+        EXPECT_EQ(blue(0.25, 0.49), Height(item.position) >= kHillMetres) << "hills";
+        m_Common.m_ImageCache.ReleaseImage(photo);
+    }
+    EXPECT_GT(photos, 15);
+}
+
+// A place a direction sign names holds of the ground that way: what a word of it claims lies within 20 km of
+// the junction, within 45 degrees of the way out (of the junction, for a ramp's sign, whose ramp turns
+// back). The signs are those the road attribute files are written from.
+TEST_F(SampleWorldAgreementTest, EveryDirectionSignNamesWhatLiesItsWay) {
+    ReadGround();
+    const std::vector<RoadMeshModel> meshes = GeneratedRoadMeshes(SampleWorldRoadDesc());
+    const auto position = [&](std::uint32_t mesh, std::int32_t node) {
+        for (const RoadMeshModel& model : meshes) {
+            if (model.meshCode == mesh) {
+                const RoadLocalPoint local = model.nodes[static_cast<std::size_t>(node)].position;
+                return InMesh(mesh, local.x, local.y);
+            }
+        }
+        ADD_FAILURE() << "no mesh " << mesh;
+        return MapPoint{0, 0};
+    };
+    int claims = 0;
+    for (const DirectionJunction& junction : SampleWorldRoadAttributesOf(m_Common).directions) {
+        const MapPoint at = position(junction.meshCode, junction.key2);
+        for (const DirectionSign& sign : junction.records) {
+            const MapPoint exit = position(static_cast<std::uint32_t>(sign.exit.meshCode), sign.exit.node);
+            const std::optional<MapPoint> heading =
+                sign.second.empty() ? std::optional(MapPoint{exit.x - at.x, exit.y - at.y}) : std::nullopt;
+            for (const Claim& claim : ClaimsOf(sign.kind == 1 ? sign.sign : u"")) {
+                ++claims;
+                EXPECT_TRUE(Lies(claim.ground, at, 20000, heading))
+                    << Text(sign.sign) << " at " << At(at) << " towards " << At(exit) << " says "
+                    << Text(claim.word);
+            }
+        }
+    }
+    EXPECT_GT(claims, 20);
 }

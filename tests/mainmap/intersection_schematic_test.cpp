@@ -56,7 +56,7 @@ TEST_F(IntersectionSchematicTest, TheCityCrossingShowsItsSchematicWithNamesAndRo
         EXPECT_EQ(info.wayOutValue[info.routePath], 1);
         using Names = std::set<std::pair<int, std::string>>;
         EXPECT_EQ(NamesOfSlot(info, 1), (Names{{1, "南浜"}, {4, "県道300号"}}));
-        EXPECT_EQ(NamesOfSlot(info, 2), (Names{{1, "北山"}, {4, "県道300号"}}));
+        EXPECT_EQ(NamesOfSlot(info, 2), (Names{{1, "緑川"}, {4, "県道300号"}}));
         const Names ahead = NamesOfSlot(info, 0);
         EXPECT_TRUE(ahead.contains({3, "国道201号"}));
         EXPECT_TRUE(ahead.contains({2, "青葉IC"}));
@@ -81,6 +81,18 @@ TEST_F(IntersectionSchematicTest, TheCityCrossingShowsItsSchematicWithNamesAndRo
         EXPECT_TRUE(
             ShowsColour(Screen(), kSchematicWhite, kBoardX + 16, kBoardY + 73, kBoardX + 181, kBoardY + 197));
         EXPECT_TRUE(fe.SaveScreenPng((pictures / "guidance_schematic.png").string()));
+        // And by night, as the settings screen switches it: the map beside the board in its night colours.
+        Set(u"DAY_NIGHT_COND", u"NIGHT");
+        map.LoadSettings();
+        map.SetMode(map.m_MapMode);
+        map.RedrawMapImage();
+        Repaint();
+        EXPECT_EQ(map.m_Night, 1);
+        EXPECT_TRUE(fe.SaveScreenPng((pictures / "guidance_schematic_night.png").string()));
+        Set(u"DAY_NIGHT_COND", u"DAY");
+        map.LoadSettings();
+        map.SetMode(map.m_MapMode);
+        map.RedrawMapImage();
 
         // A later update renews the distance only; the board stays.
         DriveTo(map, kCrossing - 330.0);

@@ -64,9 +64,10 @@ TEST_F(ScreenLanguagesTest, EachScreenOpensInJapaneseAndInEnglish) {
 }
 
 // States further in, in the generated skin: the travel guide's detail with the hit's reading and name over
-// the title, a hot spring's detail with its two telephone numbers, the city hall found by its number, the
-// address lists and the house-number entry, and the facility-name keyboard, in both languages (in English
-// the address rows read the entries' Latin names and the letters stand as a keypad).
+// the title, a sight's detail and photo, a hot spring's detail with its two telephone numbers and an inn's
+// detail, the city hall found by its number, the address lists and the house-number entry, and the
+// facility-name keyboard, in both languages (in English the address rows read the entries' Latin names and
+// the letters stand as a keypad).
 TEST_F(ScreenLanguagesTest, DeeperStatesReadInJapaneseAndInEnglish) {
     struct Keys {
         SoftKeyTable table;
@@ -81,23 +82,30 @@ TEST_F(ScreenLanguagesTest, DeeperStatesReadInJapaneseAndInEnglish) {
     for (const auto& [language, suffix] :
          {std::pair{LANG_JAPANESE, "_ja.png"}, std::pair{LANG_ENGLISH, "_en.png"}}) {
         common.SetLanguage(language);
-        {
+        // Items found by name and opened from their row of hits (the first at 161, 70 apart): a sight of the
+        // city; the items of 東浜町 and 桜井町 whose names and texts say what stands where they lie (a field
+        // of flowers inland, its photo without water, a hot spring in the town with its two telephone
+        // numbers, an inn in the town away from the lake).
+        const struct {
+            std::u16string_view typed;
+            int row;
+            bool photo;
+            const char* picture;
+        } details[] = {{u"あおは゛", 1, false, "guidebook_detail"},
+                       {u"ひか゛しはま", 0, false, "guidebook_detail_fields"},
+                       {u"ひか゛しはま", 0, true, "guidebook_photo_fields"},
+                       {u"ひか゛しはま", 1, false, "guidebook_detail_phones"},
+                       {u"さくらいのやと゛", 0, false, "guidebook_detail_inn"}};
+        for (const auto& detail : details) {
             CDlgGuidebook screen(&common, engine, &frame);
             fe.Tap(562, 205); // by name
-            for (const char16_t kana : std::u16string_view(u"あおは゛"))
+            for (const char16_t kana : detail.typed)
                 tableKey(kana);
-            fe.Tap(741, 95);  // search
-            fe.Tap(632, 231); // the second hit's detail
-            OpenAndShoot(screen, std::string("guidebook_detail") + suffix);
-        }
-        {
-            CDlgGuidebook screen(&common, engine, &frame);
-            fe.Tap(562, 205); // by name
-            for (const char16_t kana : std::u16string_view(u"ひか゛しはま"))
-                tableKey(kana);
-            fe.Tap(741, 95);  // search
-            fe.Tap(632, 231); // the second hit: 東浜潮湯, after 東浜海岸
-            OpenAndShoot(screen, std::string("guidebook_detail_phones") + suffix);
+            fe.Tap(741, 95); // search
+            fe.Tap(632, 161 + 70 * detail.row);
+            if (detail.photo)
+                fe.Tap(742, 123);
+            OpenAndShoot(screen, detail.picture + std::string(suffix));
         }
         {
             CDlgTel screen(&common, engine, &frame);

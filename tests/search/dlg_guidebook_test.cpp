@@ -236,7 +236,7 @@ TEST_F(GuidebookTest, SightsAreFoundByCategoryPrefectureAndCity) {
     FirstLast();
     fe.Then([&] {
         EXPECT_EQ(screen->GetResultPage(), 1);
-        const std::vector<CString> rows = {u"東浜海岸", u"松原城跡", u"緑川の滝", u"", u""};
+        const std::vector<CString> rows = {u"東浜菜の花畑", u"松原城跡", u"緑川の滝", u"", u""};
         EXPECT_EQ(Results(), rows);
     });
     ResultRow(2);
@@ -278,7 +278,7 @@ TEST_F(GuidebookTest, EachCategoryFindsItsOwnItemsAndTheKanaIndexJumpsToARow) {
     RegionRow(0);
     fe.Then([&] {
         EXPECT_EQ(screen->Crumb(), CString(u"温泉> 東都 で検索"));
-        const std::vector<CString> rows = {u"北山温泉", u"桜井の湯", u"東浜潮湯", u"松原の湯", u"みなと温泉"};
+        const std::vector<CString> rows = {u"北山温泉", u"桜井の湯", u"東浜の湯", u"松原の湯", u"みなと温泉"};
         EXPECT_EQ(Results(), rows);
     });
     // Back through the steps to the categories: lodgings in 東浜町.
@@ -411,7 +411,7 @@ TEST_F(GuidebookTest, ItemsAreFoundByTheirReadingTypedInHiragana) {
     Type(u"さくらい");
     Search();
     fe.Then([&] {
-        const std::vector<CString> rows = {u"桜井湖", u"桜井の湯", u"", u"", u""};
+        const std::vector<CString> rows = {u"桜井湖", u"桜井の宿はなみずき", u"桜井の湯", u"", u""};
         EXPECT_EQ(Results(), rows);
     });
     // An empty keyword finds nothing.
@@ -509,7 +509,7 @@ TEST_F(GuidebookTest, ALongDescriptionScrollsAndThePhotoIsShrunkBelowTheHead) {
 
 TEST_F(GuidebookTest, AMissingPhotoLeavesOnlyTheBackdropAndAHotSpringHasItsCaption) {
     ByName();
-    // 東浜旅館, after 東浜海岸 and 東浜潮湯.
+    // 東浜旅館, after 東浜菜の花畑 and 東浜の湯.
     Type(u"ひか゛しはま");
     Search();
     Detail(2);

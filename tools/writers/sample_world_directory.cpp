@@ -65,7 +65,9 @@ static_assert(std::size(kInterchangeReadings) == std::size(SAMPLE_WORLD_INTERCHA
 // its photo's size (0: the archive lacks it). A sight of water stands where a road brings its visitors to
 // see it: the bay from the west end of the national road south of the city (no road runs on to its shore),
 // the beach by the end of the prefectural road, the lake from the national road north of it, the falls
-// on the street beside the river.
+// on the street beside the river. A name says only what stands there: 東浜町 lies inland among fields, so its
+// sight is a field of flowers and its hot spring a bath in the town, and 桜井町's inn lies in the town, far
+// from the lake.
 const NamedPlace kGuidePlaces[] = {
     {Kind::Sight, u"青葉湾", u"アオバワン", 0, {100, -5000}, "aoba_bay.bmp", 640, 300},
     {Kind::Sight, u"青葉海浜公園", u"アオバカイヒンコウエン", 0, {-100, 2500}, "aoba_beach.jpg", 480, 320},
@@ -82,7 +84,14 @@ const NamedPlace kGuidePlaces[] = {
     // Every town of the region has something of every category: no city of the guide's lists leads to an
     // empty list.
     {Kind::Sight, u"松原城跡", u"マツバラジョウアト", 1, {36500, 6500}, "matsubara_castle.jpg", 480, 320},
-    {Kind::Sight, u"東浜海岸", u"ヒガシハマカイガン", 4, {117000, 1500}, "higashihama_beach.jpg", 480, 320},
+    {Kind::Sight,
+     u"東浜菜の花畑",
+     u"ヒガシハマナノハナバタケ",
+     4,
+     {117000, 1500},
+     "higashihama_fields.jpg",
+     480,
+     320},
     {Kind::Lodging,
      u"松原ビジネスホテル",
      u"マツバラビジネスホテル",
@@ -92,8 +101,8 @@ const NamedPlace kGuidePlaces[] = {
      480,
      320},
     {Kind::Lodging,
-     u"湖畔の宿はなみずき",
-     u"コハンノヤドハナミズキ",
+     u"桜井の宿はなみずき",
+     u"サクライノヤドハナミズキ",
      3,
      {95500, 5500},
      "hanamizuki_inn.jpg",
@@ -101,7 +110,7 @@ const NamedPlace kGuidePlaces[] = {
      320},
     {Kind::HotSpring, u"みなと温泉", u"ミナトオンセン", 0, {1500, 3000}, "minato_spa.jpg", 480, 320},
     {Kind::HotSpring, u"松原の湯", u"マツバラノユ", 1, {37000, 5000}, "matsubara_spa.jpg", 480, 320},
-    {Kind::HotSpring, u"東浜潮湯", u"ヒガシハマシオユ", 4, {116000, 2500}, "higashihama_spa.jpg", 480, 320},
+    {Kind::HotSpring, u"東浜の湯", u"ヒガシハマノユ", 4, {116000, 2500}, "higashihama_spa.jpg", 480, 320},
 };
 
 // The subscriber numbers (the last four digits) of a town's places: its hall, its station and the tourist
@@ -183,6 +192,35 @@ void AssignHouses(std::vector<SampleWorldPlace>& places) {
             stations[place.town] = &place;
         }
     }
+}
+
+bool IsOutlying(std::size_t town, const SampleWorldDistrict& district) {
+    for (const SampleWorldOutlyingDistrict& outlying : SAMPLE_WORLD_OUTLYING_DISTRICTS) {
+        if (static_cast<std::size_t>(outlying.town) == town &&
+            std::u16string_view(outlying.district.name) == district.name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SampleWorldSetting SettingOf(const SampleWorldPlace& place) {
+    const SampleWorldGround ground = SampleWorldGroundAt(place.position.x, place.position.y);
+    if (ground.sea <= 1000) {
+        return SampleWorldSetting::Seaside;
+    }
+    if (ground.lake <= 1500) {
+        return SampleWorldSetting::Lakeside;
+    }
+    if (ground.river <= 500) {
+        return SampleWorldSetting::Riverside;
+    }
+    for (const SampleWorldDistrict& district : SampleWorldTownDistricts(place.town)) {
+        if (!IsOutlying(place.town, district) && Distance(place.position, {district.x, district.y}) <= 2000) {
+            return SampleWorldSetting::Town;
+        }
+    }
+    return ground.metres >= 300 ? SampleWorldSetting::Hills : SampleWorldSetting::Countryside;
 }
 
 // The telephone numbers, as the subscribers of each town are numbered.
@@ -280,6 +318,9 @@ std::vector<SampleWorldPlace> BuildPlaces() {
     }
     AssignHouses(places);
     AssignPhones(places);
+    for (SampleWorldPlace& place : places) {
+        place.setting = SettingOf(place);
+    }
     return places;
 }
 

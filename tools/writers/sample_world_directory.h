@@ -39,6 +39,20 @@ enum class SampleWorldPlaceKind {
     HotSpring,
 };
 
+// What stands around a place, as the travel guide's texts describe it: the first that holds of the sea's
+// shore within 1 km, the lake's within 1.5 km, the river within 500 m, the built-up middle of its town
+// (within 2 km of the middle of one of its districts, the outlying ones aside), the hills (300 m up and
+// more), else the fields around the towns.
+enum class SampleWorldSetting {
+    Seaside,
+    Lakeside,
+    Riverside,
+    Town,
+    Hills,
+    Countryside,
+    Count, // the number of settings
+};
+
 // The house number of a place in the address data: a district of its town (an index of
 // SampleWorldTownDistricts), a chome of the district and a house of the chome.
 struct SampleWorldHouse {
@@ -59,6 +73,7 @@ struct SampleWorldPlace {
     SampleWorldHouse house;
     std::u16string address; // "東都青葉市中央１－６"
     std::u16string phone;   // as written, "046-100-1111"
+    SampleWorldSetting setting = SampleWorldSetting::Town;
     // The photo a guide item names and its size (0: the archive lacks it).
     const char* photo = nullptr;
     int photoWidth = 0;

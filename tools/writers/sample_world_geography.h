@@ -37,6 +37,17 @@ std::vector<std::vector<LongXY>> SampleForestRings();
 // hills of the forests and the mountains of the country further east.
 TerrainPoint SampleWorldTerrainAt(double x, double y);
 
+// What lies around a point: how far it is to the sea's shore (0 in the sea), to the lake's (0 in the lake)
+// and to the river's course, in map units, and how high the land stands there, in metres. The guide's texts
+// and photos say what they say of a place from this.
+struct SampleWorldGround {
+    double sea;
+    double lake;
+    double river;
+    double metres;
+};
+SampleWorldGround SampleWorldGroundAt(std::int32_t x, std::int32_t y);
+
 // The part of a ring inside a box (empty when none), and for each of its edges whether it is a true edge
 // of the ring (1) rather than one along the box's side (0).
 std::vector<LongXY> ClipRing(const std::vector<LongXY>& ring, const MapBox& box);

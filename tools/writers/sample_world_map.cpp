@@ -421,6 +421,8 @@ WideFeatures Wide(std::int32_t coastStep) {
     // Out in the bay, far enough south-west of the city that the two names stand apart at the widest scale.
     wide.names.push_back({u"青葉湾", -30000, -25000});
     wide.names.push_back({u"北山", 60000, 20000});
+    // On the first of the country's mountains, north of where the expressway runs into them.
+    wide.names.push_back({SAMPLE_WORLD_EAST_MOUNTAINS, 155000, 45000});
     return wide;
 }
 

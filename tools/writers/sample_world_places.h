@@ -11,6 +11,10 @@ inline constexpr const char16_t* SAMPLE_WORLD_INTERCHANGES[] = {
     u"青葉IC", u"青葉東IC", u"若葉台IC", u"松原IC", u"松原東IC", u"緑川IC",
     u"川辺IC", u"本郷IC",   u"大森IC",   u"桜井IC", u"桜井東IC", u"東浜IC"};
 
+// The mountains of the country east of the region, into which the expressway runs on past its last
+// interchange: the wide maps write their name on them and the signs east of the far town name them.
+inline constexpr const char16_t* SAMPLE_WORLD_EAST_MOUNTAINS = u"東山";
+
 // Interchanges that share their place with other facilities, named as the road data tags them ("[PA]" a
 // parking area, "[SA]" a service area, "[JCT]" a junction of expressways; the first name is the one shown).
 struct SampleWorldFacility {

@@ -128,9 +128,20 @@ Turn TurnOf(double degrees) {
     return size <= 60.0 ? Turn{2, 3} : size <= 135.0 ? Turn{3, 5} : Turn{4, 6};
 }
 
+// What the signs name past the towns, as it lies that way within reach: north of the city the river 緑川
+// and from the next column east the hills 北山; south of the city the bay's shore 南浜 (south of the other
+// columns the fields reach out of the region, and a sign there names nothing); east of the last town the
+// mountains of the country, which the wide maps name; west of the city its harbour on the coast.
+constexpr std::int32_t kCityColumnEastX = 10000;
+constexpr const char16_t* kRiverNorth = u"緑川";
+constexpr const char16_t* kHillsNorth = u"北山";
+constexpr const char16_t* kShoreSouth = u"南浜";
+constexpr const char16_t* kMountainsEast = SAMPLE_WORLD_EAST_MOUNTAINS;
+constexpr const char16_t* kHarbourWest = u"青葉港";
+
 // Where a way out of a junction leads, named as the signs name it: the next town in its direction along
-// the expressway's east-west line; north and south, the town that lies that way within reach, else the
-// hills and the coast.
+// the expressway's east-west line; north and south, the town that lies that way within reach, else what lies
+// that way past the towns (empty where nothing does).
 std::u16string SignToward(MapPoint global, RoadLocalPoint at, RoadLocalPoint next) {
     const std::int32_t dx = next.x - at.x;
     const std::int32_t dy = next.y - at.y;
@@ -141,7 +152,10 @@ std::u16string SignToward(MapPoint global, RoadLocalPoint at, RoadLocalPoint nex
                 return town.name;
             }
         }
-        return dy > 0 ? u"北山" : u"南浜";
+        if (dy > 0) {
+            return global.x < kCityColumnEastX ? kRiverNorth : kHillsNorth;
+        }
+        return global.x < kCityColumnEastX ? kShoreSouth : u"";
     }
     if (dx > 0) {
         for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
@@ -149,7 +163,7 @@ std::u16string SignToward(MapPoint global, RoadLocalPoint at, RoadLocalPoint nex
                 return town.name;
             }
         }
-        return u"東浜港";
+        return kMountainsEast;
     }
     const SampleWorldTown* west = nullptr;
     for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
@@ -157,7 +171,7 @@ std::u16string SignToward(MapPoint global, RoadLocalPoint at, RoadLocalPoint nex
             west = &town;
         }
     }
-    return west != nullptr ? west->name : u"青葉港";
+    return west != nullptr ? west->name : kHarbourWest;
 }
 
 // The place an interchange's exit leads to: the town of the interchange's column, or else the place the
@@ -175,11 +189,11 @@ std::u16string ExitPlace(int column) {
 
 // The places the expressway leads to from the interchange of a column, one way along it (step 1 east, -1
 // west): the next interchange's place and the nearest town from there on; past the region's last
-// interchange, the coast where the expressway ends.
+// interchange, what lies beyond: the city's harbour west, the mountains of the country east.
 std::vector<std::u16string> PlacesAlong(int column, int step) {
     const int next = column + step;
     if (next < 0 || next >= static_cast<int>(std::size(SAMPLE_WORLD_INTERCHANGES))) {
-        return {step > 0 ? u"東浜港" : u"青葉港"};
+        return {step > 0 ? kMountainsEast : kHarbourWest};
     }
     std::vector<std::u16string> places{ExitPlace(next)};
     const SampleWorldTown* town = nullptr;
@@ -352,8 +366,9 @@ void CAttributeBuilder::AddApproach(const CMeshJunctions& mesh, const Way& in, s
             places.insert(places.end(), east.begin(), east.end());
         } else if (expressway) {
             places = PlacesAlong(mesh.Column(), mesh.NextShapePoint(way.link, junction).x > at.x ? 1 : -1);
-        } else {
-            places.push_back(SignToward(global, at, mesh.NextShapePoint(way.link, junction)));
+        } else if (std::u16string place = SignToward(global, at, mesh.NextShapePoint(way.link, junction));
+                   !place.empty()) {
+            places.push_back(std::move(place));
         }
         const std::u16string second = !ramp ? u"" : exitRamp ? u"出口" : u"入口";
         // The place names, the number of a main road and, on a national road towards the interchange's

@@ -5,9 +5,11 @@
 #include "tools/writers/jpeg_writer.h"
 #include "tools/writers/sample_world.h"
 #include "tools/writers/sample_world_directory.h"
+#include "tools/writers/sample_world_geography.h"
 #include "tools/writers/travel_index_writer.h"
 #include "tools/writers/travel_sample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -34,12 +36,56 @@ std::uint8_t CategoryOf(const SampleWorldPlace& spot) {
     return spot.kind == Kind::Sight ? 0 : spot.kind == Kind::Lodging ? 1 : 2;
 }
 
+double Distance(MapPoint a, MapPoint b) {
+    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+}
+
 std::u16string Town(std::size_t town) {
     return SAMPLE_WORLD_TOWNS[town].name;
 }
 
-std::u16string Station(std::size_t town) {
-    return std::u16string(SAMPLE_WORLD_TOWNS[town].stem) + u"駅";
+const SampleWorldPlace& Station(std::size_t town) {
+    return SampleWorldPlaceNamed(std::u16string(SAMPLE_WORLD_TOWNS[town].stem) + u"駅");
+}
+
+const SampleWorldPlace& NearestInterchange(MapPoint to) {
+    const SampleWorldPlace* nearest = nullptr;
+    for (const SampleWorldPlace& place : SampleWorldPlaces()) {
+        if (place.kind == Kind::Interchange &&
+            (nearest == nullptr || Distance(place.position, to) < Distance(nearest->position, to))) {
+            nearest = &place;
+        }
+    }
+    return *nearest;
+}
+
+// How a visitor comes to a place from a station or an interchange, as far as they lie apart: on foot up to
+// 1.2 km, else by bus (from an interchange by car); the minutes reckoned on a way a quarter longer than the
+// straight line, at 80 m a minute on foot, 400 by bus and 600 by car, and rounded up to five.
+std::u16string Access(const SampleWorldPlace& from, MapPoint to) {
+    const double distance = Distance(from.position, to);
+    const bool car = from.kind == Kind::Interchange;
+    const bool walk = !car && distance <= 1200;
+    const double minutes = 1.25 * distance / (walk ? 80.0 : car ? 600.0 : 400.0);
+    const std::string rounded = std::to_string(std::max(5, static_cast<int>(std::ceil(minutes / 5.0)) * 5));
+    const char16_t* how = walk ? u"徒歩" : car ? u"車で" : u"バスで";
+    return from.name + u"から" + how + std::u16string(rounded.begin(), rounded.end()) + u"分";
+}
+
+// The words for each setting of SampleWorldSetting, in its order: where a lodging stands and where a hot
+// spring wells up.
+struct SettingWords {
+    const char16_t* lodging;
+    const char16_t* spring;
+};
+constexpr SettingWords kSettingWords[] = {{u"海辺", u"海辺"},         {u"湖畔", u"湖のほとり"},
+                                          {u"川沿い", u"川のほとり"}, {u"市街地", u"街なか"},
+                                          {u"山あい", u"山あい"},     {u"郊外", u"田園"}};
+
+static_assert(std::size(kSettingWords) == static_cast<std::size_t>(SampleWorldSetting::Count));
+
+const SettingWords& WordsOf(SampleWorldSetting setting) {
+    return kSettingWords[static_cast<std::size_t>(setting)];
 }
 
 TravelSightDesc Sight(const SampleWorldPlace& spot, int number) {
@@ -54,9 +100,9 @@ TravelSightDesc Sight(const SampleWorldPlace& spot, int number) {
     t[5] = spot.phone;
     t[6] = Town(spot.town) + u"観光協会";
     t[7] = u"受付は9:00～17:00です";
-    t[8] = Station(spot.town);
-    t[9] = Station(spot.town) + u"から徒歩15分";
-    t[10] = u"青葉東浜自動車道のインターチェンジから車で10分";
+    t[8] = Station(spot.town).name;
+    t[9] = Access(Station(spot.town), spot.position);
+    t[10] = Access(NearestInterchange(spot.position), spot.position);
     t[11] = u"無料";
     t[12] = u"終日開放";
     t[13] = u"なし（年末年始は一部施設が休業）";
@@ -81,10 +127,10 @@ TravelSightDesc Sight(const SampleWorldPlace& spot, int number) {
 TravelLodgingDesc Lodging(const SampleWorldPlace& spot, int number) {
     TravelLodgingDesc lodging;
     auto& t = lodging.texts;
-    t[0] = spot.name + u"は" + Town(spot.town) + u"の中心にある宿です。";
+    t[0] = spot.name + u"は" + Town(spot.town) + u"の" + WordsOf(spot.setting).lodging + u"にある宿です。";
     t[1] = spot.address;
     t[2] = spot.phone;
-    t[3] = Station(spot.town) + u"から徒歩5分（送迎あり）";
+    t[3] = Access(Station(spot.town), spot.position) + u"（送迎あり）";
     t[4] = u"15:00";
     t[5] = u"10:00";
     t[6] = u"1泊2食付 12,000円～";
@@ -97,7 +143,7 @@ TravelLodgingDesc Lodging(const SampleWorldPlace& spot, int number) {
     t[15] = u"大浴場、露天風呂、宴会場、売店";
     t[16] = u"天然温泉";
     t[17] = std::u16string(SAMPLE_WORLD_TOWNS[spot.town].stem) + u"温泉";
-    t[18] = u"川沿い";
+    t[18] = WordsOf(spot.setting).lodging;
     lodging.parking = 1;
     lodging.parkingCapacity = static_cast<std::uint16_t>(number % 2 == 0 ? 30 : 0xFFFF);
     lodging.floors = static_cast<std::uint8_t>(3 + number % 5);
@@ -111,7 +157,7 @@ TravelHotSpringDesc HotSpring(const SampleWorldPlace& spot, int number) {
     auto& t = spring.texts;
     t[0] = u"日帰り入浴もできる、地元で人気の湯です。";
     t[1] = spot.name + u"の露天風呂（" + Town(spot.town) + u"）";
-    t[2] = spot.name + u"は山あいに湧く古くからの名湯です。";
+    t[2] = spot.name + u"は" + WordsOf(spot.setting).spring + u"に湧く古くからの名湯です。";
     t[3] = spot.address;
     t[4] = spot.phone;
     t[5] = Town(spot.town) + u"温泉組合";
@@ -119,8 +165,8 @@ TravelHotSpringDesc HotSpring(const SampleWorldPlace& spot, int number) {
     const SampleWorldPlace& office = SampleWorldPlaceNamed(Town(spot.town) + u"観光案内所");
     t[6] = office.phone;
     t[7] = office.name;
-    t[8] = Station(spot.town);
-    t[9] = Station(spot.town) + u"からバスで20分";
+    t[8] = Station(spot.town).name;
+    t[9] = Access(Station(spot.town), spot.position);
     t[11] = u"単純温泉";
     t[12] = u"42.5℃";
     t[13] = u"神経痛、筋肉痛、疲労回復";
@@ -133,12 +179,24 @@ TravelHotSpringDesc HotSpring(const SampleWorldPlace& spot, int number) {
     return spring;
 }
 
-// A landscape of the category: sky, hills and water for a sight, a house before the hills for a lodging,
-// a steaming pool for a hot spring.
-COLORREF Scene(std::uint8_t category, int x, int y, int width, int height) {
+// A landscape of the place: sky over the land, whose skyline rolls where the place stands in the hills
+// (300 m up and more) and runs flat elsewhere, and water in front where the sea's shore lies within 3 km,
+// the lake's within 1.5 km or the river within 500 m, else fields; a house on the land for a lodging, a
+// steaming pool for a hot spring.
+struct View {
+    bool hills;
+    bool water;
+};
+
+View ViewOf(const SampleWorldPlace& spot) {
+    const SampleWorldGround ground = SampleWorldGroundAt(spot.position.x, spot.position.y);
+    return {ground.metres >= 300, ground.sea <= 3000 || ground.lake <= 1500 || ground.river <= 500};
+}
+
+COLORREF Scene(std::uint8_t category, View view, int x, int y, int width, int height) {
     const double u = static_cast<double>(x) / width;
     const double v = static_cast<double>(y) / height;
-    const double hill = 0.45 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0 + 1.0);
+    const double hill = view.hills ? 0.45 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0 + 1.0) : 0.45;
     const auto mix = [](int a, int b, double t) { return static_cast<int>(a + (b - a) * t); };
     if (category == 1 && u > 0.3 && u < 0.7 && v > 0.4 && v < 0.85) {
         const bool window = static_cast<int>(u * 40) % 3 == 1 && static_cast<int>(v * 30) % 3 == 1;
@@ -150,7 +208,7 @@ COLORREF Scene(std::uint8_t category, int x, int y, int width, int height) {
         return RGB(mix(110, 200, v / hill), mix(160, 225, v / hill), 245);
     if (v < 0.75)
         return RGB(mix(60, 30, v), mix(140, 100, v), 60);
-    return category == 0 ? RGB(40, mix(110, 80, v), mix(190, 150, v)) : RGB(90, mix(150, 120, v), 70);
+    return view.water ? RGB(40, mix(110, 80, v), mix(190, 150, v)) : RGB(90, mix(150, 120, v), 70);
 }
 
 } // namespace
@@ -193,7 +251,8 @@ std::string SampleWorldTravelPhoto(const TravelItem& item) {
             return std::string();
         const int width = spot->photoWidth;
         const int height = spot->photoHeight;
-        const auto pixel = [&](int x, int y) { return Scene(item.category, x, y, width, height); };
+        const View view = ViewOf(*spot);
+        const auto pixel = [&](int x, int y) { return Scene(item.category, view, x, y, width, height); };
         if (item.photo.ends_with(u".bmp"))
             return WriteBmp(width, height, 24,
                             [&](int x, int y) { return static_cast<std::uint32_t>(pixel(x, y)); });

@@ -1,7 +1,9 @@
 // The sample world's travel guide: sights of the coast, the river, the lake and the hills, lodgings and hot
 // springs (the directory's places of those kinds, tools/writers/sample_world_directory.h, with their
 // addresses and telephone numbers), each filed under the town it lies in (the prefecture and city codes of
-// the sample addresses), with a description of its category and a photo in the archive of its category. One
+// the sample addresses), with a description of its category that says where it stands and how one comes to
+// it from its town's station (and a sight from the nearest interchange) as far as they lie apart, and a photo
+// in the archive of its category of the water and the hills around it (SampleWorldGroundAt). One
 // sight's description runs longer than a screen; one lodging names a photo that its archive lacks. Every town
 // has at least one item of every category.
 #pragma once
