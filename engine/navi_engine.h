@@ -218,6 +218,9 @@ public:
     // ---- Coordinates and drawing in map coordinates (navi_engine_view.cpp)
     int ScreenToMap(const POINT* point, MapPoint* out) const;
     int MapToScreen(const MapPoint* point, POINT* out, int clipMode) const;
+    // The screen position by the view's centre, scale and turn alone: where the flat view would show the
+    // point, also while the bird's-eye view is on (its warp squeezes far points onto the horizon).
+    int MapToFlatScreen(const MapPoint* point, POINT* out) const;
     double GetScreenDistance(const MapPoint* a, const MapPoint* b) const;
     int DrawSpriteAt(CDC* dc, CSprite* sprite, const MapPoint* point);
     int DrawSpritesAt(CDC* dc, CSprite* sprite, const MapPoint* points, int count);

@@ -117,6 +117,11 @@ int CNaviEngine::MapToScreen(const MapPoint* point, POINT* out, int clipMode) co
     return m_pViewport->MapToScreen(point, out, clipMode);
 }
 
+int CNaviEngine::MapToFlatScreen(const MapPoint* point, POINT* out) const {
+    *out = m_pViewport->MapToFlatScreen(point);
+    return 1;
+}
+
 double CNaviEngine::GetScreenDistance(const MapPoint* a, const MapPoint* b) const {
     const MapPoint p = ReadMapPoint(a);
     const MapPoint q = ReadMapPoint(b);

@@ -29,11 +29,7 @@ void CDlgMainMap::UpdateGuideItems(int phase) {
         const RoutePosition position = GetRoutePosition();
         if (position.index == -1)
             return;
-        // Points at or behind the position are passed.
-        while (!m_GuideList.empty() && m_GuideList.front().pointIndex <= position.index) {
-            m_PassedGuideItem = m_GuideList.front();
-            m_GuideList.erase(m_GuideList.begin());
-        }
+        DropPassedGuideItems(position);
         bool highway = false;
         if (m_GuideList.empty()) {
             GuideItem first;
@@ -86,6 +82,14 @@ void CDlgMainMap::UpdateGuideItems(int phase) {
         }
     } catch (CException& e) {
         e.Delete();
+    }
+}
+
+void CDlgMainMap::DropPassedGuideItems(RoutePosition position) {
+    // A point at the position's own route point counts as passed.
+    while (!m_GuideList.empty() && m_GuideList.front().pointIndex <= position.index) {
+        m_PassedGuideItem = m_GuideList.front();
+        m_GuideList.erase(m_GuideList.begin());
     }
 }
 

@@ -412,6 +412,9 @@ public:
     // choice and the dispatcher with the goal texts and the voice prompt. Answers the choice's result.
     BOOL UpdateGuidanceDisplay(int phase);
     void UpdateGuideItems(int phase);
+    // Moves the guide points at or behind the route position off the front of the list; the last of them
+    // becomes the passed guide point.
+    void DropPassedGuideItems(RoutePosition position);
     void ClearGuidanceInfo(int keepRoadName);
     int FindJunctionItem() const;
     int BuildJunctionData(int index);

@@ -130,6 +130,12 @@ void CDlgMainMap::OnNextGuidance(std::int32_t, std::int32_t, std::int32_t phase,
     Guard([&] {
         m_PanelRefreshPending = 1;
         if (next == nullptr || next->pointIndex == -1) {
+            // The vehicle reached the last guide point: it leaves the list here, as each earlier one left
+            // it when the list was rebuilt for the next, or the panel choice of the next update would
+            // bring its panel back (at 0 m) until the vehicle passed the route point after it.
+            const RoutePosition position = GetRoutePosition();
+            if (position.index != -1)
+                DropPassedGuideItems(position);
             m_PanelKind = PANEL_NONE;
             return;
         }

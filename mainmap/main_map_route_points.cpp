@@ -118,11 +118,14 @@ BOOL CDlgMainMap::AddStartFlag(const MapPoint* point, const CString& icon, const
 
 CString CDlgMainMap::RoutePointText(BOOL nearChosenPoint) {
     const bool japanese = m_Common->GetLanguage() == 0;
+    // The nearness is measured as the flat view shows it, so that every view mode names a point alike: the
+    // bird's-eye view would put a far chosen point, or none at all, on its horizon or just above the
+    // screen, a few hundred pixels off the centre.
     if (nearChosenPoint) {
         POINT a{};
         POINT b{};
-        m_Engine->MapToScreen(&m_ChosenPoint, &a, 1);
-        m_Engine->MapToScreen(&m_MapCenter, &b, 1);
+        m_Engine->MapToFlatScreen(&m_ChosenPoint, &a);
+        m_Engine->MapToFlatScreen(&m_MapCenter, &b);
         const MapPoint sa{a.x, a.y};
         const MapPoint sb{b.x, b.y};
         // Only distances under 1000 are named; a point far off lands at the ends of the screen's range.

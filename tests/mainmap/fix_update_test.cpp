@@ -111,6 +111,96 @@ TEST_F(FixUpdateTest, AReplayedRecordingGuidesAsTheDemonstrationOfTheSameRoute) 
     });
 }
 
+// Past the last turn before the goal its panel goes at once, as after every other turn, and the goal line
+// stays: in the demonstration and in guidance by a replayed recording, with the enlarged crossing map and
+// without it.
+struct LastTurnRun {
+    const char* name;
+    bool demo;
+    const char16_t* zoom;
+    bool english;
+    const char* picture;
+};
+
+void PrintTo(const LastTurnRun& run, std::ostream* out) {
+    *out << run.name;
+}
+
+class LastTurnTest : public FixUpdateTest, public testing::WithParamInterface<LastTurnRun> {};
+
+TEST_P(LastTurnTest, ThePanelOfTheLastTurnGoesOnceTheTurnIsReached) {
+    const LastTurnRun& run = GetParam();
+    constexpr MapPoint kStart{kCityStart.x + 100, kCityStart.y};
+    m_Common.SetLanguage(run.english ? LANG_ENGLISH : LANG_JAPANESE);
+    Set(u"CROSS_ZOOM_MAP_MODE", run.zoom);
+    int lastTurn = -1;
+    int shownBefore = 0;
+    int past = 0;
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            if (run.demo) {
+                SetStartAndGoal(kStart, kCityGoal);
+                CDlgMainMap::OnClickNaviCondDemo(&map, 0, 0, 0, -1, map.m_SkinBtnNaviCondDemo);
+                ASSERT_TRUE(PumpUntil([&] { return map.m_MapMode == MAP_MODE_ROUTE_INFO; }));
+            } else {
+                GuideFrom(kStart, kCityGoal);
+            }
+            // The route point of the last guide point, as the engine offers them one after another.
+            GuideItem item;
+            for (RoutePosition from{0, 0.0};
+                 m_Engine->GetNextGuidance(from, &item) >= 0 && item.pointIndex != -1;
+                 from = RoutePosition{item.pointIndex + 1, 0.0})
+                lastTurn = item.pointIndex;
+            ASSERT_GT(lastTurn, 0);
+            Paced().onUpdate = [&] {
+                if (map.m_MapMode != MAP_MODE_GUIDANCE ||
+                    (map.m_NaviState != NAVI_STATE_GUIDANCE && map.m_NaviState != NAVI_STATE_DEMO))
+                    return;
+                const bool shown = map.m_SkinPicCrossInfo->IsVisible() || map.m_SkinPicCrossDist->IsVisible();
+                if (map.GetRoutePosition().index < lastTurn) {
+                    shownBefore += shown ? 1 : 0;
+                    return;
+                }
+                ++past;
+                const double remaining = map.GetRemainingDistance();
+                EXPECT_FALSE(shown) << remaining << " m before the goal";
+                EXPECT_EQ(map.m_PanelKind, PANEL_NONE) << remaining << " m before the goal";
+                EXPECT_TRUE(map.m_SkinTxtGoalDist->IsVisible());
+                if (past == 3)
+                    Shot(run.picture);
+            };
+            if (run.demo) {
+                CDlgMainMap::OnClickStartNavi(&map, 0, 0, 0, -1, map.m_SkinBtnStartNavi);
+                ASSERT_EQ(map.m_NaviState, NAVI_STATE_DEMO);
+            } else {
+                CFixTrack track = Track();
+                track.Drive(RoutePoints(), 40.0).Stand(5);
+                ReplayThroughReceiver(track);
+            }
+        });
+        fe.Wait(1000 * 1000);
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            Paced().onUpdate = nullptr;
+            EXPECT_NE(map.m_NaviState, NAVI_STATE_GUIDANCE);
+            EXPECT_NE(map.m_NaviState, NAVI_STATE_DEMO);
+        });
+    });
+    // The turn's panel showed on the way to it, and the drive went on past it for a while.
+    EXPECT_GT(shownBefore, 0);
+    EXPECT_GE(past, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GuidanceAndDemonstration, LastTurnTest,
+    testing::Values(LastTurnRun{"Guidance", false, u"YES", false, "last_turn_passed_ja.png"},
+                    LastTurnRun{"GuidanceWithoutEnlargedMap", false, u"NO", true, "last_turn_passed_en.png"},
+                    LastTurnRun{"Demonstration", true, u"YES", true, "last_turn_passed_demo_en.png"},
+                    LastTurnRun{"DemonstrationWithoutEnlargedMap", true, u"NO", false,
+                                "last_turn_passed_demo_ja.png"}),
+    [](const testing::TestParamInfo<LastTurnRun>& info) { return std::string(info.param.name); });
+
 TEST_F(FixUpdateTest, ADetourAnnouncesAReRouteAndGuidanceGoesOnToTheGoal) {
     Run([&] {
         fe.Then([&] {

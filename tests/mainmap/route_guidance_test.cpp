@@ -3,6 +3,7 @@
 // search, guidance started with its prompts, the program killed during guidance and resumed on the same
 // route at the next start, and the two ends of guidance. The route points' files and the destination
 // history are checked on what the map writes.
+#include "platform/base/utf8.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
@@ -608,6 +609,78 @@ TEST_F(RouteGuidanceTest, GoalsMoveTheirFlagAndLeaveAHistoryThatFitsItsBuffer) {
     CPointFile goals(&m_Common, kMarkFolder + u"POINTGOAL.DAT", kIconFolder);
     EXPECT_EQ(goals.GetCount(), 1);
     EXPECT_EQ(goals.GetPoint(0).x, kGoal.x + 300);
+}
+
+// A goal or start set at the map centre by its button is named alike in every view: by its position
+// without a point from a search (or with one far off), by the chosen point's name near it. The bird's-eye
+// view puts far points on its horizon, a few hundred pixels from the centre, which must not make them near.
+TEST_F(RouteGuidanceTest, APointSetAtTheCentreIsNamedAlikeInEveryView) {
+    const struct {
+        const char* name;
+        void (CDlgMainMap::*mode)();
+    } views[] = {{"north up", &CDlgMainMap::OnNorthUpMode},
+                 {"heading up", &CDlgMainMap::OnHeadingUpMode},
+                 {"bird's-eye", &CDlgMainMap::OnBirdViewMode}};
+    const MapPoint chosen{kGoal.x + 40, kGoal.y};
+    // Where the centre stands when the point is set: nothing chosen yet; on the chosen point; a little and
+    // far off it.
+    const struct {
+        const char* what;
+        bool search;
+        MapPoint centre;
+    } places[] = {{"no search", false, kGoal},
+                  {"on the chosen point", true, chosen},
+                  {"near the chosen point", true, {chosen.x + 2, chosen.y + 1}},
+                  {"far behind the chosen point", true, {chosen.x, chosen.y - 3000}}};
+    for (const bool english : {false, true}) {
+        m_Common.SetLanguage(english ? LANG_ENGLISH : LANG_JAPANESE);
+        const CString position = english ? u"N" : u"地点：N";
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(english ? "English, " : "Japanese, ") + place.what);
+            std::vector<CString> goals;
+            std::vector<CString> starts;
+            g_ChosenPointName.Empty();
+            g_ChosenPointText.Empty();
+            Run([&] {
+                fe.Then([&] {
+                    CDlgMainMap& map = *m_Map;
+                    if (place.search)
+                        map.ShowChosenPoint(chosen, u"青葉駅", u"Aoba Station");
+                    for (const auto& view : views) {
+                        (map.*view.mode)();
+                        map.m_MapCenter = place.centre;
+                        map.RedrawMapImage();
+                        SetGoalAt(place.centre);
+                        map.m_MapCenter = place.centre;
+                        CDlgMainMap::OnSetStart(&map, 0, 0, 0, -1, map.m_SkinBtnSetStart);
+                        goals.push_back(map.m_SkinBtnNaviCondGoal->GetText());
+                        starts.push_back(map.m_SkinBtnNaviCondStart->GetText());
+                        // The route panel and the goal and start files take the same name.
+                        EXPECT_EQ(map.m_SkinBtnRouteGoal->GetText(), goals.back()) << view.name;
+                        EXPECT_EQ(map.m_GoalPoint->GetName(0), goals.back()) << view.name;
+                        EXPECT_EQ(map.m_StartPoint->GetName(0), starts.back()) << view.name;
+                        if (view.mode == &CDlgMainMap::OnBirdViewMode && !english && !place.search)
+                            Shot("goal_named_in_birds_eye_view.png");
+                        if (view.mode == &CDlgMainMap::OnBirdViewMode && english && !place.search)
+                            Shot("goal_named_in_birds_eye_view_en.png");
+                    }
+                });
+            });
+            ASSERT_EQ(goals.size(), 3u);
+            for (std::size_t i = 0; i < goals.size(); ++i) {
+                EXPECT_EQ(goals[i], goals[0]) << views[i].name << ": " << ToUtf8(goals[i]);
+                EXPECT_EQ(starts[i], goals[0]) << views[i].name << ": " << ToUtf8(starts[i]);
+            }
+            const bool named = place.search && place.centre.y != chosen.y - 3000;
+            EXPECT_EQ(goals[0].Find(position) == 0, !named) << ToUtf8(goals[0]);
+            if (named)
+                EXPECT_EQ(goals[0].Find(english ? u"Aoba Station" : u"青葉駅"), 0) << ToUtf8(goals[0]);
+        }
+    }
+    // The goal file keeps the last name set.
+    CPointFile goals(&m_Common, kMarkFolder + u"POINTGOAL.DAT", kIconFolder);
+    ASSERT_EQ(goals.GetCount(), 1);
+    EXPECT_EQ(goals.GetName(0).Find(u"N"), 0);
 }
 
 TEST_F(RouteGuidanceTest, ARouteOfOnePointFitsTheMostDetailedScale) {
