@@ -128,9 +128,10 @@ TEST_F(FullFlashTest, TheMapGoesOnAndWhatTheFlashHeldStaysWhicheverStepOfASaveAF
                         EXPECT_TRUE(found->second == bytes) << name << " changed";
                         continue;
                     }
-                    // The saved route goes with a guidance whose route the flash did not take, so that a
-                    // restart cannot offer the earlier guidance's route in its place.
-                    if (name == "LastRouteData.dat" && c.fault != FileFault::Move)
+                    // The saved route goes with a guidance whose route or goal the flash did not take, so
+                    // that a restart cannot offer the earlier guidance's route in its place, nor resume one
+                    // towards the earlier goal.
+                    if (name == "LastRouteData.dat")
                         continue;
                     EXPECT_EQ(c.fault, FileFault::Move) << name << " gone";
                     EXPECT_EQ(now.count(fs::path(name.string() + "_tmp")), 1u) << name << " gone";

@@ -159,13 +159,7 @@ TEST_F(FlashResetTest, AResetOnAReadOnlyFlashSaysSoAndOffersNothingOfWhatItWasTo
         Read(seen);
         fe->Shot(Picture("read_only_flash_reset_notice.png"));
         fe->Wait(3500);
-        Tap(kMapMenu);
-        Tap(kMenuPoints);
-        fe->Wait(1000);
-        fe->Then([&] {
-            ASSERT_NE(InFront<CDlgRegistPoint>(), nullptr);
-            points = InFront<CDlgRegistPoint>()->GetPointList();
-        });
+        OpenThePointList(points);
         fe->Shot(Picture("read_only_flash_reset_points.png"));
         Tap(kBack);
         Tap(kMenuSetting);
