@@ -55,6 +55,14 @@ public:
     void SetTextConfigPath(const CString& path);
     CString GetTextConfigPath() const { return m_TextConfigPath; }
 
+    // ---- Saves the flash did not take
+
+    // What a failed save loses, each told to the user once a run.
+    enum class UnsavedKind { Settings, History };
+    // True the first time in the run that a save of the kind failed, false after it: the user is told once,
+    // not at every later failed save.
+    bool FirstSaveFailure(UnsavedKind kind);
+
     // ---- Language
 
     // Sets the display language without checking it; answers 1.
@@ -265,6 +273,8 @@ private:
 
     CString m_ConfigPath;
     CString m_TextConfigPath;
+    // The kinds of failed save already told, one bit a kind.
+    unsigned m_UnsavedTold = 0;
     std::int32_t m_Language = LANG_JAPANESE;
     // 1: full-screen placement makes the window top-most.
     std::int32_t m_TopMost = 1;

@@ -38,3 +38,10 @@ void CCommonServices::SetTextConfigPath(const CString& path) {
     m_TextConfigPath = path;
     BindStore(m_TextConfig, m_TextConfigPath);
 }
+
+bool CCommonServices::FirstSaveFailure(UnsavedKind kind) {
+    const unsigned bit = 1u << static_cast<unsigned>(kind);
+    const bool first = (m_UnsavedTold & bit) == 0;
+    m_UnsavedTold |= bit;
+    return first;
+}

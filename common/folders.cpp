@@ -2,6 +2,7 @@
 #include "platform/files/device_paths.h"
 #include "platform/files/file_system.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,15 @@ CString CNaviCommon::GetLogPath() {
 
 void CNaviCommon::SetLogPath(CString path) {
     m_LogPath = std::move(path);
+}
+
+bool CNaviCommon::HasFactoryStandIn(const CString& path) const {
+    return std::any_of(m_FactoryStandIns.begin(), m_FactoryStandIns.end(),
+                       [&](const CString& kept) { return kept.CompareNoCase(path) == 0; });
+}
+
+void CNaviCommon::DropFactoryStandIn(const CString& path) {
+    std::erase_if(m_FactoryStandIns, [&](const CString& kept) { return kept.CompareNoCase(path) == 0; });
 }
 
 CString CNaviCommon::ExpandPath(const CString& path, const CString& baseFolder) {

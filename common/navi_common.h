@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CDC;
 
@@ -49,6 +50,13 @@ public:
     // The log folder, as GetTmpPath does for the working folder.
     CString GetLogPath();
     void SetLogPath(CString path);
+    // The point list files that a factory reset could not replace by their factory copies (a full or
+    // read-only flash): each reads as its factory copy, as the reset would have made it, until a save
+    // replaces it. Cleared by the next reset.
+    void KeepFactoryStandIn(const CString& path) { m_FactoryStandIns.push_back(path); }
+    bool HasFactoryStandIn(const CString& path) const;
+    void DropFactoryStandIn(const CString& path);
+    void ClearFactoryStandIns() { m_FactoryStandIns.clear(); }
     // Replaces every "<MYPATH>", then every "<TMP>", by its folder (text put in is not searched again, so
     // the expansion always ends); makes a relative path absolute under the base folder (itself taken under
     // the application folder when relative; an empty base is the application folder); collapses doubled
@@ -319,6 +327,7 @@ private:
     CString m_LogPath;
     OSVERSIONINFOW m_OsVersion;
     std::int32_t m_SoundOn = 1;
+    std::vector<CString> m_FactoryStandIns;
     std::unique_ptr<BYTE, ClickSoundRelease> m_ClickSound;
     CDatumGrid m_DatumGrid;
     std::unique_ptr<SexAgeTable> m_SexAgeTable;

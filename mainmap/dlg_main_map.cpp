@@ -255,6 +255,7 @@ BOOL CDlgMainMap::OnInitDialog() {
             m_ShowPanelButtons = 1;
             m_NaviMenuOpen = 0;
             StartPositionTracking(1);
+            ShowWaitingNotice();
         }
         RepaintChanged();
     });
@@ -346,6 +347,21 @@ void CDlgMainMap::EndPopupInput() {
 void CDlgMainMap::SaveSettings() {
     if (CConfigFile* config = Config())
         config->Save();
+}
+
+std::vector<CString> CDlgMainMap::SettingsSnapshot() const {
+    std::vector<CString> entries;
+    if (const CConfigFile* config = Config())
+        for (int i = 0; i < config->GetCount(); ++i)
+            entries.push_back(config->GetKey(i) + u'=' + config->GetValue(i));
+    return entries;
+}
+
+void CDlgMainMap::SaveScreenSettings(const std::vector<CString>& before) {
+    // The settings screen changes the store only: what it changed is saved as the map takes over, and a
+    // flash that does not take it is told (the map's own view and place are saved as they change, silently).
+    if (SettingsSnapshot() != before && Config() && Config()->Save() != 1)
+        TellUnsaved(CCommonServices::UnsavedKind::Settings);
 }
 
 void CDlgMainMap::RepaintChanged() {

@@ -206,6 +206,8 @@ public:
     ~CDlgMainMap() override;
 
     void ResetResumeState() { m_ResumeState = RESUME_STATE_NONE; }
+    // The factory reset before this map could not remove the user's files: the map says so when it shows.
+    void TellResetNotDone() { m_TellResetNotDone = true; }
 
     // ---- Dialog (dlg_main_map.cpp)
     BOOL OnInitDialog() override;
@@ -882,6 +884,16 @@ public:
     int m_RoadQuestion = ROAD_QUESTION_SET_GOAL;
     // The entry count of the registered points after the first history entry of this run; -1 before.
     int m_NewHistoryStart = -1;
+    // A history entry of this run that the flash does not hold yet.
+    bool m_HistoryUnsaved = false;
+    // Whether the goal, start and way points of the last route request stand on the flash (those read at
+    // the map's start do).
+    bool m_RoutePointsStored = true;
+    // Set by the start-up after a factory reset that could not remove the user's files.
+    bool m_TellResetNotDone = false;
+    // The notices of saves the flash did not take that wait to be shown, one bit a kind
+    // (CCommonServices::UnsavedKind).
+    unsigned m_WaitingNotices = 0;
 
     // ---- Route requests and results (main_map_route_request.cpp, main_map_route_result.cpp)
     int m_RerouteRequested = 0;
@@ -1037,6 +1049,11 @@ protected:
     // The settings store; null while no file is bound.
     CConfigFile* Config() const { return m_Common ? m_Common->m_Config : nullptr; }
     void SaveSettings();
+    // The settings store's entries as "key=value" texts, to tell what a screen changed.
+    std::vector<CString> SettingsSnapshot() const;
+    // Saves what a screen changed in the settings since the snapshot; a flash that does not take it is told
+    // to the user, once a run.
+    void SaveScreenSettings(const std::vector<CString>& before);
     // Repaints the changed controls, when the canvas exists.
     void RepaintChanged();
 
@@ -1079,6 +1096,18 @@ private:
     BOOL AddFlagEntry(CPointFile* file, int* count, const MapPoint* point, const CString& icon,
                       const CString& mask, const CString& category, int roadType);
     void AddDestinationHistory(int roadType);
+    // Saves the registered points with the destination history; a save that loses a history entry of this
+    // run tells the user, once a run.
+    void SaveHistory();
+    // Tells the user, the first time in the run, that a save of the kind failed: at once, or when the map
+    // shows again and no other timed notice is up.
+    void TellUnsaved(CCommonServices::UnsavedKind kind);
+    // Shows the next notice that waits, one at a time, each closing by itself (main_map_timers.cpp).
+    void ShowWaitingNotice();
+    // Saves the route that guidance follows, for a restart to resume, only when the goal, start and way
+    // points it was searched for stand on the flash; otherwise, or when the route's save fails, removes the
+    // route saved before, so that a restart never resumes towards points other than its own.
+    void SaveGuidedRoute(const CString& name);
     CString RoutePointText(BOOL nearChosenPoint);
     void ShowRoadQuestion(const CString& what);
     void HandOverToRouteCondition();

@@ -43,7 +43,6 @@ void CDlgMainMap::StartGuidance(BOOL withPrompts) {
     SetMode(MAP_MODE_GUIDANCE);
     ShowGuidancePanel(FALSE);
 
-    const CString folder = m_Common->GetTmpPath();
     const char16_t* second = u"NAVI01.wav";
     if (m_Demo != 1) {
         EnterGuidanceState();
@@ -54,10 +53,7 @@ void CDlgMainMap::StartGuidance(BOOL withPrompts) {
         }
         SaveSettings();
         BackupSettings();
-        // The saved route is what a restart offers to resume: a route that the flash did not take must not
-        // leave an earlier guidance's route to be offered in its place.
-        if (m_Engine->SaveRoute(folder + kLastRoute) != 1)
-            DeleteFile(folder + kLastRoute);
+        SaveGuidedRoute(kLastRoute);
         m_SkinBtnNowPos->SetVisible(false);
         m_SkinBtnNaviEnd->SetVisible(true);
         m_SkinBtnResumeNavi->SetVisible(false);
@@ -70,7 +66,7 @@ void CDlgMainMap::StartGuidance(BOOL withPrompts) {
         TurnMapHeading(&m_MapHeading, 0.0);
         m_MapHeading = 0.0;
         if (m_MoveType == MOVE_TYPE_WALK) {
-            m_Engine->SaveRoute(folder + kLastWalkRoute);
+            SaveGuidedRoute(kLastWalkRoute);
             m_WalkRouteLoaded = 1;
             m_IconWalker->SetImages(m_IconFolder + u"img_walker.bmp", m_IconFolder + u"img_walker_mask.bmp");
             const CString mask = SkinPath(u"btn_walk_on_mask.bmp");
@@ -100,7 +96,7 @@ void CDlgMainMap::StartGuidance(BOOL withPrompts) {
         RepaintChanged();
         second = u"NAVI03.wav";
         if (m_MoveType == MOVE_TYPE_WALK) {
-            m_Engine->SaveRoute(folder + kLastWalkRoute);
+            SaveGuidedRoute(kLastWalkRoute);
             m_WalkRouteLoaded = 1;
             m_IconWalker->SetImages(m_IconFolder + u"img_walker.bmp", m_IconFolder + u"img_walker_mask.bmp");
         }
@@ -112,6 +108,15 @@ void CDlgMainMap::StartGuidance(BOOL withPrompts) {
         else if (m_MoveType == MOVE_TYPE_WALK)
             PlayPrompt(u"NAVI02.wav", true);
     }
+}
+
+void CDlgMainMap::SaveGuidedRoute(const CString& name) {
+    const CString path = m_Common->GetTmpPath() + name;
+    // A restart resumes the saved route towards the goal of the goal file, or searches anew from its start
+    // and way points: a route whose points the flash did not take, or that it did not take itself, must
+    // leave no earlier route to be resumed towards the earlier points, nor the new route towards them.
+    if (!m_RoutePointsStored || m_Engine->SaveRoute(path) != 1)
+        DeleteFile(path);
 }
 
 void CDlgMainMap::OnStartNavi() {

@@ -47,6 +47,7 @@ void CDlgMainMap::ShowMapAfterScreen() {
     ShowGpsLevel();
     ShowWindow(SW_SHOW);
     m_SkinMapImage->SetDirty(true);
+    ShowWaitingNotice();
     RepaintChanged();
 }
 
@@ -62,8 +63,7 @@ void CDlgMainMap::OnMenu() {
         button->SetVisible(false);
     // The menu's screens read and write the same point file: they start from what the map holds, and the
     // map takes back what they changed.
-    if (m_RegiPoint)
-        m_RegiPoint->Save();
+    SaveHistory();
     ShowWindow(SW_HIDE);
     const bool following = m_NaviState == NAVI_STATE_TRACKING || m_NaviState == NAVI_STATE_GUIDANCE ||
                            m_NaviState == NAVI_STATE_RESUMING || m_NaviState == NAVI_STATE_RESUME_SEARCH;
@@ -71,8 +71,12 @@ void CDlgMainMap::OnMenu() {
     m_MainMenu->SetRouteInfo(m_RouteInfoStartName, m_RouteInfoGoalName, m_SkinPicRunTimeInfo->GetText(),
                              m_SkinPicGoalDistInfo->GetText(), m_RouteInfoMoveType, m_Demo, m_RouteKind,
                              &m_RouteInfoStartPoint, &m_RouteInfoGoalPoint);
+    const std::vector<CString> settings = SettingsSnapshot();
     int result = 0;
     RunNestedLoop([&] { result = static_cast<int>(m_MainMenu->DoModal()); });
+    // A reset removes the settings: nothing is written before it.
+    if (result != SEARCH_END_FACTORY_RESET)
+        SaveScreenSettings(settings);
     if (result != SEARCH_END_QUIT)
         RepaintChanged();
     if (result == SEARCH_END_CURRENT_POSITION) {
@@ -83,8 +87,9 @@ void CDlgMainMap::OnMenu() {
     }
     const int settingsChanged = LoadSettings();
     BackupSettings();
-    if (m_RegiPoint)
-        m_RegiPoint->Reload();
+    // What the flash did not take of the history is gone with the reload.
+    if (m_RegiPoint && m_RegiPoint->Reload())
+        m_HistoryUnsaved = false;
     // The settings screen may have switched day and night: the enlarged crossing map takes the colours.
     if (m_PanelKind == PANEL_CROSS_ZOOM &&
         (m_NaviState == NAVI_STATE_GUIDANCE || m_NaviState == NAVI_STATE_DEMO))
@@ -142,8 +147,11 @@ void CDlgMainMap::OpenMenuFeature(int kind) {
     m_Closing = 1;
     if (kind == SEARCH_KIND_NEARBY)
         m_MainMenu->SetCenterPoint(m_MapCenter);
+    const std::vector<CString> settings = SettingsSnapshot();
     int result = 0;
     RunNestedLoop([&] { result = m_MainMenu->OpenFeature(kind, this); });
+    if (result != SEARCH_END_FACTORY_RESET)
+        SaveScreenSettings(settings);
     if (result == SEARCH_END_SHOW_POINT || result == SEARCH_END_SHOW_ROUTE_POINT) {
         MapPoint point{};
         CString name, text;
@@ -167,8 +175,7 @@ void CDlgMainMap::RegisterPoint() {
         new (std::nothrow) CDlgRegistPoint(m_Common, m_Engine, this, REGIST_MODE_REGISTER));
     if (screen) {
         // The screen starts from the stored points and the map takes back what it stored.
-        if (m_RegiPoint)
-            m_RegiPoint->Save();
+        SaveHistory();
         screen->SetRegisterPoint(m_MapCenter, g_ChosenPointName);
         int result = 0;
         RunNestedLoop([&] { result = static_cast<int>(screen->DoModal()); });

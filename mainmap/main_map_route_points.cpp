@@ -200,6 +200,7 @@ void CDlgMainMap::AddDestinationHistory(int roadType) {
     if (counted >= m_MaxRegistGoalCnt && oldest >= 0)
         m_RegiPoint->Remove(oldest);
     m_RegiPoint->Add(m_MapCenter.x, m_MapCenter.y, icon, mask, name, u"GOAL", RoadTypeMemo(roadType));
+    m_HistoryUnsaved = true;
     if (CSprite* sprite = m_RegiPoint->GetSprite(m_RegiPoint->GetCount() - 1))
         sprite->SetHotSpot(kFlagHotSpotX, kFlagHotSpotY);
     if (m_NewHistoryStart == -1)
@@ -220,6 +221,8 @@ void CDlgMainMap::SetGoal(int roadType) {
         RepaintChanged();
         if (m_GoalPoint)
             m_GoalPoint->Save();
+        if (m_HistoryUnsaved)
+            SaveHistory();
     });
 }
 
@@ -236,6 +239,22 @@ void CDlgMainMap::SetStart(int roadType) {
         if (m_StartPoint)
             m_StartPoint->Save();
     });
+}
+
+void CDlgMainMap::TellUnsaved(CCommonServices::UnsavedKind kind) {
+    if (!m_Common->FirstSaveFailure(kind))
+        return;
+    m_WaitingNotices |= 1u << static_cast<unsigned>(kind);
+    ShowWaitingNotice();
+}
+
+void CDlgMainMap::SaveHistory() {
+    if (!m_RegiPoint)
+        return;
+    if (m_RegiPoint->Save())
+        m_HistoryUnsaved = false;
+    else if (m_HistoryUnsaved)
+        TellUnsaved(CCommonServices::UnsavedKind::History);
 }
 
 // ---- Buttons and the toll-road question
@@ -300,6 +319,8 @@ void CDlgMainMap::OnSetStart(CWnd* owner, WPARAM, int, int, int, CSkinControl*) 
 
 void CDlgMainMap::OnRoadTypeAnswer(int roadType) {
     m_Common->PlayClickSound();
+    // The question goes first: a notice that setting the point shows takes its place.
+    HideConfirmPopup();
     switch (m_RoadQuestion) {
     case ROAD_QUESTION_SET_START:
         SetStart(roadType);
@@ -320,7 +341,6 @@ void CDlgMainMap::OnRoadTypeAnswer(int roadType) {
     default:
         break;
     }
-    HideConfirmPopup();
     RepaintChanged();
 }
 

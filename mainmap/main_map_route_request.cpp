@@ -273,9 +273,14 @@ void CDlgMainMap::StartRouteRequest(int condition, BOOL resumed) {
         }
         RouteRequest request;
         BuildRouteRequest(condition, &request);
-        for (CPointFile* file : {m_GoalPoint.get(), m_StartPoint.get(), m_RegiPoint.get()})
-            if (file)
-                file->Save();
+        // The points of the request are stored with it; a resumed request takes them from the flash.
+        bool stored = true;
+        for (CPointFile* file : {m_GoalPoint.get(), m_StartPoint.get(), m_WayPoint.get()})
+            if (file && !file->Save())
+                stored = false;
+        if (resumed == 0)
+            m_RoutePointsStored = stored;
+        SaveHistory();
         g_ChosenPointName.Empty();
         g_ChosenPointText.Empty();
         EndPopupInput();

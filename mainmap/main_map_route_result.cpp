@@ -113,7 +113,7 @@ std::int32_t CDlgMainMap::OnSearchFinished(std::int32_t kind, std::int32_t, std:
                 m_SkinBtnReqReroute->SetVisible(true);
                 repaintOwed = true;
             }
-            m_Engine->SaveRoute(m_Common->GetTmpPath() + u"LastRouteData.dat");
+            SaveGuidedRoute(u"LastRouteData.dat");
             UpdateRouteShapes(m_ScaleNo);
             if (m_Engine->HasRoute() == 1) {
                 m_Engine->MakeRouteShapes(1.0, m_ZoomRouteShapes);

@@ -2,6 +2,7 @@
 // wait pop-ups' progress animation.
 #include "mainmap/dlg_main_map.h"
 #include "platform/base/text_format.h"
+#include "platform/windows/window_api.h"
 #include "skin/skin_canvas.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr int kWaitFrames = 11;
+// How long a notice of a save that the flash did not take stays up.
+constexpr int kNoticeMs = 3000;
 
 } // namespace
 
@@ -43,6 +46,7 @@ void CDlgMainMap::OnTimer(UINT_PTR id) {
             break;
         case POPUP_CLOSE_TIMER_ID:
             CloseTimedPopup();
+            ShowWaitingNotice();
             if (m_PopupAction == POPUP_ACTION_HIGHWAY_NOTICE) {
                 m_PopupAction = 0;
                 OnHighwayNoticeTimeout();
@@ -122,6 +126,38 @@ void CDlgMainMap::ShowTimedPopup(int width, int height, CString title, CString m
         m_TimedPopupShown = 1;
         m_TimedPopupTimed = timed;
     });
+}
+
+void CDlgMainMap::ShowWaitingNotice() {
+    // The texts of the notices, in the order of the kinds.
+    struct Notice {
+        const char16_t* japanese;
+        const char16_t* english;
+    };
+    static constexpr Notice kNotices[] = {
+        {u"\n設定を\n保存できませんでした。", u"\nThe settings could not\nbe saved."},
+        {u"\n目的地履歴を\n保存できませんでした。", u"\nThe destination history\ncould not be saved."},
+        {u"\n初期化した状態を\n保存できませんでした。", u"\nThe factory state could not\nbe saved."},
+    };
+    constexpr unsigned kResetNotice = 2;
+    if (m_TellResetNotDone) {
+        m_TellResetNotDone = false;
+        m_WaitingNotices |= 1u << kResetNotice;
+    }
+    // A notice waits while the map is covered or closing, and while another timed notice is up.
+    if (m_WaitingNotices == 0 || m_Closing == 1 || m_TimedPopupShown == 1 || !m_Canvas ||
+        !::IsWindow(GetSafeHwnd()))
+        return;
+    unsigned kind = 0;
+    while ((m_WaitingNotices & (1u << kind)) == 0)
+        ++kind;
+    m_WaitingNotices &= ~(1u << kind);
+    const bool japanese = m_Common->GetLanguage() == 0;
+    ShowTimedPopup(400, 150, japanese ? u"確認" : u"Confirmation",
+                   japanese ? kNotices[kind].japanese : kNotices[kind].english, CString(), CString(),
+                   CString(), nullptr, CString(), CString(), CString(), nullptr, CString(), CString(),
+                   CString(), nullptr, SkinPath(u"img_dialog_frame2.bmp"), CString(), TRUE, kNoticeMs);
+    RepaintChanged();
 }
 
 void CDlgMainMap::CloseTimedPopup() {

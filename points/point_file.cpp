@@ -76,9 +76,12 @@ BOOL CPointFile::Load(CString path) {
     Clear();
     m_WriteBlocked = false;
     std::vector<PointEntry> entries;
-    ReadResult result = ReadFile(path, entries);
+    // A file that a factory reset could not replace is not read: its factory copy stands in for it, as the
+    // reset would have made it.
+    const bool standIn = path == m_Path && !m_FactoryPath.IsEmpty() && m_Owner->HasFactoryStandIn(path);
+    ReadResult result = standIn ? ReadResult::Missing : ReadFile(path, entries);
     CString source = path;
-    if (result == ReadResult::Missing || result == ReadResult::CutShort) {
+    if (!standIn && (result == ReadResult::Missing || result == ReadResult::CutShort)) {
         // The twin that a save cut short after deleting the file leaves behind stands in for a missing file,
         // and for a file cut short when the twin itself is whole.
         std::vector<PointEntry> twinEntries;
@@ -223,7 +226,11 @@ BOOL CPointFile::Write(CString path) {
     if (m_WriteBlocked && path == m_Path)
         return FALSE;
     const std::vector<std::uint8_t> bytes = Serialize();
-    return SaveBytesThroughTemporaryFile(path, bytes.data(), bytes.size());
+    if (!SaveBytesThroughTemporaryFile(path, bytes.data(), bytes.size()))
+        return FALSE;
+    // The file holds the list now, which took the factory copy's place.
+    m_Owner->DropFactoryStandIn(path);
+    return TRUE;
 }
 
 BOOL CPointFile::Save() {

@@ -68,6 +68,11 @@ private:
     // the program is to close (the close has been posted).
     int RunPass(int lastResult);
     void FactoryReset();
+    // After a factory reset that could not remove the user's files (a full or read-only flash): the run
+    // goes on with the factory settings, written where the flash takes them and held in memory where it
+    // does not, and with the factory point lists in place of the user's, so that nothing the user asked to
+    // clear is shown or offered again (a guidance to resume among it).
+    void TakeFactoryStateForTheRun();
     void PostCloseToFrame();
     // Whether the frame was closed, and the view with it, while a screen ran (the window's close button, a
     // signal): the start-up then shows no further screen.
@@ -85,5 +90,7 @@ private:
     CNaviEngine* m_Engine = nullptr;
     // The start could not write the working copy of the settings: the store holds them in memory.
     bool m_SettingsOnlyInMemory = false;
+    // The last factory reset could not remove the user's files: the next main map says so.
+    bool m_ResetNotDone = false;
     static inline bool s_StartFailed = false;
 };

@@ -109,6 +109,30 @@ BOOL CTrailPilotView::PrepareFoldersAndSettings() {
     return TRUE;
 }
 
+void CTrailPilotView::TakeFactoryStateForTheRun() {
+    const CString working = m_Common->GetTmpPath();
+    const std::optional<std::vector<std::uint8_t>> factorySettings =
+        ReadFactorySettings(m_Common->GetAppPath() + u"INIT\\");
+    if (factorySettings) {
+        m_Common->SetConfigPath(CString());
+        BindWorkingSettings(working + kConfigName, *factorySettings);
+        // The stored copy that could not be removed must not come back at the next start over the
+        // factory settings the run goes on with.
+        if (!m_SettingsOnlyInMemory) {
+            CFileScrambler().CopyScrambled(working + kConfigName, working + StoredCopyName());
+        }
+    }
+    // The saved routes and the point lists that stayed are the user's: the routes go where the flash lets
+    // them, and the point lists read as the factory's until a save replaces them.
+    for (const char16_t* route : {u"LastRouteData.dat", u"LastRouteWalkData.dat"}) {
+        DeleteFile(working + route);
+    }
+    for (const char16_t* name : kPointFileNames) {
+        m_Common->KeepFactoryStandIn(working + u"MARK\\" + name);
+    }
+    SetLanguageFromSettings();
+}
+
 void CTrailPilotView::SetLanguageFromSettings() {
     const CString language =
         m_Common->m_Config != nullptr ? m_Common->m_Config->GetString(u"LANG") : CString();

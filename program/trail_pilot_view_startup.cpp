@@ -151,6 +151,10 @@ int CTrailPilotView::RunPass(int lastResult) {
         return -1;
     }
     mainMap->ResetResumeState();
+    if (m_ResetNotDone) {
+        m_ResetNotDone = false;
+        mainMap->TellResetNotDone();
+    }
     const int result = static_cast<int>(mainMap->DoModal());
     mainMap.reset();
     m_Common->RestoreViewRect(this);
@@ -162,14 +166,24 @@ int CTrailPilotView::RunPass(int lastResult) {
 
 void CTrailPilotView::FactoryReset() {
     m_Engine->CloseGps();
+    // The user's settings go with their folder, unsaved changes too: nothing is written before the removal
+    // (on a full flash such a write would fail and leave the changes to the store, whose release would then
+    // write them into the new folder in place of the factory settings). A store without path writes nothing.
     if (m_Common->m_Config != nullptr) {
-        m_Common->m_Config->Save();
+        m_Common->m_Config->Clear();
     }
+    m_Common->SetConfigPath(CString());
     // Only the working folder and the log folder go; the device's folder tree deletion refuses anything
-    // outside the mapped folders and follows no symbolic link.
-    m_Common->DeleteFolderTree(m_Common->GetTmpPath());
+    // outside the mapped folders and follows no symbolic link. Removing first frees the flash for the
+    // factory copies.
+    const bool removed = m_Common->DeleteFolderTree(m_Common->GetTmpPath()) != 0;
     m_Common->DeleteFolderTree(m_Common->GetLogPath());
+    m_Common->ClearFactoryStandIns();
     PrepareFoldersAndSettings();
+    m_ResetNotDone = !removed;
+    if (m_ResetNotDone) {
+        TakeFactoryStateForTheRun();
+    }
 }
 
 bool CTrailPilotView::ClosedMeanwhile() const {

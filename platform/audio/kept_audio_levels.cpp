@@ -56,7 +56,8 @@ std::uint64_t g_writtenChange = 0;
 } // namespace
 
 // Written beside itself first and then moved over the old file, so that a run ended at any moment leaves the
-// old levels or the new ones.
+// old levels or the new ones. A flash that does not take the file (full, or read only) keeps the old levels
+// and is left no part of the new file.
 void WriteKeptAudioLevels(const AudioLevels& levels, std::uint64_t change) {
     std::lock_guard lock(g_writing);
     // The engine hands the levels on after it let its lock go: a change made meanwhile on another thread may
@@ -73,14 +74,20 @@ void WriteKeptAudioLevels(const AudioLevels& levels, std::uint64_t change) {
     fs::create_directories(path.parent_path(), error);
     fs::path partial = path;
     partial += ".tmp";
+    bool written = false;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out << LevelsText(levels);
-        if (!out.flush()) {
-            return;
-        }
+        written = static_cast<bool>(out.flush());
+        out.close();
+        written = written && !out.fail();
     }
-    fs::rename(partial, path, error);
+    if (written) {
+        fs::rename(partial, path, error);
+    }
+    if (!written || error) {
+        fs::remove(partial, error);
+    }
 }
 
 bool KeepAudioLevels() {

@@ -59,6 +59,15 @@ bool FileFaultDue(FileFault operation, DWORD* bytesBeforeFailure) {
     return true;
 }
 
+void FileSpaceFreed() {
+    ArmedFault& fault = Fault();
+    if (!fault.armed.load(std::memory_order_acquire))
+        return;
+    std::lock_guard lock(fault.mutex);
+    if (fault.options.freedByDelete)
+        fault.armed.store(false, std::memory_order_release);
+}
+
 CFileFaultInjection::CFileFaultInjection(FileFault operation, int nth, DWORD error,
                                          FileFaultOptions options) {
     ArmedFault& fault = Fault();

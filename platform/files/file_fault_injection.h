@@ -24,12 +24,16 @@ struct FileFaultOptions {
     // The first failing write puts up to this many of its bytes on the medium before it fails, as a medium
     // takes what still fits; the failing writes after it put none.
     DWORD bytesBeforeFailure = 0;
+    // The fault ends when a file that holds bytes is deleted, as on a full medium that a removal frees.
+    bool freedByDelete = false;
 };
 
 // Called by the file code before the operation: true when it must fail; the last error then holds the
 // armed error code, and bytesBeforeFailure, when given, the bytes a failing write puts on the medium
 // first. Costs one atomic load while nothing is armed.
 bool FileFaultDue(FileFault operation, DWORD* bytesBeforeFailure = nullptr);
+// Called by the file code when it deleted a file that held bytes: ends a fault freed by a delete.
+void FileSpaceFreed();
 
 // Arms one fault for its lifetime: the nth following operation of the kind fails (1 = the next one), once
 // unless the options make it lasting; operations of the other kinds and those before it succeed. Faults

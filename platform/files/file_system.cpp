@@ -182,6 +182,8 @@ BOOL DeleteFileW(LPCWSTR path) {
     if (unlink(resolved.host.c_str()) != 0)
         return Fail(Win32ErrorFromErrno(errno));
     ForgetFolderListings();
+    if (S_ISREG(info.st_mode) && info.st_size > 0)
+        FileSpaceFreed();
     return TRUE;
 }
 

@@ -128,9 +128,10 @@ TEST_F(FullFlashTest, TheMapGoesOnAndWhatTheFlashHeldStaysWhicheverStepOfASaveAF
                         EXPECT_TRUE(found->second == bytes) << name << " changed";
                         continue;
                     }
-                    // The saved route goes with a guidance whose route the flash did not take, so that a
-                    // restart cannot offer the earlier guidance's route in its place.
-                    if (name == "LastRouteData.dat" && c.fault != FileFault::Move)
+                    // The saved route goes with a guidance whose route or goal the flash did not take, so
+                    // that a restart cannot offer the earlier guidance's route in its place, nor resume one
+                    // towards the earlier goal.
+                    if (name == "LastRouteData.dat")
                         continue;
                     EXPECT_EQ(c.fault, FileFault::Move) << name << " gone";
                     EXPECT_EQ(now.count(fs::path(name.string() + "_tmp")), 1u) << name << " gone";
@@ -144,4 +145,74 @@ TEST_F(FullFlashTest, TheMapGoesOnAndWhatTheFlashHeldStaysWhicheverStepOfASaveAF
         if (HasFatalFailure())
             return;
     }
+}
+
+namespace {
+
+// What a flash that takes nothing loses, as the user makes it: a goal from a search, which the destination
+// history keeps, and a setting changed in the menu's screens. Each is told once a run, in the display
+// language, with a picture of each notice; a second loss of the same kind is not told again.
+class FullFlashNoticeTest : public FullFlashTest {
+protected:
+    struct Texts {
+        const char16_t* history;
+        const char16_t* settings;
+    };
+    void TellsOnce(int language, const Texts& texts, const std::string& pictures) {
+        m_Common.SetLanguage(language);
+        std::unique_ptr<CReadOnlyFolderInjection> full;
+        const auto goalFromASearch = [&](MapPoint at) {
+            g_ChosenPointName = u"青葉市役所";
+            SetGoalAt(at);
+        };
+        // The menu opened and left with the setting changed, as the settings screen changes it.
+        const auto settingInTheMenu = [&](const char16_t* sound) {
+            fe.Tap(kMenuAt.x, kMenuAt.y);
+            fe.Then([&, sound] {
+                ASSERT_EQ(GetForegroundWindow(), m_Map->m_MainMenu->GetSafeHwnd());
+                Set(u"SOUND", sound);
+                m_Map->m_MainMenu->OnEndWith(SEARCH_END_BACK);
+            });
+        };
+        Run([&] {
+            fe.Then([&] {
+                full = std::make_unique<CReadOnlyFolderInjection>(u"\\Storage Card\\tmp", ERROR_DISK_FULL);
+            });
+            settingInTheMenu(u"NO");
+            fe.Then([&] {
+                EXPECT_TRUE(PopupShown());
+                EXPECT_EQ(PopupMessage(), CString(texts.settings));
+                Shot((pictures + "_settings.png").c_str());
+            });
+            fe.Wait(3500);
+            settingInTheMenu(u"YES");
+            fe.Then([&] {
+                EXPECT_FALSE(PopupShown()) << "told once";
+                goalFromASearch(kCityGoal);
+                EXPECT_TRUE(PopupShown());
+                EXPECT_EQ(PopupMessage(), CString(texts.history));
+                Shot((pictures + "_history.png").c_str());
+            });
+            fe.Wait(3500);
+            fe.Then([&] {
+                EXPECT_FALSE(PopupShown()) << "the notice closes by itself";
+                goalFromASearch(MapPoint{kCityGoal.x - 800, kCityGoal.y + 400});
+                EXPECT_FALSE(PopupShown()) << "told once";
+                EXPECT_EQ(m_Map->m_Closing, 0);
+            });
+        });
+        full.reset();
+    }
+};
+
+} // namespace
+
+TEST_F(FullFlashNoticeTest, AHistoryEntryAndASettingTheFlashDidNotTakeAreToldOnceInJapanese) {
+    TellsOnce(0, {u"\n目的地履歴を\n保存できませんでした。", u"\n設定を\n保存できませんでした。"},
+              "not_saved_ja");
+}
+
+TEST_F(FullFlashNoticeTest, AHistoryEntryAndASettingTheFlashDidNotTakeAreToldOnceInEnglish) {
+    TellsOnce(1, {u"\nThe destination history\ncould not be saved.", u"\nThe settings could not\nbe saved."},
+              "not_saved_en");
 }

@@ -4,6 +4,7 @@
 // route at the next start, and the two ends of guidance. The route points' files and the destination
 // history are checked on what the map writes.
 #include "platform/base/utf8.h"
+#include "platform/files/file_fault_injection.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <memory>
 
 using namespace main_map_test;
 
@@ -462,6 +464,40 @@ TEST_F(RouteGuidanceTest, AGuidanceWhoseRouteTheFlashDidNotTakeOffersNoEarlierRo
     });
     std::filesystem::remove(refused);
     m_Map.reset();
+    m_Engine = std::make_unique<CNaviEngine>(&m_Common);
+    UseEngine();
+    Run([&] {
+        fe.Then([&] {
+            EXPECT_FALSE(PopupShown());
+            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_TRACKING);
+        });
+    });
+}
+
+// The point folder full, the rest of the flash taking files: a second guidance could store its route but
+// not its goal, beside which the first guidance's goal stays on the flash. A restart after the program was
+// killed must resume neither route towards the first goal.
+TEST_F(RouteGuidanceTest, AGuidanceWhoseGoalTheFlashDidNotTakeIsNeverResumedTowardsAnEarlierGoal) {
+    std::unique_ptr<CReadOnlyFolderInjection> full;
+    Run([&] {
+        fe.Then([&] {
+            FindRoute();
+            StartGuidanceFromPanel();
+            ASSERT_TRUE(SavedRouteExists(u"LastRouteData.dat"));
+            CDlgMainMap::OnClickNowPos(m_Map.get(), 0, 0, 0, -1, m_Map->m_SkinBtnNaviEnd);
+            full = std::make_unique<CReadOnlyFolderInjection>(u"\\Storage Card\\tmp\\MARK", ERROR_DISK_FULL);
+            SetGoalAt(MapPoint{kGoal.x - 800, kGoal.y + 400});
+            RequestFrom(kStart);
+            ASSERT_TRUE(PumpUntil([&] { return m_Map->m_MapMode == MAP_MODE_ROUTE_INFO; }));
+            StartGuidanceFromPanel();
+            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_GUIDANCE);
+            EXPECT_EQ(Get(u"END_NAVI_PROCESSING"), CString(u"YES"));
+        });
+    });
+    // Killed: what the map would write on its way out never reaches the flash.
+    m_Map.reset();
+    full.reset();
+    EXPECT_FALSE(SavedRouteExists(u"LastRouteData.dat"));
     m_Engine = std::make_unique<CNaviEngine>(&m_Common);
     UseEngine();
     Run([&] {

@@ -7,6 +7,7 @@
 #include "platform/windows/frame_wnd.h"
 #include "platform/windows/headless_front_end.h"
 #include "platform/windows/window_api.h"
+#include "points/dlg_regist_point.h"
 #include "program/trail_pilot_app.h"
 #include "program/trail_pilot_view.h"
 #include "tests/fixtures/program_folder.h"
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CProgramRunTest : public testing::Test {
 protected:
@@ -58,6 +60,16 @@ protected:
         fe->Wait(1000);
         if (!shots.empty())
             fe->Shot(shots + "_main_map.png");
+    }
+    // From the map, the menu's registered points: the list as it shows them.
+    void OpenThePointList(std::vector<PointListItem>& points) {
+        Tap(program_taps::kMapMenu);
+        Tap(program_taps::kMenuPoints);
+        fe->Wait(1000);
+        fe->Then([&points] {
+            ASSERT_NE(InFront<CDlgRegistPoint>(), nullptr);
+            points = InFront<CDlgRegistPoint>()->GetPointList();
+        });
     }
     // Runs the program on the queued script, with the settings given to the launcher; the program is
     // closed when the script ends. The next run's script goes to a new front end.

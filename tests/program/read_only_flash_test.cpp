@@ -139,13 +139,7 @@ TEST_F(ReadOnlyFlashTest, AFirstStartOnAReadOnlyFlashTakesTheFactorySettingsAndP
         const CReadOnlyFolderInjection flash(kFlash);
         ToTheMap();
         ReadRunState(state);
-        Tap(kMapMenu);
-        Tap(kMenuPoints);
-        fe->Wait(1000);
-        fe->Then([&] {
-            ASSERT_NE(InFront<CDlgRegistPoint>(), nullptr);
-            points = InFront<CDlgRegistPoint>()->GetPointList();
-        });
+        OpenThePointList(points);
         fe->Shot(Picture("read_only_flash_first_points.png"));
         EXPECT_EQ(Run(), 0);
     }

@@ -47,6 +47,31 @@ TEST_F(KeptAudioLevelsTest, EveryChangeIsKeptAndReadAtTheNextStart) {
     EXPECT_FALSE(fs::exists(Kept().string() + ".tmp")) << "the file is written beside itself and moved";
 }
 
+// A flash that does not take the new file: the levels kept before stay, and no part of the new file is left
+// beside them. A full medium refuses the bytes at the flush (the file beside it stands for one through a
+// link to /dev/full); a folder in the way of the move refuses the move.
+TEST_F(KeptAudioLevelsTest, ALevelsFileTheFlashDoesNotTakeLeavesTheKeptOneAndNothingBeside) {
+    const fs::path beside = Kept().string() + ".tmp";
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full" : "the move refused");
+        fs::remove_all(Kept().parent_path());
+        WriteKept("wave_out 1234\n");
+        if (full) {
+            fs::create_symlink("/dev/full", beside);
+        } else {
+            fs::remove(Kept());
+            fs::create_directories(Kept() / "in the way");
+        }
+        KeepAudioLevels();
+        waveOutSetVolume(nullptr, 0x80008000);
+        StopKeepingAudioLevels();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(beside)));
+        if (full) {
+            EXPECT_EQ(CTempDevice::ReadHostFile(Kept()), "wave_out 1234\n");
+        }
+    }
+}
+
 // A damaged file: what can be read of it counts, the rest keeps its value.
 TEST_F(KeptAudioLevelsTest, LevelsThatCannotBeReadKeepTheirValues) {
     const struct {

@@ -102,6 +102,33 @@ TEST(FileFaultInjectionTest, AFullMediumTakesPartOfTheFailingWriteAndFailsEveryW
     EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "full.bin"), "abcdei");
 }
 
+// A full medium that a removal frees: writes fail until a file that holds bytes is deleted; deleting an empty
+// file frees nothing.
+TEST(FileFaultInjectionTest, AFullMediumFreedByARemovalTakesWritesAgain) {
+    CTempDevice device;
+    device.WriteFile(u"\\empty.bin", "");
+    device.WriteFile(u"\\old.bin", "old");
+    CFile file(u"\\new.bin", CFile::modeCreate | CFile::modeWrite);
+    const CFileFaultInjection full(FileFault::Write, 1, ERROR_DISK_FULL,
+                                   {.lasting = true, .freedByDelete = true});
+    const auto takes = [&file] {
+        try {
+            file.Write("n", 1);
+            return true;
+        } catch (CFileException& e) {
+            e.Delete();
+            return false;
+        }
+    };
+    EXPECT_FALSE(takes());
+    EXPECT_TRUE(DeleteFileW(u"\\empty.bin"));
+    EXPECT_FALSE(takes());
+    EXPECT_TRUE(DeleteFileW(u"\\old.bin"));
+    EXPECT_TRUE(takes());
+    file.Close();
+    EXPECT_EQ(CTempDevice::ReadHostFile(device.Root() / "new.bin"), "n");
+}
+
 TEST(FileFaultInjectionTest, AReadOnlyFolderRefusesEveryChangeBelowItAndStillReads) {
     CTempDevice device;
     device.WriteFile(u"\\Flash\\Sub\\kept.bin", "kept");
