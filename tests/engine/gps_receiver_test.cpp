@@ -1,6 +1,6 @@
 // The receiver's input modes: port names, the memory feed, the raw log and its replay, the polling timer,
 // and a port on a pseudo-terminal with a device speaking NMEA at 4800 baud, falling silent, unplugged and
-// plugged in again.
+// plugged in again, plugged in only after the start, and saying what makes no fix.
 #include "platform/base/last_error.h"
 #include "platform/base/utf8.h"
 #include "platform/files/file_fault_injection.h"
