@@ -357,8 +357,11 @@ TEST_F(ReceiverJourneyTest, AReceiverPluggedInAfterTheStartIsReadAndLosesRecepti
 }
 
 TEST_F(ReceiverJourneyTest,
-       AReceiverPluggedInAfterTheStartIsReadAndLosesReceptionOnSatellitesAloneInEnglish) {
-    EXPECT_EQ(PlugInLateAndTalkNonsense({{u"LANG", u"ENGLISH"}}, "en", Nonsense::SatellitesAlone), 0);
+       AReceiverPluggedInAfterTheStartIsReadAndLosesReceptionOnSatellitesAloneInEnglishByNight) {
+    EXPECT_EQ(PlugInLateAndTalkNonsense(
+                  {{u"LANG", u"ENGLISH"}, {u"SWITCH_DAY_NIGHT_MODE", u"NO"}, {u"DAY_NIGHT_COND", u"NIGHT"}},
+                  "en", Nonsense::SatellitesAlone),
+              0);
 }
 
 TEST_F(ReceiverJourneyTest, AReceiverUnpluggedShowsNoReceptionAndIsReadAgainWhenPluggedIn) {
