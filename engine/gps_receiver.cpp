@@ -4,6 +4,7 @@
 #include "platform/base/code_page.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/kernel_object.h"
+#include "platform/base/last_error.h"
 #include "platform/base/threads.h"
 #include "platform/files/cfile.h"
 #include "platform/files/file_handles.h"
@@ -78,6 +79,7 @@ void CGpsReceiver::Reset() {
     m_GsvBase = 0;
     m_PortFailed = false;
     m_NoReception = true;
+    m_LookingForPort = false;
     CSingleLock lock(&m_Lock, TRUE);
     std::vector<char>().swap(m_FeedBuf);
     m_FeedLen = 0;
@@ -99,8 +101,18 @@ int CGpsReceiver::Open(const CString& portOrMode, const CString& path, GpsFixCal
         m_Mode = path.IsEmpty() ? kModePort : kModePortWithLog;
         if (!path.IsEmpty())
             m_LogPath = path;
-        if (!OpenPort(portOrMode, baudRate, byteSize, parity, stopBits))
-            return 0;
+        m_PortName = portOrMode;
+        m_BaudRate = baudRate;
+        m_ByteSize = byteSize;
+        m_Parity = parity;
+        m_StopBits = stopBits;
+        if (!OpenPort(portOrMode, baudRate, byteSize, parity, stopBits)) {
+            if (m_PortRefused)
+                return 0;
+            // The device is not there yet (a receiver plugged in later): polls look for it.
+            m_LookingForPort = true;
+            m_PortTryTick = GetTickCount();
+        }
     }
     if (m_Mode == kModePortWithLog || m_Mode == kModeMemory) {
         CFileStatus status;
@@ -130,6 +142,7 @@ int CGpsReceiver::Close() {
         m_Thread = nullptr;
     }
     m_Running = 0;
+    m_LookingForPort = false;
     ClosePort();
     m_LogFile.Close();
     CSingleLock lock(&m_Lock, TRUE);
@@ -140,8 +153,8 @@ int CGpsReceiver::Close() {
 
 void CGpsReceiver::StartTimer() {
     m_TimerId = SetTimer(nullptr, kPollTimerId, static_cast<UINT>(m_Interval), TimerProc);
-    // The receiver was not listened to while the timer stood: its silence counts from now.
-    m_LastInputTick = GetTickCount();
+    // The receiver was not listened to while the timer stood: the time without a fix counts from now.
+    m_LastFixTick = GetTickCount();
 }
 
 void CGpsReceiver::EnablePolling(int on) {
@@ -180,14 +193,17 @@ UINT CGpsReceiver::ThreadProc(LPVOID param) {
 
 void CGpsReceiver::Poll() {
     m_LineLen = ReadInput(&m_LineBuf, m_LineLen);
-    if (ParseLines())
+    if (ParseLines()) {
         m_NoReception = false;
-    else if (m_Mode == kModePort || m_Mode == kModePortWithLog)
+        m_LastFixTick = GetTickCount();
+    } else if (m_Mode == kModePort || m_Mode == kModePortWithLog)
         CheckReception();
 }
 
 void CGpsReceiver::CheckReception() {
-    if (m_NoReception || (!m_PortFailed && GetTickCount() - m_LastInputTick < kSilenceMs))
+    // Bytes that make no fix (lines failing their checksums, a wrong rate, satellite sentences alone) are
+    // no reception either: only a fix counts.
+    if (m_NoReception || (!m_PortFailed && GetTickCount() - m_LastFixTick < kSilenceMs))
         return;
     // What was gathered towards the next fix is as old as the last fix.
     ResetFix(&m_WorkFix);
@@ -212,11 +228,22 @@ int CGpsReceiver::ReadInput(std::vector<char>* buffer, int length) {
     }
 }
 
+void CGpsReceiver::LookForPort() {
+    if (!m_LookingForPort || GetTickCount() - m_PortTryTick < kPortLookMs)
+        return;
+    m_PortTryTick = GetTickCount();
+    // A port that opens but does not take the settings never will: it is not looked for again.
+    if (OpenPort(m_PortName, m_BaudRate, m_ByteSize, m_Parity, m_StopBits) || m_PortRefused)
+        m_LookingForPort = false;
+}
+
 int CGpsReceiver::ReadPort(std::vector<char>* buffer, int length) {
     const bool logged = m_Mode == kModePortWithLog;
+    LookForPort();
     COMSTAT status{};
     DWORD errors = 0;
-    m_PortFailed = !ClearCommError(m_Port, &errors, &status);
+    // A port not open yet fails as one whose device went away.
+    m_PortFailed = !IsPortHandle(m_Port) || !ClearCommError(m_Port, &errors, &status);
     if (m_PortFailed) {
         if (logged)
             AppendLogRecord({}, kPortFailedRecord);
@@ -252,8 +279,6 @@ int CGpsReceiver::ReadPort(std::vector<char>* buffer, int length) {
                 break;
         }
     }
-    if (got > 0)
-        m_LastInputTick = GetTickCount();
     if (!MakeRoom(buffer, length, got))
         return 0;
     (*buffer)[static_cast<std::size_t>(length) + got] = '\0';
@@ -369,6 +394,7 @@ void CGpsReceiver::SendCommand(const CString& text) {
 int CGpsReceiver::OpenPort(const CString& name, DWORD baudRate, BYTE byteSize, BYTE parity, BYTE stopBits) {
     if (m_Mode == kModeReplay)
         return 0;
+    m_PortRefused = false;
     CString port = name;
     m_ExactRead = 1;
     if (!port.IsEmpty() && port[0] == u'*') {
@@ -406,6 +432,7 @@ int CGpsReceiver::OpenPort(const CString& name, DWORD baudRate, BYTE byteSize, B
         configured = SetCommTimeouts(handle, &timeouts);
     }
     if (!configured) {
+        m_PortRefused = GetLastError() == ERROR_INVALID_PARAMETER;
         CloseHandle(handle);
         m_Port = nullptr;
         return 0;

@@ -14,10 +14,13 @@
 // - 2, replay: a raw log played back poll by poll.
 // - 3, memory feed: bytes given to FeedText, taken by the next poll.
 //
-// A receiver on a port that fails, or that has sent nothing for kSilenceMs, has no reception: the
-// published fix becomes the fix of no data, and it is published once so that every screen shows it. The
+// A receiver on a port that fails, or that has given no fix for kSilenceMs (silent, or sending only what
+// makes none: lines failing their checksums, bytes at a wrong rate, satellite sentences alone), has no
+// reception: the published fix becomes the fix of no data, and it is published once so that every screen
+// shows it. A fix that says there is none (a void RMC, a GGA of quality 0) is a fix and shows as such. The
 // port stays open meanwhile (a device that comes back is opened again below, platform/files/serial_port.h),
-// and the next fix the receiver sends is published as any other.
+// and the next fix the receiver sends is published as any other. A port whose device is not there when the
+// receiver opens is looked for at each poll, at most every kPortLookMs, and read from once it opens.
 #pragma once
 
 #include "common/gps_fix.h"
@@ -53,8 +56,10 @@ public:
     static constexpr DWORD kReadIntervalTimeoutMs = 50;
     static constexpr DWORD kReadTotalTimeoutMs = 100;
     static constexpr DWORD kChunkedPollBudgetMs = 200;
-    // A receiver talks every second: one that sent nothing for this long is not receiving.
+    // A receiver gives a fix every second: one that gave none for this long is not receiving.
     static constexpr DWORD kSilenceMs = 3000;
+    // A port that could not be opened is tried again this often (tick count).
+    static constexpr DWORD kPortLookMs = 1000;
 
     explicit CGpsReceiver(CNaviCommon* common);
     ~CGpsReceiver();
@@ -66,8 +71,10 @@ public:
     void Reset();
     // portOrMode: a port name ("COM1", "COM1:", "*COM2" for chunked reads), or the word "replay" or
     // "memory" in any letter case. path: the raw log of a port (empty: none), the log to replay, or the log
-    // of the memory feed (empty: none). Answers 1 when open and polling, 0 when the port or the replay file
-    // cannot be opened (the receiver then stays closed).
+    // of the memory feed (empty: none). Answers 1 when open and polling, 0 when the replay file cannot be
+    // opened or the port does not take the rate and framing (the receiver then stays closed). A port that
+    // cannot be opened (no device behind the name yet) leaves the receiver open and polling: each poll
+    // looks for it, at most every kPortLookMs, as the port of an unplugged device looks for it again.
     int Open(const CString& portOrMode, const CString& path, GpsFixCallback callback, void* callbackArgument,
              DWORD baudRate, BYTE byteSize, BYTE parity, BYTE stopBits);
     // Stops polling and closes the port, the replay file and the feed queue. Always 1.
@@ -111,7 +118,8 @@ public:
     // new length. Port modes answer 0 (the kept bytes are dropped) when the port cannot be queried and, in
     // exact-count mode, when nothing is queued.
     int ReadInput(std::vector<char>* buffer, int length);
-    // Opens and configures the port: 1, or 0 with no port.
+    // Opens and configures the port: 1, or 0 with no port (m_PortRefused tells whether an open port did
+    // not take the settings).
     int OpenPort(const CString& name, DWORD baudRate, BYTE byteSize, BYTE parity, BYTE stopBits);
     void ClosePort();
 
@@ -130,9 +138,11 @@ public:
 private:
     // The parse stage after the poll's input was appended to m_LineBuf; true when it published a fix.
     bool ParseLines();
-    // After a port poll that published nothing: a port that failed, or a receiver silent for kSilenceMs,
-    // loses the reception.
+    // After a port poll that published nothing: a port that failed, or a receiver without a fix for
+    // kSilenceMs, loses the reception.
     void CheckReception();
+    // Opens the port named at Open that could not be opened yet, when the last try is kPortLookMs ago.
+    void LookForPort();
     // Reads one checked sentence into the working fix; false when a field is out of range (then nothing
     // of it is taken).
     bool ReadSentence(char* line);
@@ -190,10 +200,21 @@ private:
     std::int64_t m_LogSize = 0;
     // The last poll of the port failed.
     bool m_PortFailed = false;
-    // When the port last gave bytes, or polling (re)started; and whether m_Fix is the fix of no data
+    // When the last fix was published, or polling (re)started; and whether m_Fix is the fix of no data
     // because the reception was lost (or no fix came yet), so that a loss is published once.
-    DWORD m_LastInputTick = 0;
+    DWORD m_LastFixTick = 0;
     bool m_NoReception = true;
+    // The port and line settings given to Open, for a port looked for after it; whether it is looked for
+    // (named, not open yet), and when it was tried last.
+    CString m_PortName;
+    DWORD m_BaudRate = 0;
+    BYTE m_ByteSize = 0;
+    BYTE m_Parity = 0;
+    BYTE m_StopBits = 0;
+    bool m_LookingForPort = false;
+    DWORD m_PortTryTick = 0;
+    // The last OpenPort opened the port, which did not take the rate or framing.
+    bool m_PortRefused = false;
 
     // The receiver that the timer procedure polls.
     static CGpsReceiver* s_Polled;

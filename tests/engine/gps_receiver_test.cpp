@@ -1,10 +1,11 @@
 // The receiver's input modes: port names, the memory feed, the raw log and its replay, the polling timer,
 // and a port on a pseudo-terminal with a device speaking NMEA at 4800 baud, falling silent, unplugged and
-// plugged in again.
+// plugged in again, plugged in only after the start, and saying what makes no fix.
 #include "platform/base/last_error.h"
 #include "platform/base/utf8.h"
 #include "platform/files/file_fault_injection.h"
 #include "platform/files/file_handles.h"
+#include "platform/files/serial_port_names.h"
 #include "platform/windows/headless_front_end.h"
 #include "platform/windows/timers.h"
 #include "tests/engine/gps_test_support.h"
@@ -15,6 +16,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <thread>
 
 namespace {
@@ -91,33 +94,6 @@ protected:
         }
     }
 };
-
-TEST_F(GpsInputTest, PortNamesGetTheirColonAndTheDeviceNamespaceIsTriedNext) {
-    struct NameCase {
-        const char16_t* given;
-        std::vector<std::u16string> tried;
-    } cases[] = {
-        {u"COM1", {u"COM1:", u"\\\\.\\COM1:"}},
-        {u"COM1:", {u"COM1:", u"\\\\.\\COM1:"}},
-        {u"*COM2", {u"COM2:", u"\\\\.\\COM2:"}},
-    };
-    for (const NameCase& c : cases) {
-        SCOPED_TRACE(ToUtf8(c.given));
-        std::vector<std::u16string> tried;
-        auto previous = SetDeviceNameOpener([&](std::u16string_view name, DWORD access, DWORD share, DWORD) {
-            EXPECT_EQ(access, GENERIC_READ | GENERIC_WRITE);
-            EXPECT_EQ(share, 0u);
-            tried.emplace_back(name);
-            SetLastError(ERROR_FILE_NOT_FOUND);
-            return INVALID_HANDLE_VALUE;
-        });
-        EXPECT_EQ(receiver.Open(c.given, u"", &PublishedFixes::Record, &published, 4800, 8, 0, 0), 0);
-        SetDeviceNameOpener(std::move(previous));
-        EXPECT_EQ(tried, c.tried);
-        EXPECT_EQ(receiver.IsRunning(), 0);
-        EXPECT_EQ(timerimpl::NextDue(), std::nullopt);
-    }
-}
 
 TEST_F(GpsInputTest, ReplayIsAskedForInAnyCaseAndNeedsItsFile) {
     EXPECT_EQ(receiver.Open(u"REPLAY", kLogPath, &PublishedFixes::Record, &published, 0, 8, 0, 0), 0);
@@ -234,6 +210,41 @@ protected:
     }
 };
 
+TEST_F(GpsPollingTest, PortNamesGetTheirColonAndTheDeviceNamespaceIsTriedNextOnceASecondUntilOneOpens) {
+    struct NameCase {
+        const char16_t* given;
+        std::vector<std::u16string> tried;
+    } cases[] = {
+        {u"COM1", {u"COM1:", u"\\\\.\\COM1:"}},
+        {u"COM1:", {u"COM1:", u"\\\\.\\COM1:"}},
+        {u"*COM2", {u"COM2:", u"\\\\.\\COM2:"}},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.given));
+        std::vector<std::u16string> tried;
+        auto previous = SetDeviceNameOpener([&](std::u16string_view name, DWORD access, DWORD share, DWORD) {
+            EXPECT_EQ(access, GENERIC_READ | GENERIC_WRITE);
+            EXPECT_EQ(share, 0u);
+            tried.emplace_back(name);
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        });
+        // No device behind the name yet: the receiver runs and looks for it at its polls, once a second.
+        EXPECT_EQ(receiver.Open(c.given, u"", &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_EQ(receiver.IsRunning(), 1);
+        tried.clear();
+        Wait(500);
+        EXPECT_TRUE(tried.empty());
+        Wait(500);
+        EXPECT_EQ(tried, c.tried);
+        SetDeviceNameOpener(std::move(previous));
+        receiver.Close();
+        EXPECT_EQ(timerimpl::NextDue(), std::nullopt);
+        EXPECT_TRUE(published.fixes.empty());
+    }
+}
+
 TEST_F(GpsPollingTest, TheTimerPollsEveryHalfSecondUntilTheReceiverCloses) {
     OpenMemory();
     receiver.FeedText(Talk(1).c_str(), static_cast<int>(Talk(1).size()));
@@ -294,7 +305,9 @@ TEST_F(GpsPollingTest, ExactReadsOfADeviceSpeakingAt4800BaudGiveEveryFix) {
     CPseudoTerminal terminal;
     ASSERT_EQ(receiver.Open(u"COM1", u"", &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
     terminal.Talk(Talk(2), 4800, 24);
-    PollUntilFixes(terminal, 2, [&] { Wait(500); });
+    // Polled as the line brings bytes, with the virtual clock standing: half a second of it a poll would
+    // make the line's second take many seconds, without a fix for longer than a receiver may be.
+    PollUntilFixes(terminal, 2, [&] { Poll(); });
     EXPECT_EQ(TimesOf(published.fixes), TalkTimes(2));
     EXPECT_EQ(receiver.GetSatellitesInView(), 4);
 }
@@ -303,10 +316,11 @@ TEST_F(GpsPollingTest, ChunkedReadsOfADeviceSpeakingAt4800BaudGiveEveryFix) {
     CPseudoTerminal terminal;
     ASSERT_EQ(receiver.Open(u"*COM1", u"", &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
     terminal.Talk(Talk(2), 4800, 24);
-    // Chunked polls wait for the line themselves, so they need not be timed to it.
+    // Chunked polls wait for the line themselves, so they need not be timed to it; the virtual clock stands,
+    // as above.
     const auto giveUp = std::chrono::steady_clock::now() + 20s;
     while (published.fixes.size() < 2 && std::chrono::steady_clock::now() < giveUp)
-        Wait(500);
+        Poll();
     EXPECT_EQ(TimesOf(published.fixes), TalkTimes(2));
 }
 
@@ -372,24 +386,24 @@ TEST_F(GpsInputTest, APortThatCannotRunTheRateIsNotOpenedAndNotHeld) {
     EXPECT_EQ(terminal.ReceiveFromProgram(25, 5000), "$PSRF103,00,00,01,01*25\r\n");
 }
 
-TEST_F(GpsPollingTest, AReceiverUnpluggedOrSilentHasNoReceptionAndIsReadAgainWhenItTalks) {
-    CPseudoTerminal terminal;
-    ASSERT_EQ(receiver.Open(u"COM1", kLogPath, &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
-    // The next poll finds the second of talk queued.
-    auto talk = [&](int second) {
-        const std::string text = TalkSecond(second);
+// A receiver on a pseudo-terminal polled by its timer, with what it says and what the program then shows.
+class GpsReceptionTest : public GpsPollingTest {
+protected:
+    // The next poll finds the bytes queued.
+    void Say(const std::string& text) {
         terminal.Send(text);
         while (terminal.QueuedForProgram() < static_cast<int>(text.size()))
             std::this_thread::sleep_for(1ms);
         Wait(500);
-    };
-    auto receiving = [&](const char* legend, std::size_t fixes) {
+    }
+    // A published fix with a position, and reception.
+    void ExpectReceiving(const char* legend, std::size_t fixes) {
         ASSERT_EQ(published.fixes.size(), fixes) << legend;
         EXPECT_NE(published.fixes.back().mapPoint.x, MAP_POINT_MISSING_X) << legend;
         EXPECT_GT(receiver.GetSignalLevel(), 0) << legend;
-    };
-    // No reception: the fix of no data, published once.
-    auto lost = [&](const char* legend, std::size_t fixes) {
+    }
+    // No reception: the fix of no data, published once (also while `meanwhile` goes on for 5 seconds).
+    void ExpectLost(const char* legend, std::size_t fixes, const std::function<void()>& meanwhile = {}) {
         ASSERT_EQ(published.fixes.size(), fixes) << legend;
         const GpsFix& fix = published.fixes.back();
         EXPECT_EQ(fix.latitude, GPS_NO_POSITION) << legend;
@@ -400,32 +414,43 @@ TEST_F(GpsPollingTest, AReceiverUnpluggedOrSilentHasNoReceptionAndIsReadAgainWhe
         EXPECT_EQ(receiver.GetSatellitesInView(), 0) << legend;
         std::int64_t time = 0;
         EXPECT_EQ(receiver.GetTime(&time), 0) << legend;
-        Wait(5000);
+        for (int poll = 0; poll < 10; ++poll) {
+            if (meanwhile)
+                meanwhile();
+            else
+                Wait(500);
+        }
         EXPECT_EQ(published.fixes.size(), fixes) << legend << ": published once";
-    };
+    }
+
+    CPseudoTerminal terminal;
+};
+
+TEST_F(GpsReceptionTest, AReceiverUnpluggedOrSilentHasNoReceptionAndIsReadAgainWhenItTalks) {
+    ASSERT_EQ(receiver.Open(u"COM1", kLogPath, &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
 
     // Silence before the first fix is no loss: there was no reception to lose.
     Wait(5000);
     EXPECT_TRUE(published.fixes.empty());
-    talk(0);
-    receiving("talking", 1);
+    Say(TalkSecond(0));
+    ExpectReceiving("talking", 1);
     Wait(2500);
     EXPECT_EQ(published.fixes.size(), 1u) << "silent for less than 3 seconds";
     Wait(500);
-    lost("silent for 3 seconds", 2);
-    talk(1);
-    receiving("talking again", 3);
+    ExpectLost("silent for 3 seconds", 2);
+    Say(TalkSecond(1));
+    ExpectReceiving("talking again", 3);
 
     // Unplugged: the first poll that finds the port failing loses the reception, and the raw log marks it.
     terminal.Unplug();
     Wait(500);
-    lost("unplugged", 4);
+    ExpectLost("unplugged", 4);
     EXPECT_TRUE(LogBytes().ends_with("[E]@\n[E]@\n")) << "the error marks of the polls go on";
     // Plugged in again: the same receiver reads the new device within a second or so.
     terminal.Replug();
     Wait(1000);
-    talk(2);
-    receiving("plugged in again", 5);
+    Say(TalkSecond(2));
+    ExpectReceiving("plugged in again", 5);
     EXPECT_EQ(receiver.IsRunning(), 1);
     receiver.Close();
 
@@ -433,6 +458,125 @@ TEST_F(GpsPollingTest, AReceiverUnpluggedOrSilentHasNoReceptionAndIsReadAgainWhe
     // polls as they were.
     const PublishedFixes replayed = Replay(RawGpsLogPolls(LogBytes()).size());
     EXPECT_EQ(TimesOf(replayed.fixes), TalkTimes(3));
+}
+
+TEST_F(GpsReceptionTest, AReceiverPluggedInAfterTheStartIsReadWithinSeconds) {
+    // The port's name as the program starts: no link behind it (the device's node not made yet), a link to
+    // something that is not a terminal, or no device for the name at all.
+    struct Absent {
+        const char* legend;
+        std::function<void()> before;
+        std::function<void()> plug;
+    };
+    const std::filesystem::path notATerminal = device.Root() / "not-a-terminal";
+    const Absent cases[] = {
+        {"no link", [&] { terminal.Unplug(); }, [&] { terminal.Replug(); }},
+        {"a link to a file",
+         [&] {
+             terminal.Unplug();
+             device.WriteFile(u"\\not-a-terminal", "");
+             std::filesystem::create_symlink(notATerminal, terminal.LinkPath());
+         },
+         [&] {
+             std::filesystem::remove(terminal.LinkPath());
+             terminal.Replug();
+         }},
+        {"no device for the name", [&] { SetSerialPortDevice(u"COM1:", {}); },
+         [&] { SetSerialPortDevice(u"COM1:", terminal.LinkPath()); }},
+    };
+    for (const Absent& c : cases) {
+        SCOPED_TRACE(c.legend);
+        published = {};
+        device.WriteFile(kLogPath, "");
+        c.before();
+        ASSERT_EQ(receiver.Open(u"COM1", kLogPath, &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
+        EXPECT_EQ(receiver.IsRunning(), 1);
+        Wait(3000);
+        EXPECT_TRUE(published.fixes.empty());
+        EXPECT_EQ(LogBytes(), "[E]@\n[E]@\n[E]@\n[E]@\n[E]@\n[E]@\n") << "the polls recorded as failed";
+        c.plug();
+        Wait(1000);
+        Say(TalkSecond(0));
+        Say(TalkSecond(1));
+        ExpectReceiving("plugged in", 2);
+        // The port is the receiver's, at the rate it was given: commands reach the device.
+        receiver.SendCommand(u"$PSRF100\r\n");
+        EXPECT_EQ(terminal.ReceiveFromProgram(10, 5000), "$PSRF100\r\n");
+        // Unplugged and plugged in again, it is read again as any receiver.
+        terminal.Unplug();
+        Wait(500);
+        ExpectLost("unplugged", 3);
+        terminal.Replug();
+        Wait(1000);
+        Say(TalkSecond(2));
+        ExpectReceiving("plugged in again", 4);
+        receiver.Close();
+
+        // The recording replays to the fixes heard: the failed polls before the plug make no fix.
+        const PublishedFixes replayed = Replay(RawGpsLogPolls(LogBytes()).size());
+        EXPECT_EQ(TimesOf(replayed.fixes), TalkTimes(3));
+    }
+}
+
+TEST_F(GpsReceptionTest, AReceiverThatOnlyTalksNonsenseLosesTheReceptionAsASilentOne) {
+    // What a receiver may send after good fixes that makes no fix.
+    std::mt19937 random(92);
+    std::string noise(600, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random() % 256);
+    NmeaSecond second;
+    const struct Nonsense {
+        const char* legend;
+        std::string bytes;
+    } cases[] = {
+        {"checksums that fail",
+         NmeaSentence(GgaBody(second), NmeaChecksum(GgaBody(second)) == "00" ? "01" : "00") +
+             NmeaSentence(RmcBody(second), NmeaChecksum(RmcBody(second)) == "00" ? "01" : "00")},
+        {"bytes at a wrong rate", noise},
+        {"satellite sentences alone", GsvSentences({{"04", "40", "83", "46"}, {"05", "17", "308", "41"}})[0] +
+                                          GsaSentence("3", "1.8", "1.0", "1.5")},
+    };
+    int talked = 0;
+    std::size_t fixes = 0;
+    ASSERT_EQ(receiver.Open(u"COM1", u"", &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
+    for (const Nonsense& c : cases) {
+        SCOPED_TRACE(c.legend);
+        Say(TalkSecond(talked++));
+        Say(TalkSecond(talked++));
+        fixes += 2;
+        ExpectReceiving("good fixes", fixes);
+        for (int poll = 0; poll < 5; ++poll)
+            Say(c.bytes);
+        EXPECT_EQ(published.fixes.size(), fixes) << "less than 3 seconds without a fix";
+        Say(c.bytes);
+        ExpectLost("3 seconds without a fix", ++fixes, [&] { Say(c.bytes); });
+    }
+    Say(TalkSecond(talked));
+    ExpectReceiving("a fix again", fixes + 1);
+}
+
+TEST_F(GpsReceptionTest, AReceiverWithoutAFixSaysSoWithEveryFixAndKeepsItsSatellites) {
+    NmeaSecond voidSecond;
+    voidSecond.latitude = voidSecond.longitude = voidSecond.northSouth = voidSecond.eastWest = "";
+    voidSecond.quality = "0";
+    voidSecond.satellitesUsed = "00";
+    voidSecond.status = "V";
+    const std::string noFix =
+        GsvSentences({{"04", "40", "83", "20"}, {"05", "17", "308", ""}})[0] + FixSentences(voidSecond);
+    ASSERT_EQ(receiver.Open(u"COM1", u"", &PublishedFixes::Record, &published, 4800, 8, 0, 0), 1);
+    Say(TalkSecond(0));
+    ExpectReceiving("a fix", 1);
+    // Ten seconds of "no fix": each is published as it comes, with the satellites the receiver sees and
+    // no reception level; no loss of the receiver comes between them.
+    for (int poll = 0; poll < 20; ++poll)
+        Say(noFix);
+    ASSERT_EQ(published.fixes.size(), 21u);
+    for (std::size_t i = 1; i < published.fixes.size(); ++i) {
+        EXPECT_EQ(published.fixes[i].satellitesInView, 2);
+        EXPECT_EQ(published.fixes[i].mapPoint.x, MAP_POINT_MISSING_X);
+    }
+    EXPECT_EQ(receiver.GetSignalLevel(), 0);
+    EXPECT_EQ(receiver.GetSatellitesInView(), 2);
 }
 
 } // namespace

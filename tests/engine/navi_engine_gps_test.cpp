@@ -125,11 +125,13 @@ TEST_F(GpsThroughEngineTest, AReplayedLogAndTheMemoryFeedGiveTheirFixes) {
     EXPECT_NEAR(m_Published.fixes[0].latitude, 35.0 + 41.013 / 60.0, 1e-9);
 }
 
-TEST_F(GpsThroughEngineTest, APortThatCannotBeOpenedLeavesTheReceiverStopped) {
+TEST_F(GpsThroughEngineTest, APortNotThereYetIsWaitedForAndAReplayWithoutItsLogStopsTheReceiver) {
     ASSERT_EQ(m_Engine.CreateGps(GPS_CREATE), 1);
-    // The engine does not look at the receiver's answer.
+    // The engine does not look at the receiver's answer. A port without a device runs the receiver, which
+    // looks for the device; a replay without its log leaves it stopped.
     EXPECT_EQ(m_Engine.OpenGps(u"COM7", u"", &PublishedFixes::Record, &m_Published, 4800), 1);
-    EXPECT_EQ(m_Engine.IsGpsRunning(), 0);
+    EXPECT_EQ(m_Engine.IsGpsRunning(), 1);
+    EXPECT_EQ(m_Engine.GetGpsSignalLevel(), 0);
     EXPECT_EQ(m_Engine.OpenGps(u"replay", u"\\none.log", &PublishedFixes::Record, &m_Published, 0), 1);
     EXPECT_EQ(m_Engine.IsGpsRunning(), 0);
 }

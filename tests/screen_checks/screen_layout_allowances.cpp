@@ -8,6 +8,8 @@ constexpr const char* kGpsWait = "GpsInfoTest.WaitsForSatellitesThenShowsTheFixA
 constexpr const char* kShellLanguages = "ShellLanguagesTest.EachScreenOpensInJapaneseAndInEnglish";
 constexpr const char* kReceiverUnplugged =
     "ReceiverJourneyTest.AReceiverUnpluggedShowsNoReceptionAndIsReadAgainWhenPluggedIn";
+constexpr const char* kReceiverNonsense =
+    "ReceiverJourneyTest.AReceiverPluggedInAfterTheStartIsReadAndLosesReceptionOnWrongChecksums";
 constexpr const char* kViewModes = "MainMapScreenTest.EachViewModeDrawsByDayAndByNight";
 constexpr const char* kCrossingPanel =
     "GuidanceDisplayTest.TheCrossingPanelShowsTheLanesTheEnlargedMapAndTheGoal";
@@ -37,6 +39,14 @@ const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances() {
          "the wait box's progress bar lies over the sky chart and the emptied fix rows while the receiver is "
          "unplugged",
          kReceiverUnplugged, "program"},
+        {"nonsense_gps_info*", "", "img_dialog_frame.bmp",
+         "the wait box lies over the sky chart and the emptied fix rows while nothing the receiver says "
+         "makes a fix",
+         kReceiverNonsense, "program"},
+        {"nonsense_gps_info*", "", "img_progress_",
+         "the wait box's progress bar lies over the sky chart and the emptied fix rows while nothing the "
+         "receiver says makes a fix",
+         kReceiverNonsense, "program"},
         {"guidebook_detail*", "at 10,73 665x397", "",
          "the travel guide's description is one text in its view that the page buttons scroll: it runs past "
          "the view's foot until scrolled to its end",
