@@ -805,14 +805,21 @@ TEST_F(SampleWorldAgreementTest, EveryStreetAmongTheBlocksIsOneACarMayTake) {
     ReadGround();
     ASSERT_GT(m_Blocks.size(), 100u);
     constexpr int kCarLevels = 4;
-    const auto nearBlock = [this](MapPoint p, std::int32_t reach) {
-        return std::any_of(m_Blocks.begin(), m_Blocks.end(), [&](const std::vector<MapPoint>& block) {
-            const auto [left, right] = std::minmax_element(block.begin(), block.end(),
-                                                           [](MapPoint a, MapPoint b) { return a.x < b.x; });
-            const auto [bottom, top] = std::minmax_element(block.begin(), block.end(),
-                                                           [](MapPoint a, MapPoint b) { return a.y < b.y; });
-            return p.x >= left->x - reach && p.x <= right->x + reach && p.y >= bottom->y - reach &&
-                   p.y <= top->y + reach;
+    struct Box {
+        std::int32_t left, bottom, right, top;
+    };
+    std::vector<Box> blocks;
+    for (const std::vector<MapPoint>& block : m_Blocks) {
+        const auto [left, right] =
+            std::minmax_element(block.begin(), block.end(), [](MapPoint a, MapPoint b) { return a.x < b.x; });
+        const auto [bottom, top] =
+            std::minmax_element(block.begin(), block.end(), [](MapPoint a, MapPoint b) { return a.y < b.y; });
+        blocks.push_back({left->x, bottom->y, right->x, top->y});
+    }
+    const auto nearBlock = [&blocks](MapPoint p, std::int32_t reach) {
+        return std::any_of(blocks.begin(), blocks.end(), [&](const Box& b) {
+            return p.x >= b.left - reach && p.x <= b.right + reach && p.y >= b.bottom - reach &&
+                   p.y <= b.top + reach;
         });
     };
     int streets = 0;

@@ -190,7 +190,8 @@ std::vector<PlaceName> BaseNames() {
         names.push_back({town.name, town.x, town.y + 600});
     }
     for (int column = 0; column < SAMPLE_WORLD_COLUMNS; ++column) {
-        names.push_back({SAMPLE_WORLD_INTERCHANGES[column], column * kMeshSide + SAMPLE_WORLD_INTERCHANGE_X,
+        names.push_back({SAMPLE_WORLD_INTERCHANGES[column],
+                         column * kMeshSide + SAMPLE_WORLD_INTERCHANGE_NAME_X,
                          SAMPLE_WORLD_INTERCHANGE_NAME_Y});
     }
     names.push_back({u"青葉湾", -5000, -5500});

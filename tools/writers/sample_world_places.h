@@ -14,9 +14,11 @@ inline constexpr const char16_t* SAMPLE_WORLD_INTERCHANGES[] = {
 // Where an interchange's place lies in its column of second-level meshes, in map units from the column's
 // west edge and the region's middle row: on its ramps, where the exit ramp bends between the expressway and
 // the national-road crossing below it (tools/writers/road_network_generator.cpp). The facility search lands
-// there; the map writes its name beside it, north of the expressway.
+// there; the map writes its name beside it, north of the expressway over the ramps' east end, clear of the
+// name of the town's hospital a little west of it.
 inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_X = 5400;
 inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_Y = 5040;
+inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_NAME_X = 5800;
 inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_NAME_Y = 5300;
 
 // The city's airport on the shore south of the city, and the open ground around it that no street crosses
