@@ -216,12 +216,13 @@ TEST_F(NaviControllerOnEngineTest, ADeviationIsReroutedThroughTheEngineAndGuidan
     const std::size_t announced = m_Navi.guides.size();
     DriveToTheEnd(after, after.Fixes().back().truth, rerouted);
     FollowRoute(after, 4);
-    // Round the block to the south and back north across the main street into the goal's street.
+    // Round the block to the south, along the side street south of the main street, and back north across
+    // the main street into the goal's street.
     const struct {
         MapPoint place;
         const char16_t* code;
         const char16_t* turnCode;
-    } expected[] = {{{5000, 4000}, u"L", u""}, {{7500, 4000}, u"L", u""}, {{7500, 5000}, u"S1", u"F"}};
+    } expected[] = {{{5000, 4500}, u"L", u""}, {{7500, 4500}, u"L", u""}, {{7500, 5000}, u"S1", u"F"}};
     ASSERT_EQ(m_Navi.guides.size(), announced + std::size(expected) + 1)
         << ::testing::PrintToString(m_Navi.journal);
     for (std::size_t k = 0; k < std::size(expected); ++k) {

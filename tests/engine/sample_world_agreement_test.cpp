@@ -18,9 +18,12 @@
 #include "platform/base/utf8.h"
 #include "platform/draw/gdi_region.h"
 #include "points/point_file.h"
+#include "road/link_geometry.h"
+#include "road/road_network.h"
 #include "terrain/sea_level.h"
 #include "tests/engine/sample_world_scene.h"
 #include "tests/fixtures/bitmap_dc.h"
+#include "tests/road/road_test_support.h"
 #include "tools/writers/road_network_generator.h"
 #include "tools/writers/sample_world_factory.h"
 #include "tools/writers/sample_world_map.h"
@@ -327,11 +330,16 @@ protected:
                     const ShortPoint p = ShortPointAt(points, i);
                     return MapPoint{corner.x + p.x, corner.y + p.y};
                 };
-                if (MeshKind water{}; kind(SAMPLE_WATER, water)) {
-                    CShortRecordReader areas(water);
+                for (const auto& [which, into] :
+                     {std::pair{SAMPLE_WATER, &rings}, std::pair{SAMPLE_BLOCK, &m_Blocks}}) {
+                    MeshKind areaKind{};
+                    if (!kind(which, areaKind)) {
+                        continue;
+                    }
+                    CShortRecordReader areas(areaKind);
                     ShortArea area{};
                     while (areas.NextArea(area)) {
-                        std::vector<MapPoint>& ring = rings.emplace_back();
+                        std::vector<MapPoint>& ring = into->emplace_back();
                         for (int i = 0; i < std::abs(area.vertexCount); ++i) {
                             ring.push_back(point(area.vertices, i));
                         }
@@ -368,6 +376,7 @@ protected:
             }
             return false;
         };
+        m_WaterRings = rings;
         for (const std::vector<MapPoint>& ring : rings) {
             std::vector<POINT> polygon;
             for (const MapPoint& p : ring) {
@@ -391,6 +400,36 @@ protected:
         }
         m_Heights50 = std::make_unique<CSeaLevel50>(&m_Common, CString(SAMPLE_WORLD_SEA_LEVEL_50_PATH));
         m_Heights500 = std::make_unique<CSeaLevel500>(&m_Common, CString(SAMPLE_WORLD_SEA_LEVEL_500_PATH));
+    }
+
+    // Every link of the road network as the program reads it: its attribute word and its shape in map units.
+    struct ReadLink {
+        std::uint32_t attribute;
+        std::vector<MapPoint> shape;
+    };
+    std::vector<ReadLink> ReadRoadLinks() {
+        CRoadNetwork road(&m_Common, CString(SAMPLE_WORLD_ROAD_DATA_PATH),
+                          CString(SAMPLE_WORLD_ROAD_NAME_PATH));
+        std::vector<ReadLink> links;
+        for (std::int32_t d = 0; d < road.GetMeshCount(); ++d) {
+            const std::uint32_t code = road.GetMeshCode(d);
+            const MapPoint origin = InMesh(code, 0, 0);
+            CLockedMesh mesh(road, code);
+            EXPECT_EQ(mesh.Load(ROAD_TABLE_ALL, 5), MESH_LOADED) << code;
+            RoadLink link{};
+            for (std::int32_t l = 0; GetRoadLink(mesh.Data().Links(), l, &link); ++l) {
+                RoadLinkExt extra{};
+                LinkShape shape{};
+                EXPECT_TRUE(GetRoadLinkExt(mesh.Data().LinkExtras(), l, &extra) &&
+                            GetLinkShape(mesh.Data().Shapes(), extra.shapeOffset, &shape))
+                    << code << " link " << l;
+                ReadLink& read = links.emplace_back(ReadLink{link.attribute, {}});
+                for (int i = 0; i < shape.header.pointCount; ++i) {
+                    read.shape.push_back(LinkShapeMapPoint(shape, i, origin));
+                }
+            }
+        }
+        return links;
     }
 
     // The height of the land: the region's fine grid, the country's coarser one beyond it.
@@ -436,6 +475,8 @@ protected:
     std::vector<GuideText> m_Descriptions;
     std::vector<GuideText> m_Ways;
     std::vector<std::unique_ptr<CRgn>> m_Water;
+    std::vector<std::vector<MapPoint>> m_WaterRings;
+    std::vector<std::vector<MapPoint>> m_Blocks; // the built-up blocks
     std::map<Ground, std::vector<MapPoint>> m_Along;
     std::unique_ptr<CSeaLevel50> m_Heights50;
     std::unique_ptr<CSeaLevel500> m_Heights500;
@@ -651,4 +692,150 @@ TEST_F(SampleWorldAgreementTest, EveryDirectionSignNamesWhatLiesItsWay) {
         }
     }
     EXPECT_GT(claims, 20);
+}
+
+namespace {
+
+// Whether a point lies inside a ring.
+bool InRing(const std::vector<MapPoint>& ring, double x, double y) {
+    bool inside = false;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const MapPoint& a = ring[i];
+        const MapPoint& b = ring[(i + 1) % ring.size()];
+        if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y)) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+// The points of a shape at most `step` units apart.
+std::vector<MapPoint> PointsAlong(const std::vector<MapPoint>& shape, double step) {
+    std::vector<MapPoint> points;
+    for (std::size_t i = 0; i + 1 < shape.size(); ++i) {
+        const int steps = std::max(1, static_cast<int>(std::ceil(Distance(shape[i], shape[i + 1]) / step)));
+        for (int s = 0; s <= steps; ++s) {
+            points.push_back(
+                {shape[i].x + static_cast<std::int32_t>(
+                                  std::lround(static_cast<double>(shape[i + 1].x - shape[i].x) * s / steps)),
+                 shape[i].y + static_cast<std::int32_t>(std::lround(
+                                  static_cast<double>(shape[i + 1].y - shape[i].y) * s / steps))});
+        }
+    }
+    return points;
+}
+
+} // namespace
+
+// No road or footpath runs through the lake or the sea, on the map or for a route: a road that meets the lake
+// ends at its shore. Only the river has bridges over it.
+TEST_F(SampleWorldAgreementTest, NoRoadLiesInTheLakeOrTheSea) {
+    ReadGround();
+    const std::vector<ReadLink> links = ReadRoadLinks();
+    ASSERT_GT(links.size(), 5000u);
+    struct Box {
+        std::int32_t left, bottom, right, top;
+    };
+    std::vector<Box> boxes;
+    for (const std::vector<MapPoint>& ring : m_WaterRings) {
+        Box box{ring.front().x, ring.front().y, ring.front().x, ring.front().y};
+        for (const MapPoint& p : ring) {
+            box = {std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x),
+                   std::max(box.top, p.y)};
+        }
+        boxes.push_back(box);
+    }
+    const auto wet = [&](MapPoint p) {
+        for (std::size_t r = 0; r < m_WaterRings.size(); ++r) {
+            const Box& box = boxes[r];
+            if (p.x >= box.left && p.x <= box.right && p.y >= box.bottom && p.y <= box.top &&
+                InRing(m_WaterRings[r], p.x, p.y) && !Lies(Ground::River, p, 300)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int inWater = 0;
+    for (const ReadLink& link : links) {
+        for (const MapPoint& p : PointsAlong(link.shape, 20)) {
+            if (wet(p)) {
+                if (++inWater <= 5) {
+                    ADD_FAILURE() << "a link of class " << RoadClassOf(link.attribute) << " from "
+                                  << At(link.shape.front()) << " to " << At(link.shape.back())
+                                  << " lies in the water at " << At(p);
+                }
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(inWater, 0) << "links in the lake or the sea";
+}
+
+// The facility search lands on an interchange's ramps, where a route to it leaves the expressway.
+TEST_F(SampleWorldAgreementTest, EveryInterchangeStandsOnItsRamps) {
+    std::vector<std::pair<MapPoint, MapPoint>> ramps;
+    for (const ReadLink& link : ReadRoadLinks()) {
+        if (RoadFacilityOf(link.attribute) == ROAD_FACILITY_RAMP) {
+            for (std::size_t i = 0; i + 1 < link.shape.size(); ++i) {
+                ramps.emplace_back(link.shape[i], link.shape[i + 1]);
+            }
+        }
+    }
+    ASSERT_GE(ramps.size(), 2 * std::size(SAMPLE_WORLD_INTERCHANGES));
+    for (const char16_t* name : SAMPLE_WORLD_INTERCHANGES) {
+        const auto found = m_Places.find(name);
+        ASSERT_NE(found, m_Places.end()) << Text(name);
+        for (const Sighting& sighting : found->second) {
+            double nearest = 1e9;
+            for (const auto& [a, b] : ramps) {
+                MapPoint foot{};
+                double distance = 0;
+                m_Common.GetNearestPointOnSegment(&sighting.position, &a, &b, &foot, &distance);
+                nearest = std::min(nearest, distance);
+            }
+            EXPECT_LE(nearest, 300) << Text(name) << " of the " << sighting.file << " at "
+                                    << At(sighting.position);
+        }
+    }
+}
+
+// A car may take every street among the built-up blocks of the city and the towns (the car searches read the
+// road levels up to 4): a car on one is re-routed from where it is. The airport stands on open ground.
+TEST_F(SampleWorldAgreementTest, EveryStreetAmongTheBlocksIsOneACarMayTake) {
+    ReadGround();
+    ASSERT_GT(m_Blocks.size(), 100u);
+    constexpr int kCarLevels = 4;
+    struct Box {
+        std::int32_t left, bottom, right, top;
+    };
+    std::vector<Box> blocks;
+    for (const std::vector<MapPoint>& block : m_Blocks) {
+        const auto [left, right] =
+            std::minmax_element(block.begin(), block.end(), [](MapPoint a, MapPoint b) { return a.x < b.x; });
+        const auto [bottom, top] =
+            std::minmax_element(block.begin(), block.end(), [](MapPoint a, MapPoint b) { return a.y < b.y; });
+        blocks.push_back({left->x, bottom->y, right->x, top->y});
+    }
+    const auto nearBlock = [&blocks](MapPoint p, std::int32_t reach) {
+        return std::any_of(blocks.begin(), blocks.end(), [&](const Box& b) {
+            return p.x >= b.left - reach && p.x <= b.right + reach && p.y >= b.bottom - reach &&
+                   p.y <= b.top + reach;
+        });
+    };
+    int streets = 0;
+    for (const ReadLink& link : ReadRoadLinks()) {
+        const MapPoint middle{(link.shape.front().x + link.shape.back().x) / 2,
+                              (link.shape.front().y + link.shape.back().y) / 2};
+        if (!nearBlock(middle, 100)) {
+            continue;
+        }
+        ++streets;
+        EXPECT_LE(RoadLevelOfClass(RoadClassOf(link.attribute)), kCarLevels)
+            << "the street of class " << RoadClassOf(link.attribute) << " from " << At(link.shape.front())
+            << " to " << At(link.shape.back());
+    }
+    EXPECT_GT(streets, 1000);
+    const auto airport = m_Places.find(u"青葉空港");
+    ASSERT_NE(airport, m_Places.end());
+    EXPECT_FALSE(nearBlock(airport->second.front().position, 300)) << "blocks around the airport";
 }

@@ -4,7 +4,8 @@
 // MAPLARK_SAMPLE_DIR=<folder> the PNGs stay there as
 // sample_world_<column>_<flat|birdseye>[_night|_relief].png, the frames over the city's station as
 // sample_world_station_<column>_<flat|birdseye>[_night].png, and those of the places by the water as
-// sample_world_place_<n>[_night].png.
+// sample_world_place_<n>[_night].png, and those of the lake, the interchanges, the airport and the region's
+// east edge as sample_world_spot_<place>_<column>[_night].png.
 #include "map/label_boxes.h"
 #include "map/layer_info.h"
 #include "platform/base/utf8.h"
@@ -266,6 +267,38 @@ TEST_F(SampleWorldPicturesTest, ThePlacesByTheWaterStandOnLand) {
             const std::string file =
                 "sample_world_place_" + std::to_string(n) + (row == 1 ? "_night" : "") + ".png";
             EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));
+        }
+    }
+}
+
+// The lake with the roads that end at its shore, three interchanges with their names beside the expressway
+// over their ramps, and the airport on its open ground, at 100 m, 500 m and 2 km by day and by night; and
+// the region's east edge at 2, 5 and 10 km, where the wide map ends the expressway as the detailed maps do.
+// With MAPLARK_SAMPLE_DIR the PNGs stay as sample_world_spot_<place>_<column>[_night].png.
+TEST_F(SampleWorldPicturesTest, TheLakeTheInterchangesAndTheAirportAtTheirRoads) {
+    StartSampleWorld();
+    const CPictureFolder folder("sample_world_spot");
+    const struct {
+        const char* file;
+        MapPoint at;
+        std::vector<int> columns;
+    } spots[] = {{"lake", {92000, 13500}, {2, 4, 6}},
+                 {"aoba_ic", SampleWorldPlaceNamed(u"青葉IC").position, {2, 4, 6}},
+                 {"matsubara_ic", SampleWorldPlaceNamed(u"松原IC").position, {2, 4, 6}},
+                 {"sakurai_ic", SampleWorldPlaceNamed(u"桜井IC").position, {2, 4, 6}},
+                 {"airport", SampleWorldPlaceNamed(u"青葉空港").position, {2, 4, 6}},
+                 {"east_edge", {SAMPLE_WORLD_COLUMNS * 10000, 5060}, {6, 7, 8}}};
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_EQ(m_Engine->SelectLayerSet(row, 0), 0);
+        for (const auto& spot : spots) {
+            for (const int column : spot.columns) {
+                Show(spot.at, SAMPLE_WORLD_SCALES[column], MAP_VIEW_FLAT, 0.0);
+                m_Canvas.Fill(kWhite);
+                ASSERT_EQ(Draw(), 1);
+                const std::string file = "sample_world_spot_" + std::string(spot.file) + "_" +
+                                         std::to_string(column) + (row == 1 ? "_night" : "") + ".png";
+                EXPECT_TRUE(WriteBitmapPng(m_Canvas.bitmap, (folder / file).string()));
+            }
         }
     }
 }

@@ -236,8 +236,12 @@ TEST_F(FixUpdateTest, ADetourAnnouncesAReRouteAndGuidanceGoesOnToTheGoal) {
             EXPECT_NE(std::find(heard.begin(), heard.end(), u"navi87.wav"), heard.end());
             Shot("reroute.png");
 
+            // The side street it turned into is one a car may take: the re-route is asked for as soon as the
+            // vehicle is on it, a few tens of metres south of the turn.
+            EXPECT_NEAR(detour.x, turn.x, 5);
+            EXPECT_LT(detour.y, turn.y - 30);
+            EXPECT_GT(detour.y, turn.y - 100);
             // The new route comes from the worker; guidance stays on and follows it to the goal.
-            EXPECT_GT(DistanceToRoute(detour), 50.0);
             ASSERT_TRUE(PumpUntil([&] { return map.m_Rerouting == 0; }));
             EXPECT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
             EXPECT_EQ(map.m_MapMode, MAP_MODE_GUIDANCE);

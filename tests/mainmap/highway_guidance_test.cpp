@@ -51,11 +51,12 @@ protected:
         RegisterProgramArchives(m_Common, *m_Engine, GetProgramDataPaths(m_Common, m_Common.GetAppPath()));
     }
 
-    // A route over the expressway from the city to the far town, the expressway preferred.
+    // A route over the expressway from the city to the far town, the expressway preferred: from the national
+    // road through the city, beside its middle, straight south to the interchange's crossing.
     void SearchToFarTown() {
         const SampleWorldTown& city = SAMPLE_WORLD_TOWNS[0];
         const SampleWorldTown& far = std::end(SAMPLE_WORLD_TOWNS)[-1];
-        Search(MapPoint{city.x, city.y}, MapPoint{far.x, far.y});
+        Search(MapPoint{5000, city.y}, MapPoint{far.x, far.y});
     }
     void Search(MapPoint start, MapPoint goal) {
         const std::vector<SearchCondition> conditions{SearchCondition{.costMode = 2, .roadPreference = 2}};

@@ -46,6 +46,45 @@ bool Chance(const RoadNetworkDesc& desc, int column, int row, Purpose purpose, s
     return static_cast<double>(Draw(desc, column, row, purpose, item) >> 11) * 0x1.0p-53 < share;
 }
 
+// ---- Clear grounds
+
+// A ring of a clear ground moved into a mesh's own units, and its box.
+struct LocalRing {
+    std::vector<std::pair<double, double>> points;
+    double left = 0, right = 0, bottom = 0, top = 0;
+};
+
+double SegmentDistance(double px, double py, std::pair<double, double> a, std::pair<double, double> b) {
+    const double dx = b.first - a.first;
+    const double dy = b.second - a.second;
+    const double length = dx * dx + dy * dy;
+    const double t =
+        length == 0.0 ? 0.0 : std::clamp(((px - a.first) * dx + (py - a.second) * dy) / length, 0.0, 1.0);
+    return std::hypot(px - a.first - t * dx, py - a.second - t * dy);
+}
+
+// Whether a point lies inside a ring or within the gap of its edge.
+bool InOrNear(const LocalRing& ring, double x, double y) {
+    if (x < ring.left - kClearGroundGap || x > ring.right + kClearGroundGap ||
+        y < ring.bottom - kClearGroundGap || y > ring.top + kClearGroundGap) {
+        return false;
+    }
+    bool inside = false;
+    const std::size_t count = ring.points.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& a = ring.points[i];
+        const auto& b = ring.points[(i + 1) % count];
+        if ((a.second > y) != (b.second > y) &&
+            x < a.first + (y - a.second) * (b.first - a.first) / (b.second - a.second)) {
+            inside = !inside;
+        }
+        if (SegmentDistance(x, y, a, b) < kClearGroundGap) {
+            return true;
+        }
+    }
+    return inside;
+}
+
 // ---- One mesh
 
 // Sorts records by level, keeping their order within a level (a counting sort), and answers the new
@@ -120,6 +159,16 @@ private:
     std::int32_t AddNode(RoadLocalPoint position, std::uint8_t attribute = 0, std::u16string name = {});
     std::int32_t AddLink(std::int32_t from, std::int32_t to, RoadLinkAttribute attribute,
                          std::int32_t nameOffset, std::vector<RoadLocalPoint> via = {});
+    // A street link as AddLink adds it, but cut back to dead ends short of the clear grounds it meets:
+    // -1 when it is cut.
+    std::int32_t AddStreetLink(std::int32_t from, std::int32_t to, RoadLinkAttribute attribute,
+                               std::int32_t nameOffset, std::vector<RoadLocalPoint> via);
+    bool InClearGround(double x, double y) const {
+        return std::any_of(m_clearRings.begin(), m_clearRings.end(),
+                           [x, y](const LocalRing& ring) { return InOrNear(ring, x, y); });
+    }
+    // Leaves out the nodes that no link reaches (where the clear grounds took their links).
+    void RemoveLooseNodes(EdgeNodes& edges);
     std::int32_t NameOffset(std::uint16_t code, const std::u16string& name) {
         return m_names != nullptr ? m_names->Add(code, name) : -1;
     }
@@ -147,6 +196,7 @@ private:
     RoadMeshModel* m_mesh = nullptr;
     std::vector<std::int32_t> m_gridNodes;               // (i, j) -> node, -1 none; i, j from 0 to k
     std::vector<std::int32_t> m_eastLinks, m_northLinks; // the link leaving grid node (i, j) east / north
+    std::vector<LocalRing> m_clearRings;                 // the clear grounds that reach the mesh
 };
 
 std::int32_t CMeshBuilder::AddNode(RoadLocalPoint position, std::uint8_t attribute, std::u16string name) {
@@ -170,6 +220,106 @@ std::int32_t CMeshBuilder::AddLink(std::int32_t from, std::int32_t to, RoadLinkA
         end.level = std::min(end.level, RoadLevelOfClass(roadClass));
     }
     return static_cast<std::int32_t>(m_mesh->links.size() - 1);
+}
+
+std::int32_t CMeshBuilder::AddStreetLink(std::int32_t from, std::int32_t to, RoadLinkAttribute attribute,
+                                         std::int32_t nameOffset, std::vector<RoadLocalPoint> via) {
+    if (m_clearRings.empty()) {
+        return AddLink(from, to, attribute, nameOffset, std::move(via));
+    }
+    // The shape sampled every few units: the segment each sample lies on, whether it is the segment's first
+    // point, and the length along the shape to it.
+    std::vector<RoadLocalPoint> shape{m_mesh->nodes[static_cast<std::size_t>(from)].position};
+    shape.insert(shape.end(), via.begin(), via.end());
+    shape.push_back(m_mesh->nodes[static_cast<std::size_t>(to)].position);
+    struct Sample {
+        double x, y, along;
+        std::size_t segment;
+        bool first;
+    };
+    std::vector<Sample> samples;
+    double along = 0.0;
+    for (std::size_t k = 0; k + 1 < shape.size(); ++k) {
+        const double dx = shape[k + 1].x - shape[k].x;
+        const double dy = shape[k + 1].y - shape[k].y;
+        const double length = std::hypot(dx, dy);
+        const int steps = std::max(1, static_cast<int>(std::ceil(length / 10.0)));
+        for (int s = 0; s < steps; ++s) {
+            const double t = static_cast<double>(s) / steps;
+            samples.push_back({shape[k].x + t * dx, shape[k].y + t * dy, along + t * length, k, s == 0});
+        }
+        along += length;
+    }
+    samples.push_back({static_cast<double>(shape.back().x), static_cast<double>(shape.back().y), along,
+                       shape.size() - 2, false});
+    std::size_t first = samples.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (InClearGround(samples[i].x, samples[i].y)) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (first == samples.size()) {
+        return AddLink(from, to, attribute, nameOffset, std::move(via));
+    }
+    // A dead end is open both ways; a piece shorter than a house is left out.
+    constexpr double kShortest = 50.0;
+    attribute.oneWay = ROAD_ONE_WAY_NONE;
+    const auto point = [](const Sample& sample) {
+        return RoadLocalPoint{static_cast<std::int32_t>(std::lround(sample.x)),
+                              static_cast<std::int32_t>(std::lround(sample.y))};
+    };
+    if (first > 0 && samples[first - 1].along >= kShortest) {
+        const Sample& end = samples[first - 1];
+        const std::size_t through = end.first ? end.segment : end.segment + 1;
+        AddLink(from, AddNode(point(end)), attribute, nameOffset,
+                std::vector<RoadLocalPoint>(shape.begin() + 1,
+                                            shape.begin() + static_cast<std::ptrdiff_t>(through)));
+    }
+    if (last + 1 < samples.size() && along - samples[last + 1].along >= kShortest) {
+        const Sample& start = samples[last + 1];
+        AddLink(AddNode(point(start)), to, attribute, nameOffset,
+                std::vector<RoadLocalPoint>(shape.begin() + static_cast<std::ptrdiff_t>(start.segment) + 1,
+                                            shape.end() - 1));
+    }
+    return -1;
+}
+
+void CMeshBuilder::RemoveLooseNodes(EdgeNodes& edges) {
+    RoadMeshModel& mesh = *m_mesh;
+    std::vector<bool> used(mesh.nodes.size(), false);
+    for (const RoadModelLink& link : mesh.links) {
+        used[static_cast<std::size_t>(link.from)] = true;
+        used[static_cast<std::size_t>(link.to)] = true;
+    }
+    if (std::all_of(used.begin(), used.end(), [](bool u) { return u; })) {
+        return;
+    }
+    std::vector<std::int32_t> newIndex(mesh.nodes.size(), -1);
+    std::size_t kept = 0;
+    for (std::size_t n = 0; n < mesh.nodes.size(); ++n) {
+        if (used[n]) {
+            newIndex[n] = static_cast<std::int32_t>(kept);
+            mesh.nodes[kept++] = std::move(mesh.nodes[n]);
+        }
+    }
+    mesh.nodes.resize(kept);
+    for (RoadModelLink& link : mesh.links) {
+        link.from = newIndex[static_cast<std::size_t>(link.from)];
+        link.to = newIndex[static_cast<std::size_t>(link.to)];
+    }
+    for (std::int32_t& node : m_gridNodes) {
+        node = node >= 0 ? newIndex[static_cast<std::size_t>(node)] : -1;
+    }
+    for (auto& edge : edges.edges) {
+        std::erase_if(edge, [&newIndex](const auto& entry) {
+            return newIndex[static_cast<std::size_t>(entry.second)] < 0;
+        });
+        for (auto& entry : edge) {
+            entry.second = newIndex[static_cast<std::size_t>(entry.second)];
+        }
+    }
 }
 
 std::u16string CMeshBuilder::MainRoadName(bool vertical, int i) const {
@@ -230,8 +380,8 @@ void CMeshBuilder::AddStreets(bool vertical) {
                                        : RoadLocalPoint{(a.x + b.x) / 2, a.y + kink});
             }
             const std::int32_t link =
-                AddLink(from, to, {.roadClass = StreetClass(roadClass, a, b), .oneWay = oneWay}, nameOffset,
-                        std::move(via));
+                AddStreetLink(from, to, {.roadClass = StreetClass(roadClass, a, b), .oneWay = oneWay},
+                              nameOffset, std::move(via));
             const std::size_t at = static_cast<std::size_t>(vertical ? i * (m_k + 1) + j : j * (m_k + 1) + i);
             (vertical ? m_northLinks : m_eastLinks)[at] = link;
         }
@@ -371,6 +521,9 @@ void CMeshBuilder::AddRegulations() {
             }
             const std::int32_t fromSouth = m_northLinks[static_cast<std::size_t>(i * (m_k + 1) + j - 1)];
             const std::int32_t toWest = m_eastLinks[static_cast<std::size_t>((i - 1) * (m_k + 1) + j)];
+            if (fromSouth < 0 || toWest < 0) {
+                continue; // a clear ground cut one of them short of the crossing
+            }
             RoadModelRegulation ban;
             ban.kind = 1; // the west link is stored eastwards and entered against it
             ban.refs = {RegulationRef{toWest, code}, RegulationRef{fromSouth, code}};
@@ -410,6 +563,26 @@ void CMeshBuilder::Build(RoadMeshModel& mesh, EdgeNodes& edges) {
     m_gridNodes.assign(cells, -1);
     m_eastLinks.assign(cells, -1);
     m_northLinks.assign(cells, -1);
+    m_clearRings.clear();
+    const MapPoint corner = RoadMeshCorner(mesh.meshCode);
+    for (const std::vector<MapPoint>& ground : m_desc.clearGrounds) {
+        constexpr double kFar = 1e12;
+        LocalRing ring{{}, kFar, -kFar, kFar, -kFar};
+        for (const MapPoint& p : ground) {
+            const double x = p.x - corner.x;
+            const double y = p.y - corner.y;
+            ring.points.emplace_back(x, y);
+            ring.left = std::min(ring.left, x);
+            ring.right = std::max(ring.right, x);
+            ring.bottom = std::min(ring.bottom, y);
+            ring.top = std::max(ring.top, y);
+        }
+        if (ring.points.size() >= 3 && ring.right > -kClearGroundGap &&
+            ring.left < kMeshSide + kClearGroundGap && ring.top > -kClearGroundGap &&
+            ring.bottom < kMeshSide + kClearGroundGap) {
+            m_clearRings.push_back(std::move(ring));
+        }
+    }
 
     // Grid nodes: every crossing inside, and the main roads' ends on the edges.
     for (int i = 0; i <= m_k; ++i) {
@@ -440,6 +613,7 @@ void CMeshBuilder::Build(RoadMeshModel& mesh, EdgeNodes& edges) {
     AddStreets(true);
     AddStreets(false);
     AddHighways(edges);
+    RemoveLooseNodes(edges);
     SortByLevel(edges);
     AddRegulations();
 }

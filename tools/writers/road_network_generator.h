@@ -8,6 +8,8 @@
 //   named, with signal penalties where two of them cross;
 // - the other streets are class 6 (level 4) and class 8 (level 5), each with a kink, a share of the class-8
 //   streets one-way; in the description's car-street areas the class-8 streets are of class 6;
+// - no street or main road crosses the description's clear grounds (a lake, an airfield): a street that
+//   meets one ends a little short of it on either side, as a dead end open both ways;
 // - highways (class 0, level 1) run east-west through the middle row of meshes and, with a highway spacing,
 //   through every spacing-th row and column from the middle ones on, so that they make a grid; each has an
 //   interchange with an exit and an entrance ramp to the national-road crossing of every mesh, and where
@@ -57,8 +59,16 @@ struct RoadNetworkDesc {
         std::int32_t halfSide = 0;
     };
     std::vector<CarStreetArea> carStreetAreas;
+    // Grounds that no street or main road crosses, as rings in map units (a lake, an airfield): a link whose
+    // shape comes within kClearGroundGap of one is cut back on either side to a dead end that far from it,
+    // and left out where nothing of it stays. The highways and their ramps keep clear of them by their
+    // place.
+    std::vector<std::vector<MapPoint>> clearGrounds;
     RoadDataVersion version;
 };
+
+// How far the streets cut back at a clear ground end short of it, in map units.
+constexpr std::int32_t kClearGroundGap = 40;
 
 // The spacing of the highway grid of RoadNetworkDescForLinks, in meshes: no place is more than 20 km from
 // a highway.

@@ -297,10 +297,13 @@ std::vector<SampleWorldPlace> BuildPlaces() {
     }
     for (std::size_t column = 0; column < std::size(SAMPLE_WORLD_INTERCHANGES); ++column) {
         add(Kind::Interchange, SAMPLE_WORLD_INTERCHANGES[column], kInterchangeReadings[column],
-            MapPoint{static_cast<std::int32_t>(column) * 10000 + 5900, 5450}, 0, 0)
+            MapPoint{static_cast<std::int32_t>(column) * 10000 + SAMPLE_WORLD_INTERCHANGE_X,
+                     SAMPLE_WORLD_INTERCHANGE_Y},
+            0, 0)
             .addressed = false;
     }
-    add(Kind::Airport, u"青葉空港", u"アオバクウコウ", MapPoint{2200, 800}, 0, 0);
+    add(Kind::Airport, u"青葉空港", u"アオバクウコウ",
+        MapPoint{SAMPLE_WORLD_AIRPORT_X, SAMPLE_WORLD_AIRPORT_Y}, 0, 0);
     for (std::size_t t = 0; t < std::size(SAMPLE_WORLD_TOWNS); ++t) {
         const SampleWorldTown& town = SAMPLE_WORLD_TOWNS[t];
         add(Kind::Hall, std::u16string(town.stem) + (t == 0 ? u"市役所" : u"町役場"),

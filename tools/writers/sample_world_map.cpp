@@ -84,7 +84,7 @@ struct Block {
 };
 
 // The blocks between the streets of a mesh that are built up: the whole city, the middle of a town; none
-// where the expressway, the railway or the river runs through.
+// where the expressway, the railway or the river runs through, nor on the city's airfield.
 std::vector<Block> BuiltBlocks(const RoadMeshModel& mesh, const MapPoint& corner) {
     const SampleWorldTown* town = nullptr;
     for (const SampleWorldTown& t : SAMPLE_WORLD_TOWNS) {
@@ -110,7 +110,10 @@ std::vector<Block> BuiltBlocks(const RoadMeshModel& mesh, const MapPoint& corner
             if (!city && std::hypot(cx - town->x, cy - town->y) > 2600) {
                 continue;
             }
-            if ((b.bottom <= 5100 && b.top >= 5000) || Near(river, cx, cy, half + 250) ||
+            const auto [fieldLeft, fieldBottom, fieldRight, fieldTop] = SAMPLE_WORLD_AIRFIELD;
+            const bool onAirfield = corner.x + b.left < fieldRight && corner.x + b.right > fieldLeft &&
+                                    corner.y + b.bottom < fieldTop && corner.y + b.top > fieldBottom;
+            if ((b.bottom <= 5100 && b.top >= 5000) || onAirfield || Near(river, cx, cy, half + 250) ||
                 Near(rail, cx, cy, half)) {
                 continue;
             }
@@ -187,7 +190,9 @@ std::vector<PlaceName> BaseNames() {
         names.push_back({town.name, town.x, town.y + 600});
     }
     for (int column = 0; column < SAMPLE_WORLD_COLUMNS; ++column) {
-        names.push_back({SAMPLE_WORLD_INTERCHANGES[column], column * kMeshSide + 5900, 5450});
+        names.push_back({SAMPLE_WORLD_INTERCHANGES[column],
+                         column * kMeshSide + SAMPLE_WORLD_INTERCHANGE_NAME_X,
+                         SAMPLE_WORLD_INTERCHANGE_NAME_Y});
     }
     names.push_back({u"青葉湾", -5000, -5500});
     names.push_back({u"緑川", 8000, 8900});
@@ -407,13 +412,18 @@ WideFeatures Wide(std::int32_t coastStep) {
     }
     wide.lake = SampleLakeRing();
     wide.river = SampleRiverLine();
-    // The expressway runs on east beyond the far town.
-    wide.expressway = {{0, 5060}, {120000, 5060}, {220000, 20000}, {340000, -10000}, {520000, 40000}};
-    // National roads north and south from the city and the towns.
+    // The roads as far as the road network reaches, where the detailed maps end: the expressway and the
+    // national road along the middle row across the region, and the national roads north and south through
+    // the city and the towns from its south edge to its north edge. No route leads further.
+    constexpr std::int32_t kEast = SAMPLE_WORLD_COLUMNS * kMeshSide;
+    constexpr std::int32_t kSouth = -kMeshSide;
+    constexpr std::int32_t kNorth = (SAMPLE_WORLD_ROWS - 1) * kMeshSide;
+    wide.expressway = {{0, 5060}, {kEast, 5060}};
     for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
-        wide.roads.push_back({{town.x - 250, town.y - 40000}, {town.x - 250, town.y + 60000}});
+        const std::int32_t x = town.column * kMeshSide + kMeshSide / 2;
+        wide.roads.push_back({{x, kSouth}, {x, kNorth}});
     }
-    wide.roads.push_back({{0, 5000}, {400000, 5000}});
+    wide.roads.push_back({{0, 5000}, {kEast, 5000}});
     wide.rail = SampleRailLine();
     for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
         wide.names.push_back({town.name, town.x, town.y});

@@ -11,6 +11,22 @@ inline constexpr const char16_t* SAMPLE_WORLD_INTERCHANGES[] = {
     u"青葉IC", u"青葉東IC", u"若葉台IC", u"松原IC", u"松原東IC", u"緑川IC",
     u"川辺IC", u"本郷IC",   u"大森IC",   u"桜井IC", u"桜井東IC", u"東浜IC"};
 
+// Where an interchange's place lies in its column of second-level meshes, in map units from the column's
+// west edge and the region's middle row: on its ramps, where the exit ramp bends between the expressway and
+// the national-road crossing below it (tools/writers/road_network_generator.cpp). The facility search lands
+// there; the map writes its name beside it, north of the expressway over the ramps' east end, clear of the
+// name of the town's hospital a little west of it.
+inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_X = 5400;
+inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_Y = 5040;
+inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_NAME_X = 5800;
+inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_NAME_Y = 5300;
+
+// The city's airport on the shore south of the city, and the open ground around it that no street crosses
+// and no block covers (its left, bottom, right and top, in map units).
+inline constexpr std::int32_t SAMPLE_WORLD_AIRPORT_X = 2200;
+inline constexpr std::int32_t SAMPLE_WORLD_AIRPORT_Y = 800;
+inline constexpr std::int32_t SAMPLE_WORLD_AIRFIELD[] = {700, 250, 2400, 1350};
+
 // The mountains of the country east of the region, into which the expressway runs on past its last
 // interchange: the wide maps write their name on them and the signs east of the far town name them.
 inline constexpr const char16_t* SAMPLE_WORLD_EAST_MOUNTAINS = u"東山";

@@ -9,6 +9,7 @@
 #include "tools/writers/pack_archive_writer.h"
 #include "tools/writers/revision_file_writer.h"
 #include "tools/writers/sample_world.h"
+#include "tools/writers/sample_world_geography.h"
 #include "tools/writers/sample_world_places.h"
 
 #include <algorithm>
@@ -31,8 +32,11 @@ constexpr int kHighwayRow = SAMPLE_WORLD_ROWS / 2;
 // Node kinds of the expressway's facilities: a junction, and an interchange (its exit guided as such).
 constexpr int kJunctionNode = 0;
 constexpr int kInterchangeNode = 2;
-// The half side of the square around a town's middle whose streets are all car streets.
-constexpr std::int32_t kTownStreetsHalfSide = 2000;
+// The side of a second-level mesh, and the half side of the square around a town's middle whose streets
+// are all car streets: it holds every street beside the town's blocks, which stand up to 2.6 km from its
+// middle with half a street spacing of the sparsest grid (625 units) around them.
+constexpr std::int32_t kMeshSide = 10000;
+constexpr std::int32_t kTownStreetsHalfSide = 3300;
 
 // A way from a node along one of its links, and whether it may be driven out of the node and into it.
 struct Way {
@@ -623,11 +627,26 @@ RoadNetworkDesc SampleWorldRoadDesc() {
         desc.interchangeNodes[static_cast<std::size_t>(facility.column)] = {
             facility.junction ? kJunctionNode : kInterchangeNode, facility.tags};
     }
-    // The towns' streets are car streets around their middles, where their shops, restaurants, stations and
-    // addresses are.
+    // The streets of the built-up places are car streets: the whole of the city's mesh, and around each
+    // town's middle every street beside its blocks, where its shops, restaurants, stations and addresses are.
+    desc.carStreetAreas.push_back({{kMeshSide / 2, kMeshSide / 2}, kMeshSide / 2});
     for (const SampleWorldTown& town : std::span(SAMPLE_WORLD_TOWNS).subspan(1)) {
         desc.carStreetAreas.push_back({{town.x, town.y}, kTownStreetsHalfSide});
     }
+    // No street crosses the lake, the sea or the airfield.
+    const auto ring = [](const std::vector<LongXY>& points) {
+        std::vector<MapPoint> out;
+        for (const LongXY& p : points) {
+            out.push_back({p.x, p.y});
+        }
+        return out;
+    };
+    desc.clearGrounds.push_back(ring(SampleLakeRing()));
+    desc.clearGrounds.push_back(ring(ClipRing(
+        SampleSeaRing(250), MapBox{-2 * kMeshSide, -2 * kMeshSide, (SAMPLE_WORLD_COLUMNS + 1) * kMeshSide,
+                                   (SAMPLE_WORLD_ROWS + 1) * kMeshSide})));
+    const auto [left, bottom, right, top] = SAMPLE_WORLD_AIRFIELD;
+    desc.clearGrounds.push_back({{left, bottom}, {right, bottom}, {right, top}, {left, top}});
     return desc;
 }
 
