@@ -567,6 +567,11 @@ public:
                                    double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network);
     // The road-class mask of a move type and an endpoint's road type; 0 for a car road type outside 0-2.
     static std::int32_t GetClassMask(std::int32_t moveType, std::int32_t roadType);
+    // Whether a start with a heading lies on a street that the network's move type may not take: the street
+    // of any class nearest to it along the heading (within 50 map units and the angle) is of a class that
+    // none of its searches admits. False without heading.
+    static bool IsOnStreetNotTaken(const MapPoint* start, double heading, double maxAngle,
+                                   const SearchNetwork& network);
     // Whether the goal lies at the end of a one-way street that can only be reached by a turn that a
     // regulation forbids, and which two-way link then leads onto it: 1 with the link and sense 1 (from -> to)
     // or 2 (to -> from); else 0 with the outputs untouched.

@@ -30,10 +30,20 @@ protected:
         return s_Device->HostPath(u"\\Storage Card\\tmp\\GPSPHOTO\\" + std::u16string(name));
     }
     // Goal, request from the position and the route-information panel; then guidance with its prompts.
-    void GuideFrom(MapPoint start, MapPoint goal) {
+    // With an approach, the first fixes come driving along it to the start rather than standing there.
+    void GuideFrom(MapPoint start, MapPoint goal, const std::vector<MapPoint>& approach = {}) {
         CDlgMainMap& map = *m_Map;
         SetGoalAt(goal);
-        RequestFrom(start);
+        if (approach.empty()) {
+            RequestFrom(start);
+        } else {
+            map.m_Demo = 0;
+            map.StartRouteRequest(map.m_RouteKind, FALSE);
+            CFixTrack track = Track();
+            track.Drive(approach, 40.0);
+            for (const TrackFix& f : track.Fixes())
+                Receive(f);
+        }
         ASSERT_TRUE(PumpUntil([&] { return map.m_MapMode == MAP_MODE_ROUTE_INFO; }));
         ForgetHeard();
         CDlgMainMap::OnClickStartNavi(&map, 0, 0, 0, -1, map.m_SkinBtnStartNavi);
@@ -41,6 +51,7 @@ protected:
     }
     // The receiver plays a recording of the track poll by poll on the polling timer: one poll with the fix's
     // sentences and one without, 500 ms apart, as a receiver sending once a second is read.
+    void LeaveIntoSideStreet(bool english);
     void ReplayThroughReceiver(const CFixTrack& track) {
         std::vector<RawLogPoll> polls;
         for (const TrackFix& f : track.Fixes()) {
@@ -242,6 +253,7 @@ TEST_F(FixUpdateTest, ADetourAnnouncesAReRouteAndGuidanceGoesOnToTheGoal) {
             EXPECT_LT(detour.y, turn.y - 30);
             EXPECT_GT(detour.y, turn.y - 100);
             // The new route comes from the worker; guidance stays on and follows it to the goal.
+            EXPECT_GT(DistanceToRoute(detour, first), 30.0);
             ASSERT_TRUE(PumpUntil([&] { return map.m_Rerouting == 0; }));
             EXPECT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
             EXPECT_EQ(map.m_MapMode, MAP_MODE_GUIDANCE);
@@ -521,4 +533,58 @@ TEST_F(FixUpdateTest, AFullFlashEndsTheTrackLogButGuidanceGoesOnToTheGoal) {
         EXPECT_FALSE(std::filesystem::exists(LogFile(u"_gps.tmp")));
     }
     m_Common.SetLanguage(LANG_JAPANESE);
+}
+
+// Guided north along the city's national road, the vehicle turns east at (5000, 4500) into a narrow street
+// that car routes do not take: the new route comes within a few seconds of the turn and begins on the
+// national road just left behind, not on a road beyond the block that the vehicle cannot reach.
+void FixUpdateTest::LeaveIntoSideStreet(bool english) {
+    constexpr MapPoint kStart{5000, 3000};
+    constexpr MapPoint kTurn{5000, 4500};
+    constexpr MapPoint kGoal{5300, 5900};
+    {
+        m_Common.SetLanguage(english ? LANG_ENGLISH : LANG_JAPANESE);
+        const std::string language = english ? "en" : "ja";
+        Run([&] {
+            fe.Then([&] {
+                CDlgMainMap& map = *m_Map;
+                GuideFrom(kStart, kGoal, {MapPoint{kStart.x, kStart.y - 100}, kStart});
+                ASSERT_LT(DistanceToRoute(kTurn), 5.0);
+                CFixTrack track = Track();
+                track.Drive({kStart, kTurn, MapPoint{6600, 4500}}, 40.0);
+                std::size_t left = 0;
+                std::size_t at = 0;
+                for (; at < track.Fixes().size() && map.m_Rerouting == 0; ++at) {
+                    Receive(track.Fixes()[at]);
+                    if (left == 0 && track.Fixes()[at].fix.mapPoint.x > kTurn.x)
+                        left = at;
+                }
+                ASSERT_EQ(map.m_Rerouting, 1);
+                Shot(("reroute_side_street_" + language + ".png").c_str());
+                ASSERT_TRUE(PumpUntil([&] { return map.m_Rerouting == 0; }));
+                EXPECT_LE(at - left, 5u);
+                const std::vector<MapPoint> route = RoutePoints();
+                ASSERT_GT(route.size(), 1u);
+                EXPECT_LT(std::hypot(route.front().x - kTurn.x, route.front().y - kTurn.y), 50.0);
+                EXPECT_LT(DistanceToRoute(track.Fixes()[at - 1].fix.mapPoint), 100.0);
+                EXPECT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
+                // Driving on along the street, the panel shows the new route's figures.
+                for (std::size_t i = at; i < at + 4 && i < track.Fixes().size(); ++i)
+                    Receive(track.Fixes()[i]);
+                CString distance;
+                map.FormatGuideDistance(distance, map.GetRemainingDistance());
+                EXPECT_TRUE(map.m_SkinTxtGoalDist->IsVisible());
+                EXPECT_EQ(map.m_SkinTxtGoalDist->GetText(), distance);
+                Shot(("reroute_side_street_after_" + language + ".png").c_str());
+            });
+        });
+    }
+}
+
+TEST_F(FixUpdateTest, LeavingTheRouteIntoASideStreetGivesANewRouteFromTheRoadLeftWithinSeconds) {
+    LeaveIntoSideStreet(false);
+}
+
+TEST_F(FixUpdateTest, LeavingTheRouteIntoASideStreetInEnglish) {
+    LeaveIntoSideStreet(true);
 }

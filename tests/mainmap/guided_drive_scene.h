@@ -78,9 +78,10 @@ protected:
     CPacedMap& Paced() { return static_cast<CPacedMap&>(*m_Map); }
 
     std::vector<MapPoint> RoutePoints() const { return EngineRoutePoints(*m_Engine); }
-    // The straight distance in map units from the point to the nearest point of the route's shape.
-    double DistanceToRoute(MapPoint p) const {
-        const std::vector<MapPoint> points = RoutePoints();
+    // The straight distance in map units from the point to the nearest point of the route's shape (of the
+    // selected route, or of the points given).
+    double DistanceToRoute(MapPoint p) const { return DistanceToRoute(p, RoutePoints()); }
+    static double DistanceToRoute(MapPoint p, const std::vector<MapPoint>& points) {
         double best = 1e18;
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
             const double ax = points[i].x, ay = points[i].y;

@@ -279,4 +279,64 @@ TEST_F(SearchRequestsTest, AnEngineDestroyedDuringASearchWaitsForItsWorker) {
     EXPECT_EQ(AwaitCompletion(window), ROUTE_ERR_CANCELLED);
 }
 
+// A national road A-B-N north to south with a prefectural road C-D running east 400 units north of the
+// narrow street B-E, which cars may not take (class 8), and a street E-F back to the prefectural road.
+const CRoadSketch& SideStreet() {
+    static const CRoadSketch sketch(R"(
+        N
+        |
+        |
+        A   C-------D
+        |           |
+        |           |
+        |           F
+        B-------E---+
+    )",
+                                    R"(
+        NAB  class=2
+        AC   class=4
+        CD   class=4
+        DF   class=6
+        FE   class=6
+        BE   class=8
+    )");
+    return sketch;
+}
+
+TEST(SideStreetStartTest, AVehicleOnAStreetCarsMayNotTakeStartsFromTheNearestRoadTheyMay) {
+    CTempDevice device;
+    SideStreet().Write(device);
+    CNaviCommon common;
+    CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
+    const MapPoint b = SideStreet().Point("B");
+    const MapPoint goal = SideStreet().Point("N");
+    // Just east of B on the narrow street, driving east: the prefectural road 400 units north runs that way
+    // but cannot be reached across the block; the national road left behind is the road to start from.
+    const MapPoint position{b.x + 40, b.y};
+    const struct {
+        const char* name;
+        std::int32_t moveType;
+        const char* startLink;
+    } cases[] = {{"car", ROUTE_MOVE_CAR, "AB"}, {"on foot the street itself", ROUTE_MOVE_WALK, "BE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestRouteEngine engine(&common);
+        ASSERT_EQ(engine.SearchRoutes(&road, &position, 0, &goal, 0, nullptr, nullptr, 0, 90.0, c.moveType,
+                                      {SearchCondition{.costMode = 2}}, 0),
+                  0);
+        const RoadLinkRef expected = SideStreet().Link(c.startLink);
+        EXPECT_EQ(engine.m_Routes[0].start.linkIndex, expected.link);
+        EXPECT_LE(engine.m_Routes[0].start.distance, 41.0);
+    }
+
+    // The re-route of a car guided north to B that turned into the street starts at B as well.
+    CTestRouteEngine engine(&common);
+    const MapPoint south{b.x, b.y - 300};
+    ASSERT_EQ(engine.SearchRoutes(&road, &south, 0, &goal, 0, nullptr, nullptr, 0, 0.0, ROUTE_MOVE_CAR,
+                                  {SearchCondition{.costMode = 2}}, 0),
+              0);
+    ASSERT_EQ(engine.Reroute(&road, &position, 0, nullptr, nullptr, 0, 90.0, 0), 0);
+    EXPECT_EQ(engine.m_Routes[0].start.linkIndex, SideStreet().Link("AB").link);
+}
+
 } // namespace
