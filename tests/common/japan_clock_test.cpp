@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -53,11 +54,12 @@ TEST(JapanClockTest, UtcDatesAndTimesBecomeJapanTimeNineHoursOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Text(c.utc));
-        const std::int64_t time = JapanTimeOfUtc(c.utc);
-        EXPECT_EQ(time == -1 ? std::string("none") : FieldsText(time), c.japan);
+        const std::optional<std::int64_t> time = JapanTimeOfUtc(c.utc);
+        EXPECT_EQ(time ? FieldsText(*time) : std::string("none"), c.japan);
         // Japan's own fields are the same moment nine hours earlier in UTC.
-        if (time != -1)
-            EXPECT_EQ(JapanTimeOfFields(c.utc), time - JAPAN_UTC_OFFSET_SECONDS);
+        if (time) {
+            EXPECT_EQ(JapanTimeOfFields(c.utc), UtcSecondsOfJapanTime(*time));
+        }
     }
     // Times that the device's time services cannot break down.
     EXPECT_EQ(FieldsText(0), "1970-01-01 00:00:00");
