@@ -2,27 +2,15 @@
 // 2100, leap days, the calendar's bounds, and dates that name no moment.
 #include "common/japan_clock.h"
 #include "route/japan_time.h"
+#include "tests/fixtures/host_clock.h"
 
 #include <chrono>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <string>
 
 namespace {
-
-std::string Text(const CalendarFields& f) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", f.year, f.month, f.day, f.hour,
-                  f.minute, f.second);
-    return text;
-}
-
-std::string FieldsText(std::int64_t japanTime) {
-    CalendarFields fields;
-    return JapanFieldsOf(japanTime, &fields) ? Text(fields) : "none";
-}
 
 // One calendar serves the clock, the track log and the route's regulations: a date and time of Japan's
 // calendar is one Japan time, its fields read back as they were, the route sees the same day, hour and
@@ -54,12 +42,12 @@ TEST(JapanCalendarTest, EveryMomentOfTheCalendarHasOneTimeAndNoneOutsideIt) {
         {{2026, 6, 1, 0, 0, -1}, std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Text(c.japan));
+        SCOPED_TRACE(CalendarText(c.japan));
         const std::optional<std::int64_t> time = JapanTimeOfFields(c.japan);
         EXPECT_EQ(time, c.time);
         if (!time)
             continue;
-        EXPECT_EQ(FieldsText(*time), Text(c.japan));
+        EXPECT_EQ(JapanFieldsText(*time), CalendarText(c.japan));
         const JapanLocalTime local = JapanLocalTimeOf(UtcSecondsOfJapanTime(*time));
         EXPECT_EQ(local.date, std::chrono::year{c.japan.year} / c.japan.month / c.japan.day);
         EXPECT_EQ(local.hour, c.japan.hour);
