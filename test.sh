@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (clang, Debug, -O1, AddressSanitizer and
 # UndefinedBehaviorSanitizer, warnings as errors) with the unit tests and the fuzzing harnesses, runs every
-# test, then the tests that reach a thread, of the folders up to the skin, under ThreadSanitizer, then every
-# fuzzing harness on its seeds and for a few seconds more (tools/fuzz.sh).
+# test, then the tests that reach a thread, of the folders up to the skin, under ThreadSanitizer, compiles
+# every other test file with GCC's warnings as errors, then runs every fuzzing harness on its seeds and for a
+# few seconds more (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,6 +43,10 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
       -DMAPLARK_TSAN=ON -DMAPLARK_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target maplark_thread_tests
 step_done "thread build:"
+# GCC's warnings as errors over every other test file: the thread build compiles them too (not linked, not
+# run), so that a test file GCC would refuse cannot hide among those only clang builds.
+cmake --build build-tsan -j "$jobs" --target maplark_gcc_test_files
+step_done "GCC test files:"
 # GCC 12's ThreadSanitizer does not see a lock taken with a time-out (std::recursive_timed_mutex::try_lock_for
 # goes through pthread_mutex_clocklock, which it does not intercept) and would report the unlock that follows
 # as an unlock of an unlocked mutex; no test unlocks one (a lock tried without a wait is a plain try:

@@ -10,27 +10,43 @@ using namespace std::chrono;
 
 constexpr std::int64_t kSecondsPerDay = 24 * 3600;
 
-} // namespace
+static_assert(JAPAN_LATEST_TIME == CTime::kLatestLocalTime,
+              "the calendar ends where the device's time services do");
 
-std::int64_t JapanTimeOfFields(const CalendarFields& japan) {
-    if (japan.month < 1 || japan.month > 12 || japan.day < 1 || japan.day > 31 || japan.hour < 0 ||
-        japan.hour > 23 || japan.minute < 0 || japan.minute > 59 || japan.second < 0 || japan.second > 59)
-        return -1;
-    const year_month_day date{year{japan.year}, month{static_cast<unsigned>(japan.month)},
-                              day{static_cast<unsigned>(japan.day)}};
+// The seconds since 1970-01-01 00:00 of the fields, read in no zone; none when they name no such moment or
+// when the year lies further than a day's margin outside the calendar's (the caller bounds the result).
+std::optional<std::int64_t> SecondsOfFields(const CalendarFields& f) {
+    if (f.year < JAPAN_FIRST_YEAR - 1 || f.year > JAPAN_LAST_YEAR + 1 || f.month < 1 || f.month > 12 ||
+        f.day < 1 || f.day > 31 || f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 ||
+        f.second < 0 || f.second > 59)
+        return std::nullopt;
+    const year_month_day date{year{f.year}, month{static_cast<unsigned>(f.month)},
+                              day{static_cast<unsigned>(f.day)}};
     if (!date.ok())
-        return -1;
+        return std::nullopt;
     const std::int64_t days = sys_days{date}.time_since_epoch().count();
-    return days * kSecondsPerDay + japan.hour * 3600 + japan.minute * 60 + japan.second;
+    return days * kSecondsPerDay + f.hour * 3600 + f.minute * 60 + f.second;
 }
 
-std::int64_t JapanTimeOfUtc(const CalendarFields& utc) {
-    const std::int64_t time = JapanTimeOfFields(utc);
-    return time == -1 ? -1 : time + JAPAN_UTC_OFFSET_SECONDS;
+std::optional<std::int64_t> OnCalendar(std::optional<std::int64_t> japanTime) {
+    if (!japanTime || *japanTime < 0 || *japanTime > JAPAN_LATEST_TIME)
+        return std::nullopt;
+    return japanTime;
+}
+
+} // namespace
+
+std::optional<std::int64_t> JapanTimeOfFields(const CalendarFields& japan) {
+    return OnCalendar(SecondsOfFields(japan));
+}
+
+std::optional<std::int64_t> JapanTimeOfUtc(const CalendarFields& utc) {
+    const std::optional<std::int64_t> seconds = SecondsOfFields(utc);
+    return OnCalendar(seconds ? std::optional(JapanTimeOfUtcSeconds(*seconds)) : std::nullopt);
 }
 
 bool JapanFieldsOf(std::int64_t japanTime, CalendarFields* out) {
-    if (japanTime < 0 || japanTime > CTime::kLatestLocalTime)
+    if (japanTime < 0 || japanTime > JAPAN_LATEST_TIME)
         return false;
     const sys_days day{days{japanTime / kSecondsPerDay}};
     const year_month_day date{day};
@@ -45,5 +61,5 @@ bool JapanFieldsOf(std::int64_t japanTime, CalendarFields* out) {
 }
 
 std::int64_t JapanTimeNow() {
-    return CTime::GetCurrentTime().GetTime() + JAPAN_UTC_OFFSET_SECONDS;
+    return JapanTimeOfUtcSeconds(CTime::GetCurrentTime().GetTime());
 }

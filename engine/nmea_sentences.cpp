@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -93,14 +94,15 @@ bool ReadDate(const char* field, CalendarFields* out) {
     return true;
 }
 
-// The Japan time of the receiver's UTC date and time; -1 when they name no moment. A leap second, 23:59:60,
-// is taken as the first second of the next day, which it precedes by a second that no clock here shows.
-std::int64_t JapanTimeOfReceiverUtc(CalendarFields utc) {
+// The Japan time of the receiver's UTC date and time; none when they name no moment. A leap second,
+// 23:59:60, is taken as the first second of the next day, which it precedes by a second that no clock here
+// shows.
+std::optional<std::int64_t> JapanTimeOfReceiverUtc(CalendarFields utc) {
     const bool leapSecond = utc.hour == 23 && utc.minute == 59 && utc.second == 60;
     if (leapSecond)
         utc.second = 59;
-    const std::int64_t time = JapanTimeOfUtc(utc);
-    return time != -1 && leapSecond ? time + 1 : time;
+    const std::optional<std::int64_t> time = JapanTimeOfUtc(utc);
+    return time && leapSecond ? std::optional(*time + 1) : time;
 }
 
 bool InRange(double value, double low, double high) {
@@ -329,8 +331,8 @@ bool CGpsReceiver::ReadRmc() {
         return false;
     // A date or a time that names no moment leaves the time as it was.
     if (const char* date = NextOf(); hasClock && IsPresent(date) && ReadDate(date, &utc)) {
-        if (const std::int64_t japan = JapanTimeOfReceiverUtc(utc); japan != -1)
-            time = japan;
+        if (const std::optional<std::int64_t> japan = JapanTimeOfReceiverUtc(utc))
+            time = *japan;
     }
 
     m_WorkFix.speed = speed;

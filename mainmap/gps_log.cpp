@@ -58,6 +58,7 @@ void PutI16(char* out, std::int16_t value) {
 CGpsLog::CGpsLog(const CString& folder, CCommonServices* common, CNaviEngine* engine)
     : m_Common(common), m_Engine(engine), m_Folder(folder) {
     ScanLogs();
+    RecoverTempLog();
 }
 
 CGpsLog::~CGpsLog() {
@@ -88,9 +89,52 @@ int CGpsLog::ScanLogs() {
         } while (FindNextFile(search, &data));
         FindClose(search);
     }
+    SortLogs();
+    return 1;
+}
+
+void CGpsLog::SortLogs() {
     std::stable_sort(m_Logs.begin(), m_Logs.end(),
                      [](const GpsLogInfo& a, const GpsLogInfo& b) { return a.time > b.time; });
-    return 1;
+}
+
+void CGpsLog::RecoverTempLog() {
+    const CString path = GetTempPath();
+    CFileStatus status;
+    if (!CFile::GetStatus(path.GetString(), status))
+        return;
+    // The header goes with the first record, so a file shorter than both holds no fix.
+    const auto length = static_cast<std::int64_t>(status.m_size);
+    const std::int64_t records =
+        length < GPS_LOG_HEADER_SIZE ? 0 : (length - GPS_LOG_HEADER_SIZE) / GPS_LOG_RECORD_SIZE;
+    bool keep = false;
+    if (records > 0) {
+        // A piece of a record that the kill cut short goes; the whole records stay.
+        CFile file;
+        if (file.Open(path.GetString(), CFile::modeReadWrite | CFile::typeBinary)) {
+            try {
+                file.SetLength(static_cast<ULONGLONG>(GPS_LOG_HEADER_SIZE + records * GPS_LOG_RECORD_SIZE));
+                file.Close();
+                keep = true;
+            } catch (CException& e) {
+                e.Delete();
+                file.Abort();
+            }
+        }
+    }
+    if (keep && AddLogFile(path, 1) == 1) {
+        SortLogs();
+        return;
+    }
+    // Kept where it cannot be stored (every log kept, no free number): the next start of a log overwrites
+    // it, as it does a stopped log that found no room.
+    if (keep)
+        return;
+    try {
+        CFile::Remove(path.GetString());
+    } catch (CException& e) {
+        e.Delete();
+    }
 }
 
 int CGpsLog::StartLog(int datum, int zone) {
@@ -321,14 +365,10 @@ int CGpsLog::ReadHeader(GpsLogInfo* info, CFile* file) {
     const int hour = Field(bytes, 24, 2);
     const int minute = Field(bytes, 26, 2);
     const int second = Field(bytes, 28, 2);
-    info->time = 0;
-    if (year >= 1970 && year <= 2037 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 &&
-        hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59) {
-        // A UTC header is listed in Japan time; the nine hours carry into the next day when they must.
-        const std::int64_t time = JapanTimeOfFields({year, month, day, hour, minute, second});
-        if (time > 0)
-            info->time = info->zone == 0 ? time + JAPAN_UTC_OFFSET_SECONDS : time;
-    }
+    // Any moment of the calendar, 1970 to 3000; a UTC header is listed in Japan time, the nine hours
+    // carrying into the next day when they must. A date or time that names no moment gives 0.
+    const CalendarFields fields{year, month, day, hour, minute, second};
+    info->time = (info->zone == 0 ? JapanTimeOfUtc(fields) : JapanTimeOfFields(fields)).value_or(0);
     const char* title = bytes.data() + kTitleOffset;
     const auto length = static_cast<int>(std::find(title, title + GPS_LOG_TITLE_SIZE, '\0') - title);
     info->title = AnsiToString(title, length);

@@ -1,6 +1,7 @@
 // CGpsLog: the GPS track log of guidance runs. A running log is written to "_gps.tmp" in the log folder; a
 // stopped log with records becomes the next free "gps%04d.log" (0001 to 9999). At most 100 logs stay in the
-// folder: storing one more removes the oldest log that is not marked kept.
+// folder: storing one more removes the oldest log that is not marked kept. A temporary file left behind by a
+// log that was never stopped is stored, or removed when it holds no fix, when the log folder is next opened.
 //
 // A log whose file refuses a write (a full medium) records no further fix; when it is stored it is cut back
 // to its header and the whole records before the failure, so that a kept log never ends in a piece of one.
@@ -86,6 +87,11 @@ public:
 private:
     // The numbered file name of n in the folder.
     CString NumberedPath(int n) const;
+    // The list newest first.
+    void SortLogs();
+    // A temporary file that a log left behind when the program ended without stopping it (a kill, a power
+    // cut): with whole records it becomes the next numbered log, cut back to them; without it is removed.
+    void RecoverTempLog();
 
     // The services the log was made with; the log itself needs none of them yet.
     [[maybe_unused]] CCommonServices* m_Common;

@@ -2,31 +2,30 @@
 
 #include <algorithm>
 
-namespace {
-
 using namespace std::chrono;
 
-// Far enough for any trip, near enough that days and years never overflow.
-constexpr std::int64_t kTimeBound = std::int64_t{1} << 38;
-
-} // namespace
-
 JapanLocalTime JapanLocalTimeOf(std::int64_t utcSeconds) {
-    const std::int64_t local = std::clamp(utcSeconds, -kTimeBound, kTimeBound) + JAPAN_UTC_OFFSET_SECONDS;
-    const sys_seconds moment{seconds{local}};
-    const sys_days day = floor<days>(moment);
-    const auto secondsOfDay = (moment - day).count();
+    // Clamped in UTC seconds first, so that no addition overflows.
+    const std::int64_t utc =
+        std::clamp(utcSeconds, UtcSecondsOfJapanTime(0), UtcSecondsOfJapanTime(JAPAN_LATEST_TIME));
+    CalendarFields fields;
+    JapanFieldsOf(JapanTimeOfUtcSeconds(utc), &fields);
     JapanLocalTime out;
-    out.date = year_month_day{day};
-    out.hour = static_cast<int>(secondsOfDay / 3600);
-    out.minute = static_cast<int>(secondsOfDay % 3600 / 60);
-    out.weekday = static_cast<int>(weekday{day}.c_encoding()) + 1;
+    out.date = year{fields.year} / month{static_cast<unsigned>(fields.month)} /
+               day{static_cast<unsigned>(fields.day)};
+    out.hour = fields.hour;
+    out.minute = fields.minute;
+    out.weekday = WeekdayOf(out.date);
     return out;
 }
 
-std::int64_t UtcSecondsOfJapanTime(year_month_day date, int hour, int minute) {
-    const std::int64_t day = sys_days{date}.time_since_epoch().count();
-    return day * 86400 + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 - JAPAN_UTC_OFFSET_SECONDS;
+std::optional<std::int64_t> UtcSecondsOfJapanTime(year_month_day date, int hour, int minute) {
+    if (!date.ok())
+        return std::nullopt;
+    const std::optional<std::int64_t> japan = JapanTimeOfFields(
+        {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+         static_cast<int>(static_cast<unsigned>(date.day())), hour, minute, 0});
+    return japan ? std::optional(UtcSecondsOfJapanTime(*japan)) : std::nullopt;
 }
 
 int WeekdayOf(year_month_day date) {

@@ -314,7 +314,7 @@ std::int32_t CNaviController::HasRoute() const {
 }
 
 std::int64_t CNaviController::RouteTimeOfFix(std::int64_t fixTime) {
-    return fixTime == 0 ? 0 : fixTime - JAPAN_UTC_OFFSET_SECONDS;
+    return fixTime == 0 ? 0 : UtcSecondsOfJapanTime(fixTime);
 }
 
 HWND CNaviController::OwnerWindow() const {

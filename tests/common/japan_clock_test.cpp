@@ -6,24 +6,11 @@
 #include "tests/fixtures/host_clock.h"
 
 #include <chrono>
-#include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
-
-std::string Text(const CalendarFields& f) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", f.year, f.month, f.day, f.hour,
-                  f.minute, f.second);
-    return text;
-}
-
-// The Japan time's fields as text; "none" when it cannot be broken down.
-std::string FieldsText(std::int64_t japanTime) {
-    CalendarFields fields;
-    return JapanFieldsOf(japanTime, &fields) ? Text(fields) : "none";
-}
 
 TEST(JapanClockTest, UtcDatesAndTimesBecomeJapanTimeNineHoursOn) {
     const struct {
@@ -52,18 +39,19 @@ TEST(JapanClockTest, UtcDatesAndTimesBecomeJapanTimeNineHoursOn) {
         {{2026, 6, 1, -1, 0, 0}, "none"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Text(c.utc));
-        const std::int64_t time = JapanTimeOfUtc(c.utc);
-        EXPECT_EQ(time == -1 ? std::string("none") : FieldsText(time), c.japan);
+        SCOPED_TRACE(CalendarText(c.utc));
+        const std::optional<std::int64_t> time = JapanTimeOfUtc(c.utc);
+        EXPECT_EQ(time ? JapanFieldsText(*time) : std::string("none"), c.japan);
         // Japan's own fields are the same moment nine hours earlier in UTC.
-        if (time != -1)
-            EXPECT_EQ(JapanTimeOfFields(c.utc), time - JAPAN_UTC_OFFSET_SECONDS);
+        if (time) {
+            EXPECT_EQ(JapanTimeOfFields(c.utc), UtcSecondsOfJapanTime(*time));
+        }
     }
     // Times that the device's time services cannot break down.
-    EXPECT_EQ(FieldsText(0), "1970-01-01 00:00:00");
-    EXPECT_EQ(FieldsText(-1), "none");
-    EXPECT_EQ(FieldsText(CTime::kLatestLocalTime), "3000-12-31 23:59:59");
-    EXPECT_EQ(FieldsText(CTime::kLatestLocalTime + 1), "none");
+    EXPECT_EQ(JapanFieldsText(0), "1970-01-01 00:00:00");
+    EXPECT_EQ(JapanFieldsText(-1), "none");
+    EXPECT_EQ(JapanFieldsText(CTime::kLatestLocalTime), "3000-12-31 23:59:59");
+    EXPECT_EQ(JapanFieldsText(CTime::kLatestLocalTime + 1), "none");
 }
 
 TEST(JapanClockTest, TheDevicesClockReadsAsJapanTimeInEveryHostZone) {
@@ -72,7 +60,7 @@ TEST(JapanClockTest, TheDevicesClockReadsAsJapanTimeInEveryHostZone) {
     SetCalendarTimeSource([instant] { return instant; });
     for (const char* zone : kHostZones) {
         const HostTimeZone host(zone);
-        EXPECT_EQ(FieldsText(JapanTimeNow()), "2026-03-08 16:30:00") << zone;
+        EXPECT_EQ(JapanFieldsText(JapanTimeNow()), "2026-03-08 16:30:00") << zone;
     }
     SetCalendarTimeSource({});
 }

@@ -1,5 +1,6 @@
-// The GPS track log's folder scan: one log file of any bytes beside a well-formed one, listed, then a new
-// log stored beside them.
+// The GPS track log's folder scan: one log file of any bytes beside a well-formed one, and the same bytes as
+// the temporary file of a log left running, stored or removed at the start, listed, then a new log stored
+// beside them.
 #include "mainmap/gps_log.h"
 #include "platform/base/datetime.h"
 #include "platform/files/file_system.h"
@@ -29,13 +30,17 @@ std::vector<std::string> FuzzSeeds() {
     bad.time = "2026-1-1-1-1-1";
     bad.title = std::string(30, 'x');
     bad.records.clear();
-    return {GpsLogBytes(Sample()), GpsLogBytes(utc), GpsLogBytes(bad), GpsLogBytes(Sample()).substr(0, 40)};
+    GpsLogDesc late = Sample();
+    late.time = "20400301083000";
+    return {GpsLogBytes(Sample()), GpsLogBytes(utc), GpsLogBytes(bad), GpsLogBytes(Sample()).substr(0, 40),
+            GpsLogBytes(late) + "cut"};
 }
 
 void FuzzOne(std::string_view bytes) {
     CreateDirectory(kFolder, nullptr);
     FuzzDevice().WriteFile(std::u16string(kFolder) + u"gps0001.log", bytes);
     FuzzDevice().WriteFile(std::u16string(kFolder) + u"gps0002.log", GpsLogBytes(Sample()));
+    FuzzDevice().WriteFile(std::u16string(kFolder) + u"_gps.tmp", bytes);
     {
         CGpsLog log(kFolder, nullptr, nullptr);
         for (int i = 0; i < log.GetLogCount(); ++i)
@@ -44,5 +49,6 @@ void FuzzOne(std::string_view bytes) {
         log.AddRecord(CTime(2026, 1, 5, 9, 0, 0).GetTime(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
         log.StopLog(1);
     }
-    DeleteFile((std::u16string(kFolder) + u"gps0003.log").c_str());
+    for (const char16_t* name : {u"gps0003.log", u"gps0004.log", u"_gps.tmp"})
+        DeleteFile((std::u16string(kFolder) + name).c_str());
 }

@@ -64,13 +64,14 @@ TEST_F(GpsLogTest, ALogWithoutFixesIsNotStored) {
     EXPECT_FALSE(Exists(u"gps0001.log"));
     EXPECT_EQ(log.GetLogCount(), 0);
     // Not logging: a fix is ignored.
-    EXPECT_EQ(log.AddRecord(JapanTimeOfFields({2026, 1, 5, 9, 5, 7}), 35.0, 139.0, 10.0, 40.0, 7, 1.0), 0);
+    EXPECT_EQ(
+        log.AddRecord(JapanTimeOfFields({2026, 1, 5, 9, 5, 7}).value(), 35.0, 139.0, 10.0, 40.0, 7, 1.0), 0);
 }
 
 TEST_F(GpsLogTest, ADriveIsStoredWithItsHeaderAndEveryRecord) {
     CGpsLog log(kFolder, nullptr, nullptr);
     ASSERT_EQ(log.StartLog(1, 1), 1);
-    const std::int64_t start = JapanTimeOfFields({2026, 1, 5, 9, 5, 7});
+    const std::int64_t start = JapanTimeOfFields({2026, 1, 5, 9, 5, 7}).value();
     // Every value is cut towards zero: the seventh decimal place, the altitude's fraction, HDOP x 100.
     ASSERT_EQ(log.AddRecord(start, 35.6812349, 139.7671239, -3.7, 42.9, 9, 1.25), 1);
     for (int i = 1; i < 30; ++i)
@@ -105,6 +106,85 @@ TEST_F(GpsLogTest, ADriveIsStoredWithItsHeaderAndEveryRecord) {
     EXPECT_EQ(log.GetLog(0).datum, 1);
 }
 
+TEST_F(GpsLogTest, ALogBegunAnyYearOfTheCalendarCarriesItsOwnDate) {
+    const struct {
+        CalendarFields start;
+        const char* header;
+    } cases[] = {
+        {{2038, 1, 19, 12, 14, 7}, "20380119121407"}, {{2038, 1, 19, 12, 14, 8}, "20380119121408"},
+        {{2040, 3, 1, 8, 30, 0}, "20400301083000"},   {{2100, 3, 1, 0, 0, 0}, "21000301000000"},
+        {{3000, 12, 31, 23, 0, 0}, "30001231230000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        std::filesystem::remove(m_Device.HostPath(std::u16string(kFolder) + u"gps0001.log"));
+        const std::int64_t start = JapanTimeOfFields(c.start).value();
+        {
+            CGpsLog log(kFolder, nullptr, nullptr);
+            ASSERT_EQ(log.StartLog(0, 1), 1);
+            for (int i = 0; i < 3; ++i)
+                ASSERT_EQ(log.AddRecord(start + i, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 1);
+            log.StopLog(1);
+            ASSERT_EQ(log.GetLogCount(), 1);
+            EXPECT_EQ(log.GetLog(0).time, start);
+        }
+        const GpsLogDesc read = ReadGpsLogBytes(Read(u"gps0001.log"));
+        EXPECT_EQ(read.time, c.header);
+        EXPECT_EQ(read.title, "gps0001");
+        ASSERT_EQ(read.records.size(), 3u);
+        EXPECT_EQ(read.records[2].timeOfDay,
+                  c.start.hour * 10000 + c.start.minute * 100 + c.start.second + 2);
+        // Read back by the next start's scan.
+        const CGpsLog again(kFolder, nullptr, nullptr);
+        ASSERT_EQ(again.GetLogCount(), 1);
+        EXPECT_EQ(again.GetLog(0).time, start);
+    }
+}
+
+TEST_F(GpsLogTest, ALogLeftRunningIsStoredWithItsWholeRecordsAtTheNextStart) {
+    GpsLogDesc running = Log("20400301083000");
+    running.title = "";
+    for (int i = 0; i < 3; ++i)
+        running.records.push_back({83000 + i, 35000000 + i, 139000000, 1, 30, 7, 100});
+    const std::string whole = GpsLogBytes(running);
+    const struct {
+        const char* legend;
+        std::string bytes;
+        std::size_t records; // 0: nothing to keep
+    } cases[] = {
+        {"killed before the first fix", "", 0},
+        {"killed in the header", whole.substr(0, 50), 0},
+        {"killed after the header", whole.substr(0, 80), 0},
+        {"killed after three fixes", whole, 3},
+        {"killed in the fourth fix", whole + std::string(7, 'x'), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        for (const char16_t* name : {u"gps0002.log", u"_gps.tmp"})
+            std::filesystem::remove(m_Device.HostPath(std::u16string(kFolder) + name));
+        Write(u"gps0001.log", Log("20260105080000", "earlier"));
+        m_Device.WriteFile(std::u16string(kFolder) + u"_gps.tmp", c.bytes);
+        CGpsLog log(kFolder, nullptr, nullptr);
+        EXPECT_FALSE(Exists(u"_gps.tmp"));
+        if (c.records == 0) {
+            EXPECT_FALSE(Exists(u"gps0002.log"));
+            EXPECT_EQ(log.GetLogCount(), 1);
+            continue;
+        }
+        const std::string bytes = Read(u"gps0002.log");
+        EXPECT_EQ(bytes.size(), 80u + 20u * c.records);
+        const GpsLogDesc read = ReadGpsLogBytes(bytes);
+        EXPECT_EQ(read.time, "20400301083000");
+        EXPECT_EQ(read.title, "gps0002");
+        ASSERT_EQ(read.records.size(), c.records);
+        EXPECT_EQ(read.records.back().latitude, 35000002);
+        // Listed newest first, beside the earlier log.
+        ASSERT_EQ(log.GetLogCount(), 2);
+        EXPECT_EQ(log.GetLog(0).time, JapanTimeOfFields({2040, 3, 1, 8, 30, 0}).value());
+        EXPECT_EQ(log.GetLog(1).title, CString(u"earlier"));
+    }
+}
+
 TEST_F(GpsLogTest, TheNextLogTakesTheFirstFreeNumberAndKeepsItsTitle) {
     Write(u"gps0001.log", Log(TimeOf(1), "morning"));
     Write(u"gps0003.log", Log(TimeOf(3), "evening"));
@@ -112,7 +192,7 @@ TEST_F(GpsLogTest, TheNextLogTakesTheFirstFreeNumberAndKeepsItsTitle) {
     ASSERT_EQ(log.GetLogCount(), 2);
     EXPECT_EQ(log.GetLog(0).title, CString(u"evening"));
     log.StartLog(0, 0);
-    log.AddRecord(JapanTimeOfFields({2026, 1, 6, 7, 0, 0}), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
+    log.AddRecord(JapanTimeOfFields({2026, 1, 6, 7, 0, 0}).value(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
     log.StopLog(1);
     const GpsLogDesc read = ReadGpsLogBytes(Read(u"gps0002.log"));
     EXPECT_EQ(read.title, "gps0002");
@@ -130,10 +210,10 @@ TEST_F(GpsLogTest, TheScanListsNewestFirstAndSkipsFolders) {
     CreateDirectory((CString(kFolder) + u"old.log").GetString(), nullptr);
     CGpsLog log(kFolder, nullptr, nullptr);
     ASSERT_EQ(log.GetLogCount(), 4);
-    EXPECT_EQ(log.GetLog(0).time, JapanTimeOfFields({2026, 1, 5, 8, 0, 0}));
-    EXPECT_EQ(log.GetLog(1).time, JapanTimeOfFields({2026, 1, 4, 8, 0, 0}));
+    EXPECT_EQ(log.GetLog(0).time, JapanTimeOfFields({2026, 1, 5, 8, 0, 0}).value());
+    EXPECT_EQ(log.GetLog(1).time, JapanTimeOfFields({2026, 1, 4, 8, 0, 0}).value());
     EXPECT_EQ(log.GetLog(1).keep, 1);
-    EXPECT_EQ(log.GetLog(2).time, JapanTimeOfFields({2026, 1, 3, 8, 0, 0}));
+    EXPECT_EQ(log.GetLog(2).time, JapanTimeOfFields({2026, 1, 3, 8, 0, 0}).value());
     EXPECT_EQ(log.GetLog(3).time, 0);
 }
 
@@ -143,13 +223,17 @@ TEST_F(GpsLogTest, AUtcHeaderIsListedInJapanTimeWithItsDate) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {"20260105100000", JapanTimeOfFields({2026, 1, 5, 19, 0, 0})},
+        {"20260105100000", JapanTimeOfFields({2026, 1, 5, 19, 0, 0}).value()},
         // The nine hours carry into the next day, and the month's and the year's end.
-        {"20260105150000", JapanTimeOfFields({2026, 1, 6, 0, 0, 0})},
-        {"20260131223000", JapanTimeOfFields({2026, 2, 1, 7, 30, 0})},
-        {"20261231235959", JapanTimeOfFields({2027, 1, 1, 8, 59, 59})},
+        {"20260105150000", JapanTimeOfFields({2026, 1, 6, 0, 0, 0}).value()},
+        {"20260131223000", JapanTimeOfFields({2026, 2, 1, 7, 30, 0}).value()},
+        {"20261231235959", JapanTimeOfFields({2027, 1, 1, 8, 59, 59}).value()},
         // New York's summer time changes nothing.
-        {"20260308070000", JapanTimeOfFields({2026, 3, 8, 16, 0, 0})},
+        {"20260308070000", JapanTimeOfFields({2026, 3, 8, 16, 0, 0}).value()},
+        // Past 2038, up to the calendar's last moment in Japan.
+        {"20400301000000", JapanTimeOfFields({2040, 3, 1, 9, 0, 0}).value()},
+        {"30001231145959", JAPAN_LATEST_TIME},
+        {"30001231150000", 0},
         {"20260105240000", 0},
         // A day that the month does not have is no date, not the first days of the next month.
         {"20260231100000", 0},
@@ -176,7 +260,7 @@ TEST_F(GpsLogTest, TheHundredAndFirstLogEvictsTheOldestUnkeptLog) {
 
     const auto store = [&](int day) {
         log.StartLog(0, 1);
-        log.AddRecord(JapanTimeOfFields({2026, 2, day, 12, 0, 0}), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
+        log.AddRecord(JapanTimeOfFields({2026, 2, day, 12, 0, 0}).value(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
         log.StopLog(1);
     };
     // gps0100 is the oldest but kept: gps0099 goes, and the new log takes its number.
@@ -191,7 +275,7 @@ TEST_F(GpsLogTest, TheHundredAndFirstLogEvictsTheOldestUnkeptLog) {
     EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0099.log")).time, "20260201120000");
     EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0098.log")).time, "20260202120000");
     EXPECT_TRUE(Exists(u"gps0097.log"));
-    EXPECT_EQ(log.GetLog(0).time, JapanTimeOfFields({2026, 2, 2, 12, 0, 0}));
+    EXPECT_EQ(log.GetLog(0).time, JapanTimeOfFields({2026, 2, 2, 12, 0, 0}).value());
 
     // A later scan sees the same folder.
     CGpsLog again(kFolder, nullptr, nullptr);
@@ -203,7 +287,7 @@ TEST_F(GpsLogTest, WithEveryLogKeptTheNewLogStaysInTheTemporaryFile) {
         Write(Numbered(n), Log(TimeOf(n), "", true));
     CGpsLog log(kFolder, nullptr, nullptr);
     log.StartLog(0, 1);
-    log.AddRecord(JapanTimeOfFields({2026, 2, 1, 12, 0, 0}), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
+    log.AddRecord(JapanTimeOfFields({2026, 2, 1, 12, 0, 0}).value(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
     log.StopLog(1);
     EXPECT_EQ(log.GetLogCount(), 100);
     EXPECT_FALSE(Exists(u"gps0101.log"));
@@ -218,7 +302,7 @@ TEST_F(GpsLogTest, WithEveryLogKeptTheNewLogStaysInTheTemporaryFile) {
 TEST_F(GpsLogTest, TheRecordLimitEndsTheLogAndAFolderThatIsMissingStartsNone) {
     CGpsLog log(kFolder, nullptr, nullptr);
     log.StartLog(0, 1);
-    const std::int64_t start = JapanTimeOfFields({2026, 1, 5, 8, 0, 0});
+    const std::int64_t start = JapanTimeOfFields({2026, 1, 5, 8, 0, 0}).value();
     for (int i = 0; i < GPS_LOG_MAX_RECORDS; ++i)
         ASSERT_EQ(log.AddRecord(start + i, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 1);
     EXPECT_EQ(log.AddRecord(start + GPS_LOG_MAX_RECORDS, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 0);
@@ -254,7 +338,7 @@ TEST_F(GpsLogTest, AMediumThatFillsUpEndsTheLogWithItsWholeRecordsAndNoFixFails)
         {"the flush at the stop", FileFault::Flush, 1, {}, 250},
         {"the close at the stop", FileFault::Close, 1, {}, 250},
     };
-    const std::int64_t start = JapanTimeOfFields({2026, 1, 5, 8, 0, 0});
+    const std::int64_t start = JapanTimeOfFields({2026, 1, 5, 8, 0, 0}).value();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.legend);
         for (const char16_t* name : {u"gps0001.log", u"_gps.tmp"})

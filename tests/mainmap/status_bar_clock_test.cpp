@@ -89,7 +89,7 @@ TEST_F(StatusBarClockTest, TheClockDayAndNightAndTheTrackLogKeepJapanTimeInEvery
                 map.m_GpsLogRunning = 0;
                 // The log's header holds the first record's date and time.
                 ASSERT_EQ(map.m_GpsLog->GetLogCount(), 1);
-                EXPECT_EQ(map.m_GpsLog->GetLog(0).time, JapanTimeOfFields({2026, 3, 8, 8, 0, 0}));
+                EXPECT_EQ(map.m_GpsLog->GetLog(0).time, JapanTimeOfFields({2026, 3, 8, 8, 0, 0}).value());
             });
         });
         const std::u16string path = kLogFolder + u"gps0001.log";

@@ -19,7 +19,7 @@ using namespace std::chrono;
 
 // Seconds since 1970 (UTC) of a moment on 4 June 2024, a Tuesday, in Japan Standard Time.
 std::int64_t TuesdayJst(int hour, int minute) {
-    return UtcSecondsOfJapanTime(std::chrono::year{2024} / June / 4, hour, minute);
+    return UtcSecondsOfJapanTime(std::chrono::year{2024} / June / 4, hour, minute).value();
 }
 
 std::uint32_t Attribute(int roadClass, int oneWay, int facility) {

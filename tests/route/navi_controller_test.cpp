@@ -158,7 +158,7 @@ TEST_F(NaviControllerTest, ACarSearchCompletesIntoTheHooksAndIsAdopted) {
 // vehicle drives.
 TEST_F(NaviControllerTest, TheSearchIsMadeForTheTimeOfTheLastFix) {
     const std::int64_t eightJst =
-        UtcSecondsOfJapanTime(std::chrono::year_month_day{std::chrono::year{2024} / 5 / 14}, 8, 0);
+        UtcSecondsOfJapanTime(std::chrono::year_month_day{std::chrono::year{2024} / 5 / 14}, 8, 0).value();
     const MapPoint goal = P("D");
     m_nav.StartCarGuidance(&goal, 0, nullptr, nullptr, 0, nullptr, 0, 1);
     m_nav.m_LastFix.time = eightJst + JAPAN_UTC_OFFSET_SECONDS;

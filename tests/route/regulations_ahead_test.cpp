@@ -60,7 +60,8 @@ protected:
     }
     static std::int64_t Jst(int hour, int minute) {
         return UtcSecondsOfJapanTime(std::chrono::year_month_day{std::chrono::year{2024} / 5 / 14}, hour,
-                                     minute);
+                                     minute)
+            .value();
     }
 
     CTempDevice m_device;

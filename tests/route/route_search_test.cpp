@@ -26,7 +26,8 @@ MapPoint Middle(const CRoadSketch& sketch, const char* a, const char* b) {
 // Seconds since 1970 (UTC) of a moment given in Japan Standard Time.
 std::int64_t Jst(int year, unsigned month, unsigned day, int hour, int minute) {
     return UtcSecondsOfJapanTime(std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day},
-                                 hour, minute);
+                                 hour, minute)
+        .value();
 }
 
 // Matches, builds, inserts the endpoints and prepares the labels for a search: 0 or the first error.

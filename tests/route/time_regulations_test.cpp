@@ -17,7 +17,8 @@ using namespace std::chrono;
 // Seconds since 1970 (UTC) of a moment given in Japan Standard Time.
 std::int64_t Jst(int year, unsigned month, unsigned day, int hour = 12, int minute = 0) {
     return UtcSecondsOfJapanTime(std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day},
-                                 hour, minute);
+                                 hour, minute)
+        .value();
 }
 
 year_month_day Date(int year, unsigned month, unsigned day) {
