@@ -43,6 +43,22 @@ protected:
         ForgetHeard();
         CDlgMainMap::OnClickStartNavi(m_Map.get(), 0, 0, 0, -1, m_Map->m_SkinBtnStartNavi);
     }
+    // The next start, with an engine that has never seen the route.
+    void Restart() {
+        m_Map.reset();
+        m_Engine = std::make_unique<CNaviEngine>(&m_Common);
+        UseEngine();
+    }
+    // The next start offers no guidance to resume: the map just follows the vehicle.
+    void ExpectNoResumeOfferAtTheNextStart() {
+        Restart();
+        Run([&] {
+            fe.Then([&] {
+                EXPECT_FALSE(PopupShown());
+                EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_TRACKING);
+            });
+        });
+    }
 };
 
 } // namespace
@@ -389,10 +405,7 @@ TEST_F(RouteGuidanceTest, GuidanceKilledByAPowerLossIsResumedOnTheSameRouteAtThe
         });
     });
     ASSERT_GT(guided.size(), 1u);
-    // The next start, with an engine that has never seen the route.
-    m_Map.reset();
-    m_Engine = std::make_unique<CNaviEngine>(&m_Common);
-    UseEngine();
+    Restart();
     Run([&] {
         fe.Then([&] {
             CDlgMainMap& map = *m_Map;
@@ -463,15 +476,7 @@ TEST_F(RouteGuidanceTest, AGuidanceWhoseRouteTheFlashDidNotTakeOffersNoEarlierRo
         });
     });
     std::filesystem::remove(refused);
-    m_Map.reset();
-    m_Engine = std::make_unique<CNaviEngine>(&m_Common);
-    UseEngine();
-    Run([&] {
-        fe.Then([&] {
-            EXPECT_FALSE(PopupShown());
-            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_TRACKING);
-        });
-    });
+    ExpectNoResumeOfferAtTheNextStart();
 }
 
 // The point folder full, the rest of the flash taking files: a second guidance could store its route but
@@ -498,14 +503,7 @@ TEST_F(RouteGuidanceTest, AGuidanceWhoseGoalTheFlashDidNotTakeIsNeverResumedTowa
     m_Map.reset();
     full.reset();
     EXPECT_FALSE(SavedRouteExists(u"LastRouteData.dat"));
-    m_Engine = std::make_unique<CNaviEngine>(&m_Common);
-    UseEngine();
-    Run([&] {
-        fe.Then([&] {
-            EXPECT_FALSE(PopupShown());
-            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_TRACKING);
-        });
-    });
+    ExpectNoResumeOfferAtTheNextStart();
 }
 
 TEST_F(RouteGuidanceTest, ArrivalEndsGuidanceWithItsPrompts) {
