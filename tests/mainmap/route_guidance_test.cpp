@@ -707,8 +707,9 @@ TEST_F(RouteGuidanceTest, APointSetAtTheCentreIsNamedAlikeInEveryView) {
             }
             const bool named = place.search && place.centre.y != chosen.y - 3000;
             EXPECT_EQ(goals[0].Find(position) == 0, !named) << ToUtf8(goals[0]);
-            if (named)
+            if (named) {
                 EXPECT_EQ(goals[0].Find(english ? u"Aoba Station" : u"青葉駅"), 0) << ToUtf8(goals[0]);
+            }
         }
     }
     // The goal file keeps the last name set.

@@ -55,8 +55,14 @@ protected:
     }
     // The user's registered points: one of their own in place of the factory's.
     static void RegisterTheUsersPoint() {
-        const LeBytes points =
-            PointFileBytes({.records = {{.x = 4000, .y = 5000, .name = u"さくら", .category = u"自宅"}}});
+        PointFileRecord sakura;
+        sakura.x = 4000;
+        sakura.y = 5000;
+        sakura.name = u"さくら";
+        sakura.category = u"自宅";
+        PointFileDesc list;
+        list.records = {sakura};
+        const LeBytes points = PointFileBytes(list);
         Device().WriteFile(std::u16string(kProgramWorkingFolder) + u"MARK\\POINTPIN.DAT",
                            std::string(points.begin(), points.end()));
     }
