@@ -2,6 +2,7 @@
 
 #include "platform/base/utf8.h"
 #include "platform/files/device_paths.h"
+#include "tools/writers/plane_distance.h"
 
 #include <algorithm>
 #include <array>
@@ -50,18 +51,9 @@ bool Chance(const RoadNetworkDesc& desc, int column, int row, Purpose purpose, s
 
 // A ring of a clear ground moved into a mesh's own units, and its box.
 struct LocalRing {
-    std::vector<std::pair<double, double>> points;
+    std::vector<LongXY> points;
     double left = 0, right = 0, bottom = 0, top = 0;
 };
-
-double SegmentDistance(double px, double py, std::pair<double, double> a, std::pair<double, double> b) {
-    const double dx = b.first - a.first;
-    const double dy = b.second - a.second;
-    const double length = dx * dx + dy * dy;
-    const double t =
-        length == 0.0 ? 0.0 : std::clamp(((px - a.first) * dx + (py - a.second) * dy) / length, 0.0, 1.0);
-    return std::hypot(px - a.first - t * dx, py - a.second - t * dy);
-}
 
 // Whether a point lies inside a ring or within the gap of its edge.
 bool InOrNear(const LocalRing& ring, double x, double y) {
@@ -69,20 +61,7 @@ bool InOrNear(const LocalRing& ring, double x, double y) {
         y < ring.bottom - kClearGroundGap || y > ring.top + kClearGroundGap) {
         return false;
     }
-    bool inside = false;
-    const std::size_t count = ring.points.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto& a = ring.points[i];
-        const auto& b = ring.points[(i + 1) % count];
-        if ((a.second > y) != (b.second > y) &&
-            x < a.first + (y - a.second) * (b.first - a.first) / (b.second - a.second)) {
-            inside = !inside;
-        }
-        if (SegmentDistance(x, y, a, b) < kClearGroundGap) {
-            return true;
-        }
-    }
-    return inside;
+    return RingDistance(x, y, ring.points) < kClearGroundGap;
 }
 
 // ---- One mesh
@@ -569,9 +548,10 @@ void CMeshBuilder::Build(RoadMeshModel& mesh, EdgeNodes& edges) {
         constexpr double kFar = 1e12;
         LocalRing ring{{}, kFar, -kFar, kFar, -kFar};
         for (const MapPoint& p : ground) {
-            const double x = p.x - corner.x;
-            const double y = p.y - corner.y;
-            ring.points.emplace_back(x, y);
+            const LongXY local{p.x - corner.x, p.y - corner.y};
+            ring.points.push_back(local);
+            const double x = local.x;
+            const double y = local.y;
             ring.left = std::min(ring.left, x);
             ring.right = std::max(ring.right, x);
             ring.bottom = std::min(ring.bottom, y);

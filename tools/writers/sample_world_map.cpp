@@ -2,6 +2,7 @@
 
 #include "common/navi_common.h"
 #include "road/road_records.h"
+#include "tools/writers/plane_distance.h"
 #include "tools/writers/road_network_generator.h"
 #include "tools/writers/sample_world.h"
 #include "tools/writers/sample_world_geography.h"
@@ -44,22 +45,8 @@ std::vector<LongXY> Relative(const std::vector<LongXY>& points, const MapPoint& 
     return out;
 }
 
-double SegmentDistance(double px, double py, const LongXY& a, const LongXY& b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    const double t =
-        length2 == 0.0 ? 0.0 : std::clamp(((px - a.x) * dx + (py - a.y) * dy) / length2, 0.0, 1.0);
-    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
-}
-
 bool Near(const std::vector<LongXY>& line, double x, double y, double distance) {
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-        if (SegmentDistance(x, y, line[i], line[i + 1]) < distance) {
-            return true;
-        }
-    }
-    return false;
+    return LineDistance(x, y, line) < distance;
 }
 
 // The street lines of a generated mesh: the places of its grid lines from 0 to the mesh side.
