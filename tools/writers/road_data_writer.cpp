@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::int32_t kMeshSide = 10000;
+constexpr std::int32_t kMeshSide = MAP_UNITS_PER_MESH2;
 constexpr int kMaxTurnList = 15; // four-bit counts
 
 void Append8(ByteVector& out, std::uint32_t value) {

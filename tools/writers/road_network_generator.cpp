@@ -1,5 +1,6 @@
 #include "tools/writers/road_network_generator.h"
 
+#include "common/map_point.h"
 #include "platform/base/utf8.h"
 #include "platform/files/device_paths.h"
 #include "tools/writers/plane_distance.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr std::int32_t kMeshSide = 10000;
+constexpr std::int32_t kMeshSide = MAP_UNITS_PER_MESH2;
 constexpr std::int32_t kHighwayY = 5060;       // clear of every street line of the grids
 constexpr std::int32_t kHighwayX = 5060;       // the same for the north-south highways
 constexpr std::int32_t kRampY = 5600;          // east-west highways: the interchange, east of the crossing

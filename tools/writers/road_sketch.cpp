@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t kMeshSide = 10000;
+constexpr std::int32_t kMeshSide = MAP_UNITS_PER_MESH2;
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::invalid_argument("road sketch: " + what);

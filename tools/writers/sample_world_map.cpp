@@ -1,5 +1,6 @@
 #include "tools/writers/sample_world_map.h"
 
+#include "common/map_point.h"
 #include "common/navi_common.h"
 #include "road/road_records.h"
 #include "tools/writers/plane_distance.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr std::int32_t kMeshSide = 10000;
+constexpr std::int32_t kMeshSide = MAP_UNITS_PER_MESH2;
 constexpr std::int32_t kStreetHalfWidth = 70; // clear of the streets' kinks
 
 std::int16_t S(std::int32_t value) {

@@ -1,5 +1,6 @@
 #include "tools/writers/sample_world_roads.h"
 
+#include "common/map_point.h"
 #include "common/navi_common.h"
 #include "platform/base/utf8.h"
 #include "road/junction_ways.h"
@@ -35,7 +36,7 @@ constexpr int kInterchangeNode = 2;
 // The side of a second-level mesh, and the half side of the square around a town's middle whose streets
 // are all car streets: it holds every street beside the town's blocks, which stand up to 2.6 km from its
 // middle with half a street spacing of the sparsest grid (625 units) around them.
-constexpr std::int32_t kMeshSide = 10000;
+constexpr std::int32_t kMeshSide = MAP_UNITS_PER_MESH2;
 constexpr std::int32_t kTownStreetsHalfSide = 3300;
 
 // A way from a node along one of its links, and whether it may be driven out of the node and into it.
