@@ -39,14 +39,13 @@ step_done "tests:"
 # thread build's choice, cmake/ThreadTestChoice.cmake, which the test build above checks as its tests run),
 # of the folders up to the skin, with GCC, whose warnings are errors there too; the build holds only the
 # libraries those tests link. The engine's scenes take the skin and the voices that the test build made.
+# The same call compiles every other test file with GCC's warnings as errors (not linked, not run), so that a
+# test file GCC would refuse cannot hide among those only clang builds; those files wait for no library and
+# fill the moments the thread build leaves a core idle (its links, its last long files).
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
       -DMAPLARK_TSAN=ON -DMAPLARK_WERROR=ON "${launcher[@]}" >/dev/null
-cmake --build build-tsan -j "$jobs" --target maplark_thread_tests
-step_done "thread build:"
-# GCC's warnings as errors over every other test file: the thread build compiles them too (not linked, not
-# run), so that a test file GCC would refuse cannot hide among those only clang builds.
-cmake --build build-tsan -j "$jobs" --target maplark_gcc_test_files
-step_done "GCC test files:"
+cmake --build build-tsan -j "$jobs" --target maplark_thread_tests maplark_gcc_test_files
+step_done "thread build and GCC test files:"
 # GCC 12's ThreadSanitizer does not see a lock taken with a time-out (std::recursive_timed_mutex::try_lock_for
 # goes through pthread_mutex_clocklock, which it does not intercept) and would report the unlock that follows
 # as an unlock of an unlocked mutex; no test unlocks one (a lock tried without a wait is a plain try:

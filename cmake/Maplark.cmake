@@ -32,9 +32,13 @@ endif()
 # The thread build: ThreadSanitizer, which cannot be combined with AddressSanitizer. Its instrumentation makes
 # GCC report false uninitialised members inside libstdc++ (optional<vector> moved by std::sort); the
 # test build checks those with the other sanitizers.
+# A target that is only compiled, never linked or run (the GCC check of the test files, tests/), sets its
+# own property MAPLARK_UNINSTRUMENTED and is compiled without the instrumentation: the choice is the
+# target's alone, so no other target that compiles the same files can take it.
 if(MAPLARK_TSAN)
-  target_compile_options(maplark_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer
-                                                   -Wno-maybe-uninitialized)
+  set(instrumented "$<NOT:$<BOOL:$<TARGET_PROPERTY:MAPLARK_UNINSTRUMENTED>>>")
+  target_compile_options(maplark_options INTERFACE "$<${instrumented}:-fsanitize=thread>"
+                                                   -fno-omit-frame-pointer -Wno-maybe-uninitialized)
   target_link_options(maplark_options INTERFACE -fsanitize=thread)
 endif()
 # The fuzzing harnesses (clang only, on top of the sanitized build): every library and fixture also carries
