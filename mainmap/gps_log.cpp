@@ -4,6 +4,7 @@
 #include "common/japan_clock.h"
 #include "engine/navi_engine.h"
 #include "platform/base/code_page.h"
+#include "platform/base/last_error.h"
 #include "platform/base/little_endian.h"
 #include "platform/base/text_format.h"
 #include "platform/draw/cdc.h"
@@ -98,49 +99,14 @@ void CGpsLog::SortLogs() {
                      [](const GpsLogInfo& a, const GpsLogInfo& b) { return a.time > b.time; });
 }
 
-void CGpsLog::RecoverTempLog() {
-    const CString path = GetTempPath();
-    CFileStatus status;
-    if (!CFile::GetStatus(path.GetString(), status))
-        return;
-    // The header goes with the first record, so a file shorter than both holds no fix.
-    const auto length = static_cast<std::int64_t>(status.m_size);
-    const std::int64_t records =
-        length < GPS_LOG_HEADER_SIZE ? 0 : (length - GPS_LOG_HEADER_SIZE) / GPS_LOG_RECORD_SIZE;
-    bool keep = false;
-    if (records > 0) {
-        // A piece of a record that the kill cut short goes; the whole records stay.
-        CFile file;
-        if (file.Open(path.GetString(), CFile::modeReadWrite | CFile::typeBinary)) {
-            try {
-                file.SetLength(static_cast<ULONGLONG>(GPS_LOG_HEADER_SIZE + records * GPS_LOG_RECORD_SIZE));
-                file.Close();
-                keep = true;
-            } catch (CException& e) {
-                e.Delete();
-                file.Abort();
-            }
-        }
-    }
-    if (keep && AddLogFile(path, 1) == 1) {
-        SortLogs();
-        return;
-    }
-    // Kept where it cannot be stored (every log kept, no free number): the next start of a log overwrites
-    // it, as it does a stopped log that found no room.
-    if (keep)
-        return;
-    try {
-        CFile::Remove(path.GetString());
-    } catch (CException& e) {
-        e.Delete();
-    }
-}
-
 int CGpsLog::StartLog(int datum, int zone) {
     if (m_Logging)
         StopLog(0);
-    if (!m_File.Open(GetTempPath().GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+    // Whatever holds the name goes first (a link as a link), and the open follows no link that appears
+    // after: the log writes its own file, never one that a link leads to.
+    FreeName(GetTempPath());
+    if (!m_File.Open(GetTempPath().GetString(),
+                     CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::osNoFollowLink))
         return 0;
     m_Logging = 1;
     m_WriteFailed = false;
@@ -232,41 +198,54 @@ int CGpsLog::StopLog(int keep) {
     return 1;
 }
 
-int CGpsLog::AddLogFile(const CString& path, int rename) {
-    if (static_cast<int>(m_Logs.size()) >= m_MaxLogs) {
-        // The oldest log that is not kept makes room (a log of unknown time counts as oldest), whatever
-        // the order of the list, which a scan has not sorted yet while it adds.
-        int oldest = -1;
-        for (int i = static_cast<int>(m_Logs.size()) - 1; i >= 0; --i) {
-            const GpsLogInfo& log = m_Logs[static_cast<size_t>(i)];
-            if (log.keep == 0 && (oldest < 0 || log.time < m_Logs[static_cast<size_t>(oldest)].time))
-                oldest = i;
-        }
-        if (oldest >= 0)
-            DeleteLog(oldest);
-        if (static_cast<int>(m_Logs.size()) >= m_MaxLogs)
-            return 0;
+bool CGpsLog::FindRoom(int* oldest) const {
+    *oldest = -1;
+    if (static_cast<int>(m_Logs.size()) < m_MaxLogs)
+        return true;
+    // The oldest log that is not kept (a log of unknown time counts as oldest), whatever the order of the
+    // list, which a scan has not sorted yet while it adds.
+    for (int i = static_cast<int>(m_Logs.size()) - 1; i >= 0; --i) {
+        const GpsLogInfo& log = m_Logs[static_cast<size_t>(i)];
+        if (log.keep == 0 && (*oldest < 0 || log.time < m_Logs[static_cast<size_t>(*oldest)].time))
+            *oldest = i;
     }
+    return *oldest >= 0;
+}
+
+int CGpsLog::MoveToFreeNumber(const CString& path) {
+    CFileStatus status;
+    for (int n = 1; n <= GPS_LOG_LAST_NUMBER; ++n) {
+        if (CFile::GetStatus(NumberedPath(n).GetString(), status))
+            continue;
+        try {
+            CFile::Rename(path.GetString(), NumberedPath(n).GetString());
+            return n;
+        } catch (CFileException& e) {
+            // A name that no listing shows may still be held (a FIFO): the next number is tried. Any other
+            // failure leaves the file where it is.
+            const bool taken = e.m_lOsError == static_cast<LONG>(ERROR_ALREADY_EXISTS);
+            e.Delete();
+            if (!taken)
+                return 0;
+        }
+    }
+    return 0;
+}
+
+int CGpsLog::AddLogFile(const CString& path, int rename) {
+    int oldest = -1;
+    if (!FindRoom(&oldest))
+        return 0;
     CString logPath = path;
     if (rename == 1) {
-        int number = 0;
-        CFileStatus status;
-        for (int n = 1; n <= GPS_LOG_LAST_NUMBER && number == 0; ++n) {
-            if (!CFile::GetStatus(NumberedPath(n).GetString(), status))
-                number = n;
-        }
+        // A move that fails keeps the file where it is, and the log that would have made room stays.
+        const int number = MoveToFreeNumber(path);
         if (number == 0)
             return 0;
         logPath = NumberedPath(number);
-        try {
-            CFile::Rename(path.GetString(), logPath.GetString());
-        } catch (CException& e) {
-            // The temporary file stays for the next start to overwrite.
-            e.Delete();
-            return 0;
-        }
         CFile file;
-        if (file.Open(logPath.GetString(), CFile::modeReadWrite | CFile::typeBinary)) {
+        if (file.Open(logPath.GetString(),
+                      CFile::modeReadWrite | CFile::typeBinary | CFile::osNoFollowLink)) {
             try {
                 GpsLogInfo info;
                 ReadHeader(&info, &file);
@@ -282,11 +261,12 @@ int CGpsLog::AddLogFile(const CString& path, int rename) {
             }
         }
     }
-    // A file that cannot be read still counts as a log, listed with its path alone.
+    // A file that cannot be read (a link, which is never followed) still counts as a log, listed with its
+    // path alone.
     GpsLogInfo entry;
     entry.path = logPath;
     CFile file;
-    if (file.Open(logPath.GetString(), CFile::modeRead | CFile::typeBinary)) {
+    if (file.Open(logPath.GetString(), CFile::modeRead | CFile::typeBinary | CFile::osNoFollowLink)) {
         try {
             ReadHeader(&entry, &file);
             file.Close();
@@ -295,6 +275,9 @@ int CGpsLog::AddLogFile(const CString& path, int rename) {
             file.Abort();
         }
     }
+    // Only now that the new log is in place does the oldest make room.
+    if (oldest >= 0)
+        DeleteLog(oldest);
     // A new log is the newest: it goes to the front of the list, as a scan would place it.
     if (rename == 1)
         m_Logs.insert(m_Logs.begin(), entry);

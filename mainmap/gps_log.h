@@ -1,7 +1,14 @@
 // CGpsLog: the GPS track log of guidance runs. A running log is written to "_gps.tmp" in the log folder; a
 // stopped log with records becomes the next free "gps%04d.log" (0001 to 9999). At most 100 logs stay in the
-// folder: storing one more removes the oldest log that is not marked kept. A temporary file left behind by a
-// log that was never stopped is stored, or removed when it holds no fix, when the log folder is next opened.
+// folder: storing one more removes the oldest log that is not marked kept, once the new one is in place.
+//
+// A temporary file left behind by a log that was never stopped (a kill, a power cut) is stored when the log
+// folder is next opened, but only when it is a file of its own (never through a symbolic link) that begins
+// with this program's header: a copy of its header and its whole records, up to the record limit, becomes
+// the next numbered log. Whatever else holds the name is removed (a link as a link, never what it points
+// to), or, when it cannot be (a read-only file, a folder with files in it), moved aside as "_gps0001.old"
+// and up, which no scan or log takes, so that it never stops the next logs. No file of the folder is
+// opened through a link.
 //
 // A log whose file refuses a write (a full medium) records no further fix; when it is stored it is cut back
 // to its header and the whole records before the failure, so that a kept log never ends in a piece of one.
@@ -19,6 +26,7 @@
 #include "platform/files/cfile.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CCommonServices;
@@ -89,9 +97,24 @@ private:
     CString NumberedPath(int n) const;
     // The list newest first.
     void SortLogs();
-    // A temporary file that a log left behind when the program ended without stopping it (a kill, a power
-    // cut): with whole records it becomes the next numbered log, cut back to them; without it is removed.
+    // Whether one more log may be listed; oldest is the entry that must then make room, or -1 when the list
+    // is not full. False when it is full and every log is kept.
+    bool FindRoom(int* oldest) const;
+    // Moves the file at path to the first free numbered name; that number, or 0 when none takes it.
+    int MoveToFreeNumber(const CString& path);
+    // A temporary file that a log left behind when the program ended without stopping it: stored when it is
+    // the program's own, else cleared away (gps_log_leftover.cpp).
     void RecoverTempLog();
+    // The header and the whole records, at most the record limit, of the left log at path, when it is a
+    // file of its own that begins with the program's header and holds a record.
+    bool ReadLeftLog(const CString& path, std::string* log) const;
+    // Writes the bytes of a left log through the copy file and stores them as the next numbered log; false
+    // when there is no room for it or the copy cannot be written.
+    bool StoreLeftLog(const std::string& log);
+    // Clears a name of the folder: removes what holds it, or moves that aside. False when it stays.
+    bool FreeName(const CString& path) const;
+    // The name a left log is copied to before it takes its number.
+    CString CopyPath() const { return m_Folder + u"_gps.new"; }
 
     // The services the log was made with; the log itself needs none of them yet.
     [[maybe_unused]] CCommonServices* m_Common;

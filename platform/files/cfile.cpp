@@ -101,8 +101,9 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     DWORD creation = OPEN_EXISTING;
     if (openFlags & modeCreate)
         creation = (openFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+    const DWORD osFlags = (openFlags & osNoFollowLink) ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
     m_hFile = CreateFileW(m_strFileName, AccessOf(openFlags), ShareModeOf(openFlags), nullptr, creation,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+                          FILE_ATTRIBUTE_NORMAL | osFlags, nullptr);
     if (m_hFile != INVALID_HANDLE_VALUE)
         return TRUE;
     const DWORD osError = GetLastError();

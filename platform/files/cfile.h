@@ -35,6 +35,9 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // The name is opened only when it is no symbolic link (FILE_FLAG_OPEN_REPARSE_POINT): a link is
+        // refused, so nothing outside the folder is read, written or cut through it.
+        osNoFollowLink = 0x100000,
     };
     enum SeekPosition : UINT { begin = 0x0, current = 0x1, end = 0x2 };
 

@@ -32,7 +32,7 @@ DeviceNameOpener SetDeviceNameOpener(DeviceNameOpener opener) {
 }
 
 HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES /*security*/,
-                   DWORD creation, DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
+                   DWORD creation, DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
     const std::u16string_view path(name ? name : u"", TextLength(name));
     if (IsDeviceName(path)) {
         DeviceNameOpener opener;
@@ -42,7 +42,8 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
         }
         return opener ? opener(path, access, share, creation) : OpenSerialPort(path, access, share, creation);
     }
-    auto file = CHostFile::Open(path, {access, share, creation, false});
+    auto file = CHostFile::Open(
+        path, {access, share, creation, false, (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0});
     if (!file)
         return INVALID_HANDLE_VALUE;
     const DWORD openResult = GetLastError();

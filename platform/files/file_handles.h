@@ -28,6 +28,11 @@ constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;
 constexpr DWORD FILE_END = 2;
 
+// CreateFile's flag for the name itself rather than what a link by that name points to. A symbolic link is
+// no file that can be opened here, so such an open of a link is refused (ERROR_ACCESS_DENIED): the link is
+// never followed, and what it points to is neither read, nor written, nor cut.
+constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
+
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 

@@ -162,7 +162,7 @@ std::shared_ptr<CHostFile> CHostFile::Open(std::u16string_view devicePath, const
         return nullptr;
     int flags = (wantsRead && wantsWrite) ? O_RDWR : wantsWrite ? O_WRONLY : O_RDONLY;
     // Not blocking keeps a FIFO from stalling the open; it is refused below.
-    flags |= O_CLOEXEC | O_NONBLOCK | (request.append ? O_APPEND : 0);
+    flags |= O_CLOEXEC | O_NONBLOCK | (request.append ? O_APPEND : 0) | (request.noFollow ? O_NOFOLLOW : 0);
 
     CHostDescriptor fd;
     bool created = false;
@@ -184,6 +184,9 @@ std::shared_ptr<CHostFile> CHostFile::Open(std::u16string_view devicePath, const
         const int error = errno;
         if (error == ENOENT)
             return Fail(path.MissingError() ? path.MissingError() : ERROR_FILE_NOT_FOUND);
+        // The name is a link that the open may not follow: refused as a folder is.
+        if (error == ELOOP && request.noFollow)
+            return Fail(ERROR_ACCESS_DENIED);
         return Fail(Win32ErrorFromErrno(error));
     }
 

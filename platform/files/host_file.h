@@ -68,6 +68,9 @@ public:
         DWORD share = 0;
         DWORD creation = OPEN_EXISTING;
         bool append = false; // every write goes to the end of the file
+        // The path's last part is taken as it is: a symbolic link by that name is refused
+        // (ERROR_ACCESS_DENIED), never followed to what it points to.
+        bool noFollow = false;
     };
 
     // Opens a device path. On failure answers null with the last error set; on success the last error is

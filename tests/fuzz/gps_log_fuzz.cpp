@@ -32,8 +32,15 @@ std::vector<std::string> FuzzSeeds() {
     bad.records.clear();
     GpsLogDesc late = Sample();
     late.time = "20400301083000";
-    return {GpsLogBytes(Sample()), GpsLogBytes(utc), GpsLogBytes(bad), GpsLogBytes(Sample()).substr(0, 40),
-            GpsLogBytes(late) + "cut"};
+    // As a kill leaves the running log: no title, a piece of a record behind the whole ones.
+    GpsLogDesc running = Sample();
+    running.title.clear();
+    GpsLogDesc undated = running;
+    undated.time = "00000000-1-1-1";
+    return {GpsLogBytes(Sample()),     GpsLogBytes(utc),
+            GpsLogBytes(bad),          GpsLogBytes(Sample()).substr(0, 40),
+            GpsLogBytes(late) + "cut", GpsLogBytes(running) + "piece",
+            GpsLogBytes(undated)};
 }
 
 void FuzzOne(std::string_view bytes) {

@@ -263,17 +263,19 @@ TEST_F(GpsLogTest, TheHundredAndFirstLogEvictsTheOldestUnkeptLog) {
         log.AddRecord(JapanTimeOfFields({2026, 2, day, 12, 0, 0}).value(), 35.0, 139.0, 1.0, 1.0, 4, 1.0);
         log.StopLog(1);
     };
-    // gps0100 is the oldest but kept: gps0099 goes, and the new log takes its number.
+    // gps0100 is the oldest but kept: gps0099 goes, once the new log is in place under the first free number.
     store(1);
     EXPECT_EQ(log.GetLogCount(), 100);
     EXPECT_TRUE(Exists(u"gps0100.log"));
-    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0099.log")).title, "gps0099");
-    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0099.log")).time, "20260201120000");
-    // The next one removes the next oldest (gps0098), never the log just stored.
+    EXPECT_FALSE(Exists(u"gps0099.log"));
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0101.log")).title, "gps0101");
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0101.log")).time, "20260201120000");
+    // The next one takes the number freed and removes the next oldest (gps0098), never the log just stored.
     store(2);
     EXPECT_EQ(log.GetLogCount(), 100);
-    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0099.log")).time, "20260201120000");
-    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0098.log")).time, "20260202120000");
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0101.log")).time, "20260201120000");
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0099.log")).time, "20260202120000");
+    EXPECT_FALSE(Exists(u"gps0098.log"));
     EXPECT_TRUE(Exists(u"gps0097.log"));
     EXPECT_EQ(log.GetLog(0).time, JapanTimeOfFields({2026, 2, 2, 12, 0, 0}).value());
 

@@ -3,8 +3,11 @@
 #include "tests/fixtures/temp_device.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 TEST(CFileTest, CreateWriteReadAndSeek) {
     CTempDevice device;
@@ -131,4 +134,51 @@ TEST(CFileTest, StatusRenameAndRemoveByName) {
     ASSERT_TRUE(open.GetStatus(status));
     EXPECT_EQ(status.m_size, 1u);
     EXPECT_GT(status.m_mtime.GetTime(), 0);
+}
+
+TEST(CFileTest, AnOpenThatFollowsNoLinkLeavesWhatALinkPointsToAlone) {
+    CTempDevice device;
+    namespace fs = std::filesystem;
+    // A file outside the device, and links to it, to a FIFO and to nowhere, in a folder of the device.
+    const fs::path outside = device.Base() / "outside.bin";
+    std::ofstream(outside, std::ios::binary) << "outside";
+    device.WriteFile(u"\\logs\\plain.bin", "plain");
+    const fs::path logs = device.Root() / "logs";
+    fs::create_symlink(outside, logs / "link.bin");
+    fs::create_symlink(logs / "missing.bin", logs / "dangling.bin");
+    ASSERT_EQ(mkfifo((device.Base() / "fifo").c_str(), 0644), 0);
+    fs::create_symlink(device.Base() / "fifo", logs / "fifo.bin");
+    const struct {
+        const char16_t* name;
+        UINT mode;
+        bool opens;
+    } cases[] = {
+        {u"\\logs\\plain.bin", CFile::modeRead, true},
+        {u"\\logs\\plain.bin", CFile::modeReadWrite, true},
+        {u"\\logs\\new.bin", CFile::modeCreate | CFile::modeWrite, true},
+        {u"\\logs\\link.bin", CFile::modeRead, false},
+        {u"\\logs\\link.bin", CFile::modeReadWrite, false},
+        {u"\\logs\\link.bin", CFile::modeCreate | CFile::modeWrite, false},
+        {u"\\logs\\LINK.BIN", CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite, false},
+        {u"\\logs\\dangling.bin", CFile::modeCreate | CFile::modeWrite, false},
+        {u"\\logs\\fifo.bin", CFile::modeRead, false},
+    };
+    for (const auto& c : cases) {
+        const std::u16string name(c.name);
+        SCOPED_TRACE(std::string(name.begin(), name.end()) + " mode " + std::to_string(c.mode));
+        CFile file;
+        CFileException error;
+        EXPECT_EQ(file.Open(c.name, c.mode | CFile::typeBinary | CFile::osNoFollowLink, &error) != FALSE,
+                  c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(error.m_lOsError, static_cast<LONG>(ERROR_ACCESS_DENIED));
+        }
+    }
+    EXPECT_EQ(CTempDevice::ReadHostFile(outside), "outside");
+    EXPECT_FALSE(fs::exists(logs / "missing.bin"));
+    EXPECT_TRUE(fs::is_symlink(logs / "link.bin"));
+    // Without the flag the link is followed, as the device's own opens are.
+    CFile followed(u"\\logs\\link.bin", CFile::modeRead | CFile::typeBinary);
+    char bytes[8] = {};
+    EXPECT_EQ(followed.Read(bytes, sizeof bytes), 7u);
 }
