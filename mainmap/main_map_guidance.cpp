@@ -6,6 +6,7 @@
 // The resume marker END_NAVI_PROCESSING is "YES" while real guidance runs and "NO" once it has really ended,
 // so that a power loss at any moment of guidance offers to resume it at the next start.
 #include "common/config_file.h"
+#include "common/safe_file_save.h"
 #include "mainmap/dlg_main_map.h"
 #include "platform/files/file_system.h"
 #include "skin/skin_button.h"
@@ -116,7 +117,7 @@ void CDlgMainMap::SaveGuidedRoute(const CString& name) {
     // and way points: a route whose points the flash did not take, or that it did not take itself, must
     // leave no earlier route to be resumed towards the earlier points, nor the new route towards them.
     if (!m_RoutePointsStored || m_Engine->SaveRoute(path) != 1)
-        DeleteFile(path);
+        DeleteWithTemporaryTwin(path);
 }
 
 void CDlgMainMap::OnStartNavi() {

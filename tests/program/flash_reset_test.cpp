@@ -6,6 +6,7 @@
 #include "common/file_scrambler.h"
 #include "platform/files/file_fault_injection.h"
 #include "points/dlg_regist_point.h"
+#include "skin/skin_button.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/program/program_run.h"
 #include "tools/writers/config_file_writer.h"
@@ -67,6 +68,13 @@ protected:
                            std::string(points.begin(), points.end()));
     }
     static std::string StoredCopy() { return CDeviceFiles::ReadHostFile(Working("SYSCONFIG.DAT")); }
+    // A walking route of the user's, with the twin that an interrupted save of it left beside it.
+    static void KeepTheUsersWalkingRoute() {
+        const LeBytes route = SavedRouteBytes(SampleSavedRoute());
+        for (const char16_t* name : {u"LastRouteWalkData.dat", u"LastRouteWalkData.dat_tmp"})
+            Device().WriteFile(std::u16string(kProgramWorkingFolder) + name,
+                               std::string(route.begin(), route.end()));
+    }
 
     // From the map: the menu, the settings, the reset and its OK; the program starts over, from the splash
     // straight to the main map.
@@ -148,8 +156,10 @@ TEST_F(FlashResetTest, AResetOnAReadOnlyFlashSaysSoAndOffersNothingOfWhatItWasTo
     StoreTheUsersSettings();
     KilledWhileGuiding();
     RegisterTheUsersPoint();
+    KeepTheUsersWalkingRoute();
     const std::string stored = StoredCopy();
     int offered = -1;
+    int walkingRoute = -1;
     Seen seen;
     std::vector<PointListItem> points;
     {
@@ -165,6 +175,13 @@ TEST_F(FlashResetTest, AResetOnAReadOnlyFlashSaysSoAndOffersNothingOfWhatItWasTo
         Read(seen);
         fe->Shot(Picture("read_only_flash_reset_notice.png"));
         fe->Wait(3500);
+        // The walk button shows the last walking route: the user's went with the reset.
+        fe->Then([&] {
+            ASSERT_NE(MainMap(), nullptr);
+            CDlgMainMap::OnClickWalkOn(MainMap(), 0, 0, 0, -1, MainMap()->m_SkinBtnWalkOn);
+            walkingRoute = View()->GetEngine()->GetRoutePointCount();
+        });
+        fe->Shot(Picture("read_only_flash_reset_walk.png"));
         OpenThePointList(points);
         fe->Shot(Picture("read_only_flash_reset_points.png"));
         Tap(kBack);
@@ -182,6 +199,7 @@ TEST_F(FlashResetTest, AResetOnAReadOnlyFlashSaysSoAndOffersNothingOfWhatItWasTo
     EXPECT_EQ(seen.night, 0);
     ASSERT_FALSE(points.empty());
     EXPECT_EQ(std::u16string(points[0].name.View()), u"自宅") << "the factory's points";
+    EXPECT_EQ(walkingRoute, 0) << "the user's walking route shown after the reset";
     EXPECT_EQ(StoredCopy(), stored);
 }
 
