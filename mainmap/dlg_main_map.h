@@ -223,8 +223,8 @@ public:
 
     // The orderly end of the map: settings saved and backed up, then WM_CLOSE with m_Closing set.
     void CloseMainMap();
-    // Copies the working settings file to its scrambled stored copy.
-    void BackupSettings();
+    // Copies the working settings file to its scrambled stored copy; false when the copy failed.
+    bool BackupSettings();
     void EndPopupInput();
 
     // ---- Settings (main_map_settings.cpp)
@@ -1118,7 +1118,8 @@ private:
     void BeginRequest();
     // Guidance control's steps (main_map_guidance.cpp): the vehicle redrawn at the next update in a state.
     void EnterNaviState(int state);
-    // The end of real guidance, written and kept: the resume marker "NO".
+    // The end of real guidance, written and kept: the resume marker "NO". Where the flash does not take it,
+    // the saved route that a restart would resume goes instead; where even that fails, the user is told.
     void WriteGuidanceEnded();
     void ShowDemoButtons(bool show);
     // Demonstration and walking steps (main_map_demo.cpp): the map centred on the first entry of a point file

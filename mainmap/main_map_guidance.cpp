@@ -216,10 +216,15 @@ void CDlgMainMap::ResetToTracking() {
 }
 
 void CDlgMainMap::WriteGuidanceEnded() {
-    if (CConfigFile* config = Config())
+    CConfigFile* config = Config();
+    if (config)
         config->SetString(u"END_NAVI_PROCESSING", u"NO");
-    SaveSettings();
-    BackupSettings();
+    const bool saved = config && config->Save() == 1;
+    const bool backedUp = BackupSettings();
+    // A flash too full for the settings keeps the marker "YES" of the guidance: the next start would offer
+    // it again. Removing the route it would resume needs no room.
+    if ((!saved || !backedUp) && !DeleteWithTemporaryTwin(m_Common->GetTmpPath() + kLastRoute))
+        TellUnsaved(CCommonServices::UnsavedKind::Settings);
 }
 
 // ---- The buttons
