@@ -560,6 +560,8 @@ public:
     int m_ZoomRouteShapeCount = 0;
     // ---- Route points (main_map_route_points.cpp)
     // Move the last entry of the file to the point with the road type as memo; FALSE without an entry.
+    // Every way of setting the goal moves or adds its entry through SetGoalPoint or AddGoalFlag, which end
+    // the guidance that a restart would resume (EndResumableGuidance).
     BOOL SetGoalPoint(const MapPoint* point, int roadType);
     BOOL SetStartPoint(const MapPoint* point, int roadType);
     BOOL SetWayPoint(const MapPoint* point, int index);
@@ -1121,6 +1123,10 @@ private:
     // The end of real guidance, written and kept: the resume marker "NO". Where the flash does not take it,
     // the saved route that a restart would resume goes instead; where even that fails, the user is told.
     void WriteGuidanceEnded();
+    // A new goal: the guidance that a restart would resume leads to the goal it was searched for, so it ends
+    // (its saved route removed, the resume marker "NO") and no restart leads to a goal the map no longer
+    // names. Nothing while no guidance is to be resumed.
+    void EndResumableGuidance();
     void ShowDemoButtons(bool show);
     // Demonstration and walking steps (main_map_demo.cpp): the map centred on the first entry of a point file
     // and shown again in the current layout.

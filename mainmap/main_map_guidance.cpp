@@ -227,6 +227,16 @@ void CDlgMainMap::WriteGuidanceEnded() {
         TellUnsaved(CCommonServices::UnsavedKind::Settings);
 }
 
+void CDlgMainMap::EndResumableGuidance() {
+    const CConfigFile* config = Config();
+    if (!config || config->GetString(u"END_NAVI_PROCESSING") != CString(u"YES"))
+        return;
+    // The route goes whatever the marker does: guidance that goes on in this run (the goal flag dragged while
+    // the map looks elsewhere) may write "YES" again, and must not lead a restart to the old goal.
+    DeleteWithTemporaryTwin(m_Common->GetTmpPath() + kLastRoute);
+    WriteGuidanceEnded();
+}
+
 // ---- The buttons
 
 void CDlgMainMap::OnNowPos() {

@@ -79,6 +79,8 @@ BOOL CDlgMainMap::AddFlagEntry(CPointFile* file, int* count, const MapPoint* poi
 }
 
 BOOL CDlgMainMap::SetGoalPoint(const MapPoint* point, int roadType) {
+    if (m_GoalPoint)
+        EndResumableGuidance();
     return MoveLastEntry(m_GoalPoint.get(), m_GoalPointCount, point, roadType);
 }
 
@@ -106,6 +108,8 @@ BOOL CDlgMainMap::GetWayPoint(int index, MapPoint* out) {
 }
 
 BOOL CDlgMainMap::AddGoalFlag(const MapPoint* point, const CString& icon, const CString& mask, int roadType) {
+    if (m_GoalPoint)
+        EndResumableGuidance();
     return AddFlagEntry(m_GoalPoint.get(), &m_GoalPointCount, point, icon, mask, u"GOAL", roadType);
 }
 
