@@ -1104,8 +1104,13 @@ private:
     // Tells the user, the first time in the run, that a save of the kind failed: at once, or when the map
     // shows again and no other timed notice is up.
     void TellUnsaved(CCommonServices::UnsavedKind kind);
-    // Shows the next notice that waits, one at a time, each closing by itself (main_map_timers.cpp).
+    // Shows the next notice that waits, one at a time, each closing by itself (main_map_timers.cpp). The
+    // notice comes unasked, over whatever the user is doing: it stands where it covers none of the controls
+    // that take taps, and a tap passes through it, so it never takes a tap meant for the screen.
     void ShowWaitingNotice();
+    // Where a notice covers none of the controls that take taps, nearest the middle of the screen; the
+    // middle when no place is free.
+    CRect NoticePlace() const;
     // Saves the route that guidance follows, for a restart to resume, only when the goal, start and way
     // points it was searched for stand on the flash; otherwise, or when the route's save fails, removes the
     // route saved before, so that a restart never resumes towards points other than its own.

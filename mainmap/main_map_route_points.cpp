@@ -304,8 +304,10 @@ void CDlgMainMap::OnSetGoal() {
         ShowRoadQuestion(u"目的地");
         return;
     }
-    SetGoal(POINT_ROAD_ANY);
+    // The pop-up first, as after the toll-road question: a notice that setting the goal shows (a history
+    // entry the flash did not take) finds its place beside the pop-up's controls.
     HandOverToRouteCondition();
+    SetGoal(POINT_ROAD_ANY);
 }
 
 void CDlgMainMap::OnSetStart(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {
