@@ -50,9 +50,9 @@ public:
     // The log folder, as GetTmpPath does for the working folder.
     CString GetLogPath();
     void SetLogPath(CString path);
-    // The point list files that a factory reset could not replace by their factory copies (a full or
-    // read-only flash): each reads as its factory copy, as the reset would have made it, until a save
-    // replaces it. Cleared by the next reset.
+    // The files of the working folder that a factory reset could not remove or replace (a full or read-only
+    // flash): each reads as the reset would have left it (a point list file as its factory copy, a saved
+    // route as none) until a save replaces it. Cleared by the next reset.
     void KeepFactoryStandIn(const CString& path) { m_FactoryStandIns.push_back(path); }
     bool HasFactoryStandIn(const CString& path) const;
     void DropFactoryStandIn(const CString& path);

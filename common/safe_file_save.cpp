@@ -83,6 +83,18 @@ BOOL SaveBytesThroughTemporaryFile(const CString& path, const void* bytes, std::
         path, [bytes, count](const CString& temporary) { return WriteWholeFile(temporary, bytes, count); });
 }
 
+BOOL DeleteWithTemporaryTwin(const CString& path) {
+    if (path.IsEmpty())
+        return FALSE;
+    BOOL gone = TRUE;
+    for (const CString& file : {path, TemporaryPathOf(path)}) {
+        if (!DeleteFileW(file) && GetLastError() != ERROR_FILE_NOT_FOUND &&
+            GetLastError() != ERROR_PATH_NOT_FOUND)
+            gone = FALSE;
+    }
+    return gone;
+}
+
 BOOL ReplaceSharedFile(const CString& path, const void* bytes, std::size_t count) {
     if (path.IsEmpty())
         return FALSE;

@@ -35,6 +35,10 @@ BOOL SaveThroughTemporaryFile(const CString& path, const TemporaryFileWriter& wr
 // The same with a block of bytes as the new content.
 BOOL SaveBytesThroughTemporaryFile(const CString& path, const void* bytes, std::size_t count);
 
+// Removes a file saved that way together with its "_tmp" twin, so that no reader falls back to an older
+// content. TRUE when neither stands any more (one that was not there counts as removed).
+BOOL DeleteWithTemporaryTwin(const CString& path);
+
 // Puts new content in place of a file that other processes may write or read at the same moment (a file of
 // a program folder that several copies of the program use at once). The content goes to a temporary file
 // named for this process and is then moved into place whole: a reader finds the old file, for a moment

@@ -357,9 +357,11 @@ public:
     void SetCostTable(std::int32_t moveType, const std::int32_t entries[COST_TABLE_ENTRIES], double weight);
     // The factor on the cost of weighted links: 1 taken (0.0 < weight <= 1.5), else 0.
     std::int32_t SetRoadWeight(double weight);
-    // 1 written; 0 without route or when the file cannot be written.
+    // 1 written; 0 without route or when the file cannot be written. A written file is the user's again
+    // after a factory reset that could not remove it.
     std::int32_t SaveRoute(const CString& path);
-    // 1 loaded (the route is drawn again from its start), else 0.
+    // 1 loaded (the route is drawn again from its start), else 0. A file that a factory reset of this run
+    // could not remove reads as none (CNaviCommon::KeepFactoryStandIn).
     std::int32_t LoadRoute(const CString& path);
     // 1 when LoadRoute would load the file; the routes held stay as they are.
     std::int32_t CanLoadRoute(const CString& path) const;

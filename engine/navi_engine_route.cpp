@@ -1,5 +1,6 @@
 // The route engine's searches, route queries and route following, as the engine passes them on. A search
 // gives memory back first and opens the road network; a new route is drawn again from its start.
+#include "common/navi_common.h"
 #include "engine/navi_engine.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
@@ -205,10 +206,17 @@ std::int32_t CNaviEngine::SetRoadWeight(double weight) {
 }
 
 std::int32_t CNaviEngine::SaveRoute(const CString& path) {
-    return m_pRouteEngine->SaveRoute(path);
+    const std::int32_t saved = m_pRouteEngine->SaveRoute(path);
+    if (saved == 1 && m_pCommon != nullptr) {
+        m_pCommon->DropFactoryStandIn(path);
+    }
+    return saved;
 }
 
 std::int32_t CNaviEngine::LoadRoute(const CString& path) {
+    if (m_pCommon != nullptr && m_pCommon->HasFactoryStandIn(path)) {
+        return 0;
+    }
     const std::int32_t loaded = m_pRouteEngine->LoadRoute(path);
     if (loaded == 1) {
         ResetRoutePosition();
@@ -217,6 +225,9 @@ std::int32_t CNaviEngine::LoadRoute(const CString& path) {
 }
 
 std::int32_t CNaviEngine::CanLoadRoute(const CString& path) const {
+    if (m_pCommon != nullptr && m_pCommon->HasFactoryStandIn(path)) {
+        return 0;
+    }
     return m_pRouteEngine->CanLoadRoute(path);
 }
 

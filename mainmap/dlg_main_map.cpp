@@ -332,10 +332,10 @@ void CDlgMainMap::CloseMainMap() {
     SendMessage(WM_CLOSE);
 }
 
-void CDlgMainMap::BackupSettings() {
+bool CDlgMainMap::BackupSettings() {
     const CString folder = m_Common->GetTmpPath();
     CFileScrambler scrambler;
-    scrambler.CopyScrambled(folder + u"CONFIG.DAT", folder + u"SYS" + u"CONFIG.DAT");
+    return scrambler.CopyScrambled(folder + u"CONFIG.DAT", folder + u"SYS" + u"CONFIG.DAT") == 1;
 }
 
 void CDlgMainMap::EndPopupInput() {

@@ -223,8 +223,8 @@ public:
 
     // The orderly end of the map: settings saved and backed up, then WM_CLOSE with m_Closing set.
     void CloseMainMap();
-    // Copies the working settings file to its scrambled stored copy.
-    void BackupSettings();
+    // Copies the working settings file to its scrambled stored copy; false when the copy failed.
+    bool BackupSettings();
     void EndPopupInput();
 
     // ---- Settings (main_map_settings.cpp)
@@ -560,6 +560,8 @@ public:
     int m_ZoomRouteShapeCount = 0;
     // ---- Route points (main_map_route_points.cpp)
     // Move the last entry of the file to the point with the road type as memo; FALSE without an entry.
+    // Every way of setting the goal moves or adds its entry through SetGoalPoint or AddGoalFlag, which end
+    // the guidance that a restart would resume (EndResumableGuidance).
     BOOL SetGoalPoint(const MapPoint* point, int roadType);
     BOOL SetStartPoint(const MapPoint* point, int roadType);
     BOOL SetWayPoint(const MapPoint* point, int index);
@@ -1102,8 +1104,13 @@ private:
     // Tells the user, the first time in the run, that a save of the kind failed: at once, or when the map
     // shows again and no other timed notice is up.
     void TellUnsaved(CCommonServices::UnsavedKind kind);
-    // Shows the next notice that waits, one at a time, each closing by itself (main_map_timers.cpp).
+    // Shows the next notice that waits, one at a time, each closing by itself (main_map_timers.cpp). The
+    // notice comes unasked, over whatever the user is doing: it stands where it covers none of the controls
+    // that take taps, and a tap passes through it, so it never takes a tap meant for the screen.
     void ShowWaitingNotice();
+    // Where a notice covers none of the controls that take taps, nearest the middle of the screen; the
+    // middle when no place is free.
+    CRect NoticePlace() const;
     // Saves the route that guidance follows, for a restart to resume, only when the goal, start and way
     // points it was searched for stand on the flash; otherwise, or when the route's save fails, removes the
     // route saved before, so that a restart never resumes towards points other than its own.
@@ -1118,8 +1125,13 @@ private:
     void BeginRequest();
     // Guidance control's steps (main_map_guidance.cpp): the vehicle redrawn at the next update in a state.
     void EnterNaviState(int state);
-    // The end of real guidance, written and kept: the resume marker "NO".
+    // The end of real guidance, written and kept: the resume marker "NO". Where the flash does not take it,
+    // the saved route that a restart would resume goes instead; where even that fails, the user is told.
     void WriteGuidanceEnded();
+    // A new goal: the guidance that a restart would resume leads to the goal it was searched for, so it ends
+    // (its saved route removed, the resume marker "NO") and no restart leads to a goal the map no longer
+    // names. Nothing while no guidance is to be resumed.
+    void EndResumableGuidance();
     void ShowDemoButtons(bool show);
     // Demonstration and walking steps (main_map_demo.cpp): the map centred on the first entry of a point file
     // and shown again in the current layout.

@@ -6,6 +6,7 @@
 // The resume marker END_NAVI_PROCESSING is "YES" while real guidance runs and "NO" once it has really ended,
 // so that a power loss at any moment of guidance offers to resume it at the next start.
 #include "common/config_file.h"
+#include "common/safe_file_save.h"
 #include "mainmap/dlg_main_map.h"
 #include "platform/files/file_system.h"
 #include "skin/skin_button.h"
@@ -116,7 +117,7 @@ void CDlgMainMap::SaveGuidedRoute(const CString& name) {
     // and way points: a route whose points the flash did not take, or that it did not take itself, must
     // leave no earlier route to be resumed towards the earlier points, nor the new route towards them.
     if (!m_RoutePointsStored || m_Engine->SaveRoute(path) != 1)
-        DeleteFile(path);
+        DeleteWithTemporaryTwin(path);
 }
 
 void CDlgMainMap::OnStartNavi() {
@@ -215,10 +216,25 @@ void CDlgMainMap::ResetToTracking() {
 }
 
 void CDlgMainMap::WriteGuidanceEnded() {
-    if (CConfigFile* config = Config())
+    CConfigFile* config = Config();
+    if (config)
         config->SetString(u"END_NAVI_PROCESSING", u"NO");
-    SaveSettings();
-    BackupSettings();
+    const bool saved = config && config->Save() == 1;
+    const bool backedUp = BackupSettings();
+    // A flash too full for the settings keeps the marker "YES" of the guidance: the next start would offer
+    // it again. Removing the route it would resume needs no room.
+    if ((!saved || !backedUp) && !DeleteWithTemporaryTwin(m_Common->GetTmpPath() + kLastRoute))
+        TellUnsaved(CCommonServices::UnsavedKind::Settings);
+}
+
+void CDlgMainMap::EndResumableGuidance() {
+    const CConfigFile* config = Config();
+    if (!config || config->GetString(u"END_NAVI_PROCESSING") != CString(u"YES"))
+        return;
+    // The route goes whatever the marker does: guidance that goes on in this run (the goal flag dragged while
+    // the map looks elsewhere) may write "YES" again, and must not lead a restart to the old goal.
+    DeleteWithTemporaryTwin(m_Common->GetTmpPath() + kLastRoute);
+    WriteGuidanceEnded();
 }
 
 // ---- The buttons

@@ -3,7 +3,6 @@
 // with each end code. Also the buttons that open and close the navigation menu column and the one-seg button.
 #include "app/dlg_gps_info.h"
 #include "app/dlg_main_menu.h"
-#include "common/config_file.h"
 #include "mainmap/dlg_main_map.h"
 #include "points/dlg_regist_point.h"
 #include "skin/search_end_codes.h"
@@ -79,12 +78,9 @@ void CDlgMainMap::OnMenu() {
         SaveScreenSettings(settings);
     if (result != SEARCH_END_QUIT)
         RepaintChanged();
-    if (result == SEARCH_END_CURRENT_POSITION) {
-        // No guidance to resume after a restart.
-        if (CConfigFile* config = Config())
-            config->SetString(u"END_NAVI_PROCESSING", u"NO");
-        SaveSettings();
-    }
+    // No guidance to resume after a restart.
+    if (result == SEARCH_END_CURRENT_POSITION)
+        WriteGuidanceEnded();
     const int settingsChanged = LoadSettings();
     BackupSettings();
     // What the flash did not take of the history is gone with the reload.

@@ -79,6 +79,8 @@ BOOL CDlgMainMap::AddFlagEntry(CPointFile* file, int* count, const MapPoint* poi
 }
 
 BOOL CDlgMainMap::SetGoalPoint(const MapPoint* point, int roadType) {
+    if (m_GoalPoint)
+        EndResumableGuidance();
     return MoveLastEntry(m_GoalPoint.get(), m_GoalPointCount, point, roadType);
 }
 
@@ -106,6 +108,8 @@ BOOL CDlgMainMap::GetWayPoint(int index, MapPoint* out) {
 }
 
 BOOL CDlgMainMap::AddGoalFlag(const MapPoint* point, const CString& icon, const CString& mask, int roadType) {
+    if (m_GoalPoint)
+        EndResumableGuidance();
     return AddFlagEntry(m_GoalPoint.get(), &m_GoalPointCount, point, icon, mask, u"GOAL", roadType);
 }
 
@@ -300,8 +304,10 @@ void CDlgMainMap::OnSetGoal() {
         ShowRoadQuestion(u"目的地");
         return;
     }
-    SetGoal(POINT_ROAD_ANY);
+    // The pop-up first, as after the toll-road question: a notice that setting the goal shows (a history
+    // entry the flash did not take) finds its place beside the pop-up's controls.
     HandOverToRouteCondition();
+    SetGoal(POINT_ROAD_ANY);
 }
 
 void CDlgMainMap::OnSetStart(CWnd* owner, WPARAM, int, int, int, CSkinControl*) {

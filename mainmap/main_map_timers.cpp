@@ -7,12 +7,22 @@
 #include "skin/skin_image.h"
 #include "skin/skin_picture.h"
 #include "skin/skin_progress_bar.h"
+#include "skin/skin_text.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr int kWaitFrames = 11;
-// How long a notice of a save that the flash did not take stays up.
+// How long a notice of a save that the flash did not take stays up, and its size: narrowed down to the
+// narrowest that still holds each line of its texts where the usual width finds no free place.
 constexpr int kNoticeMs = 3000;
+constexpr int kNoticeWidth = 400;
+constexpr int kNoticeNarrowest = 320;
+constexpr int kNoticeHeight = 150;
+// The step of the places and widths a notice is tried at.
+constexpr int kNoticeStep = 4;
 
 } // namespace
 
@@ -153,11 +163,82 @@ void CDlgMainMap::ShowWaitingNotice() {
         ++kind;
     m_WaitingNotices &= ~(1u << kind);
     const bool japanese = m_Common->GetLanguage() == 0;
-    ShowTimedPopup(400, 150, japanese ? u"確認" : u"Confirmation",
-                   japanese ? kNotices[kind].japanese : kNotices[kind].english, CString(), CString(),
-                   CString(), nullptr, CString(), CString(), CString(), nullptr, CString(), CString(),
-                   CString(), nullptr, SkinPath(u"img_dialog_frame2.bmp"), CString(), TRUE, kNoticeMs);
+    Guard([&] {
+        SetTimer(POPUP_CLOSE_TIMER_ID, kNoticeMs);
+        const CRect place = NoticePlace();
+        CSkinControl* const barrier = m_Canvas->GetInputBarrier();
+        ShowConfirmPopupAt(
+            place.left, place.top, place.Width(), place.Height(), japanese ? u"確認" : u"Confirmation",
+            japanese ? kNotices[kind].japanese : kNotices[kind].english, SkinPopupButton{}, SkinPopupButton{},
+            SkinPopupButton{}, SkinPath(u"img_dialog_frame2.bmp"), CString(), 0x11);
+        // The notice has no button: a tap goes to the screen as if it were not there. The pop-up's own
+        // barrier goes, and its pictures take no tap (a pop-up with buttons sets its barrier again, beneath
+        // which they lie).
+        m_Canvas->SetInputBarrier(barrier);
+        for (CSkinControl* part : {static_cast<CSkinControl*>(m_SkinPicPopupFrame),
+                                   static_cast<CSkinControl*>(m_SkinPicPopupTitle),
+                                   static_cast<CSkinControl*>(m_SkinTextPopupMessage)})
+            part->SetTouchEnabled(FALSE);
+        m_TimedPopupShown = 1;
+        m_TimedPopupTimed = 1;
+    });
     RepaintChanged();
+}
+
+CRect CDlgMainMap::NoticePlace() const {
+    CRect window;
+    GetWindowRect(&window);
+    // What the notice must not cover: the controls that show and take taps, and what holds them (a panel,
+    // the information bar); the map beneath them all aside.
+    std::vector<CRect> tapped;
+    for (int i = 0; i < m_Canvas->GetControlCount(); ++i) {
+        const CSkinControl* control = m_Canvas->GetControl(i);
+        if (control != m_SkinMapImage && control->IsVisible() &&
+            (control->GetClickCallback() || control->GetPressCallback() || control->GetReleaseCallback()))
+            tapped.emplace_back(*control->GetRect());
+    }
+    std::vector<CRect> taken = tapped;
+    for (int i = 0; i < m_Canvas->GetControlCount(); ++i) {
+        const CSkinControl* control = m_Canvas->GetControl(i);
+        const CRect area(*control->GetRect());
+        const bool holds = std::any_of(tapped.begin(), tapped.end(), [&](const CRect& r) {
+            CRect common;
+            return common.IntersectRect(&area, &r) && common == r;
+        });
+        if (control != m_SkinMapImage && control->IsVisible() && holds)
+            taken.push_back(area);
+    }
+    const auto free = [&](const CRect& notice) {
+        return std::none_of(taken.begin(), taken.end(), [&](const CRect& r) {
+            CRect common;
+            return common.IntersectRect(&notice, &r) != FALSE;
+        });
+    };
+    // The usual place in the middle; else the widest notice that finds a free place, nearest the middle.
+    for (int width = kNoticeWidth; width >= kNoticeNarrowest; width -= kNoticeStep) {
+        const CPoint middle((window.Width() - width) / 2, (window.Height() - kNoticeHeight) / 2);
+        const CRect centred(middle, CSize(width, kNoticeHeight));
+        if (free(centred))
+            return centred;
+        CRect best;
+        long bestDistance = -1;
+        for (int y = 0; y + kNoticeHeight <= window.Height(); y += kNoticeStep) {
+            for (int x = 0; x + width <= window.Width(); x += kNoticeStep) {
+                const long dx = x - middle.x;
+                const long dy = y - middle.y;
+                const long distance = dx * dx + dy * dy;
+                const CRect place(CPoint(x, y), CSize(width, kNoticeHeight));
+                if ((bestDistance < 0 || distance < bestDistance) && free(place)) {
+                    best = place;
+                    bestDistance = distance;
+                }
+            }
+        }
+        if (bestDistance >= 0)
+            return best;
+    }
+    return CRect(CPoint((window.Width() - kNoticeWidth) / 2, (window.Height() - kNoticeHeight) / 2),
+                 CSize(kNoticeWidth, kNoticeHeight));
 }
 
 void CDlgMainMap::CloseTimedPopup() {

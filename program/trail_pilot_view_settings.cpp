@@ -122,10 +122,13 @@ void CTrailPilotView::TakeFactoryStateForTheRun() {
             CFileScrambler().CopyScrambled(working + kConfigName, working + StoredCopyName());
         }
     }
-    // The saved routes and the point lists that stayed are the user's: the routes go where the flash lets
-    // them, and the point lists read as the factory's until a save replaces them.
+    // The saved routes and the point lists that stayed are the user's: the routes go (each with its twin,
+    // which a load would fall back to) where the flash lets them and read as none where it does not, and
+    // the point lists read as the factory's until a save replaces them.
     for (const char16_t* route : {u"LastRouteData.dat", u"LastRouteWalkData.dat"}) {
-        DeleteFile(working + route);
+        if (!DeleteWithTemporaryTwin(working + route)) {
+            m_Common->KeepFactoryStandIn(working + route);
+        }
     }
     for (const char16_t* name : kPointFileNames) {
         m_Common->KeepFactoryStandIn(working + u"MARK\\" + name);

@@ -133,17 +133,38 @@ private:
     std::thread m_listener;
 };
 
+// The file the guard locks, opened; -1 with errno set when there is none to lock. A device root that takes
+// no file (mounted read only, or its folders without write permission) still runs a program that keeps its
+// one copy: a lock file that an earlier run made is locked through a read-only open, which writes nothing,
+// and without one the device root's folder itself is locked. Every start on one root takes the same one of
+// the two, since only the run that makes the lock file can change which. O_NOFOLLOW: a link planted in
+// place of the lock file never redirects the open elsewhere.
+int OpenGuardFile(const fs::path& folder, const std::string& stem) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const fs::path lockPath = folder / (stem + ".lock");
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        return fd;
+    }
+    // ENOENT: the guard's folder could not be made.
+    if (errno != EROFS && errno != EACCES && errno != EPERM && errno != ENOENT) {
+        return -1;
+    }
+    fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 || errno != ENOENT) {
+        return fd;
+    }
+    return open(folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 } // namespace
 
 HANDLE CreateInstanceMutex(LPCWSTR name) {
     NoteThreadReached();
     const fs::path folder = GuardFolder();
-    std::error_code error;
-    fs::create_directories(folder, error);
     const std::string stem = FileStem(name);
-    const fs::path lockPath = folder / (stem + ".lock");
-    // O_NOFOLLOW: a link planted in the device root never redirects the open elsewhere.
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = OpenGuardFile(folder, stem);
     if (fd < 0) {
         SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
         return nullptr;

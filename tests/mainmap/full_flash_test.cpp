@@ -8,12 +8,15 @@
 #include "platform/windows/window_api.h"
 #include "skin/search_end_codes.h"
 #include "skin/skin_button.h"
+#include "skin/skin_canvas.h"
+#include "skin/skin_image.h"
 #include "tests/mainmap/guided_drive_scene.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace main_map_test;
 
@@ -21,8 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the map's menu button lies.
+// Where the map's menu button lies, and the route-condition pop-up's buttons for ordinary roads and for the
+// guidance.
 constexpr POINT kMenuAt = {40, 450};
+constexpr POINT kConditionNormal = {538, 257};
+constexpr POINT kConditionGuidance = {607, 355};
 
 class FullFlashTest : public GuidedDriveScene {
 protected:
@@ -206,6 +212,67 @@ protected:
 };
 
 } // namespace
+
+namespace {
+
+// The notice that a goal's history entry was not kept comes as the route-condition pop-up opens: it stands
+// where it covers none of the pop-up's controls (nor any other that takes taps), and the user's taps on them
+// while it shows reach them: a route condition, then the guidance, whose search starts.
+class HistoryNoticeTest : public FullFlashNoticeTest {
+protected:
+    // The controls that show and take taps, the map and the notice's own aside, which the notice meets.
+    std::vector<std::string> Covered() const {
+        const RECT* notice = ((*m_Map).*PopupMessageAccess::kShown)->GetRect();
+        std::vector<std::string> covered;
+        for (int i = 0; i < m_Map->GetCanvas()->GetControlCount(); ++i) {
+            const CSkinControl* control = m_Map->GetCanvas()->GetControl(i);
+            const RECT* r = control->GetRect();
+            const bool tapped = control->GetClickCallback() || control->GetPressCallback();
+            const bool meets = r->left < notice->right && notice->left < r->right &&
+                               r->top < notice->bottom && notice->top < r->bottom;
+            if (control != m_Map->m_SkinMapImage && control->IsVisible() && tapped && meets)
+                covered.push_back("the control at " + std::to_string(r->left) + "," + std::to_string(r->top));
+        }
+        return covered;
+    }
+    void TapsReachThePopUp(int language, const std::string& picture) {
+        m_Common.SetLanguage(language);
+        std::unique_ptr<CReadOnlyFolderInjection> full;
+        Run([&] {
+            fe.Then([&] {
+                full = std::make_unique<CReadOnlyFolderInjection>(u"\\Storage Card\\tmp", ERROR_DISK_FULL);
+                g_ChosenPointName = u"青葉市役所";
+                SetGoalAt(kCityGoal);
+                ASSERT_EQ(m_Map->m_MapMode, MAP_MODE_ROUTE_CONDITION);
+                ASSERT_TRUE(PopupShown());
+                EXPECT_TRUE(Covered().empty()) << Covered().front();
+                Shot(picture.c_str());
+            });
+            fe.Tap(kConditionNormal.x, kConditionNormal.y);
+            fe.Then([&] {
+                EXPECT_TRUE(PopupShown()) << "the notice still shows";
+                EXPECT_EQ(m_Map->m_RouteKind, NAVI_COND_NORMAL);
+            });
+            fe.Tap(kConditionGuidance.x, kConditionGuidance.y);
+            fe.Then([&] {
+                EXPECT_NE(m_Map->m_MapMode, MAP_MODE_ROUTE_CONDITION)
+                    << "the guidance's search did not start";
+                m_Engine->CancelSearch();
+            });
+        });
+        full.reset();
+    }
+};
+
+} // namespace
+
+TEST_F(HistoryNoticeTest, TheHistoryNoticeBesideTheRouteConditionsLetsTheirTapsThroughInJapanese) {
+    TapsReachThePopUp(0, "not_saved_history_conditions_ja.png");
+}
+
+TEST_F(HistoryNoticeTest, TheHistoryNoticeBesideTheRouteConditionsLetsTheirTapsThroughInEnglish) {
+    TapsReachThePopUp(1, "not_saved_history_conditions_en.png");
+}
 
 TEST_F(FullFlashNoticeTest, AHistoryEntryAndASettingTheFlashDidNotTakeAreToldOnceInJapanese) {
     TellsOnce(0, {u"\n目的地履歴を\n保存できませんでした。", u"\n設定を\n保存できませんでした。"},

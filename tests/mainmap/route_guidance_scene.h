@@ -128,7 +128,8 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(s_Device->HostPath(u"\\Storage Card\\tmp\\MARK"), ignored);
         std::filesystem::create_directories(s_Device->HostPath(u"\\Storage Card\\tmp\\MARK"), ignored);
-        for (const char16_t* name : {u"LastRouteData.dat", u"LastRouteWalkData.dat"})
+        for (const char16_t* name : {u"LastRouteData.dat", u"LastRouteWalkData.dat", u"LastRouteData.dat_tmp",
+                                     u"LastRouteWalkData.dat_tmp"})
             std::filesystem::remove(s_Device->HostPath(std::u16string(u"\\Storage Card\\tmp\\") + name),
                                     ignored);
     }

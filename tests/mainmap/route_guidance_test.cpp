@@ -506,6 +506,34 @@ TEST_F(RouteGuidanceTest, AGuidanceWhoseGoalTheFlashDidNotTakeIsNeverResumedTowa
     ExpectNoResumeOfferAtTheNextStart();
 }
 
+// The same on foot, where an earlier walking route's last save was cut short and left only its twin: neither
+// the walking route's file nor its twin stays, and the walk button of the next start shows no route.
+TEST_F(RouteGuidanceTest, AWalkingGuidanceWhoseGoalTheFlashDidNotTakeLeavesNoEarlierWalkingRouteBehind) {
+    const LeBytes earlier = SavedRouteBytes(SampleSavedRoute());
+    s_Device->WriteFile(u"\\Storage Card\\tmp\\LastRouteWalkData.dat_tmp",
+                        std::string(earlier.begin(), earlier.end()));
+    Set(u"MOVE_TYPE", u"WALK");
+    std::unique_ptr<CReadOnlyFolderInjection> full;
+    Run([&] {
+        fe.Then([&] {
+            full = std::make_unique<CReadOnlyFolderInjection>(u"\\Storage Card\\tmp\\MARK", ERROR_DISK_FULL);
+            FindRoute();
+            StartGuidanceFromPanel();
+            EXPECT_EQ(m_Map->m_NaviState, NAVI_STATE_GUIDANCE);
+        });
+    });
+    full.reset();
+    EXPECT_FALSE(SavedRouteExists(u"LastRouteWalkData.dat"));
+    EXPECT_FALSE(SavedRouteExists(u"LastRouteWalkData.dat_tmp"));
+    Restart();
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap::OnClickWalkOn(m_Map.get(), 0, 0, 0, -1, m_Map->m_SkinBtnWalkOn);
+            EXPECT_EQ(m_Engine->GetRoutePointCount(), 0) << "an earlier walking route shown";
+        });
+    });
+}
+
 TEST_F(RouteGuidanceTest, ArrivalEndsGuidanceWithItsPrompts) {
     Run([&] {
         fe.Then([&] {

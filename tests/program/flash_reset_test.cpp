@@ -1,11 +1,13 @@
 // The factory reset from the settings screen on a flash that has filled up, and on one mounted read only, as
 // a user makes it: the settings and the offer to resume guidance that the user had night colours, sound off
-// and a declined guidance in, and what the program shows and stores after the reset.
+// and a declined guidance in, and what the program shows and stores after the reset. Also the offer to resume
+// a guidance that the program was killed in, declined on such a flash.
 #include "app/dlg_setting.h"
 #include "common/config_file.h"
 #include "common/file_scrambler.h"
 #include "platform/files/file_fault_injection.h"
 #include "points/dlg_regist_point.h"
+#include "skin/skin_button.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/program/program_run.h"
 #include "tools/writers/config_file_writer.h"
@@ -67,6 +69,20 @@ protected:
                            std::string(points.begin(), points.end()));
     }
     static std::string StoredCopy() { return CDeviceFiles::ReadHostFile(Working("SYSCONFIG.DAT")); }
+    // A walking route of the user's, with the twin that an interrupted save of it left beside it.
+    static void KeepTheUsersWalkingRoute() {
+        const LeBytes route = SavedRouteBytes(SampleSavedRoute());
+        for (const char16_t* name : {u"LastRouteWalkData.dat", u"LastRouteWalkData.dat_tmp"})
+            Device().WriteFile(std::u16string(kProgramWorkingFolder) + name,
+                               std::string(route.begin(), route.end()));
+    }
+    // Whether the resume offer stands on the map in front.
+    void ReadOffered(int& offered) {
+        fe->Then([&offered] {
+            ASSERT_NE(MainMap(), nullptr);
+            offered = MainMap()->m_NaviState == NAVI_STATE_NONE;
+        });
+    }
 
     // From the map: the menu, the settings, the reset and its OK; the program starts over, from the splash
     // straight to the main map.
@@ -148,8 +164,10 @@ TEST_F(FlashResetTest, AResetOnAReadOnlyFlashSaysSoAndOffersNothingOfWhatItWasTo
     StoreTheUsersSettings();
     KilledWhileGuiding();
     RegisterTheUsersPoint();
+    KeepTheUsersWalkingRoute();
     const std::string stored = StoredCopy();
     int offered = -1;
+    int walkingRoute = -1;
     Seen seen;
     std::vector<PointListItem> points;
     {
@@ -165,6 +183,13 @@ TEST_F(FlashResetTest, AResetOnAReadOnlyFlashSaysSoAndOffersNothingOfWhatItWasTo
         Read(seen);
         fe->Shot(Picture("read_only_flash_reset_notice.png"));
         fe->Wait(3500);
+        // The walk button shows the last walking route: the user's went with the reset.
+        fe->Then([&] {
+            ASSERT_NE(MainMap(), nullptr);
+            CDlgMainMap::OnClickWalkOn(MainMap(), 0, 0, 0, -1, MainMap()->m_SkinBtnWalkOn);
+            walkingRoute = View()->GetEngine()->GetRoutePointCount();
+        });
+        fe->Shot(Picture("read_only_flash_reset_walk.png"));
         OpenThePointList(points);
         fe->Shot(Picture("read_only_flash_reset_points.png"));
         Tap(kBack);
@@ -182,7 +207,64 @@ TEST_F(FlashResetTest, AResetOnAReadOnlyFlashSaysSoAndOffersNothingOfWhatItWasTo
     EXPECT_EQ(seen.night, 0);
     ASSERT_FALSE(points.empty());
     EXPECT_EQ(std::u16string(points[0].name.View()), u"自宅") << "the factory's points";
+    EXPECT_EQ(walkingRoute, 0) << "the user's walking route shown after the reset";
     EXPECT_EQ(StoredCopy(), stored);
+}
+
+// The offer to resume a killed guidance, declined on a flash too full to store the decline in the settings:
+// the route it would resume goes, which needs no room, and the next start offers nothing, in either
+// language. On a flash that takes not even that (read only), the decline that could not be kept is told.
+TEST_F(FlashResetTest, AResumeDeclinedOnAFullFlashIsNotOfferedAgain) {
+    const struct {
+        const char* legend;
+        const char16_t* language;
+        bool readOnly;
+    } cases[] = {
+        {"full_ja", u"JAPANESE", false}, {"full_en", u"ENGLISH", false}, {"read_only", u"JAPANESE", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        SetUp();
+        ToTheMap();
+        Tap(kMapMenu);
+        Tap(kMenuEnd);
+        ASSERT_EQ(Run({{u"LANG", c.language}}), 0);
+        KilledWhileGuiding();
+        int offered = -1;
+        int told = -1;
+        {
+            // A full flash takes no write but lets a file go; a read-only one neither.
+            std::unique_ptr<CFileFaultInjection> full;
+            std::unique_ptr<CReadOnlyFolderInjection> readOnly;
+            if (c.readOnly)
+                readOnly = std::make_unique<CReadOnlyFolderInjection>(kFlash);
+            else
+                full = std::make_unique<CFileFaultInjection>(FileFault::Write, 1, ERROR_DISK_FULL,
+                                                             FileFaultOptions{.lasting = true});
+            ToTheMap();
+            ReadOffered(offered);
+            fe->Shot(Picture((std::string("resume_offer_") + c.legend + ".png").c_str()));
+            Tap(kResumeCancel);
+            fe->Then([&told] {
+                ASSERT_NE(MainMap(), nullptr);
+                told = MainMap()->m_TimedPopupShown;
+            });
+            fe->Shot(Picture((std::string("resume_declined_") + c.legend + ".png").c_str()));
+            fe->Wait(3500);
+            Tap(kMapMenu);
+            Tap(kMenuEnd);
+            EXPECT_EQ(Run(), 0);
+        }
+        EXPECT_EQ(offered, 1) << "the killed guidance offered";
+        EXPECT_EQ(told, c.readOnly ? 1 : 0) << "the decline that the flash did not keep told";
+        if (c.readOnly)
+            continue;
+        ToTheMap();
+        ReadOffered(offered);
+        Tap(kMapMenu);
+        Tap(kMenuEnd);
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(offered, 0) << "the declined guidance offered again";
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/file_scrambler.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/program_folder.h"
+#include "tests/program/child_program.h"
 #include "tests/program/program_taps.h"
 // Xlib's macros (None, Always) come after the program's headers, which use those names.
 #include "tests/fixtures/virtual_display.h"
@@ -21,144 +22,23 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
-#include <poll.h>
 #include <set>
-#include <spawn.h>
 #include <string>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using child_program::CChildProgram;
+using child_program::Clock;
 
 // A generous bound against a program that hangs; what is asked of it is far less (a second without a
 // display, the time a shut-down takes after a signal).
 constexpr auto kHangGuard = 60s;
-
-// The program as a child process, its standard error kept; killed by the test's end when it still runs.
-class CChildProgram {
-public:
-    // `display` empty: no display variable at all (nor SDL's driver choice), as on a machine without one.
-    CChildProgram(const std::vector<std::string>& arguments, const std::string& display) {
-        std::vector<std::string> environment;
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            const std::string_view entry = *variable;
-            const bool dropped = entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-                                 entry.starts_with("SDL_VIDEODRIVER=") ||
-                                 entry.starts_with("MAPLARK_DEVICE_ROOT=");
-            if (!dropped) {
-                environment.emplace_back(entry);
-            }
-        }
-        if (!display.empty()) {
-            environment.push_back("DISPLAY=" + display);
-        }
-        std::vector<char*> env;
-        for (std::string& entry : environment) {
-            env.push_back(entry.data());
-        }
-        env.push_back(nullptr);
-        std::vector<std::string> args = {MAPLARK_PROGRAM};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : args) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        if (posix_spawn(&m_pid, MAPLARK_PROGRAM, &actions, nullptr, argv.data(), env.data()) != 0) {
-            m_pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        m_errors = fds[0];
-        m_started = Clock::now();
-    }
-    ~CChildProgram() {
-        if (m_pid > 0 && !m_ended) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_errors >= 0) {
-            close(m_errors);
-        }
-    }
-    CChildProgram(const CChildProgram&) = delete;
-    CChildProgram& operator=(const CChildProgram&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    void Signal(int signal) const { kill(m_pid, signal); }
-
-    // Waits until the program has ended or the time is up, reading its standard error meanwhile.
-    bool WaitForEnd(Clock::duration limit) {
-        const auto until = Clock::now() + limit;
-        while (!m_ended) {
-            Read(20);
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_ended = true;
-                m_took = Clock::now() - m_started;
-                m_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                while (Read(0)) {
-                }
-            } else if (Clock::now() > until) {
-                return false;
-            }
-        }
-        return true;
-    }
-    // Reads standard error until the text appears or the time is up.
-    bool WaitForError(std::string_view text, Clock::duration limit) {
-        const auto until = Clock::now() + limit;
-        while (m_stderr.find(text) == std::string::npos && Clock::now() < until && !m_ended) {
-            Read(50);
-        }
-        return m_stderr.find(text) != std::string::npos;
-    }
-
-    int Code() const { return m_code; }
-    Clock::duration Took() const { return m_took; }
-    const std::string& Errors() const { return m_stderr; }
-
-private:
-    bool Read(int timeoutMs) {
-        pollfd ready{m_errors, POLLIN, 0};
-        if (poll(&ready, 1, timeoutMs) != 1) {
-            return false;
-        }
-        char buffer[4096];
-        const ssize_t got = read(m_errors, buffer, sizeof buffer);
-        if (got <= 0) {
-            return false;
-        }
-        m_stderr.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    pid_t m_pid = -1;
-    int m_errors = -1;
-    bool m_ended = false;
-    int m_code = -1;
-    std::string m_stderr;
-    Clock::time_point m_started;
-    Clock::duration m_took{};
-};
 
 class LauncherTest : public testing::Test {
 protected:
