@@ -20,7 +20,8 @@ namespace {
 
 const CString kLastRoute = u"LastRouteData.dat";
 const CString kLastWalkRoute = u"LastRouteWalkData.dat";
-// On foot the goal counts as reached within this straight distance, in map units.
+// On foot the goal counts as reached within this straight distance, in map units, or with less than this
+// (metres) of the route left.
 constexpr double kWalkArrivalDistance = 20.0;
 
 } // namespace
@@ -410,9 +411,14 @@ void CDlgMainMap::OnGuidanceEnded(std::int32_t kind, std::int32_t, MatchedPositi
 
 int CDlgMainMap::CheckWalkArrival(const MatchedPosition* matched) {
     MapPoint goal{0, 0};
-    if (!m_GoalPoint || m_GoalPointCount < 1 || !m_GoalPoint->QueryPoint(m_GoalPointCount - 1, &goal))
-        return 0;
-    if (m_Common->GetDistance(&goal, &matched->point) >= kWalkArrivalDistance)
+    const bool nearGoal = m_GoalPoint && m_GoalPointCount >= 1 &&
+                          m_GoalPoint->QueryPoint(m_GoalPointCount - 1, &goal) &&
+                          m_Common->GetDistance(&goal, &matched->point) < kWalkArrivalDistance;
+    // A goal off the walkable ways is reached where its route ends, as by car: the walker has been placed
+    // on the route (the point of it nearest them) and little of it is left.
+    const double remaining = GetRoutePosition().index != -1 ? GetRemainingDistance() : -1.0;
+    const bool atRouteEnd = remaining >= 0.0 && remaining < kWalkArrivalDistance;
+    if (!nearGoal && !atRouteEnd)
         return 0;
     if (CConfigFile* config = Config()) {
         config->SetInt(u"LAST_VIEW_X", m_MapCenter.x);

@@ -155,6 +155,10 @@ public:
     std::int32_t FollowAfterSearch(const GpsFix* fix);
     std::int32_t FollowWithoutSearch(const GpsFix* fix);
     std::int32_t FollowRoute(const GpsFix* fix);
+    // On foot: the walker is shown where the fix puts them, and the route position is the route's point
+    // nearest to them (when the route lies within the error term), so that the route still ahead follows
+    // the walk.
+    std::int32_t FollowOnFoot(const GpsFix* fix);
     std::int32_t UpdateFreePosition(const GpsFix* fix);
     // Moves the position ahead on the route by the look-ahead of the speed, stopping at a sharp turn; the
     // point there and the route's heading.

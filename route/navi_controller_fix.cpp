@@ -196,8 +196,11 @@ std::int32_t CNaviController::OnFixWaitingForGps(const GpsFix* fix) {
 }
 
 std::int32_t CNaviController::OnFixFollowing(const GpsFix* fix) {
+    if (m_nSubKind == GUIDANCE_SUB_WALK) {
+        return FollowOnFoot(fix);
+    }
     if (m_nSubKind != GUIDANCE_SUB_CAR) {
-        return UpdateFreePosition(fix); // on foot or tracking: the position without the route
+        return UpdateFreePosition(fix); // tracking: the position without the route
     }
     switch (m_nGuidePhase) {
     case GUIDE_PHASE_AFTER_SEARCH:

@@ -2,8 +2,9 @@
 // little ahead of the measured position (the look-ahead), arrival and leaving the route are detected, and a
 // vehicle that has left the route is re-routed. What happens depends on the guide phase: the first fixes
 // after a search from the current position, a route continued without a search, following, and arrived.
-// Without the route (on foot, tracking only, after arrival) the free position update shows the position
-// alone, snapped to a nearby road where one is found.
+// Without the route (tracking only, after arrival) the free position update shows the position alone,
+// snapped to a nearby road where one is found; on foot it shows the walker as the fix puts them, and the
+// route position follows the route's point nearest the walker.
 #include "common/navi_common.h"
 #include "common/truncate.h"
 #include "route/navi_controller.h"
@@ -113,6 +114,19 @@ std::int32_t CNaviController::UpdateFreePosition(const GpsFix* fix) {
     CheckCamerasOnPath();
     OnPositionUpdated(m_nKind, m_nSubKind, m_nGuidePhase, &m_MatchedPosition, *fix);
     return 1;
+}
+
+std::int32_t CNaviController::FollowOnFoot(const GpsFix* fix) {
+    // A walker keeps to no road and is not re-routed: the fix is shown as it is. The route position only
+    // measures what lies ahead, from the route's point nearest the walker; far from the route it stays.
+    MapPoint point{};
+    double heading = -1.0;
+    RoutePosition position;
+    if (m_pEngine->GetRoutePointCount() > 0 && ProjectAnywhereOnRoute(&point, &heading, &position) >= 0.0) {
+        m_ProjectedPosition = position;
+        m_DisplayedPosition = position;
+    }
+    return UpdateFreePosition(fix);
 }
 
 double CNaviController::ProjectionErrorTerm() const {

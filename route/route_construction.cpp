@@ -23,6 +23,10 @@ constexpr int kMaxShapePoints = 1024;
 constexpr std::int8_t kGuideKind2 = 2;
 constexpr std::int8_t kGuideKind5 = 5;
 constexpr std::int8_t kGuideKind9 = 9;
+// A start nearer than this (metres) to the node its piece leads to stands in that crossing: which of the
+// crossing's links it was matched to, and so the way the route seems to turn there, is chance, and the
+// vehicle is already where it would be told to turn. The route then begins at the crossing, with no turn.
+constexpr std::int32_t kStartInCrossing = 10;
 
 // A route link's shape, read once.
 struct LinkGeometry {
@@ -103,6 +107,12 @@ std::int32_t CRouteEngine::BuildRoute(SearchNetwork* network, RouteRecord* recor
     std::int64_t lengthSum = 0;
     double timeSum = 0.0;
     std::int32_t nextToAnalyse = 0;
+    bool startsInCrossing = false;
+    if (linkCount > 1 && IsStartPiece(*network, routeLinks.front())) {
+        RoadLink piece{};
+        network->GetLink(routeLinks.front(), &piece);
+        startsInCrossing = piece.length < kStartInCrossing;
+    }
     LinkGeometry previous;
     LinkGeometry current;
 
@@ -185,8 +195,8 @@ std::int32_t CRouteEngine::BuildRoute(SearchNetwork* network, RouteRecord* recor
         node.direction = d;
         node.attribute = record_.attribute;
 
-        // The junction into this link.
-        if (current.hasShape && i >= nextToAnalyse) {
+        // The junction into this link; none into the first link, nor out of the crossing the route starts in.
+        if (current.hasShape && i >= nextToAnalyse && !(i == 1 && startsInCrossing)) {
             nextToAnalyse = AnalyseTurn(i, routeLinks.data(), routeDirections.data(), linkCount, network,
                                         &current.header, previous.hasShape ? &previous.header : nullptr,
                                         &node.turnValue, &node.turnCode, &node.guideKind);

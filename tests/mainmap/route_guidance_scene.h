@@ -1,7 +1,7 @@
 // What the route and guidance tests of the main map share: the map scene with the program's generated skin,
-// the engine on the sample world's data files, a voice archive whose prompts each have a length of their own
-// (so that the recording sink tells which prompt played, in order), GPS fixes handed to the map as its GPS
-// listener hands them on, and a pump for the route search worker's completion message.
+// the engine on the sample world's data files, a voice archive for each language whose prompts each have a
+// length of their own (so that the recording sink tells which prompt played, in order), GPS fixes handed to
+// the map as its GPS listener hands them on, and a pump for the route search worker's completion message.
 #pragma once
 
 #include "engine/gps_receiver.h"
@@ -59,22 +59,27 @@ struct PopupMessageAccess : CDlgMainMap {
 class RouteGuidanceScene : public MainMapScene {
 protected:
     static constexpr const char16_t* kVoiceArchive = u"\\Storage Card\\SYSTEM\\VOICE\\JP\\QXVOICE.DAT";
+    static constexpr const char16_t* kEnglishVoiceArchive = u"\\Storage Card\\SYSTEM\\VOICE\\EN\\QXVOICE.DAT";
     static constexpr const char16_t* kClick = u"\\Storage Card\\SYSTEM\\VOICE\\click.wav";
 
     static void SetUpTestSuite() {
         MainMapScene::SetUpTestSuite();
         s_Device->WriteFile(u"\\Storage Card\\SYSTEM\\BITMAP\\QXIMG.DAT",
                             CDeviceFiles::ReadHostFile(SourceRoot() / "sample-data/SYSTEM/BITMAP/QXIMG.DAT"));
-        PackArchiveDesc voices;
-        for (std::size_t i = 0; i < RoutePrompts().size(); ++i) {
-            WaveFileDesc wave;
-            // Short in time (the length in bytes tells the prompt), so that waiting for them is quick.
-            wave.samplesPerSec = 32000;
-            wave.samples = Pcm16(std::vector<std::int16_t>(100 * (i + 1), 1000));
-            voices.members.push_back({u"J_" + RoutePrompts()[i], WriteWave(wave), {}, {}});
+        // One archive a language, the same prompts in each.
+        for (const auto& [path, prefix] :
+             {std::pair{kVoiceArchive, u"J_"}, std::pair{kEnglishVoiceArchive, u"E_"}}) {
+            PackArchiveDesc voices;
+            for (std::size_t i = 0; i < RoutePrompts().size(); ++i) {
+                WaveFileDesc wave;
+                // Short in time (the length in bytes tells the prompt), so that waiting for them is quick.
+                wave.samplesPerSec = 32000;
+                wave.samples = Pcm16(std::vector<std::int16_t>(100 * (i + 1), 1000));
+                voices.members.push_back({prefix + RoutePrompts()[i], WriteWave(wave), {}, {}});
+            }
+            const std::vector<std::uint8_t> archive = WritePackArchive(voices);
+            s_Device->WriteFile(path, std::string(archive.begin(), archive.end()));
         }
-        const std::vector<std::uint8_t> archive = WritePackArchive(voices);
-        s_Device->WriteFile(kVoiceArchive, std::string(archive.begin(), archive.end()));
         WaveFileDesc click;
         click.samplesPerSec = 8000;
         click.samples = Pcm16(std::vector<std::int16_t>(80, 7));
@@ -84,7 +89,8 @@ protected:
 
     RouteGuidanceScene() {
         UseEngine();
-        m_Common.SetVoiceArchive(0, kVoiceArchive);
+        m_Common.SetVoiceArchive(LANG_JAPANESE, kVoiceArchive);
+        m_Common.SetVoiceArchive(LANG_ENGLISH, kEnglishVoiceArchive);
         m_Common.LoadClickSound(kClick);
         m_Common.SetSoundOn(TRUE);
         NullSinkOptions options;

@@ -1,6 +1,6 @@
 // Route tracking one fix at a time: the look-ahead on and off the route, the projection's limits by guide
-// phase and motion, the turn bias, counting fixes off the route, a regulation ahead, arrival, and the
-// re-route distance from the search start.
+// phase and motion, the turn bias, counting fixes off the route, a regulation ahead, arrival, the
+// re-route distance from the search start, and the walker's place on the route.
 #include "tests/route/navi_fix_test_support.h"
 
 #include <gtest/gtest.h>
@@ -345,3 +345,36 @@ TEST_F(NaviTrackingTest, AfterASearchAVehicleOffTheRouteIsReroutedOnceFarFromThe
 }
 
 } // namespace
+
+TEST_F(NaviTrackingTest, OnFootTheRoutePositionIsTheRoutesPointNearestTheWalker) {
+    m_navi.SetMoveType(ROUTE_MOVE_WALK);
+    m_navi.m_nSubKind = GUIDANCE_SUB_WALK;
+    m_navi.m_nGuidePhase = GUIDE_PHASE_AFTER_SEARCH;
+    m_navi.m_DisplayedPosition = {-1, 0.0};
+    const struct {
+        const char* legend;
+        MapPoint walker;
+        RoutePosition expected; // the displayed position after the fix
+    } cases[] = {
+        {"beside the first link", East(300, 40), {0, 300.0}},
+        {"on the far side of the road, further on", East(1400, -60), {1, 400.0}},
+        {"too far from the route: the position stays", East(1600, 900), {1, 400.0}},
+        {"back beside the first link", East(500, 10), {0, 500.0}},
+    };
+    for (const auto& c : cases) {
+        MatchAt(c.walker);
+        m_navi.m_MatchedPosition.speed = 5.0;
+        m_navi.m_MatchedPosition.speedClass = 2;
+        m_navi.OnFixFollowing(&m_fix);
+        EXPECT_EQ(m_navi.GetRoutePosition().index, c.expected.index) << c.legend;
+        EXPECT_NEAR(m_navi.GetRoutePosition().offset, c.expected.offset, 1.0) << c.legend;
+        // The walker is shown off the route, where the fix (ahead by the look-ahead) puts them.
+        ASSERT_FALSE(m_navi.shown.empty());
+        EXPECT_NE(m_navi.shown.back().matched.point.y, m_world.At("A").y) << c.legend;
+    }
+    // No guide point, re-route or arrival comes of it; the phase stays.
+    EXPECT_EQ(m_navi.Count("next"), 0);
+    EXPECT_EQ(m_navi.Count("reroute"), 0);
+    EXPECT_EQ(m_navi.Count("ended"), 0);
+    EXPECT_EQ(m_navi.GetGuidePhase(), GUIDE_PHASE_AFTER_SEARCH);
+}
