@@ -133,6 +133,9 @@ public:
     // 0 for a value that is not one table bit or an index outside the directory; -1 for a size that cannot
     // be a table (beyond 2^31 bytes).
     std::int32_t GetTableSize(std::int32_t directoryIndex, int tableBit, int level) const;
+    // Whether one table of a mesh up to a level lies inside the road data file, as a read of it needs (an
+    // empty table does); false for a value that is not one table bit or an index outside the directory.
+    bool IsTableInFile(std::int32_t directoryIndex, int tableBit, int level) const;
 
     // Slot 1: a mesh entering the cache gets an empty RoadMeshData (level 0, no tables); the file is not
     // read. MESH_LOADED, MESH_NOT_IN_FILE, MESH_OUT_OF_MEMORY or MESH_WRONG_TOKEN.
