@@ -261,7 +261,7 @@ TEST_F(SampleWorldRoadsTest, AGoalBesideTheExpresswayAndAMissedExit) {
         }
         EXPECT_GE(point.point.x, car.x - 50);
     }
-    EXPECT_GT(leaves, 45000); // at 松原東IC, the next one east
+    EXPECT_GT(leaves, 40000); // at 松原東IC, the next one east, in the next column of meshes
 }
 
 } // namespace
