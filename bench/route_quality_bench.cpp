@@ -7,7 +7,8 @@
 //   search of the test fixtures (a binary heap with improved labels) on the same network and costs: links
 //   settled, time (the ratio) and the cost gap of the route found;
 // - the peak memory of each cold search of 300 km;
-// - re-routes from a point beside a found route of about 80 km.
+// - re-routes from a point beside a found route of about 80 km, and from the road nearest it with its
+//   heading.
 // Each network is generated once per process (BM_TripNetwork reports how long it took).
 #include "bench/route_trips.h"
 #include "common/navi_common.h"
@@ -169,6 +170,49 @@ void BM_Reroute(benchmark::State& state) {
     SetPercentiles(state, "reroute_ms", reroute);
 }
 
+// Arguments: links of the network, number of trips. As BM_Reroute, but the car is on the road nearest that
+// point, driving along it (the heading of the road's segment there), as a car that left its route for
+// another road is re-routed: what the start's heading costs a search of a car on a road.
+void BM_RerouteOnRoad(benchmark::State& state) {
+    const GeneratedNetwork& network = GeneratedNetworkOfLinks(state.range(0));
+    const std::vector<Trip> trips =
+        DrawTrips(network.desc, 80'000, static_cast<int>(state.range(1)), kTripSeed + 1);
+    CNaviCommon common;
+    CRoadNetwork road(&common, network.dataPath, network.namePath);
+    CRouteEngine engine(&common);
+    std::vector<double> reroute;
+    int failed = 0;
+    for (auto _ : state) {
+        for (const Trip& trip : trips) {
+            MapPoint beside{};
+            MapPoint position{};
+            double heading = -1.0;
+            if (Search(engine, road, trip) != 0 || engine.GetPointCount() < 3 ||
+                engine.GetPoint(engine.GetPointCount() / 3, &beside) != 1 ||
+                road.FindNearestLink(beside.x + 300, beside.y + 300, -1.0, 0.0, 500, 360.0,
+                                     ROUTE_CLASS_MASK_ANY, nullptr, nullptr, &position, nullptr, nullptr,
+                                     &heading, nullptr, nullptr, nullptr) != 1) {
+                ++failed;
+                continue;
+            }
+            const auto began = Clock::now();
+            if (engine.Reroute(&road, &position, ROUTE_ROAD_ANY, nullptr, nullptr, 0, heading, 0) != 0) {
+                ++failed;
+                continue;
+            }
+            reroute.push_back(MillisecondsSince(began));
+        }
+    }
+    state.counters["trips"] = static_cast<double>(trips.size());
+    state.counters["failed"] = failed;
+    SetPercentiles(state, "reroute_ms", reroute);
+    double total = 0.0;
+    for (const double milliseconds : reroute) {
+        total += milliseconds;
+    }
+    state.counters["reroute_ms_total"] = total;
+}
+
 constexpr std::int64_t kLinkCounts[] = {100'000, 1'000'000, 4'000'000};
 // Trips per length: enough for a 99th percentile to mean the worst few, few enough to end in minutes.
 constexpr std::int64_t kTripsOf10Km = 200;
@@ -199,5 +243,6 @@ void RerouteSets(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_TripNetwork)->Apply(TripNetworks)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RouteTrips)->Apply(TripSets)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Reroute)->Apply(RerouteSets)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RerouteOnRoad)->Apply(RerouteSets)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

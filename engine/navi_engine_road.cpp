@@ -15,6 +15,8 @@ namespace {
 
 // Every road class.
 constexpr std::int16_t kAllRoadClasses = 127;
+// Every class, the narrow streets and paths that no search takes included.
+constexpr std::int16_t kEveryRoadClass = 0x7FFF;
 
 // A distance that the road network takes in whole map units: truncated toward zero, held to the int range.
 std::int32_t WholeUnits(double value) {
@@ -60,6 +62,15 @@ std::int32_t CNaviEngine::FindNearestLink(const MapPoint* point, double heading,
     return road->FindNearestLink(point->x, point->y, heading, weight, WholeUnits(radius), maxAngle,
                                  kAllRoadClasses, nullptr, nullptr, outPoint, outDirection, outDistance,
                                  nullptr, nullptr, nullptr, nullptr);
+}
+
+std::int32_t CNaviEngine::IsNearAnyRoad(const MapPoint* point, double radius) {
+    CRoadNetwork* road = RoadNetwork();
+    return road != nullptr && road->FindNearestLink(point->x, point->y, -1.0, 0.0, WholeUnits(radius), 360.0,
+                                                    kEveryRoadClass, nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr, nullptr, nullptr) == 1
+               ? 1
+               : 0;
 }
 
 int CNaviEngine::FindNearestLinkXY(std::int32_t x, std::int32_t y, double heading, double weight,

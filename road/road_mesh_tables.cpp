@@ -52,6 +52,16 @@ std::int32_t CRoadNetwork::GetTableSize(std::int32_t directoryIndex, int tableBi
     return size > static_cast<std::uint64_t>(INT32_MAX) ? -1 : static_cast<std::int32_t>(size);
 }
 
+bool CRoadNetwork::IsTableInFile(std::int32_t directoryIndex, int tableBit, int level) const {
+    const RoadMeshEntry* entry = GetMeshEntry(directoryIndex);
+    const int tableIndex = RoadTableIndex(tableBit);
+    if (entry == nullptr || tableIndex < 0) {
+        return false;
+    }
+    const std::uint64_t size = TableBytes(*entry, tableIndex, level);
+    return size == 0 || InDataFile(RoadTableOffset(*entry, tableIndex), size);
+}
+
 bool CRoadNetwork::InDataFile(std::uint64_t offset, std::uint64_t size) const {
     return offset <= m_nDataFileSize && size <= m_nDataFileSize - offset;
 }

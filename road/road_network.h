@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class CDC;
 class CLayerInfo;
@@ -74,6 +75,17 @@ struct RoadMeshTables {
     CRoadTable shapes;
 };
 
+// The node that a street leads to (CRoadNetwork::FindRoadAhead): its mesh, its index there, its position and
+// how far the streets run to it, in the unit of the links' stored lengths; and every mesh the walk went
+// through to find it.
+struct RoadAhead {
+    std::uint32_t meshCode = 0;
+    std::int32_t node = -1;
+    MapPoint point{};
+    std::int32_t distance = 0;
+    std::vector<std::uint32_t> meshes;
+};
+
 // A point inside a second-level mesh, in map units from its south-west corner.
 struct MeshLocalPoint {
     std::int32_t x;
@@ -121,6 +133,9 @@ public:
     // 0 for a value that is not one table bit or an index outside the directory; -1 for a size that cannot
     // be a table (beyond 2^31 bytes).
     std::int32_t GetTableSize(std::int32_t directoryIndex, int tableBit, int level) const;
+    // Whether one table of a mesh up to a level lies inside the road data file, as a read of it needs (an
+    // empty table does); false for a value that is not one table bit or an index outside the directory.
+    bool IsTableInFile(std::int32_t directoryIndex, int tableBit, int level) const;
 
     // Slot 1: a mesh entering the cache gets an empty RoadMeshData (level 0, no tables); the file is not
     // read. MESH_LOADED, MESH_NOT_IN_FILE, MESH_OUT_OF_MEMORY or MESH_WRONG_TOKEN.
@@ -259,6 +274,15 @@ public:
     // The state of the same mesh, link, entry node and exit node among the first count states, or -1.
     static std::int32_t FindMatchNode(const MatchNode* nodes, int count, std::int32_t meshCode,
                                       std::int32_t linkIndex, std::int32_t entryNode, std::int32_t exitNode);
+
+    // ---- Where a street leads (road/road_ahead.cpp), under the layer lock for the whole walk
+    // From a place on a link travelled towards one of its ends (a candidate's link, offset from its from
+    // node and exit node, as a match with a heading gives them), along links of the street classes in the
+    // directions they may be driven, to the nearest node (by the streets' length) that a link of the road
+    // classes leaves in a direction it may be driven; at most `limit` along the streets. True with the node
+    // (and the meshes of the nodes the walk looked at).
+    bool FindRoadAhead(const MatchCandidate& from, std::int16_t streetMask, std::int16_t roadMask,
+                       std::int32_t limit, RoadAhead* out);
 
     // ---- Following a road (road/road_following.cpp)
     // Moves a matched place (matched with a heading) forward along the road by a distance: through nodes

@@ -117,6 +117,16 @@ constexpr int RoadOneWayOf(std::uint32_t attribute) {
 constexpr int RoadFacilityOf(std::uint32_t attribute) {
     return static_cast<int>((attribute >> 10) & 0x0F);
 }
+// Facility kinds of a highway link (road class 0): its main line (0 when the data gives no kind, 1 with both
+// directions on its links, 2 with each direction on links of its own), junction connectors (3), ramps (5),
+// side roads (6) and service and parking areas (7).
+constexpr int ROAD_FACILITY_REST_AREA = 7;
+constexpr bool IsHighwayMainLine(std::uint32_t attribute) {
+    return RoadClassOf(attribute) == 0 && RoadFacilityOf(attribute) <= 2;
+}
+constexpr bool IsHighwayRestArea(std::uint32_t attribute) {
+    return RoadClassOf(attribute) == 0 && RoadFacilityOf(attribute) == ROAD_FACILITY_REST_AREA;
+}
 constexpr bool HasRoadSurcharge(std::uint32_t attribute) {
     return (attribute & 0x8000) != 0;
 }

@@ -1,6 +1,7 @@
-// Start and goal matching: the start and goal points attached to their nearest suitable links, those links
-// split at the foot points inside the search network, a root link hung on each split node, and the search
-// labels prepared, with the old route marked as the target of a re-route.
+// Start and goal matching: the start and goal points attached to their nearest suitable links (a goal beside
+// an expressway to the road beside it, which a car can leave the route by), those links split at the foot
+// points inside the search network, a root link hung on each split node, and the search labels prepared,
+// with the old route marked as the target of a re-route.
 //
 // Network layout after insertion, with N links and M nodes built:
 // - start root link N (from node M to the start split node M + 1), goal root link N + 5 (from the goal split
@@ -29,6 +30,9 @@ constexpr std::uint32_t kClosedBits = 0x300;
 constexpr std::uint32_t kForwardOnlyBit = 0x100;
 constexpr std::uint32_t kBackwardOnlyBit = 0x200;
 constexpr std::int32_t kNone = -1;
+// A goal this near (map units) a highway link lies on it.
+constexpr double kOnExpressway = 10.0;
+constexpr std::int16_t kHighwayClass = 0x01;
 
 // What the nearest-link search answers for one endpoint.
 struct FoundLink {
@@ -51,6 +55,27 @@ bool FindLink(CRoadNetwork& road, const MapPoint& point, double heading, double 
                                 &found->offset, &found->roadClass) == 1;
 }
 
+// Runs fn(data, link) on the matched link's record and its mesh's tables, read at the level of the class
+// mask under the layer lock; false when they cannot be read.
+template <typename Fn>
+bool WithMatchedLink(CRoadNetwork& road, const FoundLink& found, std::int16_t classMask, Fn fn) {
+    const auto meshCode = static_cast<std::uint32_t>(found.meshCode);
+    const int level = RoadLevelOfClassMask(static_cast<std::uint16_t>(classMask));
+    const std::uint32_t token = road.Lock();
+    MeshCacheEntry* entry = road.GetMeshData(meshCode, token);
+    bool read = false;
+    if (entry != nullptr && road.LoadTables(entry, ROAD_TABLE_LINK | ROAD_TABLE_LINK_EXT | ROAD_TABLE_SHAPE,
+                                            level, token) == MESH_LOADED) {
+        const RoadMeshData& data = *RoadMeshDataOf(entry);
+        RoadLink link{};
+        if (GetRoadLink(data.Links(), found.linkIndex, &link)) {
+            read = fn(data, link);
+        }
+    }
+    road.Unlock(token);
+    return read;
+}
+
 // The foot point's offset along the link in metres, the unit of the link's stored length: the shape length
 // (map units) the nearest-link search measured, scaled by the stored length over the whole shape length and
 // held to [0, stored length]. Map units are not metres (north-south less so than east-west), so the shape
@@ -60,41 +85,66 @@ std::int32_t OffsetInMetres(CRoadNetwork& road, const CNaviCommon& common, const
                             std::int16_t classMask) {
     std::int32_t metres = found.offset;
     const auto meshCode = static_cast<std::uint32_t>(found.meshCode);
-    const int level = RoadLevelOfClassMask(static_cast<std::uint16_t>(classMask));
-    const std::uint32_t token = road.Lock();
-    MeshCacheEntry* entry = road.GetMeshData(meshCode, token);
-    if (entry != nullptr && road.LoadTables(entry, ROAD_TABLE_LINK | ROAD_TABLE_LINK_EXT | ROAD_TABLE_SHAPE,
-                                            level, token) == MESH_LOADED) {
-        const RoadMeshData& data = *RoadMeshDataOf(entry);
-        RoadLink link{};
+    WithMatchedLink(road, found, classMask, [&](const RoadMeshData& data, const RoadLink& link) {
         RoadLinkExt extra{};
         LinkShape shape{};
-        if (GetRoadLink(data.Links(), found.linkIndex, &link) &&
-            GetRoadLinkExt(data.LinkExtras(), found.linkIndex, &extra) &&
-            GetLinkShape(data.Shapes(), extra.shapeOffset, &shape)) {
-            double shapeLength = 0.0;
-            MapPoint previous{};
-            for (int i = 0; i < shape.header.pointCount; ++i) {
-                const LinkShapePoint local = shape.Point(i);
-                MapPoint point{};
-                common.MeshToPoint(meshCode, local.x, local.y, &point);
-                if (i > 0) {
-                    shapeLength += common.GetDistance(&previous, &point);
-                }
-                previous = point;
-            }
-            const double scaled =
-                shapeLength > 0.0 ? found.offset * (link.length / shapeLength) : found.offset;
-            metres = std::clamp(TruncateToInt32(scaled), 0, static_cast<std::int32_t>(link.length));
+        if (!GetRoadLinkExt(data.LinkExtras(), found.linkIndex, &extra) ||
+            !GetLinkShape(data.Shapes(), extra.shapeOffset, &shape)) {
+            return false;
         }
-    }
-    road.Unlock(token);
+        double shapeLength = 0.0;
+        MapPoint previous{};
+        for (int i = 0; i < shape.header.pointCount; ++i) {
+            const LinkShapePoint local = shape.Point(i);
+            MapPoint point{};
+            common.MeshToPoint(meshCode, local.x, local.y, &point);
+            if (i > 0) {
+                shapeLength += common.GetDistance(&previous, &point);
+            }
+            previous = point;
+        }
+        const double scaled = shapeLength > 0.0 ? found.offset * (link.length / shapeLength) : found.offset;
+        metres = std::clamp(TruncateToInt32(scaled), 0, static_cast<std::int32_t>(link.length));
+        return true;
+    });
     return metres;
+}
+
+// Whether a goal matched to a highway link is one of the expressway's own places (a service or parking area,
+// or a point on its links, as an interchange found by name lies on its ramp) rather than a place beside it.
+bool IsExpresswayPlace(CRoadNetwork& road, const FoundLink& found, std::int16_t classMask) {
+    bool restArea = false;
+    WithMatchedLink(road, found, classMask, [&](const RoadMeshData&, const RoadLink& link) {
+        restArea = IsHighwayRestArea(link.attribute);
+        return true;
+    });
+    return restArea || found.distance <= kOnExpressway;
 }
 
 // A length kept in the 16 bits of a link record, held to their range.
 std::uint16_t LinkLength(std::int64_t length) {
     return static_cast<std::uint16_t>(std::clamp<std::int64_t>(length, 0, 0xFFFF));
+}
+
+// An endpoint as the link found for it gives it: heading match -1 without direction, 0 along the link's
+// stored direction, 1 against it.
+void FillEndpoint(CRoadNetwork& road, const CNaviCommon& common, RouteEndpoint& endpoint,
+                  const MapPoint& requested, const FoundLink& found, std::int16_t classMask) {
+    endpoint.requestedPoint = requested;
+    endpoint.meshCode = static_cast<std::uint32_t>(found.meshCode);
+    endpoint.linkIndex = found.linkIndex;
+    endpoint.footPoint = found.foot;
+    endpoint.distance = found.distance;
+    endpoint.segmentBearing = found.segmentBearing;
+    endpoint.segmentIndex = found.segmentIndex;
+    endpoint.offset = OffsetInMetres(road, common, found, classMask);
+    endpoint.roadClass = found.roadClass;
+    if (found.direction == -1.0) {
+        endpoint.headingMatch = -1;
+    } else {
+        endpoint.headingMatch =
+            std::fabs(common.GetAngleDiff(found.direction, found.segmentBearing)) < 1.0 ? 0 : 1;
+    }
 }
 
 } // namespace
@@ -103,41 +153,44 @@ std::int32_t CRouteEngine::MatchEndpoints(const MapPoint* start, std::int16_t st
                                           const MapPoint* goal, std::int16_t goalClassMask, double heading,
                                           std::int32_t radius, double maxHeadingDifference,
                                           SearchNetwork* network) {
+    const std::int32_t result =
+        MatchStart(start, startClassMask, heading, radius, maxHeadingDifference, network);
+    return result != 0 ? result : MatchGoal(goal, goalClassMask, radius, network);
+}
+
+std::int32_t CRouteEngine::MatchStart(const MapPoint* start, std::int16_t classMask, double heading,
+                                      std::int32_t radius, double maxHeadingDifference,
+                                      SearchNetwork* network) {
     CRoadNetwork* road = network->roadNetwork;
-    if (road == nullptr || m_pCommon == nullptr) {
-        return ROUTE_ERR_NO_ROAD_AT_START;
-    }
-    const auto fill = [&](RouteEndpoint& endpoint, const MapPoint& requested, const FoundLink& found,
-                          std::int16_t classMask) {
-        endpoint.requestedPoint = requested;
-        endpoint.meshCode = static_cast<std::uint32_t>(found.meshCode);
-        endpoint.linkIndex = found.linkIndex;
-        endpoint.footPoint = found.foot;
-        endpoint.distance = found.distance;
-        endpoint.segmentBearing = found.segmentBearing;
-        endpoint.segmentIndex = found.segmentIndex;
-        endpoint.offset = OffsetInMetres(*road, *m_pCommon, found, classMask);
-        endpoint.roadClass = found.roadClass;
-        if (found.direction == -1.0) {
-            endpoint.headingMatch = -1;
-        } else {
-            endpoint.headingMatch =
-                std::fabs(m_pCommon->GetAngleDiff(found.direction, found.segmentBearing)) < 1.0 ? 0 : 1;
-        }
-    };
-
     FoundLink found;
-    if (!FindLink(*road, *start, heading, 1.0, radius, maxHeadingDifference, startClassMask, &found)) {
+    if (road == nullptr || m_pCommon == nullptr ||
+        !FindLink(*road, *start, heading, 1.0, radius, maxHeadingDifference, classMask, &found)) {
         return ROUTE_ERR_NO_ROAD_AT_START;
     }
-    fill(network->start, *start, found, startClassMask);
+    FillEndpoint(*road, *m_pCommon, network->start, *start, found, classMask);
     network->start.heading = heading;
+    return 0;
+}
 
-    found = FoundLink{};
-    if (!FindLink(*road, *goal, -1.0, 0.0, radius, 360.0, goalClassMask, &found)) {
+std::int32_t CRouteEngine::MatchGoal(const MapPoint* goal, std::int16_t classMask, std::int32_t radius,
+                                     SearchNetwork* network) {
+    CRoadNetwork* road = network->roadNetwork;
+    FoundLink found;
+    if (road == nullptr || m_pCommon == nullptr ||
+        !FindLink(*road, *goal, -1.0, 0.0, radius, 360.0, classMask, &found)) {
         return ROUTE_ERR_NO_ROAD_AT_GOAL;
     }
-    fill(network->goal, *goal, found, goalClassMask);
+    // A car cannot stop on an expressway: a goal beside one (not a place of its own) is reached on the
+    // nearest road that the route may leave it by, when there is one.
+    const auto roads = static_cast<std::int16_t>(classMask & ~kHighwayClass);
+    if (found.roadClass == 0 && roads != 0 && !IsExpresswayPlace(*road, found, classMask)) {
+        FoundLink beside;
+        if (FindLink(*road, *goal, -1.0, 0.0, radius, 360.0, roads, &beside)) {
+            found = beside;
+            classMask = roads;
+        }
+    }
+    FillEndpoint(*road, *m_pCommon, network->goal, *goal, found, classMask);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // Whether the route search may enter a link from the link it leaves: one-way passage, the turn and entry
 // regulations of the road data (with the links driven before, and their hours and days at the time the
-// junction is reached), the facility kind the request may leave out, the roads closed on foot, and the
-// surcharge for turning back onto a highway after a detour over its ramps.
+// junction is reached), turning round from an expressway's main line onto it, the facility kind the request
+// may leave out, the roads closed on foot, and the surcharge for turning back onto a highway after a detour
+// over its ramps.
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
@@ -13,6 +14,8 @@ constexpr int kFacilityHighway = 2;  // a link of the highway itself
 constexpr int kFacilityRamp = 4;     // with kind 0, what a detour off the highway and back runs over
 constexpr int kFacilityLeftOut = 10; // left out unless the request's option allows it
 constexpr double kTurnBackAngle = 170.0;
+// A turn from a main line onto a main line sharper than this (in degrees) turns round on the expressway.
+constexpr std::int32_t kMainLineTurnLimit = 135;
 
 bool IsDetourFacility(int facility) {
     return facility == kFacilityRamp || facility == 0;
@@ -33,7 +36,7 @@ int FacilityOf(const SearchNetwork& network, std::int32_t link) {
 
 std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t nextDirection,
                                           std::int32_t currentLink, std::int32_t /*currentDirection*/,
-                                          std::int32_t /*turnAngle*/, SearchNetwork* network) {
+                                          std::int32_t turnAngle, SearchNetwork* network) {
     RoadLink next{};
     if (!network->GetLink(nextLink, &next)) {
         return LINK_ENTRY_REFUSED;
@@ -54,6 +57,13 @@ std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t ne
     const int oneWay = RoadOneWayOf(next.attribute);
     if (oneWay == ROAD_ONE_WAY_CLOSED || (oneWay == ROAD_ONE_WAY_FORWARD && nextDirection == 1) ||
         (oneWay == ROAD_ONE_WAY_BACKWARD && nextDirection == 0)) {
+        return LINK_ENTRY_REFUSED;
+    }
+    // No route turns round on an expressway's main line, whatever links the data joins there.
+    RoadLink current{};
+    if ((turnAngle > kMainLineTurnLimit || turnAngle < -kMainLineTurnLimit) &&
+        IsHighwayMainLine(next.attribute) && network->GetLink(currentLink, &current) &&
+        IsHighwayMainLine(current.attribute)) {
         return LINK_ENTRY_REFUSED;
     }
     if (IsRegulatedEntry(nextLink, nextDirection, currentLink, network)) {

@@ -80,6 +80,7 @@ void CNaviController::Init(CNaviCommon* common, CNaviServices* engine, CWnd* own
     m_nRerouteFailureAnother = 0;
     m_RerouteDistFromStart = 300.0;
     m_RerouteDistThisGuidance = -1.0;
+    m_NearestToRouteStart = -1.0;
     m_RouteMatchDistInit = 20.0;
     m_nAutoReroute = 1;
     m_nHeadingForFirstSearch = 1;
@@ -305,8 +306,11 @@ double CNaviController::GetRemainingDistance() const {
     if (m_pEngine == nullptr) {
         return -1.0;
     }
-    const RoutePosition from = m_DisplayedPosition.index == -1 ? RoutePosition{0, 0.0} : m_DisplayedPosition;
-    return m_pEngine->GetRemainingDistance(from);
+    if (m_DisplayedPosition.index != -1) {
+        return m_pEngine->GetRemainingDistance(m_DisplayedPosition);
+    }
+    const double route = m_pEngine->GetRemainingDistance(RoutePosition{0, 0.0});
+    return route < 0.0 ? route : route + DistanceToRouteStart();
 }
 
 std::int32_t CNaviController::HasRoute() const {

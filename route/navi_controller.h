@@ -176,7 +176,7 @@ public:
     // The displayed position's point index; -1 none.
     std::int32_t GetRoutePointIndex() const { return m_DisplayedPosition.index; }
     // The route distance from the displayed position (the route start when none) to the end; -1.0 without
-    // route.
+    // route. Before a car reaches a route that begins away from it, the straight way to its start is added.
     double GetRemainingDistance() const;
     std::int32_t HasRoute() const;
     GpsFix GetLastFix() const { return m_LastFix; }
@@ -291,6 +291,16 @@ protected:
     void RerouteWhenFarFromStart(const GpsFix* fix, double limit);
     // Where the search of the route started: the start of the last request, else the route's first point.
     MapPoint SearchStartForReroute();
+    // Phase 0 off the route: a re-route once the vehicle is the limit farther from the route's first point
+    // than the nearest it came to it since the search (the route may begin ahead of a vehicle on a street
+    // that searches do not take, which then drives on towards it); without route points, every third fix.
+    void RerouteWhenAwayFromRouteStart(const GpsFix* fix, double limit);
+    // Whether the vehicle, off the roads that searches take, drives a narrow street of a car.
+    bool IsOnStreet();
+    // Map units from the matched position to the route's first point while the vehicle has not reached a
+    // route searched from where it was (phase 0 of car guidance), when that point lies beyond the minimum
+    // projection radius; 0 otherwise.
+    double DistanceToRouteStart() const;
     // The speed-camera check on the path travelled, when cameras are wanted.
     void CheckCamerasOnPath();
 
@@ -346,6 +356,9 @@ protected:
     std::int32_t m_nRerouteFailureAnother = 0; // REROUTE_FAILURE_ANOTHER
     double m_RerouteDistFromStart = 300.0;     // REROUTE_DIST_FROM_START, map units
     double m_RerouteDistThisGuidance = -1.0;   // -1.0: REROUTE_DIST_FROM_START
+    // The nearest the vehicle has come to the route's first point since the search, map units; -1.0 not
+    // measured yet.
+    double m_NearestToRouteStart = -1.0;
     double m_RouteMatchDistInit = 20.0;        // ROUTE_MATCH_DIST_INIT; negative: from the error radius
     std::int32_t m_nAutoReroute = 1;           // AUTO_REROUTE_MODE
     std::int32_t m_nHeadingForFirstSearch = 1; // the search at the first fix passes the matched heading

@@ -13,6 +13,7 @@ std::int32_t CNaviController::StartRouteSearch(const MapPoint* start, std::int32
                                                std::int32_t async) {
     DropOutstandingCompletions();
     m_DisplayedPosition = RoutePosition{-1, 0.0};
+    m_NearestToRouteStart = -1.0;
     m_NextGuide.pointIndex = NEXT_GUIDE_NOT_COMPUTED;
     OnSearchStarted(m_nKind, m_nSubKind, async);
     // Time-dependent regulations are judged from the time of the trip's start.
@@ -45,6 +46,7 @@ std::int32_t CNaviController::StartReroute(const MapPoint* current, std::int32_t
     m_Start = *current;
     m_ProjectedPosition = RoutePosition{-1, 0.0};
     m_DisplayedPosition = RoutePosition{-1, 0.0};
+    m_NearestToRouteStart = -1.0;
     m_NextGuide.pointIndex = NEXT_GUIDE_NOT_COMPUTED;
     if (m_pEngine != nullptr) {
         m_pEngine->ResetMatchState(&m_MatchState);

@@ -163,6 +163,46 @@ void CNaviController::RerouteWhenFarFromStart(const GpsFix* fix, double limit) {
     }
 }
 
+void CNaviController::RerouteWhenAwayFromRouteStart(const GpsFix* fix, double limit) {
+    MapPoint first{};
+    if (m_pEngine->GetRoutePointCount() <= 0 || m_pEngine->GetRoutePoint(0, &first) != 1) {
+        RerouteWhenFarFromStart(fix, limit); // nothing to measure from: every third fix asks for a route
+        return;
+    }
+    if (m_MatchedPosition.point.x == MAP_POINT_MISSING_X) {
+        return;
+    }
+    const double away = m_pCommon->GetDistance(&m_MatchedPosition.point, &first);
+    if (m_NearestToRouteStart < 0.0) {
+        const MapPoint start = SearchStartForReroute();
+        m_NearestToRouteStart =
+            start.x != MAP_POINT_MISSING_X ? m_pCommon->GetDistance(&start, &first) : away;
+    }
+    m_NearestToRouteStart = std::min(m_NearestToRouteStart, away);
+    if (away >= m_NearestToRouteStart + limit) {
+        m_nOffRouteCount = 0;
+        OnRerouteStarting(*fix);
+        RequestReroute();
+    }
+}
+
+bool CNaviController::IsOnStreet() {
+    return (m_nMoveType == ROUTE_MOVE_CAR || m_nMoveType == ROUTE_MOVE_TYPE_2) &&
+           m_MatchedPosition.point.x != MAP_POINT_MISSING_X &&
+           m_pEngine->IsNearAnyRoad(&m_MatchedPosition.point, m_RoadMatchRadius) == 1;
+}
+
+double CNaviController::DistanceToRouteStart() const {
+    MapPoint first{};
+    if (m_pEngine == nullptr || m_pCommon == nullptr || m_nKind != GUIDANCE_KIND_GUIDANCE ||
+        m_nSubKind != GUIDANCE_SUB_CAR || m_nGuidePhase != GUIDE_PHASE_AFTER_SEARCH ||
+        m_MatchedPosition.point.x == MAP_POINT_MISSING_X || m_pEngine->GetRoutePoint(0, &first) != 1) {
+        return 0.0;
+    }
+    const double distance = m_pCommon->GetDistance(&m_MatchedPosition.point, &first);
+    return distance > m_MinProjectionRadius ? distance : 0.0;
+}
+
 void CNaviController::PlaceOnRoute(const GpsFix* fix, const MapPoint& projectedPoint, double projectedHeading,
                                    const RoutePosition& projected) {
     m_nGuidePhase = GUIDE_PHASE_FOLLOWING;
@@ -203,11 +243,11 @@ std::int32_t CNaviController::FollowAfterSearch(const GpsFix* fix) {
         return 1;
     }
     UpdateFreePosition(fix);
-    // Not on the route yet: re-route only once the vehicle is on some road and clearly away from where the
-    // search started.
-    if (m_MatchedPosition.offRoad == 0 && m_nAutoReroute == 1) {
-        RerouteWhenFarFromStart(fix, m_RerouteDistThisGuidance != -1.0 ? m_RerouteDistThisGuidance
-                                                                       : m_RerouteDistFromStart);
+    // Not on the route yet: re-route only once the vehicle is on some road (a narrow street that searches
+    // do not take is one) and clearly away from the route's start.
+    if (m_nAutoReroute == 1 && (m_MatchedPosition.offRoad == 0 || IsOnStreet())) {
+        RerouteWhenAwayFromRouteStart(fix, m_RerouteDistThisGuidance != -1.0 ? m_RerouteDistThisGuidance
+                                                                             : m_RerouteDistFromStart);
     }
     return 1;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -24,6 +25,9 @@ constexpr std::int32_t kGoalRadiusStep = 2000;
 constexpr int kCountLevel = 3;
 constexpr int kDensityLevelDetail = 4;
 constexpr int kDensityLevelMiddle = 3;
+// The tables a build lays out and reads of a mesh.
+constexpr int kNetworkTables[] = {ROAD_TABLE_NODE, ROAD_TABLE_LINK,       ROAD_TABLE_LINK_EXT,
+                                  ROAD_TABLE_3,    ROAD_TABLE_REGULATION, ROAD_TABLE_5};
 
 // Records that hold nothing: a node without links and a closed link without nodes.
 constexpr RoadNode kEmptyNode{-1, -1, 0, -1};
@@ -137,11 +141,17 @@ std::vector<NetworkMesh> CRouteEngine::ChooseNetworkMeshes(const MeshCodeList& a
             (mesh.meshCode == network->start.meshCode || mesh.meshCode == network->goal.meshCode)) {
             mesh.level = std::max(mesh.level, RoadLevelOfClassMask(ROUTE_CLASS_MASK_WALK));
         }
-        mesh.nodeCount = CRoadNetwork::SumLevelCounts(entry.nodes.perLevel, mesh.level);
-        mesh.linkCount = CRoadNetwork::SumLevelCounts(entry.links.perLevel, mesh.level);
-        mesh.borderCount = CRoadNetwork::SumLevelCounts(entry.borderJoins.perLevel, mesh.level);
-        mesh.regulationBytes = CRoadNetwork::SumLevelSizes(entry.regulations.perLevel, mesh.level);
-        mesh.turnAngleBytes = CRoadNetwork::SumLevelSizes(entry.turnAngles.perLevel, mesh.level);
+        // A mesh whose tables the file does not hold cannot be read: it is laid out without records, since
+        // its directory's counts, which a damaged file may make any size, would only size the arrays.
+        const bool inFile = std::all_of(std::begin(kNetworkTables), std::end(kNetworkTables),
+                                        [&](int table) { return road.IsTableInFile(d, table, mesh.level); });
+        if (inFile) {
+            mesh.nodeCount = CRoadNetwork::SumLevelCounts(entry.nodes.perLevel, mesh.level);
+            mesh.linkCount = CRoadNetwork::SumLevelCounts(entry.links.perLevel, mesh.level);
+            mesh.borderCount = CRoadNetwork::SumLevelCounts(entry.borderJoins.perLevel, mesh.level);
+            mesh.regulationBytes = CRoadNetwork::SumLevelSizes(entry.regulations.perLevel, mesh.level);
+            mesh.turnAngleBytes = CRoadNetwork::SumLevelSizes(entry.turnAngles.perLevel, mesh.level);
+        }
         GetRevisionCounts(mesh.meshCode, &mesh.addedNodes, &mesh.addedLinks);
         meshes.push_back(mesh);
         ++a; // an area code given twice is taken once

@@ -48,6 +48,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -385,6 +386,16 @@ public:
     std::int32_t MatchEndpoints(const MapPoint* start, std::int16_t startClassMask, const MapPoint* goal,
                                 std::int16_t goalClassMask, double heading, std::int32_t radius,
                                 double maxHeadingDifference, SearchNetwork* network);
+    // The two halves of MatchEndpoints. The start: the nearest link of the mask within the radius (and
+    // within the heading difference along the heading, unless -1.0); 0 or ROUTE_ERR_NO_ROAD_AT_START. The
+    // goal: the nearest link of the mask, without heading; a goal that lies beside an expressway rather than
+    // on it (farther than 10 map units from a highway link that is not a service or parking area) is matched
+    // to the nearest other road of the mask when there is one within the radius, as a car leaves the route
+    // there; 0 or ROUTE_ERR_NO_ROAD_AT_GOAL.
+    std::int32_t MatchStart(const MapPoint* start, std::int16_t classMask, double heading,
+                            std::int32_t radius, double maxHeadingDifference, SearchNetwork* network);
+    std::int32_t MatchGoal(const MapPoint* goal, std::int16_t classMask, std::int32_t radius,
+                           SearchNetwork* network);
     // Splits the matched links at the foot points into the spare room of a built network and hangs a root
     // link on each split node (only the start side during a re-route to an intermediate goal). 0 or
     // ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK.
@@ -432,8 +443,9 @@ public:
     // one-way passage, the regulations of the road data (with the links driven before; those limited in
     // time as m_RegulationTimeMode says, at the network's start time plus the current link's elapsed
     // time) and leaves out facility kind 10 unless the condition's option allows it; it pays the surcharge
-    // for coming back onto a highway against its earlier direction after a detour over ramps. The other
-    // move types may enter anything but road class 0. The current direction and the turn angle are not
+    // for coming back onto a highway against its earlier direction after a detour over ramps; a turn of
+    // more than 135 degrees either way from a main line of an expressway onto one is refused (no route turns
+    // round on it). The other move types may enter anything but road class 0. The current direction is not
     // used.
     std::int32_t CheckLinkEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                                 std::int32_t currentDirection, std::int32_t turnAngle,
@@ -567,11 +579,39 @@ public:
                                    double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network);
     // The road-class mask of a move type and an endpoint's road type; 0 for a car road type outside 0-2.
     static std::int32_t GetClassMask(std::int32_t moveType, std::int32_t roadType);
-    // Whether a start with a heading lies on a street that the network's move type may not take: the street
-    // of any class nearest to it along the heading (within 50 map units and the angle) is of a class that
-    // none of its searches admits. False without heading.
-    static bool IsOnStreetNotTaken(const MapPoint* start, double heading, double maxAngle,
-                                   const SearchNetwork& network);
+    // ---- Where a vehicle starts (start_placement.cpp)
+    // Matches the start of a vehicle as MatchStart does. When it finds nothing along the heading within 50
+    // map units and the vehicle drives along a street of a class that the move type's searches do not take
+    // (no road they take lies within 50 units along its heading, but such a street does), the start is the
+    // node where the street first meets another road of the mask (highways left out, which a street does
+    // not join): ahead along the street when it leads to one within 2000 m, else behind; else the nearest
+    // such road, without heading. 0 or ROUTE_ERR_NO_ROAD_AT_START.
+    std::int32_t MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
+                                   std::int32_t radius, double maxAngle, SearchNetwork* network);
+    // After a search from a start matched with a heading on an expressway's main line ran out of road: the
+    // meshes along the expressway ahead, up to the first node where a road of another class leaves it
+    // within 60 km, go into the network's meshes ahead, and the network is released for the search again.
+    // False, with nothing changed, when the start is not so, the meshes were added already or no exit lies
+    // ahead.
+    bool AddExpresswayAhead(const MapPoint* start, double heading, double maxAngle, SearchNetwork* network);
+    // After a search from a start matched with a heading ran out of road without meeting a junction: when
+    // the start lies on an expressway's main line and its road ends on the main line (where the road data
+    // ends, not only the search area), the point where it ends and the heading back along it from there.
+    // False otherwise.
+    bool FindMainLineEnd(SearchNetwork* network, MapPoint* end, double* heading);
+    // Whether a network node lies on the edge of its mesh towards a mesh of the road data that the network
+    // does not hold.
+    bool IsAtAreaEdge(std::int32_t node, SearchNetwork* network);
+    // The same, and then the request's start moved there: the start point, the road type (highway) and the
+    // heading of the retry, with the network released for it. False, with nothing changed, otherwise.
+    bool StartAtMainLineEnd(SearchNetwork* network, MapPoint* start, std::int32_t* startRoadType,
+                            double* heading);
+    // The retries of a search (run again by search()) that ended with ROUTE_ERR_STUCK_AT_START from a
+    // start with a heading on a main line: with the expressway ahead added to the area, then from the end
+    // of the main line. The last result.
+    std::int32_t RetryOnMainLine(std::int32_t result, SearchNetwork* network, MapPoint* start,
+                                 std::int32_t* startRoadType, double* heading,
+                                 const std::function<std::int32_t()>& search);
     // Whether the goal lies at the end of a one-way street that can only be reached by a turn that a
     // regulation forbids, and which two-way link then leads onto it: 1 with the link and sense 1 (from -> to)
     // or 2 (to -> from); else 0 with the outputs untouched.

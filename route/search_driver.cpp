@@ -3,7 +3,6 @@
 // the old route marked during a re-route, the approach to a one-way goal street, and the search itself.
 #include "common/navi_common.h"
 #include "common/truncate.h"
-#include "road/road_network.h"
 #include "route/mesh_grid.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
@@ -18,25 +17,7 @@ constexpr std::int32_t kBoxMargin = 5000;
 constexpr std::int32_t kCorridorLimit = 100000; // straight distances up to this get a corridor by radius
 // First-level meshes per side of the mesh grid: mesh codes give their rows and columns two digits each.
 constexpr std::int64_t kMeshGridSide = 100;
-// How near a start with a heading must lie to a street, in map units, to count as driving along it.
-constexpr std::int32_t kOnStreetRadius = 50;
-// Every road class a street may have, whatever level it is stored at.
-constexpr std::int16_t kEveryStreetClass = 0x7FFF;
-
 } // namespace
-
-bool CRouteEngine::IsOnStreetNotTaken(const MapPoint* start, double heading, double maxAngle,
-                                      const SearchNetwork& network) {
-    if (heading == -1.0 || network.roadNetwork == nullptr) {
-        return false;
-    }
-    const auto taken = static_cast<unsigned>(GetClassMask(network.moveType, ROUTE_ROAD_ANY));
-    std::int32_t roadClass = -1;
-    return network.roadNetwork->FindNearestLink(start->x, start->y, heading, 1.0, kOnStreetRadius, maxAngle,
-                                                kEveryStreetClass, nullptr, nullptr, nullptr, nullptr,
-                                                nullptr, nullptr, nullptr, nullptr, &roadClass) == 1 &&
-           roadClass >= 0 && (taken >> roadClass & 1U) == 0;
-}
 
 bool IsInMeshGrid(const MapPoint& point) {
     const std::int64_t x = std::int64_t{point.x} + MAP_GRID_OFFSET_X;
@@ -143,6 +124,9 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
         if (result != 0) {
             return result;
         }
+        for (const std::uint32_t code : network->meshesAhead) {
+            AddMeshCode(code, area);
+        }
         if (cancelled()) {
             return ROUTE_ERR_CANCELLED;
         }
@@ -153,13 +137,10 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     SetupCosts(network->moveType, condition);
     const auto startMask = static_cast<std::int16_t>(GetClassMask(network->moveType, startRoadType));
     const auto goalMask = static_cast<std::int16_t>(GetClassMask(network->moveType, goalRoadType));
-    // A vehicle on a street that its searches do not take (a narrow street outside the car network) leaves
-    // it where it meets a road they take, whichever way that lies: its start is matched to the nearest such
-    // road in either direction, as a start without heading is, and not to a road that runs its way further
-    // off, which it cannot reach across the blocks.
-    const double startHeading = IsOnStreetNotTaken(start, heading, matchMaxAngle, *network) ? -1.0 : heading;
-    std::int32_t result = MatchEndpoints(start, startMask, &localGoal, goalMask, startHeading, matchRadius,
-                                         matchMaxAngle, network);
+    std::int32_t result = MatchVehicleStart(start, startMask, heading, matchRadius, matchMaxAngle, network);
+    if (result == 0) {
+        result = MatchGoal(&localGoal, goalMask, matchRadius, network);
+    }
     if (result != 0) {
         return result;
     }

@@ -90,6 +90,7 @@ void CRouteEngine::ResetSearchNetwork(SearchNetwork* network) {
     network->conditions.clear();
     network->currentCondition = 0;
     network->areaModeUsed = -1;
+    network->meshesAhead.clear();
     network->spareLinks = SEARCH_NETWORK_SPARE_LINKS;
     network->spareNodes = SEARCH_NETWORK_SPARE_NODES;
 }

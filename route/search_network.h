@@ -138,6 +138,9 @@ struct SearchNetwork {
     std::int32_t spareLinks = SEARCH_NETWORK_SPARE_LINKS;
     std::int32_t spareNodes = SEARCH_NETWORK_SPARE_NODES;
     std::int64_t startTime = 0; // seconds since 1970 (UTC) at which the trip starts; 0 none
+    // Meshes that the search area takes in besides its own: those of an expressway ahead of a start on it,
+    // up to its next exit, for a retry of a search that ran out of road there.
+    std::vector<std::uint32_t> meshesAhead;
 
     // ---- Records by network index, spare room included. Get answers false (nothing written) and Put
     // changes nothing and answers false for an index outside the array.

@@ -180,17 +180,21 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
     network.rerouteJoin = 0;
     network.roadNetwork = road;
     ResetRoutes(n);
+    // Where the searches start: moved to the end of the road ahead for a vehicle on a main line that ends.
+    MapPoint from = *start;
+    std::int32_t fromRoadType = startRoadType;
     std::int32_t first = -1;
     std::int32_t r = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         RouteRecord& slot = m_Routes[static_cast<std::size_t>(i)];
         const auto search = [&] {
-            return SearchOne(start, startRoadType, goal, goalRoadType, heading, m_MatchRadius,
-                             m_MatchMaxAngle, nullptr, &network);
+            return SearchOne(&from, fromRoadType, goal, goalRoadType, heading, m_MatchRadius, m_MatchMaxAngle,
+                             nullptr, &network);
         };
         m_AreaMode = 0;
         network.currentCondition = i;
         r = search();
+        r = RetryOnMainLine(r, &network, &from, &fromRoadType, &heading, search);
         if (r == ROUTE_ERR_STUCK_AT_START && heading != -1.0) {
             heading = -1.0;
             network.start.heading = -1.0;
@@ -231,6 +235,41 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
     return 0;
 }
 
+std::int32_t CRouteEngine::RetryOnMainLine(std::int32_t result, SearchNetwork* network, MapPoint* start,
+                                           std::int32_t* startRoadType, double* heading,
+                                           const std::function<std::int32_t()>& search) {
+    // A vehicle on an expressway's main line that the search finds no way on from is led on to its next
+    // exit; where the main line ends before one, it is started at that end, turned round.
+    if (result == ROUTE_ERR_STUCK_AT_START && *heading != -1.0 &&
+        AddExpresswayAhead(start, *heading, m_MatchMaxAngle, network)) {
+        result = search();
+    }
+    if (result == ROUTE_ERR_STUCK_AT_START && *heading != -1.0 &&
+        StartAtMainLineEnd(network, start, startRoadType, heading)) {
+        result = search();
+    }
+    return result;
+}
+
+bool CRouteEngine::StartAtMainLineEnd(SearchNetwork* network, MapPoint* start, std::int32_t* startRoadType,
+                                      double* heading) {
+    MapPoint end{};
+    double back = -1.0;
+    if (!FindMainLineEnd(network, &end, &back)) {
+        return false;
+    }
+    // The vehicle cannot turn round on the main line: it is started where the main line ends, turned round
+    // there, on the highway; the network is built again around that start.
+    FreeQueueBuckets(network->queue);
+    ReleaseSearchNetwork(network);
+    *start = end;
+    *startRoadType = ROUTE_ROAD_HIGHWAY;
+    *heading = back;
+    network->start.requestedPoint = end;
+    network->start.heading = back;
+    return true;
+}
+
 std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* position,
                                       std::int32_t startRoadType, std::int32_t viaCount, double heading,
                                       std::int64_t time) {
@@ -255,12 +294,15 @@ std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* positi
     std::int32_t r = ROUTE_ERR_VIA_POINTS;
     if (viaCount == 0) {
         const MapPoint goal = keptGoal.requestedPoint;
+        MapPoint from = *position;
+        std::int32_t fromRoadType = startRoadType;
         const auto search = [&] {
-            return SearchOne(position, startRoadType, &goal, ROUTE_ROAD_ANY, heading, m_MatchRadius,
+            return SearchOne(&from, fromRoadType, &goal, ROUTE_ROAD_ANY, heading, m_MatchRadius,
                              m_MatchMaxAngle, m_SelectedRoute, &network);
         };
         m_AreaMode = 0;
         r = search();
+        r = RetryOnMainLine(r, &network, &from, &fromRoadType, &heading, search);
         if (WantsWideRetry(r, network)) {
             // The search may have aimed at a point of the old route; the retry aims at the goal again.
             network.goal.requestedPoint = keptGoal.requestedPoint;

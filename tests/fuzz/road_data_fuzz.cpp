@@ -1,7 +1,8 @@
 // The road data file: the directory read when the road network is built, then every table of each mesh
 // read into the cache at two levels and walked record by record, the direct table reads of the route search,
-// the single-record readers at the offsets the records give, the density queries and the nearest link; then
-// a route searched across the first meshes, by car and on foot, as the program searches on the file.
+// the single-record readers at the offsets the records give, the density queries, the nearest link and where
+// a street leads from it; then a route searched across the first meshes, by car and on foot, as the program
+// searches on the file.
 #include "common/navi_common.h"
 #include "platform/base/exceptions.h"
 #include "road/road_network.h"

@@ -12,6 +12,9 @@
 #include "tests/mainmap/guided_drive_scene.h"
 #include "tools/writers/raw_gps_log_writer.h"
 
+#include <set>
+#include <string>
+
 using namespace main_map_test;
 
 namespace {
@@ -52,6 +55,7 @@ protected:
     // The receiver plays a recording of the track poll by poll on the polling timer: one poll with the fix's
     // sentences and one without, 500 ms apart, as a receiver sending once a second is read.
     void LeaveIntoSideStreet(bool english);
+    void DriveIntoNarrowStreet(bool english);
     void ReplayThroughReceiver(const CFixTrack& track) {
         std::vector<RawLogPoll> polls;
         for (const TrackFix& f : track.Fixes()) {
@@ -535,9 +539,9 @@ TEST_F(FixUpdateTest, AFullFlashEndsTheTrackLogButGuidanceGoesOnToTheGoal) {
     m_Common.SetLanguage(LANG_JAPANESE);
 }
 
-// Guided north along the city's national road, the vehicle turns east at (5000, 4500) into a narrow street
-// that car routes do not take: the new route comes within a few seconds of the turn and begins on the
-// national road just left behind, not on a road beyond the block that the vehicle cannot reach.
+// Guided north along the city's national road, the vehicle turns east at (5000, 4500) into a side street of
+// the city, one that car routes take: the new route comes within a few seconds of the turn and begins by it,
+// on the street the vehicle drives, not on a road beyond the block.
 void FixUpdateTest::LeaveIntoSideStreet(bool english) {
     constexpr MapPoint kStart{5000, 3000};
     constexpr MapPoint kTurn{5000, 4500};
@@ -587,4 +591,92 @@ TEST_F(FixUpdateTest, LeavingTheRouteIntoASideStreetGivesANewRouteFromTheRoadLef
 
 TEST_F(FixUpdateTest, LeavingTheRouteIntoASideStreetInEnglish) {
     LeaveIntoSideStreet(true);
+}
+
+// Guided south on the national road north of 松原町, the vehicle turns east at (35000, 8125) into a narrow
+// street outside the town's car streets, one that car searches do not take. The new route begins ahead of
+// it, where the street meets a road (not on the national road behind it, nor on the expressway); while the
+// vehicle drives on to it, the plate says how far the goal is, counting down, and no other search is made;
+// from there guidance goes on along the route.
+void FixUpdateTest::DriveIntoNarrowStreet(bool english) {
+    constexpr MapPoint kStart{35000, 8800};
+    constexpr MapPoint kTurn{35000, 8125};
+    constexpr MapPoint kGoal{35000, 4000}; // 松原町役場
+    m_Common.SetLanguage(english ? LANG_ENGLISH : LANG_JAPANESE);
+    const std::string language = english ? "en" : "ja";
+    Run([&] {
+        fe.Then([&] {
+            CDlgMainMap& map = *m_Map;
+            GuideFrom(kStart, kGoal, {MapPoint{kStart.x, kStart.y + 100}, kStart});
+            ASSERT_LT(DistanceToRoute(kTurn), 5.0);
+            CFixTrack track = Track();
+            track.Drive({kStart, kTurn, MapPoint{kTurn.x + 600, kTurn.y}}, 40.0);
+            std::size_t turned = 0;
+            std::size_t at = 0;
+            for (; at < track.Fixes().size() && map.m_Rerouting == 0; ++at) {
+                Receive(track.Fixes()[at]);
+                if (turned == 0 && track.Fixes()[at].truth.x > kTurn.x)
+                    turned = at;
+            }
+            ASSERT_EQ(map.m_Rerouting, 1);
+            ASSERT_TRUE(PumpUntil([&] { return map.m_Rerouting == 0; }));
+            EXPECT_LE(at - turned, 5u);
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
+            const std::vector<MapPoint> route = RoutePoints();
+            ASSERT_GT(route.size(), 2u);
+            const MapPoint here = track.Fixes()[at - 1].truth;
+            EXPECT_GT(route.front().x, here.x + 100);
+            EXPECT_GT(route.front().y, 5500); // not the expressway's, which runs by 5060
+
+            // On along the street to where the route begins, then a kilometre of the route.
+            std::vector<MapPoint> path{here, MapPoint{route.front().x, kTurn.y}};
+            if (route.front().y != kTurn.y)
+                path.push_back(route.front());
+            CFixTrack on = Track();
+            on.Drive(path, 40.0);
+            const std::size_t approach = on.Size();
+            std::vector<MapPoint> ahead{route.front()};
+            for (std::size_t i = 1; i < route.size() && ahead.size() < 6; ++i)
+                ahead.push_back(route[i]);
+            on.Drive(ahead, 40.0);
+            std::set<std::u16string> plates;
+            int searches = 0;
+            for (std::size_t i = 0; i < on.Size(); ++i) {
+                Receive(on.Fixes()[i]);
+                if (map.m_Rerouting == 1) {
+                    ++searches;
+                    PumpUntil([&] { return map.m_Rerouting == 0; });
+                }
+                if (i < approach && map.GetGuidePhase() == GUIDE_PHASE_AFTER_SEARCH) {
+                    CString distance;
+                    map.FormatGuideDistance(distance, map.GetRemainingDistance());
+                    EXPECT_TRUE(map.m_SkinTxtGoalDist->IsVisible());
+                    EXPECT_EQ(map.m_SkinTxtGoalDist->GetText(), distance);
+                    plates.insert(std::u16string(map.m_SkinTxtGoalDist->GetText().GetString()));
+                }
+                if (i == approach / 2) {
+                    // Wide enough to show the route ahead, then back to the guidance's scale.
+                    for (int out = 0; out < 3; ++out)
+                        CDlgMainMap::OnClickZoomDown(&map, 0, 0, 0, -1, map.m_SkinBtnZoomDown);
+                    Shot(("narrow_street_approach_" + language + ".png").c_str());
+                    for (int in = 0; in < 3; ++in)
+                        CDlgMainMap::OnClickZoomUp(&map, 0, 0, 0, -1, map.m_SkinBtnZoomUp);
+                }
+            }
+            EXPECT_EQ(searches, 0);
+            EXPECT_GE(plates.size(), 3u);
+            EXPECT_EQ(map.GetGuidePhase(), GUIDE_PHASE_FOLLOWING);
+            EXPECT_EQ(map.m_NaviState, NAVI_STATE_GUIDANCE);
+            Shot(("narrow_street_on_route_" + language + ".png").c_str());
+        });
+    });
+    m_Common.SetLanguage(LANG_JAPANESE);
+}
+
+TEST_F(FixUpdateTest, DrivingIntoANarrowStreetLeadsOnToTheRouteWhereTheStreetMeetsARoad) {
+    DriveIntoNarrowStreet(false);
+}
+
+TEST_F(FixUpdateTest, DrivingIntoANarrowStreetInEnglish) {
+    DriveIntoNarrowStreet(true);
 }

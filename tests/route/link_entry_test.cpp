@@ -197,6 +197,37 @@ TEST_F(LinkEntryTest, FacilityKindTenNeedsTheConditionsOption) {
     EXPECT_EQ(Check(Link("BC"), 0, Link("AB")), LINK_ENTRY_OPEN);
 }
 
+// From a main line of an expressway onto a main line a turn of more than 135 degrees either way turns the
+// route round on the expressway: refused, whatever links the data joins there. Ramps, and other roads, may
+// be turned onto as sharply as their links allow.
+TEST_F(LinkEntryTest, TurningRoundFromAMainLineOntoOneIsRefused) {
+    const std::uint32_t mainLine = Attribute(0, ROAD_ONE_WAY_NONE, 1);
+    const std::uint32_t ownWay = Attribute(0, ROAD_ONE_WAY_NONE, 2);
+    const std::uint32_t ramp = Attribute(0, ROAD_ONE_WAY_NONE, 5);
+    const std::uint32_t road = Attribute(2, ROAD_ONE_WAY_NONE, 0);
+    const struct {
+        const char* legend;
+        std::uint32_t from;
+        std::uint32_t onto;
+        std::int32_t angle;
+        std::int32_t entry;
+    } cases[] = {
+        {"main line, 136 right", mainLine, mainLine, 136, LINK_ENTRY_REFUSED},
+        {"main line, 136 left", mainLine, mainLine, -136, LINK_ENTRY_REFUSED},
+        {"each way on its own links, 180", ownWay, ownWay, 180, LINK_ENTRY_REFUSED},
+        {"main line, 135", mainLine, mainLine, 135, LINK_ENTRY_OPEN},
+        {"off onto a ramp", mainLine, ramp, 170, LINK_ENTRY_OPEN},
+        {"up from a ramp", ramp, mainLine, -170, LINK_ENTRY_OPEN},
+        {"an ordinary road", road, road, 180, LINK_ENTRY_OPEN},
+    };
+    for (const auto& c : cases) {
+        SetAttribute(Link("AB"), c.from);
+        SetAttribute(Link("BC"), c.onto);
+        EXPECT_EQ(m_engine.CheckLinkEntry(Link("BC"), 0, Link("AB"), 0, c.angle, &m_network), c.entry)
+            << c.legend;
+    }
+}
+
 // A highway running east to B, a ramp down to D and back, and two highway links leaving B westwards at
 // 170 and 168 degrees from the way the highway came in.
 TEST(TurnBackTest, BackOntoTheHighwayOverItsRampsCostsTheSurcharge) {

@@ -158,6 +158,95 @@ TEST(NaviDriveTest, ADeviationIsReroutedAndTheNewRouteFollowed) {
     EXPECT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_ARRIVED);
 }
 
+// A national road Z-B-A-N north, and a narrow street B-E east from B, which car searches do not take, to a
+// street E-F that leads round by G to N.
+const CRoadSketch& LongStreet() {
+    static const CRoadSketch sketch(R"(
+        N-------------------------G
+        |                         |
+        |                         |
+        A                         |
+        |                         |
+        |                         |
+        B--------------E----------F
+        |
+        |
+        Z
+    )",
+                                    R"(
+        ZBAN class=2
+        NG   class=4
+        GF   class=6
+        FE   class=6
+        BE   class=8
+    )");
+    return sketch;
+}
+
+// Guided north from Z to N, the driver turns east at B into the narrow street. The new route begins at E,
+// where the street leads: while the car drives on towards it, the remaining distance counts down with it
+// and no other search is made; at E the car is on its route. A driver who turns round in the street
+// instead is searched for again once 300 units farther from the route's start than he came to it.
+TEST(NaviDriveTest, ACarInANarrowStreetIsLedOnToTheRouteWhereTheStreetMeetsARoad) {
+    for (const bool turnsRound : {false, true}) {
+        SCOPED_TRACE(turnsRound ? "turns round in the street" : "drives on to E");
+        CNaviWorld world(LongStreet());
+        CNaviFixSpy& navi = *world.controller;
+        world.GuideTo(world.At("N"));
+        const MapPoint b = world.At("B");
+        CFixTrack track(world.common);
+        track.Drive(world.Path("ZB"), 36.0);
+        if (turnsRound) {
+            track.Drive({b, MapPoint{b.x + 700, b.y}, b}, 36.0);
+        } else {
+            track.Drive(world.Path("BEFG"), 36.0);
+        }
+        world.Play(track, 0, 2);
+        navi.AdoptSelectedRoute();
+        std::size_t i = 2;
+        for (; i < track.Size() && navi.GetState() != NAVI_STATE_REROUTING; ++i) {
+            world.Play(track, i, i + 1);
+        }
+        ASSERT_EQ(navi.GetState(), NAVI_STATE_REROUTING);
+        std::int32_t handled = 0;
+        navi.HandleMessage(ROUTE_COMPLETE_MSG, 0, ROUTE_COMPLETE_TAG, &handled);
+        MapPoint first{};
+        ASSERT_EQ(world.engine.GetPoint(0, &first), 1);
+        EXPECT_EQ(first.x, world.At("E").x);
+        EXPECT_EQ(first.y, world.At("E").y);
+
+        double remaining = navi.GetRemainingDistance();
+        int counted = 0;
+        MapPoint searchedAgain{MAP_POINT_MISSING_X, 0};
+        world.Play(track, i, SIZE_MAX, [&](const TrackFix& f) {
+            if (navi.Count("reroute") > 1 && searchedAgain.x == MAP_POINT_MISSING_X) {
+                searchedAgain = f.truth;
+            }
+            if (navi.Count("reroute") > 1 || navi.GetGuidePhase() != GUIDE_PHASE_AFTER_SEARCH) {
+                return;
+            }
+            // Towards the route the plate counts down with the way driven (the last few metres to it
+            // aside, within the projection's reach).
+            const double now = navi.GetRemainingDistance();
+            if (f.fix.course == 90.0) {
+                EXPECT_LE(now, remaining);
+                counted += now < remaining ? 1 : 0;
+            }
+            remaining = now;
+        });
+        EXPECT_GT(counted, 30);
+        if (turnsRound) {
+            // Nearest to E at 700 east of B: 300 farther from it lies 400 east of B.
+            EXPECT_EQ(navi.Count("reroute"), 2);
+            EXPECT_LE(searchedAgain.x, b.x + 400);
+            EXPECT_GT(searchedAgain.x, b.x + 380);
+        } else {
+            EXPECT_EQ(navi.Count("reroute"), 1);
+            EXPECT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_FOLLOWING);
+        }
+    }
+}
+
 TEST(NaviDriveTest, InATunnelThePositionIsAdvancedAlongTheRouteUntilTheGpsIsBack) {
     CNaviWorld world(Tunnel());
     CNaviFixSpy& navi = *world.controller;

@@ -376,6 +376,30 @@ TEST_F(NetworkBuildTest, AMeshThatCannotBeReadIsLeftEmpty) {
     }
 }
 
+// A damaged directory entry counts two thousand million links, which the file cannot hold: the mesh is laid
+// out without records rather than with room for them all, and the build goes on over the others.
+TEST_F(NetworkBuildTest, AMeshWhoseCountsTheFileCannotHoldIsLaidOutEmpty) {
+    CRoadSketch damaged = FourMeshNetwork();
+    damaged.Files().PatchEntry(kNorthEast,
+                               [&](RoadMeshEntry& entry) { entry.links.perLevel[0] = 0x7FFFFF00; });
+    CSketchedSearch s{damaged};
+    s.engine.m_DetailRadius = 100000;
+    s.network.start.requestedPoint = s.sketch.Point("L");
+    s.network.goal.requestedPoint = s.sketch.Point("W");
+    ASSERT_EQ(s.Build(), 0);
+    ASSERT_EQ(s.network.meshes.size(), 4u);
+    for (const NetworkMesh& mesh : s.network.meshes) {
+        if (mesh.meshCode == kNorthEast) {
+            EXPECT_EQ(mesh.nodeCount, 0);
+            EXPECT_EQ(mesh.linkCount, 0);
+            EXPECT_EQ(mesh.borderCount, 0);
+        } else {
+            EXPECT_GT(mesh.linkCount, 0);
+        }
+    }
+    EXPECT_LT(s.network.linkCount, 1000);
+}
+
 TEST_F(NetworkBuildTest, EmptyAreasFailuresAndCancelling) {
     CSketchedSearch s{FourMeshNetwork()};
     s.network.start.requestedPoint = s.sketch.Point("L");

@@ -9,6 +9,7 @@
 #include "tests/road/road_test_support.h"
 #include "tests/route/route_test_support.h"
 #include "tools/writers/sample_world.h"
+#include "tools/writers/sample_world_directory.h"
 #include "tools/writers/sample_world_places.h"
 #include "tools/writers/sample_world_roads.h"
 
@@ -216,6 +217,51 @@ TEST_F(SampleWorldRoadsTest, EveryRouteKindToEachTownTakesATimePlausibleForItsLe
         EXPECT_GT(walk.speed, 3.0);
         EXPECT_LE(walk.speed, 5.0);
     }
+}
+
+// The expressway and the places beside it, whichever shape its main line has (one line both ways, or a
+// carriageway each way): the town hospitals, which lie beside it, are reached on a road a car can leave the
+// route by, not on the expressway; and a car that missed the exit at 松原IC and drives on east is led on to
+// 松原東IC, never turned round on the main line.
+TEST_F(SampleWorldRoadsTest, AGoalBesideTheExpresswayAndAMissedExit) {
+    CTestRouteEngine engine(&m_common);
+    const SampleWorldPlace& cityHall = SampleWorldPlaceNamed(u"青葉市役所");
+    for (const SampleWorldPlace& place : SampleWorldPlaces()) {
+        if (place.kind != SampleWorldPlaceKind::Hospital || place.town == 0) {
+            continue;
+        }
+        SCOPED_TRACE(ToUtf8(place.name.c_str()));
+        ASSERT_EQ(engine.SearchRoutes(m_road.get(), &cityHall.position, 0, &place.position, 0, nullptr,
+                                      nullptr, 0, -1.0, ROUTE_MOVE_CAR, {kHighwayFirst}, 0),
+                  0);
+        EXPECT_NE(engine.m_SelectedRoute->goal.roadClass, 0);
+    }
+
+    // On the main line east of 松原IC, driving east at speed: the re-route starts on the highway.
+    const MapPoint roadside = SampleWorldPlaceNamed(u"道の駅まつばら").position;
+    ASSERT_EQ(engine.SearchRoutes(m_road.get(), &cityHall.position, 0, &roadside, 0, nullptr, nullptr, 0,
+                                  -1.0, ROUTE_MOVE_CAR, {kHighwayFirst}, 0),
+              0);
+    MapPoint car{};
+    ASSERT_EQ(m_road->FindNearestLink(37000, 5060, 90.0, 1.0, 300, 30.0, 0x01, nullptr, nullptr, &car,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              1);
+    ASSERT_EQ(engine.Reroute(m_road.get(), &car, ROUTE_ROAD_HIGHWAY, nullptr, nullptr, 0, 90.0, 0), 0);
+    const RouteRecord& route = *engine.m_SelectedRoute;
+    // Along the main line (and its joins between meshes) the route runs east until it leaves it.
+    std::int32_t leaves = -1;
+    for (const RoutePoint& point : route.points) {
+        if (point.node >= 0) {
+            const std::uint32_t attribute = route.nodes[static_cast<std::size_t>(point.node)].attribute;
+            if (RoadClassOf(attribute) != 0 ||
+                (RoadFacilityOf(attribute) > 2 && RoadFacilityOf(attribute) != 15)) {
+                leaves = point.point.x;
+                break;
+            }
+        }
+        EXPECT_GE(point.point.x, car.x - 50);
+    }
+    EXPECT_GT(leaves, 40000); // at 松原東IC, the next one east, in the next column of meshes
 }
 
 } // namespace

@@ -1,0 +1,302 @@
+// Where a route begins and ends for a car that is not on a road its searches take, and on an expressway:
+// a car on a road keeps its direction whatever narrow street runs beside it; a car on a narrow street that
+// car searches do not take starts where the street meets a road they take, ahead of it when the street
+// leads to one, never on the expressway; a goal beside the expressway ends on a road the car can leave the
+// route by; and a car on the expressway's main line is never turned round on it, also when its road ends.
+#include "tests/route/route_test_support.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+
+namespace {
+
+const SearchCondition kTimeCosts{2, 2, 1, 1, 0, 0};
+constexpr double kEast = 90.0;
+constexpr double kWest = 270.0;
+constexpr double kNorth = 0.0;
+
+// A point as a pair, to compare and print.
+std::pair<std::int32_t, std::int32_t> Xy(MapPoint p) {
+    return {p.x, p.y};
+}
+
+// A search request on a drawn network, as the worker runs it; the route selected after it.
+struct DrawnRoutes {
+    explicit DrawnRoutes(const CRoadSketch& drawn) : sketch(drawn) {
+        sketch.Write(device);
+        road = std::make_unique<CRoadNetwork>(&common, CString(kRoadDataPath), CString(kRoadNamePath));
+    }
+    std::int32_t Search(MapPoint start, double heading, MapPoint goal,
+                        std::int32_t goalRoadType = ROUTE_ROAD_ANY, std::int32_t moveType = ROUTE_MOVE_CAR) {
+        return engine.SearchRoutes(road.get(), &start, ROUTE_ROAD_ANY, &goal, goalRoadType, nullptr, nullptr,
+                                   0, heading, moveType, {kTimeCosts}, 0);
+    }
+    std::int32_t Reroute(MapPoint position, double heading) {
+        return engine.Reroute(road.get(), &position, ROUTE_ROAD_ANY, nullptr, nullptr, 0, heading, 0);
+    }
+    const RouteRecord& Route() const { return *engine.m_SelectedRoute; }
+    // The drawn names of the route's links, each with ">" when travelled as drawn and "<" against it
+    // ("AB> BT>"); a link cut at mesh edges is named once a piece.
+    std::string Links() const {
+        std::string text;
+        const RouteRecord& route = Route();
+        for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
+            const RouteNode& node = route.nodes[k];
+            const std::string name = sketch.LinkName(node.meshCode, node.linkIndex);
+            if (name.empty()) {
+                continue; // the join of two meshes
+            }
+            const RoadLinkRef drawn = sketch.Link(name);
+            text += (text.empty() ? "" : " ") + name + (node.direction == drawn.direction ? ">" : "<");
+        }
+        return text;
+    }
+    // The name of the link a route end was matched to.
+    std::string EndLink(const RouteEndpoint& end) const {
+        return sketch.LinkName(end.meshCode, end.linkIndex);
+    }
+    MapPoint Beside(const char* node, std::int32_t dx, std::int32_t dy) const {
+        const MapPoint p = sketch.Point(node);
+        return MapPoint{p.x + dx, p.y + dy};
+    }
+
+    CRoadSketch sketch;
+    CTempDevice device;
+    CNaviCommon common;
+    std::unique_ptr<CRoadNetwork> road;
+    CTestRouteEngine engine{&common};
+};
+
+// A road round a block, W-A-B-T-R-S-W (of the class given), and a narrow street C-D 30 units north of A-B
+// and parallel to it, which car searches do not take (unit 10).
+CRoadSketch BlockBesideStreet(const std::string& ring) {
+    return CRoadSketch(R"(
+            C--------------------------------D
+
+
+        W---A--------------------------------B---T
+        |                                        |
+        |                                        |
+        |                                        |
+        |                                        |
+        S----------------------------------------R
+    )",
+                       "WABTRSW " + ring + "\nCD class=8\n", RoadSketchGrid{533946, {500, 500}, 10});
+}
+
+// A car 20 units north of A-B, 10 from the narrow street, drives along the road it is on: it goes on its
+// way round the block to W behind it, not turned back at once, whichever road the ring is.
+TEST(StartPlacementTest, ACarOnARoadKeepsItsDirectionBesideANarrowStreet) {
+    const struct {
+        const char* legend;
+        const char* ring;
+        double heading;
+        const char* links;
+    } cases[] = {
+        {"a prefectural road, driving east", "class=4", kEast, "AB> BT> TR> RS> SW>"},
+        {"a prefectural road, driving west", "class=4", kWest, "AB< WA< SW<"},
+        {"an expressway's main line, driving east", "class=0 facility=1", kEast, "AB> BT> TR> RS> SW>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        DrawnRoutes r(BlockBesideStreet(c.ring));
+        const MapPoint a = r.sketch.Point("A");
+        const MapPoint b = r.sketch.Point("B");
+        const MapPoint car{(a.x + b.x) / 2, a.y + 20};
+        ASSERT_EQ(r.Search(car, c.heading, r.Beside("W", 0, -20)), 0);
+        EXPECT_EQ(r.Links(), c.links);
+        EXPECT_NE(r.Route().start.headingMatch, -1);
+    }
+}
+
+// A national road Z-B-A-N south to north, a prefectural road C-D 400 units north of the narrow street B-E,
+// which car searches do not take, and a street E-F from its end up to the prefectural road; a narrow
+// street E-G south from E ends in a dead end.
+const CRoadSketch& SideStreet() {
+    static const CRoadSketch sketch(R"(
+        N
+        |
+        |
+        A   C-------D
+        |           |
+        |           |
+        |           F
+        B-------E---+
+        |       |
+        |       |
+        Z       G
+    )",
+                                    R"(
+        NABZ class=2
+        AC   class=4
+        CD   class=4
+        DF   class=6
+        FE   class=6
+        BE   class=8
+        EG   class=8
+    )");
+    return sketch;
+}
+
+// On a narrow street, a car starts where the street meets a road it may take: ahead when the street leads
+// to one, behind when it ends ahead; never across the block along its heading. On foot the street itself.
+TEST(StartPlacementTest, ACarOnANarrowStreetStartsWhereItMeetsARoad) {
+    const MapPoint b = SideStreet().Point("B");
+    const MapPoint e = SideStreet().Point("E");
+    const struct {
+        const char* legend;
+        MapPoint position;
+        double heading;
+        std::int32_t moveType;
+        const char* startLink;
+        MapPoint startPoint;
+    } cases[] = {
+        {"east on B-E: ahead at E", {b.x + 40, b.y}, kEast, ROUTE_MOVE_CAR, "FE", e},
+        {"west on B-E: ahead at B", {e.x - 100, e.y}, kWest, ROUTE_MOVE_CAR, "AB", b},
+        {"south on E-G, which ends: behind at E", {e.x, e.y - 100}, 180.0, ROUTE_MOVE_CAR, "FE", e},
+        {"on foot the street itself", {b.x + 40, b.y}, kEast, ROUTE_MOVE_WALK, "BE", {b.x + 40, b.y}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        DrawnRoutes r(SideStreet());
+        ASSERT_EQ(r.Search(c.position, c.heading, r.sketch.Point("N"), ROUTE_ROAD_ANY, c.moveType), 0);
+        EXPECT_EQ(r.EndLink(r.Route().start), c.startLink);
+        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(c.startPoint));
+    }
+
+    // The re-route of a car guided north to B that turned east into the street: from E, where it is going.
+    DrawnRoutes r(SideStreet());
+    ASSERT_EQ(r.Search(r.sketch.Point("Z"), kNorth, r.sketch.Point("N")), 0);
+    ASSERT_EQ(r.Reroute({b.x + 40, b.y}, kEast), 0);
+    EXPECT_EQ(r.EndLink(r.Route().start), "FE");
+    EXPECT_EQ(r.Links(), "FE< DF< CD< AC< NA<");
+}
+
+// An expressway W-I-K-E (a main line open both ways) with an interchange at I and at K, each an exit ramp
+// down to the national road P-X-V-Y-Q and an entrance ramp (over J, M) back up; a narrow street U-V crosses
+// the expressway on a bridge from a dead end at U; the hospital H lies 200 units north of the expressway,
+// 400 from the national road (unit 100).
+const CRoadSketch& Expressway() {
+    static const CRoadSketch sketch(R"(
+                            U             H
+                            |
+        W=======I===========|=================K=========E
+                |J          |                 |M
+        P-------X-----------V-----------------Y---------Q
+    )",
+                                    R"(
+        WIKE  class=0 facility=1 name=Expressway
+        IX    class=0 facility=5 oneway
+        XJI   class=0 facility=5 oneway
+        KY    class=0 facility=5 oneway
+        YMK   class=0 facility=5 oneway
+        PXVYQ class=2 name=National
+        UV    class=8
+    )");
+    return sketch;
+}
+
+TEST(StartPlacementTest, ACarOnAStreetThatCrossesTheExpresswayStartsOnTheRoadItMeets) {
+    DrawnRoutes r(Expressway());
+    // Driving north over the bridge, right above the expressway: the street ends at U, so the route
+    // begins at V behind, on the national road, not on the main line under the car.
+    const MapPoint v = r.sketch.Point("V");
+    const MapPoint car{v.x, r.sketch.Point("I").y + 2};
+    ASSERT_EQ(r.Search(car, kNorth, r.sketch.Point("Q")), 0);
+    EXPECT_EQ(r.Route().start.roadClass, 2);
+    EXPECT_EQ(Xy(r.Route().points.front().point), Xy(v));
+}
+
+TEST(StartPlacementTest, AGoalBesideTheExpresswayEndsOnARoadTheCarLeavesItBy) {
+    const MapPoint x = Expressway().Point("X");
+    const MapPoint j = Expressway().Point("J");
+    const MapPoint ramp{(x.x + j.x) / 2, (x.y + j.y) / 2};
+    const struct {
+        const char* legend;
+        MapPoint goal;
+        std::int32_t goalRoadType;
+        const char* goalLink;
+    } cases[] = {
+        {"the hospital beside it", Expressway().Point("H"), ROUTE_ROAD_ANY, "VY"},
+        {"the hospital, asked for on the expressway", Expressway().Point("H"), ROUTE_ROAD_HIGHWAY, "IK"},
+        {"the interchange, on its ramp", ramp, ROUTE_ROAD_ANY, "XJ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        DrawnRoutes r(Expressway());
+        ASSERT_EQ(r.Search(r.sketch.Point("P"), kEast, c.goal, c.goalRoadType), 0);
+        EXPECT_EQ(r.EndLink(r.Route().goal), c.goalLink);
+    }
+}
+
+// On the main line a car is never turned round: one that missed its exit at I is led on to K; one that
+// drives west to the main line's end at W, where it cannot go on, gets a route from that end, where it has
+// to turn, rather than one that turns it round where it is (and a re-route does the same, not failing).
+TEST(StartPlacementTest, NoRouteTurnsRoundOnTheMainLine) {
+    const MapPoint i = Expressway().Point("I");
+    const MapPoint w = Expressway().Point("W");
+    const struct {
+        const char* legend;
+        MapPoint car;
+        double heading;
+        const char* links;
+        MapPoint first;
+    } cases[] = {
+        {"east past the exit at I", {i.x + 300, i.y}, kEast, "IK> KY> VY< XV< PX<", {i.x + 300, i.y}},
+        {"west towards the end at W", {i.x - 300, i.y}, kWest, "WI> IX> PX<", w},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        DrawnRoutes r(Expressway());
+        const MapPoint goal = r.Beside("P", 300, 0);
+        ASSERT_EQ(r.Search(c.car, c.heading, goal), 0);
+        EXPECT_EQ(r.Links(), c.links);
+        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(c.first));
+
+        // Guided from P along the expressway to Q, the car is found there instead.
+        ASSERT_EQ(r.Search(r.sketch.Point("P"), kEast, r.sketch.Point("Q")), 0);
+        ASSERT_EQ(r.Reroute(c.car, c.heading), 0);
+        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(c.first));
+    }
+}
+
+// The same expressway 17 km long, its next interchange K two meshes east of I (unit 500).
+const CRoadSketch& LongExpressway() {
+    static const CRoadSketch sketch(R"(
+        W====I=================================K=====E
+             |J                                |M
+        P----X---------------------------------Y-----Q
+    )",
+                                    R"(
+        WIKE  class=0 facility=1 name=Expressway
+        IX    class=0 facility=5 oneway
+        XJI   class=0 facility=5 oneway
+        KY    class=0 facility=5 oneway
+        YMK   class=0 facility=5 oneway
+        PXYQ  class=2 name=National
+    )",
+                                    RoadSketchGrid{533946, {500, 500}, 500});
+    return sketch;
+}
+
+// A car that missed its exit at I drives on east, its goal behind it: the search around the car and the
+// goal holds no way on along the expressway, which ends at the edge of the search area. It is led on to the
+// next exit at K, outside that area, and back, and never turned round on the main line.
+TEST(StartPlacementTest, ACarThatMissedItsExitIsLedToTheNextOneBeyondTheSearchArea) {
+    DrawnRoutes r(LongExpressway());
+    const MapPoint i = r.sketch.Point("I");
+    const MapPoint car{i.x + 1500, i.y};
+    const MapPoint goal = r.Beside("X", -500, 0);
+    ASSERT_EQ(r.Search(car, kEast, goal), 0);
+    const std::string links = r.Links();
+    EXPECT_EQ(links.rfind("IK> ", 0), 0u) << links;
+    EXPECT_NE(links.find("KY>"), std::string::npos) << links;
+    EXPECT_EQ(links.find("IK<"), std::string::npos) << links;
+
+    ASSERT_EQ(r.Search(r.sketch.Point("P"), kEast, r.sketch.Point("Q")), 0);
+    ASSERT_EQ(r.Reroute(car, kEast), 0);
+    EXPECT_EQ(r.Links().rfind("IK> ", 0), 0u) << r.Links();
+}
+
+} // namespace
