@@ -116,9 +116,13 @@ void CDlgMainMap::HideGuidancePanels() {
 void CDlgMainMap::UpdateGoalInfo() {
     std::int64_t now = 0;
     GetNowTime(&now);
-    if (m_NaviState != NAVI_STATE_DEMO && GetGuidePhase() != 0) {
+    if (m_NaviState != NAVI_STATE_DEMO) {
+        // Until a fix is placed on the route (a new search, or a car still driving to where its route
+        // begins) the time left is the whole route's, so the clock moves on with the time and does not
+        // keep the previous route's arrival.
+        const RoutePosition from = m_RoutePos.index != -1 ? m_RoutePos : RoutePosition{0, 0.0};
         CTimeSpan remaining;
-        m_Engine->GetRemainingTime(&remaining, m_RoutePos);
+        m_Engine->GetRemainingTime(&remaining, from);
         m_SkinTxtGoalTime->SetText(ClockText(now + remaining.GetTotalSeconds()));
         m_SkinTxtGoalTime->SetVisible(true);
     }

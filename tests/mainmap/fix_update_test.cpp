@@ -596,7 +596,8 @@ TEST_F(FixUpdateTest, LeavingTheRouteIntoASideStreetInEnglish) {
 // Guided south on the national road north of 松原町, the vehicle turns east at (35000, 8125) into a narrow
 // street outside the town's car streets, one that car searches do not take. The new route begins ahead of
 // it, where the street meets a road (not on the national road behind it, nor on the expressway); while the
-// vehicle drives on to it, the plate says how far the goal is, counting down, and no other search is made;
+// vehicle drives on to it, the plate says how far the goal is, counting down, and when it is reached, and no
+// other search is made;
 // from there guidance goes on along the route.
 void FixUpdateTest::DriveIntoNarrowStreet(bool english) {
     constexpr MapPoint kStart{35000, 8800};
@@ -653,6 +654,13 @@ void FixUpdateTest::DriveIntoNarrowStreet(bool english) {
                     EXPECT_TRUE(map.m_SkinTxtGoalDist->IsVisible());
                     EXPECT_EQ(map.m_SkinTxtGoalDist->GetText(), distance);
                     plates.insert(std::u16string(map.m_SkinTxtGoalDist->GetText().GetString()));
+                    // The arrival clock runs on with the time, at the whole new route's length.
+                    std::int64_t now = 0;
+                    map.GetNowTime(&now);
+                    CTimeSpan whole;
+                    m_Engine->GetRemainingTime(&whole, RoutePosition{0, 0.0});
+                    EXPECT_EQ(map.m_SkinTxtGoalTime->GetText(),
+                              CDlgMainMap::ClockText(now + whole.GetTotalSeconds()));
                 }
                 if (i == approach / 2) {
                     // Wide enough to show the route ahead, then back to the guidance's scale.
