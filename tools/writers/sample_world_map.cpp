@@ -316,6 +316,13 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
                     map.Area(code, kind, Local(clipped, origin, 8), RingEdgeFlags(clipped, box));
                 }
             };
+            // The airfield reaches into the city map's southern meshes: open ground as the base map draws it,
+            // not the city's.
+            const auto [fieldLeft, fieldBottom, fieldRight, fieldTop] = SAMPLE_WORLD_AIRFIELD;
+            area(SAMPLE_WORLD_CITY_FIELD, {{fieldLeft, fieldBottom},
+                                           {fieldRight, fieldBottom},
+                                           {fieldRight, fieldTop},
+                                           {fieldLeft, fieldTop}});
             area(SAMPLE_WORLD_CITY_WATER, river);
             area(SAMPLE_WORLD_CITY_PARK, {{2545, 6045}, {3955, 6045}, {3955, 7455}, {2545, 7455}});
             for (const RoadModelLink& link : roads.links) {

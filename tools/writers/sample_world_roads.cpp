@@ -460,9 +460,11 @@ void CAttributeBuilder::AddInterchange(const CMeshJunctions& mesh, int column) {
     }
 
     // The entrance from every road into a terminal, up its ramp onto the carriageway that the ramp joins:
-    // westbound from the crossing, eastbound from the north terminal.
+    // westbound from the crossing, eastbound from the north terminal. Its picture forks to the side the ramp
+    // lies on from the road the route comes along.
     const auto entrance = [&](std::int32_t at, std::int32_t joins, const char16_t* side) {
-        if (at < 0 || joins < 0) {
+        const Way* ramp = at >= 0 && joins >= 0 ? mesh.WayTo(at, joins) : nullptr;
+        if (ramp == nullptr) {
             return;
         }
         std::int32_t beyond = -1;
@@ -471,15 +473,19 @@ void CAttributeBuilder::AddInterchange(const CMeshJunctions& mesh, int column) {
                 beyond = way.node;
             }
         }
+        const RoadLocalPoint position = mesh.Node(at).position;
         EnterImageJunction enter{mesh.Code(), at, 0, {}, {}};
         for (const Way& way : mesh.Ways(at)) {
             if (way.in && !IsRamp(mesh.Link(way.link).attribute)) {
-                enter.records.push_back(EnterImageRecord{way.node,
-                                                         mesh.Ref(beyond),
-                                                         {mesh.Ref(at), mesh.Ref(joins)},
-                                                         PictureName(u'e', column, side),
-                                                         {},
-                                                         {}});
+                const double turn = TurnDegrees(mesh.NextShapePoint(way.link, at), position,
+                                                mesh.NextShapePoint(ramp->link, at));
+                enter.records.push_back(
+                    EnterImageRecord{way.node,
+                                     mesh.Ref(beyond),
+                                     {mesh.Ref(at), mesh.Ref(joins)},
+                                     PictureName(u'e', column, side) + (turn > 0.0 ? u"l" : u"r"),
+                                     {},
+                                     {}});
             }
         }
         m_out.entrances.push_back(std::move(enter));
@@ -548,7 +554,7 @@ void CAttributeBuilder::AddCameras(const CMeshJunctions& mesh, std::int32_t from
 // the right (a highway entrance or branch) or running straight on under a bridge (a grade crossing, "g"),
 // the way to take in the sign's green. Traffic keeps left: an exit leaves its carriageway on the left, so a
 // branch picture's exit "x" takes the left way and the expressway on ("e" east, "w" west) the right. An
-// entrance picture "w" takes the left way, "e" the right.
+// entrance picture takes the way its name ends with, "l" the left, "r" the right.
 // The junction panel shows a branch picture at (403, 189) between the direction boards above it and the
 // information bar at y 427: 238 rows reach the bar's top edge without lying on it.
 constexpr int kPictureWidth = 390;
@@ -558,7 +564,7 @@ std::string JunctionPicture(const std::u16string& name) {
     const bool grade = !name.empty() && name.front() == u'g';
     const bool branch = !name.empty() && name.front() == u'b';
     const char16_t way = name.empty() ? u' ' : name.back();
-    const bool left = branch ? way == u'x' : way == u'w';
+    const bool left = branch ? way == u'x' : way == u'l';
     enum : std::uint32_t { kSky, kGround, kRoad, kRoute, kMark, kBridge };
     const std::vector<RGBQUAD> colours = {Quad(RGB(150, 190, 230)), Quad(RGB(120, 170, 90)),
                                           Quad(RGB(110, 110, 110)), Quad(RGB(40, 150, 80)),
