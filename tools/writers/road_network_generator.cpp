@@ -668,8 +668,11 @@ void CMeshBuilder::AddDividedHighway(EdgeNodes& edges) {
     const auto exitNode = [&](RoadLocalPoint at) {
         return AddNode(at, static_cast<std::uint8_t>((facility.kind & 7) << 2), facility.name);
     };
+    // The node where an entrance joins names the interchange alone, without the tags of the facilities it
+    // shares its place with: guidance passes it by, and names the entrance after it.
     const auto entranceNode = [&](RoadLocalPoint at) {
-        return AddNode(at, static_cast<std::uint8_t>(kPassedNodeKind << 2), facility.name);
+        return AddNode(at, static_cast<std::uint8_t>(kPassedNodeKind << 2),
+                       named ? interchange : facility.name);
     };
     // A gentle wave through shape points every 1400 units, alike on both carriageways, in the order of
     // travel.

@@ -95,7 +95,8 @@ constexpr double kBridgeAngle = 45.0;
 // - the eastbound ramps do the same on the north side, to the north terminal, a node of the national road
 //   north of the expressway: the exit leaves west of the crossing, the entrance joins east of it.
 // The nodes where the exits leave carry the interchange's facility kind and name; those where the entrances
-// join carry its name as nodes that guidance passes by (kind 3).
+// join carry the interchange's own name (without the tags of the facilities it shares its place with) as
+// nodes that guidance passes by (kind 3).
 struct DividedHighwayLayout {
     static constexpr std::int32_t eastboundY = 5230;
     static constexpr std::int32_t westboundY = 5170;
