@@ -58,11 +58,44 @@ bool Chance(const RoadNetworkDesc& desc, int column, int row, Purpose purpose, s
 
 // ---- Clear grounds
 
-// A ring of a clear ground moved into a mesh's own units, and its box.
+// A ring of a clear ground moved into a mesh's own units, and its box. A ring such as the river's long
+// band is asked about at every few units of every street, so the edges that can matter for a point of the
+// mesh are kept apart (InMeshEdges): those that come near the mesh, and those beyond its east side whose
+// only part in the answer is the crossing of a ray cast east.
 struct LocalRing {
     std::vector<LongXY> points;
     double left = 0, right = 0, bottom = 0, top = 0;
+    std::vector<std::pair<LongXY, LongXY>> nearEdges;
+    std::vector<std::pair<LongXY, LongXY>> eastEdges;
+    // The mesh in square cells: kCellClear where every point of the cell is clear of the ring and its gap,
+    // kCellCovered where every point is in the ring, kCellEdge where an edge comes within the gap.
+    std::vector<std::int8_t> cells;
 };
+
+constexpr int kCellsPerSide = 40;
+constexpr double kCellSide = static_cast<double>(kMeshSide) / kCellsPerSide;
+enum : std::int8_t { kCellClear, kCellCovered, kCellEdge };
+
+// How far outside the mesh a point may lie and still be answered from the mesh's edges alone.
+constexpr double kMeshReach = 200.0;
+
+bool InMesh(double x, double y) {
+    return x >= -kMeshReach && x <= kMeshSide + kMeshReach && y >= -kMeshReach && y <= kMeshSide + kMeshReach;
+}
+
+// Whether the ray east from a point crosses an edge.
+bool CrossesEastRay(double x, double y, const LongXY& a, const LongXY& b) {
+    return (a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+}
+
+// Whether a point lies within the gap of an edge; the box of the edge rules most out without a distance.
+bool NearEdge(double x, double y, const LongXY& a, const LongXY& b) {
+    if (x < std::min(a.x, b.x) - kClearGroundGap || x > std::max(a.x, b.x) + kClearGroundGap ||
+        y < std::min(a.y, b.y) - kClearGroundGap || y > std::max(a.y, b.y) + kClearGroundGap) {
+        return false;
+    }
+    return SegmentDistance(x, y, a, b) < kClearGroundGap;
+}
 
 // Whether a point lies inside a ring or within the gap of its edge.
 bool InOrNear(const LocalRing& ring, double x, double y) {
@@ -70,12 +103,44 @@ bool InOrNear(const LocalRing& ring, double x, double y) {
         y < ring.bottom - kClearGroundGap || y > ring.top + kClearGroundGap) {
         return false;
     }
-    return RingDistance(x, y, ring.points) < kClearGroundGap;
+    if (!ring.cells.empty() && x >= 0.0 && x < kMeshSide && y >= 0.0 && y < kMeshSide) {
+        const auto cell = ring.cells[static_cast<std::size_t>(
+            static_cast<int>(y / kCellSide) * kCellsPerSide + static_cast<int>(x / kCellSide))];
+        if (cell != kCellEdge) {
+            return cell == kCellCovered;
+        }
+    }
+    bool inside = false;
+    const auto edge = [&](const LongXY& a, const LongXY& b) {
+        if (NearEdge(x, y, a, b)) {
+            return true;
+        }
+        inside = inside != CrossesEastRay(x, y, a, b);
+        return false;
+    };
+    if (InMesh(x, y)) {
+        for (const auto& [a, b] : ring.nearEdges) {
+            if (edge(a, b)) {
+                return true;
+            }
+        }
+        // Far east of the point: crossed or not, never near.
+        for (const auto& [a, b] : ring.eastEdges) {
+            inside = inside != ((a.y > y) != (b.y > y));
+        }
+        return inside;
+    }
+    for (std::size_t i = 0; i < ring.points.size(); ++i) {
+        if (edge(ring.points[i], ring.points[(i + 1) % ring.points.size()])) {
+            return true;
+        }
+    }
+    return inside;
 }
 
 LocalRing LocalRingOf(const std::vector<MapPoint>& ground, MapPoint corner) {
     constexpr double kFar = 1e12;
-    LocalRing ring{{}, kFar, -kFar, kFar, -kFar};
+    LocalRing ring{{}, kFar, -kFar, kFar, -kFar, {}, {}, {}};
     for (const MapPoint& p : ground) {
         const LongXY local{p.x - corner.x, p.y - corner.y};
         ring.points.push_back(local);
@@ -84,6 +149,42 @@ LocalRing LocalRingOf(const std::vector<MapPoint>& ground, MapPoint corner) {
         ring.bottom = std::min(ring.bottom, static_cast<double>(local.y));
         ring.top = std::max(ring.top, static_cast<double>(local.y));
     }
+    // An edge wholly beyond the mesh's reach (and the gap) to the west, north or south neither comes near a
+    // point of the mesh nor crosses its ray east; one wholly beyond it to the east may only be crossed.
+    constexpr double kOuter = kMeshReach + kClearGroundGap;
+    for (std::size_t i = 0; i < ring.points.size(); ++i) {
+        const LongXY& a = ring.points[i];
+        const LongXY& b = ring.points[(i + 1) % ring.points.size()];
+        if (std::max(a.x, b.x) < -kOuter || std::min(a.y, b.y) > kMeshSide + kOuter ||
+            std::max(a.y, b.y) < -kOuter) {
+            continue;
+        }
+        if (std::min(a.x, b.x) > kMeshSide + kOuter) {
+            ring.eastEdges.emplace_back(a, b);
+        } else {
+            ring.nearEdges.emplace_back(a, b);
+        }
+    }
+    // A cell that no edge comes within the gap of lies wholly on one side of the ring: its middle tells.
+    std::vector<std::int8_t> cells(static_cast<std::size_t>(kCellsPerSide * kCellsPerSide), kCellEdge);
+    for (int row = 0; row < kCellsPerSide; ++row) {
+        for (int column = 0; column < kCellsPerSide; ++column) {
+            const double left = column * kCellSide - kClearGroundGap;
+            const double right = (column + 1) * kCellSide + kClearGroundGap;
+            const double bottom = row * kCellSide - kClearGroundGap;
+            const double top = (row + 1) * kCellSide + kClearGroundGap;
+            const bool edge = std::any_of(ring.nearEdges.begin(), ring.nearEdges.end(), [&](const auto& e) {
+                return std::max(e.first.x, e.second.x) >= left && std::min(e.first.x, e.second.x) <= right &&
+                       std::max(e.first.y, e.second.y) >= bottom && std::min(e.first.y, e.second.y) <= top;
+            });
+            if (!edge) {
+                cells[static_cast<std::size_t>(row * kCellsPerSide + column)] =
+                    InOrNear(ring, (column + 0.5) * kCellSide, (row + 0.5) * kCellSide) ? kCellCovered
+                                                                                        : kCellClear;
+            }
+        }
+    }
+    ring.cells = std::move(cells);
     return ring;
 }
 
@@ -288,6 +389,25 @@ std::int32_t CMeshBuilder::AddStreetLink(std::int32_t from, std::int32_t to, Roa
     std::vector<RoadLocalPoint> shape{m_mesh->nodes[static_cast<std::size_t>(from)].position};
     shape.insert(shape.end(), via.begin(), via.end());
     shape.push_back(m_mesh->nodes[static_cast<std::size_t>(to)].position);
+    // Most streets keep clear of every ground and river: they are taken as they are, without the samples.
+    const auto touches = [this](double x, double y) {
+        return InClearGround(x, y) ||
+               std::any_of(m_rivers.begin(), m_rivers.end(),
+                           [x, y](const LocalRiver& r) { return InOrNear(r.water, x, y); });
+    };
+    bool touched = false;
+    for (std::size_t k = 0; k + 1 < shape.size() && !touched; ++k) {
+        const double dx = shape[k + 1].x - shape[k].x;
+        const double dy = shape[k + 1].y - shape[k].y;
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 10.0)));
+        for (int s = 0; s <= steps && !touched; ++s) {
+            const double t = static_cast<double>(s) / steps;
+            touched = touches(shape[k].x + t * dx, shape[k].y + t * dy);
+        }
+    }
+    if (!touched) {
+        return AddLink(from, to, attribute, nameOffset, std::move(via));
+    }
     struct Sample {
         double x, y, along;
         std::size_t segment;
