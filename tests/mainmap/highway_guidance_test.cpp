@@ -620,8 +620,7 @@ TEST_F(HighwayGuidanceTest, TheJunctionBoardShowsTheBoardOfItsKind) {
 // the crossing's lanes, in the crossing panel's frame.
 TEST_F(HighwayGuidanceTest, TheGradePictureShowsWhereTheRoadPassesUnderTheExpressway) {
     // Northwards along the national road of the second column, under the expressway at its interchange. The
-    // plate of the next guide point, the interchange's north terminal 400 m on, is left out of this picture.
-    m_Common.m_Config->SetInt(u"SEARCH_NEXT_LANE_DIST", 0);
+    // next guide point, the interchange's north terminal 400 m on, has its plate at the lane strip's right end.
     Search(MapPoint{15000, 2700}, MapPoint{15000, 7300});
     RunQueued([&](CGuidedMap& map) {
         fe.Then([&] {
@@ -638,6 +637,8 @@ TEST_F(HighwayGuidanceTest, TheGradePictureShowsWhereTheRoadPassesUnderTheExpres
             ASSERT_EQ(map.m_PanelKind, PANEL_GRADE_SEPARATION);
             EXPECT_EQ(map.m_GradeImage.imageName, CString(u"g01n"));
             EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"250m"));
+            EXPECT_TRUE(map.m_SkinPicNextDist->IsVisible());
+            EXPECT_EQ(map.m_SkinPicNextDist->GetText(), CString(u"650m"));
             Repaint();
             EXPECT_GT(Count(kPictureSky, 403, 58, 793, 120), 1000);
             EXPECT_GT(Count(kPictureRoute, 403, 130, 793, 298), 200);
