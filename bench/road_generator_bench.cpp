@@ -1,11 +1,13 @@
 // The synthetic road network of the routing tests and benchmarks: generating a network of a million (and of
 // four million) links into the road data and road name files, against writing the same number of bytes to
 // the same kind of files from a buffer made beforehand. The ratio is what the generation and encoding add
-// to the bare writing.
+// to the bare writing. And the sample world's network, which every screen test writes, against the same
+// network without its river and clear grounds: the ratio is what keeping the roads out of the water costs.
 #include "bench/bench_ratio.h"
 #include "platform/files/device_paths.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/road_network_generator.h"
+#include "tools/writers/sample_world_roads.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -53,5 +55,21 @@ BENCHMARK(BM_GenerateRoadNetwork)
     ->Arg(4'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+void BM_GenerateSampleWorldRoads(benchmark::State& state) {
+    const CTempDevice device;
+    const RoadNetworkDesc desc = SampleWorldRoadDesc();
+    RoadNetworkDesc dry = desc;
+    dry.rivers.clear();
+    dry.clearGrounds.clear();
+    const std::filesystem::path data = HostPathOf(kRoadDataPath);
+    const std::filesystem::path names = HostPathOf(kRoadNamePath);
+    RoadNetworkStats stats;
+    RunRatio(
+        state, [&] { GenerateRoadNetwork(dry, data, names); },
+        [&] { stats = GenerateRoadNetwork(desc, data, names); });
+    state.counters["links"] = static_cast<double>(stats.links);
+}
+BENCHMARK(BM_GenerateSampleWorldRoads)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

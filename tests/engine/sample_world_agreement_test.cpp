@@ -358,6 +358,12 @@ protected:
                         for (int i = 0; i + 1 < line.pointCount; ++i) {
                             AddAlong(m_Along[ground], point(line.points, i), point(line.points, i + 1));
                         }
+                        if (ground == Ground::River) {
+                            std::vector<MapPoint>& course = m_RiverLines.emplace_back();
+                            for (int i = 0; i < line.pointCount; ++i) {
+                                course.push_back(point(line.points, i));
+                            }
+                        }
                     }
                 }
             }
@@ -377,6 +383,15 @@ protected:
             return false;
         };
         m_WaterRings = rings;
+        // The river's water lies all along its line; at its mouth it runs on a little into the sea.
+        constexpr double kRiverReach = 800;
+        const auto byRiver = [this](MapPoint p) {
+            return std::any_of(m_Along[Ground::River].begin(), m_Along[Ground::River].end(),
+                               [p](MapPoint q) { return Distance(p, q) < kRiverReach; });
+        };
+        for (const std::vector<MapPoint>& ring : rings) {
+            m_IsRiver.push_back(std::all_of(ring.begin(), ring.end(), byRiver));
+        }
         for (const std::vector<MapPoint>& ring : rings) {
             std::vector<POINT> polygon;
             for (const MapPoint& p : ring) {
@@ -476,6 +491,8 @@ protected:
     std::vector<GuideText> m_Ways;
     std::vector<std::unique_ptr<CRgn>> m_Water;
     std::vector<std::vector<MapPoint>> m_WaterRings;
+    std::vector<bool> m_IsRiver; // for each water ring, whether it is the river's
+    std::vector<std::vector<MapPoint>> m_RiverLines;
     std::vector<std::vector<MapPoint>> m_Blocks; // the built-up blocks
     std::map<Ground, std::vector<MapPoint>> m_Along;
     std::unique_ptr<CSeaLevel50> m_Heights50;
@@ -727,34 +744,61 @@ std::vector<MapPoint> PointsAlong(const std::vector<MapPoint>& shape, double ste
 
 } // namespace
 
+namespace {
+
+// Whether a point lies in the water of the rings that a choice takes, each looked at only around its box.
+class CWater {
+public:
+    CWater(const std::vector<std::vector<MapPoint>>& rings, const std::vector<bool>& taken) {
+        for (std::size_t r = 0; r < rings.size(); ++r) {
+            if (!taken[r]) {
+                continue;
+            }
+            const std::vector<MapPoint>& ring = rings[r];
+            Box box{ring.front().x, ring.front().y, ring.front().x, ring.front().y};
+            for (const MapPoint& p : ring) {
+                box = {std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x),
+                       std::max(box.top, p.y)};
+            }
+            m_Rings.emplace_back(&ring, box);
+        }
+    }
+    bool Holds(MapPoint p) const {
+        return std::any_of(m_Rings.begin(), m_Rings.end(), [p](const auto& entry) {
+            const Box& box = entry.second;
+            return p.x >= box.left && p.x <= box.right && p.y >= box.bottom && p.y <= box.top &&
+                   InRing(*entry.first, p.x, p.y);
+        });
+    }
+    bool Empty() const { return m_Rings.empty(); }
+
+private:
+    struct Box {
+        std::int32_t left, bottom, right, top;
+    };
+    std::vector<std::pair<const std::vector<MapPoint>*, Box>> m_Rings;
+};
+
+std::vector<bool> Not(std::vector<bool> flags) {
+    flags.flip();
+    return flags;
+}
+
+// The angle between two directions as lines, 0 to 90 degrees.
+double LineAngle(double ax, double ay, double bx, double by) {
+    return std::atan2(std::abs(ax * by - ay * bx), std::abs(ax * bx + ay * by)) * 180.0 / std::numbers::pi;
+}
+
+} // namespace
+
 // No road or footpath runs through the lake or the sea, on the map or for a route: a road that meets the lake
-// ends at its shore. Only the river has bridges over it.
+// ends at its shore. Only the river has bridges over it, and the sea at the river's mouth is the sea.
 TEST_F(SampleWorldAgreementTest, NoRoadLiesInTheLakeOrTheSea) {
     ReadGround();
     const std::vector<ReadLink> links = ReadRoadLinks();
     ASSERT_GT(links.size(), 5000u);
-    struct Box {
-        std::int32_t left, bottom, right, top;
-    };
-    std::vector<Box> boxes;
-    for (const std::vector<MapPoint>& ring : m_WaterRings) {
-        Box box{ring.front().x, ring.front().y, ring.front().x, ring.front().y};
-        for (const MapPoint& p : ring) {
-            box = {std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x),
-                   std::max(box.top, p.y)};
-        }
-        boxes.push_back(box);
-    }
-    const auto wet = [&](MapPoint p) {
-        for (std::size_t r = 0; r < m_WaterRings.size(); ++r) {
-            const Box& box = boxes[r];
-            if (p.x >= box.left && p.x <= box.right && p.y >= box.bottom && p.y <= box.top &&
-                InRing(m_WaterRings[r], p.x, p.y) && !Lies(Ground::River, p, 300)) {
-                return true;
-            }
-        }
-        return false;
-    };
+    const CWater water(m_WaterRings, Not(m_IsRiver));
+    const auto wet = [&water](MapPoint p) { return water.Holds(p); };
     int inWater = 0;
     for (const ReadLink& link : links) {
         for (const MapPoint& p : PointsAlong(link.shape, 20)) {
@@ -769,6 +813,102 @@ TEST_F(SampleWorldAgreementTest, NoRoadLiesInTheLakeOrTheSea) {
         }
     }
     EXPECT_EQ(inWater, 0) << "links in the lake or the sea";
+}
+
+// A road meets the river only to cross it, on a bridge steep to the river's course (45 degrees or more): no
+// road runs along inside its water, nor lies in it for longer than a bridge across it.
+TEST_F(SampleWorldAgreementTest, ARoadMeetsTheRiverOnlyToCrossItOnABridge) {
+    ReadGround();
+    const CWater river(m_WaterRings, m_IsRiver);
+    ASSERT_FALSE(river.Empty());
+    ASSERT_FALSE(m_RiverLines.empty());
+    // The river's water is up to 350 units wide, at its mouth.
+    constexpr double kLongestBridge = 350.0 * std::numbers::sqrt2;
+    const auto course = [this](MapPoint p) {
+        std::pair<double, double> direction{1.0, 0.0};
+        double nearest = 1e18;
+        for (const std::vector<MapPoint>& line : m_RiverLines) {
+            for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+                MapPoint foot{};
+                double distance = 0;
+                m_Common.GetNearestPointOnSegment(&p, &line[i], &line[i + 1], &foot, &distance);
+                if (distance < nearest) {
+                    nearest = distance;
+                    direction = {static_cast<double>(line[i + 1].x - line[i].x),
+                                 static_cast<double>(line[i + 1].y - line[i].y)};
+                }
+            }
+        }
+        return direction;
+    };
+    int bridges = 0;
+    int wrong = 0;
+    for (const ReadLink& link : ReadRoadLinks()) {
+        const std::vector<MapPoint> points = PointsAlong(link.shape, 10);
+        for (std::size_t i = 0; i < points.size();) {
+            if (!river.Holds(points[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            double length = 0;
+            while (j + 1 < points.size() && river.Holds(points[j + 1])) {
+                length += Distance(points[j], points[j + 1]);
+                ++j;
+            }
+            const MapPoint a = points[i > 0 ? i - 1 : i];
+            const MapPoint b = points[j + 1 < points.size() ? j + 1 : j];
+            const auto [cx, cy] = course(points[(i + j) / 2]);
+            const double angle = LineAngle(b.x - a.x, b.y - a.y, cx, cy);
+            ++bridges;
+            if (angle < kBridgeAngle || length > kLongestBridge) {
+                if (++wrong <= 5) {
+                    ADD_FAILURE() << "a link of class " << RoadClassOf(link.attribute) << " from "
+                                  << At(link.shape.front()) << " to " << At(link.shape.back()) << " lies "
+                                  << length << " units in the river from " << At(points[i]) << " to "
+                                  << At(points[j]) << ", at " << angle << " degrees to its course";
+                }
+            }
+            i = j + 1;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "stretches of road in the river that are no bridge across it";
+    EXPECT_GT(bridges, 30);
+}
+
+// Every place but the interchanges lies by an ordinary road, nearer to it than the expressway and its ramps,
+// so that a route to it ends on a road that reaches it.
+TEST_F(SampleWorldAgreementTest, EveryPlaceLiesByAnOrdinaryRoad) {
+    const std::vector<ReadLink> links = ReadRoadLinks();
+    const auto nearest = [&](MapPoint p, bool expressway) {
+        double best = 1e18;
+        for (const ReadLink& link : links) {
+            if ((RoadClassOf(link.attribute) == 0) != expressway) {
+                continue;
+            }
+            for (std::size_t i = 0; i + 1 < link.shape.size(); ++i) {
+                MapPoint foot{};
+                double distance = 0;
+                m_Common.GetNearestPointOnSegment(&p, &link.shape[i], &link.shape[i + 1], &foot, &distance);
+                best = std::min(best, distance);
+            }
+        }
+        return best;
+    };
+    const std::set<std::u16string> interchanges(std::begin(SAMPLE_WORLD_INTERCHANGES),
+                                                std::end(SAMPLE_WORLD_INTERCHANGES));
+    int places = 0;
+    for (const auto& [name, sightings] : m_Places) {
+        if (interchanges.contains(name)) {
+            continue;
+        }
+        ++places;
+        const MapPoint at = sightings.front().position;
+        const double road = nearest(at, false);
+        EXPECT_LT(road, nearest(at, true))
+            << Text(name) << " at " << At(at) << ", " << road << " units from an ordinary road";
+    }
+    EXPECT_GT(places, 90);
 }
 
 // The facility search lands on an interchange's ramps, where a route to it leaves the expressway.

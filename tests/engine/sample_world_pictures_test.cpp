@@ -271,9 +271,12 @@ TEST_F(SampleWorldPicturesTest, ThePlacesByTheWaterStandOnLand) {
     }
 }
 
-// The lake with the roads that end at its shore, three interchanges with their names beside the expressway
-// over their ramps, and the airport on its open ground, at 100 m, 500 m and 2 km by day and by night; and
-// the region's east edge at 2, 5 and 10 km, where the wide map ends the expressway as the detailed maps do.
+// The lake with the roads that end at its shore, four interchanges with their names beside the expressway
+// over their ramps (the city's, where the expressway begins, and the far town's, where it ends), the river's
+// bridges where the roads cross it and its banks where the roads that would run along it end, and the
+// airport on its open ground, at 100 m, 500 m and 2 km by day and by night; and the region's east edge at
+// 2, 5 and 10 km, where the wide map ends the expressway at the far town's interchange as the detailed maps
+// do.
 // With MAPLARK_SAMPLE_DIR the PNGs stay as sample_world_spot_<place>_<column>[_night].png.
 TEST_F(SampleWorldPicturesTest, TheLakeTheInterchangesAndTheAirportAtTheirRoads) {
     StartSampleWorld();
@@ -286,8 +289,13 @@ TEST_F(SampleWorldPicturesTest, TheLakeTheInterchangesAndTheAirportAtTheirRoads)
                  {"aoba_ic", SampleWorldPlaceNamed(u"青葉IC").position, {2, 4, 6}},
                  {"matsubara_ic", SampleWorldPlaceNamed(u"松原IC").position, {2, 4, 6}},
                  {"sakurai_ic", SampleWorldPlaceNamed(u"桜井IC").position, {2, 4, 6}},
+                 {"higashihama_ic", SampleWorldPlaceNamed(u"東浜IC").position, {2, 4, 6}},
+                 {"river_city", {7250, 8500}, {2, 4, 6}},
+                 {"river_33000", {33000, 12500}, {2, 4, 6}},
+                 {"river_42000", {41800, 12500}, {2, 4, 6}},
+                 {"river_86000", {86000, 15000}, {2, 4, 6}},
                  {"airport", SampleWorldPlaceNamed(u"青葉空港").position, {2, 4, 6}},
-                 {"east_edge", {SAMPLE_WORLD_COLUMNS * 10000, 5060}, {6, 7, 8}}};
+                 {"east_edge", {SAMPLE_WORLD_COLUMNS * 10000, 5200}, {6, 7, 8}}};
     for (int row = 0; row < 2; ++row) {
         ASSERT_EQ(m_Engine->SelectLayerSet(row, 0), 0);
         for (const auto& spot : spots) {

@@ -176,14 +176,15 @@ TEST_F(DemoDriveTest, TheDemonstrationDrivesOverTheExpresswayToTheTownAtEachSpee
                 const std::vector<std::u16string> guide = GuidePrompts(heard);
                 if (speed == 1) {
                     slowest = guide;
-                    // The expressway's entrance from 1 km down to the ramp, then the turn in the town from
-                    // 500 m down to the crossing.
-                    const std::vector<std::u16string> entrance = {u"NAVI142.wav", u"NAVI132.wav",
-                                                                  u"NAVI122.wav", u"NAVI112.wav"};
-                    const std::vector<std::u16string> town = {u"navi32.wav", u"navi22.wav", u"navi12.wav"};
-                    ASSERT_GE(guide.size(), entrance.size() + town.size());
-                    EXPECT_EQ(std::vector<std::u16string>(guide.begin(), guide.begin() + 4), entrance);
-                    EXPECT_EQ(std::vector<std::u16string>(guide.end() - 3, guide.end()), town);
+                    // Left at the interchange's crossing onto the national road north, from 500 m; the
+                    // entrance on the right at its north terminal 400 m on, from 300 m; the exit, which
+                    // leaves the carriageway on the left, from 1 km; and right from the exit ramp's end
+                    // onto the national road south into the town, from 500 m. Nothing else: no turn back.
+                    const std::vector<std::u16string> expected = {
+                        u"navi32.wav",  u"navi22.wav",  u"navi12.wav",  u"NAVI121.wav",
+                        u"NAVI111.wav", u"NAVI242.wav", u"NAVI232.wav", u"NAVI222.wav",
+                        u"NAVI212.wav", u"navi31.wav",  u"navi21.wav",  u"navi11.wav"};
+                    EXPECT_EQ(guide, expected);
                 } else {
                     // Faster steps skip some announcement windows; what is spoken comes in the same order.
                     EXPECT_FALSE(guide.empty()) << speed;

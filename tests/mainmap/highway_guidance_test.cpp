@@ -11,6 +11,7 @@
 #include "tests/mainmap/direction_sign_support.h"
 #include "tests/mainmap/guided_map_scene.h"
 #include "tests/mainmap/skin_picture_letters.h"
+#include "tools/writers/road_network_generator.h"
 #include "tools/writers/sample_world_places.h"
 
 #include <cmath>
@@ -33,7 +34,7 @@ constexpr POINT kNowButton{534, 384};
 
 // Where the route from the city to the far town meets its guide points, in metres from its start.
 constexpr double kEntrance = 750.0;
-constexpr double kJunction = 51398.0;
+constexpr double kJunction = 49379.0;
 
 class HighwayGuidanceTest : public GeneratedSkinGuidedScene {
 protected:
@@ -52,11 +53,12 @@ protected:
     }
 
     // A route over the expressway from the city to the far town, the expressway preferred: from the national
-    // road through the city, beside its middle, straight south to the interchange's crossing.
+    // road through the city, north of its middle, straight south to the interchange's north terminal, where
+    // the eastbound entrance begins.
     void SearchToFarTown() {
         const SampleWorldTown& city = SAMPLE_WORLD_TOWNS[0];
         const SampleWorldTown& far = std::end(SAMPLE_WORLD_TOWNS)[-1];
-        Search(MapPoint{5000, city.y}, MapPoint{far.x, far.y});
+        Search(MapPoint{5000, city.y + 400}, MapPoint{far.x, far.y});
     }
     void Search(MapPoint start, MapPoint goal) {
         const std::vector<SearchCondition> conditions{SearchCondition{.costMode = 2, .roadPreference = 2}};
@@ -167,7 +169,8 @@ TEST_F(HighwayGuidanceTest, TheEntrancePictureShowsBeforeTheRamp) {
         EXPECT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
         DriveTo(map, kEntrance - 400.0);
         ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
-        EXPECT_EQ(map.m_EnterImage.imageName, CString(u"e00e"));
+        // The route comes down the national road from the north: the ramp lies to its left.
+        EXPECT_EQ(map.m_EnterImage.imageName, CString(u"e00el"));
         EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"400m"));
         EXPECT_TRUE(map.m_SkinImgCrossZoom->IsVisible());
         EXPECT_TRUE(map.m_SkinCrossDialog->IsVisible());
@@ -200,36 +203,36 @@ TEST_F(HighwayGuidanceTest, TheFacilityListPagesThroughTheFacilitiesAhead) {
             DriveTo(map, 3000.0);
             ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_LIST);
             EXPECT_EQ(map.m_HighwayListComplete, 1);
-            ExpectRows(map, {{u"青葉東IC", u"8.3km",
+            ExpectRows(map, {{u"青葉東IC", u"6.3km",
                               "img_highway_info_00.bmp img_type_highway_info_03_00.bmp "
                               "img_highway_arrow0.bmp"},
-                             {u"若葉台PA", u"18km",
+                             {u"若葉台PA", u"16km",
                               "img_highway_info_01.bmp img_type_highway_info_09_01.bmp "
                               "img_highway_arrow0.bmp"},
-                             {u"松原IC", u"28km",
+                             {u"松原IC", u"26km",
                               "img_highway_info_01.bmp img_type_highway_info_03_01.bmp "
                               "img_highway_arrow0.bmp"}});
             ExpectButtons(map, true, false, true);
             // The strip above names the next junction.
             EXPECT_TRUE(map.m_SkinPicHighWayJctInfo->IsVisible());
             EXPECT_EQ(map.m_SkinTxtHighWayJctInfoName->GetText(), CString(u"緑川JCT"));
-            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"48km"));
+            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"46km"));
             Shot("guidance_highway_list.png");
             DriveTo(map, 4500.0);
-            EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesDist[0]->GetText(), CString(u"6.8km"));
-            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"46km"));
+            EXPECT_EQ(map.m_SkinTxtHighWayFacilitiesDist[0]->GetText(), CString(u"4.8km"));
+            EXPECT_EQ(map.m_SkinTxtHighWayJctInfoDist->GetText(), CString(u"44km"));
         });
         // One facility on: the nearest leaves the bottom row, whose background is no longer the nearest's.
         fe.Tap(kNextButton.x, kNextButton.y);
         fe.Then([&] {
             EXPECT_EQ(map.m_HighwayListPage, 1);
-            ExpectRows(map, {{u"若葉台PA", u"16km",
+            ExpectRows(map, {{u"若葉台PA", u"14km",
                               "img_highway_info_01.bmp img_type_highway_info_09_01.bmp "
                               "img_highway_arrow0.bmp"},
-                             {u"松原IC", u"26km",
+                             {u"松原IC", u"24km",
                               "img_highway_info_01.bmp img_type_highway_info_03_01.bmp "
                               "img_highway_arrow0.bmp"},
-                             {u"松原SA", u"36km",
+                             {u"松原SA", u"34km",
                               "img_highway_info_01.bmp img_type_highway_info_10_01.bmp "
                               "img_highway_arrow0.bmp"}});
             ExpectButtons(map, true, true, true);
@@ -239,9 +242,10 @@ TEST_F(HighwayGuidanceTest, TheFacilityListPagesThroughTheFacilitiesAhead) {
         fe.Tap(kNowButton.x, kNowButton.y);
         fe.Then([&] {
             EXPECT_EQ(map.m_HighwayListPage, static_cast<int>(map.m_GuideList.size()) - 1);
-            ExpectRows(map, {{u"東浜IC", u"106km",
+            // The expressway ends there: its carriageway runs on into the exit, straight on.
+            ExpectRows(map, {{u"東浜IC", u"104km",
                               "img_highway_info_02.bmp J_img_type_highway_info_07_02.bmp "
-                              "img_highway_arrow1.bmp"}});
+                              "img_highway_arrow0.bmp"}});
             ExpectButtons(map, false, true, true);
             Shot("guidance_highway_list_last.png");
         });
@@ -294,12 +298,13 @@ TEST_F(HighwayGuidanceTest, TheListShowsEachFacilityByItsKindAndItsControlsKeepC
                 junction = static_cast<int>(i);
         }
         ASSERT_GT(junction, 0);
-        // Tagged a junction and an interchange; the expressway keeps left there, the exit leaves right.
+        // Tagged a junction and an interchange; the exit leaves on the left there, the expressway keeps
+        // right.
         EXPECT_EQ(map.m_GuideList[static_cast<std::size_t>(junction)].guideKind, 17);
         map.m_HighwayListPage = junction;
         map.ShowGuidancePanel(TRUE);
         EXPECT_EQ(Names(map, 0),
-                  "img_highway_info_01.bmp img_type_highway_info_13_01.bmp img_highway_arrow2.bmp");
+                  "img_highway_info_01.bmp img_type_highway_info_13_01.bmp img_highway_arrow1.bmp");
         map.m_HighwayListPage = 0;
         map.ShowGuidancePanel(TRUE);
         Repaint();
@@ -406,19 +411,19 @@ TEST_F(HighwayGuidanceTest, TheJunctionBoardAndPictureShowAtTheJunction) {
     });
 }
 
-// At the junction the boards, the picture and the route agree. Going east the expressway keeps to the left
-// lanes and the exit back to the interchange's crossing takes the right ones: the route's board on the
-// left is lit and names the town ahead, the exit's board on the right is dimmed, and the junction picture
-// marks its left branch.
+// At the junction the boards, the picture and the route agree. Traffic keeps left: the exit to the
+// interchange's north terminal leaves on the left and the expressway keeps to the right lanes. Going east
+// the route's board on the right is lit and names the town ahead, the exit's board on the left is dimmed,
+// and the junction picture marks its right branch.
 TEST_F(HighwayGuidanceTest, AtTheJunctionTheBoardsThePictureAndTheRouteAgree) {
     GuideToFarTown([&](CGuidedMap& map) {
         DriveTo(map, kJunction - 800.0);
         ASSERT_EQ(map.m_PanelKind, PANEL_JCT_BOARD);
         ASSERT_GE(map.m_JunctionIndex, 0);
         const GuideItem junction = map.m_GuideList[static_cast<std::size_t>(map.m_JunctionIndex)];
-        EXPECT_EQ(CDlgMainMap::GetBoardTurnGroup(junction, map.m_LaneInfo, map.m_DirectionInfo), 3);
-        EXPECT_EQ(BoardBitmap(map.m_SkinImgDirectL), CString(u"img_direct_bg_04.bmp"));
-        EXPECT_EQ(BoardBitmap(map.m_SkinImgDirectR), CString(u"img_direct_bg_02.bmp"));
+        EXPECT_EQ(CDlgMainMap::GetBoardTurnGroup(junction, map.m_LaneInfo, map.m_DirectionInfo), 2);
+        EXPECT_EQ(ToUtf8(BoardBitmap(map.m_SkinImgDirectL)), "img_direct_bg_06.bmp");
+        EXPECT_EQ(ToUtf8(BoardBitmap(map.m_SkinImgDirectR)), "img_direct_bg_00.bmp");
         // The route's way out is signed to the town ahead, the exit to the interchange's own place.
         const DirectionInfo& signs = map.m_DirectionInfo;
         ASSERT_EQ(signs.pathCount, 2);
@@ -428,31 +433,30 @@ TEST_F(HighwayGuidanceTest, AtTheJunctionTheBoardsThePictureAndTheRouteAgree) {
         }
         Repaint();
         const PixelReader screen = [this](int x, int y) { return fe.ScreenPixel(x, y); };
-        EXPECT_TRUE(ShowsColour(screen, kRouteBoard, 403, 66, 591, 184));
-        EXPECT_FALSE(ShowsColour(screen, kRouteBoard, 605, 66, 793, 184));
-        // Each board's arrow points its way: the lit one's arrow stands in its left margin.
-        EXPECT_TRUE(ShowsColour(screen, kRouteBoard, 410, 100, 450, 150));
+        EXPECT_FALSE(ShowsColour(screen, kRouteBoard, 403, 66, 591, 184));
+        EXPECT_TRUE(ShowsColour(screen, kRouteBoard, 605, 66, 793, 184));
         Shot("guidance_jct_boards.png");
 
         DriveTo(map, kJunction - 450.0);
         ASSERT_EQ(map.m_PanelKind, PANEL_JCT_PICTURE);
         Repaint();
-        // Above where the ways meet, the route's colour lies on the left branch only.
-        EXPECT_GT(Count(kPictureRoute, 403, 260, 560, 380), 200);
-        EXPECT_EQ(Count(kPictureRoute, 636, 260, 793, 380), 0);
-        // The exit at the far town, whose code and lanes lie right going east, is the right branch.
-        map.m_BranchImage.imageName = u"b11x";
-        map.ShowJctPicture(FALSE);
-        Repaint();
+        // Above where the ways meet, the route's colour lies on the right branch only.
         EXPECT_EQ(Count(kPictureRoute, 403, 260, 560, 380), 0);
         EXPECT_GT(Count(kPictureRoute, 636, 260, 793, 380), 200);
+        // The exit, which leaves on the left, is the left branch.
+        map.m_BranchImage.imageName = u"b05x";
+        map.ShowJctPicture(FALSE);
+        Repaint();
+        EXPECT_GT(Count(kPictureRoute, 403, 260, 560, 380), 200);
+        EXPECT_EQ(Count(kPictureRoute, 636, 260, 793, 380), 0);
     });
 }
 
 // Every board of the expressway names a place its way leads to. Along the whole expressway both ways and to
 // the exit of every interchange from either end, each junction of an interchange that the route passes (the
-// crossing before its entrance and after its exit, the ramp where the route enters, runs on or leaves) lights
-// the board of the route's way, and the route then comes to a place of the region that the board names.
+// crossing or north terminal before its entrance and after its exit, the exit where the route runs on or
+// leaves) lights the board of the route's way, and the route then comes to a place of the region that the
+// board names.
 TEST_F(HighwayGuidanceTest, EveryLitBoardOfTheExpresswayNamesAPlaceTheRouteThenReaches) {
     struct Place {
         const char16_t* name;
@@ -482,10 +486,16 @@ TEST_F(HighwayGuidanceTest, EveryLitBoardOfTheExpresswayNamesAPlaceTheRouteThenR
         return MapPoint{column * 10000 + 5000, 5000};
     };
     constexpr int kColumns = static_cast<int>(std::size(SAMPLE_WORLD_INTERCHANGES));
-    constexpr std::int32_t kRampX = 5600;
-    constexpr std::int32_t kRampY = 5060;
-    constexpr std::int32_t kCrossingX = 5000;
-    constexpr std::int32_t kCrossingY = 5000;
+    using Layout = DividedHighwayLayout;
+    // Where an exit leaves its carriageway, and the crossing and the north terminal its ramps lead to.
+    const auto isExit = [](MapPoint at) {
+        return (at.y == Layout::eastboundY && at.x % 10000 == Layout::westRampX) ||
+               (at.y == Layout::westboundY && at.x % 10000 == Layout::eastRampX);
+    };
+    const auto isTerminal = [](MapPoint at) {
+        return at.x % 10000 == Layout::crossing.x &&
+               (at.y == Layout::crossing.y || at.y == Layout::northTerminal.y);
+    };
     constexpr double kNear = 1500.0;
 
     // Each route: start, goal, and the columns whose interchange it passes, in order.
@@ -526,8 +536,8 @@ TEST_F(HighwayGuidanceTest, EveryLitBoardOfTheExpresswayNamesAPlaceTheRouteThenR
                signs.junctionIndex >= from.index) {
             from = RoutePosition{signs.junctionIndex, 0.0};
             const MapPoint at = points[static_cast<std::size_t>(signs.junctionIndex)];
-            const bool ramp = at.y == kRampY && at.x % 10000 == kRampX;
-            const bool crossing = at.y == kCrossingY && at.x % 10000 == kCrossingX;
+            const bool ramp = isExit(at);
+            const bool crossing = isTerminal(at);
             // A route that ends at the junction leaves it by no way out: no board is lit.
             if ((!ramp && !crossing) || signs.routePath < 0)
                 continue;
@@ -535,24 +545,31 @@ TEST_F(HighwayGuidanceTest, EveryLitBoardOfTheExpresswayNamesAPlaceTheRouteThenR
             if (ramp)
                 columns.push_back(column);
             std::string lit;
+            bool named = false;
             bool reached = false;
             for (int path = 0; path < signs.pathCount; ++path) {
                 for (int text = 0; signs.routeFlag[path] == 1 && text < signs.textCount[path]; ++text) {
                     if (!IsPlaceNameKind(signs.textKind[path][text]))
                         continue;
                     const CString& name = signs.signText[path][text];
+                    named = true;
                     lit += " " + ToUtf8(name);
                     const Place* place = placeOf(name);
                     reached =
                         reached || (place != nullptr && reachedAfter(signs.junctionIndex, place->point));
                 }
             }
-            EXPECT_TRUE(reached) << (ramp ? "ramp" : "crossing") << " of column " << column << " " << what
-                                 << ", the lit board reads" << lit;
+            // South of the inland interchanges the national road leads to no place within reach, and its
+            // board names only the road and the interchange.
+            EXPECT_TRUE(reached || (!named && !ramp))
+                << (ramp ? "ramp" : "crossing") << " of column " << column << " " << what
+                << ", the lit board reads" << lit;
         }
-        // A board at every interchange the route passes, the way it goes.
+        // A board at the exit of every interchange the route passes after the one it enters at, the way it
+        // goes.
         std::vector<int> expected;
-        for (int column = trip.first;; column += trip.first < trip.last ? 1 : -1) {
+        const int step = trip.first < trip.last ? 1 : -1;
+        for (int column = trip.first + step;; column += step) {
             expected.push_back(column);
             if (column == trip.last)
                 break;
@@ -602,7 +619,8 @@ TEST_F(HighwayGuidanceTest, TheJunctionBoardShowsTheBoardOfItsKind) {
 // A national road passing under the expressway: the grade-separation picture named by the grade file, with
 // the crossing's lanes, in the crossing panel's frame.
 TEST_F(HighwayGuidanceTest, TheGradePictureShowsWhereTheRoadPassesUnderTheExpressway) {
-    // Northwards along the national road of the second column, under the expressway at its interchange.
+    // Northwards along the national road of the second column, under the expressway at its interchange. The
+    // next guide point, the interchange's north terminal 400 m on, has its plate at the lane strip's right end.
     Search(MapPoint{15000, 2700}, MapPoint{15000, 7300});
     RunQueued([&](CGuidedMap& map) {
         fe.Then([&] {
@@ -619,6 +637,8 @@ TEST_F(HighwayGuidanceTest, TheGradePictureShowsWhereTheRoadPassesUnderTheExpres
             ASSERT_EQ(map.m_PanelKind, PANEL_GRADE_SEPARATION);
             EXPECT_EQ(map.m_GradeImage.imageName, CString(u"g01n"));
             EXPECT_EQ(map.m_SkinPicCrossDist->GetText(), CString(u"250m"));
+            EXPECT_TRUE(map.m_SkinPicNextDist->IsVisible());
+            EXPECT_EQ(map.m_SkinPicNextDist->GetText(), CString(u"650m"));
             Repaint();
             EXPECT_GT(Count(kPictureSky, 403, 58, 793, 120), 1000);
             EXPECT_GT(Count(kPictureRoute, 403, 130, 793, 298), 200);
@@ -640,7 +660,7 @@ TEST_F(HighwayGuidanceTest, TheListKeepsToItsFacilities) {
         map.m_HighwayListPage = 0;
         map.m_GuideList = {Facility(ahead, 10, u"青葉SA", u"")};
         map.ShowGuidancePanel(TRUE);
-        ExpectRows(map, {{u"青葉SA", u"8.3km",
+        ExpectRows(map, {{u"青葉SA", u"6.3km",
                           "img_highway_info_00.bmp img_type_highway_info_04_00.bmp "
                           "img_highway_arrow0.bmp"}});
         ExpectButtons(map, false, false, false);
@@ -654,7 +674,7 @@ TEST_F(HighwayGuidanceTest, TheListKeepsToItsFacilities) {
         ExpectRows(map, {{u"後方JCT", u"0m",
                           "img_highway_info_00.bmp img_type_highway_info_02_00.bmp "
                           "img_highway_arrow2.bmp"},
-                         {u"七", u"8.3km", "img_highway_info_01.bmp  "}});
+                         {u"七", u"6.3km", "img_highway_info_01.bmp  "}});
         EXPECT_FALSE(map.m_SkinTxtHighWayFacilitiesName[2]->IsVisible());
 
         // A page past the end of a list that became shorter reads nothing beyond it.
@@ -837,7 +857,7 @@ TEST_F(HighwayGuidanceTest, AMissingPictureLeavesThePanelWithoutIt) {
         ASSERT_EQ(map.m_PanelKind, PANEL_HIGHWAY_ENTRANCE);
         for (const int kind : {PANEL_HIGHWAY_ENTRANCE, PANEL_GRADE_SEPARATION}) {
             map.m_PanelKind = kind;
-            map.m_EnterImage.imageName = u"e00e";
+            map.m_EnterImage.imageName = u"e00el";
             map.m_GradeImage.imageName = u"g01n";
             map.ShowGuidancePanel(TRUE);
             Repaint();

@@ -4,9 +4,11 @@
 #include "tests/road/road_test_support.h"
 #include "tools/writers/road_network_generator.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <set>
 
 namespace {
@@ -255,4 +257,119 @@ TEST_F(RoadNetworkGeneratorTest, WritesHostFilesOfAboutTheLinksAskedFor) {
         links += CRoadNetwork::SumLevelCounts(network->GetMeshEntry(d)->links.perLevel, 5);
     }
     EXPECT_EQ(links, stats.links);
+}
+
+namespace {
+
+// A link's shape in map units.
+std::vector<MapPoint> ShapeOf(const RoadMeshModel& mesh, const RoadModelLink& link) {
+    const MapPoint origin = RoadMeshCorner(mesh.meshCode);
+    const auto global = [&origin](RoadLocalPoint p) { return MapPoint{origin.x + p.x, origin.y + p.y}; };
+    std::vector<MapPoint> shape{global(mesh.nodes[static_cast<std::size_t>(link.from)].position)};
+    for (const RoadLocalPoint& via : link.via) {
+        shape.push_back(global(via));
+    }
+    shape.push_back(global(mesh.nodes[static_cast<std::size_t>(link.to)].position));
+    return shape;
+}
+
+// The heading of a segment in degrees, and the turn from one heading to another, -180 to 180.
+double Heading(MapPoint a, MapPoint b) {
+    return std::atan2(static_cast<double>(b.y - a.y), static_cast<double>(b.x - a.x)) * 180.0 /
+           std::numbers::pi;
+}
+double Turn(double from, double to) {
+    return std::remainder(to - from, 360.0);
+}
+
+} // namespace
+
+// The divided highway: two one-way carriageways, each driven one way, whose ramps leave them and join them
+// in their direction of travel, so that no drive turns back where a ramp meets a carriageway; it begins at
+// the first column's interchange and ends at the last one's, where the carriageways turn into the ramps.
+TEST_F(RoadNetworkGeneratorTest, TheRampsOfADividedHighwayLeaveAndJoinItInItsDirectionOfTravel) {
+    RoadNetworkDesc desc = SmallGrid();
+    desc.highwaySpacing = 0;
+    desc.dividedHighway = true;
+    int meetings = 0;
+    for (const RoadMeshModel& mesh : GeneratedRoadMeshes(desc)) {
+        // At every node, each way in along a highway link against each way out along one: the turn.
+        std::map<std::int32_t, std::vector<std::pair<const RoadModelLink*, bool>>> ins, outs;
+        for (const RoadModelLink& link : mesh.links) {
+            if (RoadClassOf(link.attribute) != 0) {
+                continue;
+            }
+            const int facility = RoadFacilityOf(link.attribute);
+            EXPECT_TRUE(facility == ROAD_FACILITY_DIVIDED_MAIN_LINE || facility == ROAD_FACILITY_RAMP);
+            EXPECT_EQ(RoadOneWayOf(link.attribute), ROAD_ONE_WAY_FORWARD);
+            ins[link.to].emplace_back(&link, facility == ROAD_FACILITY_RAMP);
+            outs[link.from].emplace_back(&link, facility == ROAD_FACILITY_RAMP);
+        }
+        for (const auto& [node, arriving] : ins) {
+            for (const auto& [in, inRamp] : arriving) {
+                for (const auto& [out, outRamp] : outs[node]) {
+                    if (inRamp == outRamp) {
+                        continue;
+                    }
+                    ++meetings;
+                    const std::vector<MapPoint> a = ShapeOf(mesh, *in);
+                    const std::vector<MapPoint> b = ShapeOf(mesh, *out);
+                    EXPECT_LT(std::abs(Turn(Heading(a[a.size() - 2], a.back()), Heading(b[0], b[1]))), 30.0)
+                        << "at " << a.back().x << ", " << a.back().y;
+                }
+            }
+        }
+    }
+    // An exit and an entrance on each carriageway of the middle column, one of each at either end.
+    EXPECT_EQ(meetings, 4 + 2 + 2);
+}
+
+// A street or main road meets a river only to cross it, on a bridge steep to its course; one that would run
+// along inside its water ends short of either bank.
+TEST_F(RoadNetworkGeneratorTest, ARoadMeetsARiverOnlyOnABridgeSteepToItsCourse) {
+    RoadNetworkDesc desc = SmallGrid();
+    desc.meshColumns = 2;
+    desc.meshRows = 1;
+    desc.highway = false;
+    // A river across both meshes at 15 degrees to the east-west streets, 160 units wide.
+    const MapPoint corner = RoadMeshCorner(desc.southWestMesh);
+    const double slope = std::tan(15.0 * std::numbers::pi / 180.0);
+    const auto along = [&](double x, double offset) {
+        return MapPoint{corner.x + static_cast<std::int32_t>(std::lround(x - offset * slope)),
+                        corner.y + static_cast<std::int32_t>(std::lround(2000 + x * slope + offset))};
+    };
+    const RoadNetworkDesc::River river{
+        {along(-1000, 0), along(21000, 0)},
+        {along(-1000, -80), along(21000, -80), along(21000, 80), along(-1000, 80)}};
+    desc.rivers.push_back(river);
+    const auto inWater = [&](double x, double y) {
+        // Across the river from its middle line, in units.
+        const double across = ((y - corner.y - 2000) - (x - corner.x) * slope) / std::hypot(1.0, slope);
+        return std::abs(across) < 80.0;
+    };
+    int bridges = 0;
+    for (const RoadMeshModel& mesh : GeneratedRoadMeshes(desc)) {
+        for (const RoadModelLink& link : mesh.links) {
+            const std::vector<MapPoint> shape = ShapeOf(mesh, link);
+            for (std::size_t i = 0; i + 1 < shape.size(); ++i) {
+                const MapPoint a = shape[i];
+                const MapPoint b = shape[i + 1];
+                const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 10.0));
+                bool wet = false;
+                for (int s = 0; s <= steps && !wet; ++s) {
+                    wet = inWater(a.x + (b.x - a.x) * s / static_cast<double>(steps),
+                                  a.y + (b.y - a.y) * s / static_cast<double>(steps));
+                }
+                if (wet) {
+                    const double angle = std::abs(Turn(Heading(a, b), 15.0));
+                    EXPECT_GE(std::min(angle, 180.0 - angle), kBridgeAngle)
+                        << "a link of class " << RoadClassOf(link.attribute) << " from " << a.x << ", " << a.y
+                        << " to " << b.x << ", " << b.y;
+                    ++bridges;
+                }
+            }
+        }
+    }
+    // Every north-south street and main road crosses it; no east-west one runs into it.
+    EXPECT_GT(bridges, 10);
 }

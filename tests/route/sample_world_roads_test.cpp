@@ -1,7 +1,8 @@
 // The sample world's roads read back: every road attribute record names nodes that links of the road
 // network join, the junction pictures are in their archives, the speed cameras are found on their links, the
-// expressway runs over 100 km and a route leads from the city to the far town, and every kind of route from
-// the city to each town takes a time that fits its length.
+// expressway runs over 100 km and a route leads from the city to the far town, every kind of route from
+// the city to each town takes a time that fits its length, and no route over the expressway turns back
+// where it leaves or joins it.
 #include "common/pack_file.h"
 #include "platform/base/utf8.h"
 #include "road/speed_cameras.h"
@@ -14,7 +15,9 @@
 #include "tools/writers/sample_world_roads.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <ostream>
 #include <set>
 #include <span>
@@ -36,7 +39,8 @@ protected:
             for (std::int32_t l = 0; GetRoadLink(locked.Data().Links(), l, &link); ++l) {
                 m_joined.insert({code, link.fromNode, link.toNode});
                 m_joined.insert({code, link.toNode, link.fromNode});
-                if (RoadClassOf(link.attribute) == 0 && RoadOneWayOf(link.attribute) == ROAD_ONE_WAY_NONE) {
+                // Each carriageway of the expressway's main line has links of its own.
+                if (RoadFacilityOf(link.attribute) == ROAD_FACILITY_DIVIDED_MAIN_LINE) {
                     m_expressway += link.length;
                 }
             }
@@ -89,8 +93,9 @@ TEST_F(SampleWorldRoadsTest, EveryAttributeRecordNamesNodesThatLinksJoin) {
             EXPECT_FALSE(sign.sign.empty());
         }
     }
-    // An entrance runs from its entry node through the junction and its items to its exit.
-    ASSERT_EQ(attributes.entrances.size(), static_cast<std::size_t>(SAMPLE_WORLD_COLUMNS));
+    // An entrance runs from its entry node through the junction and its items to its exit: one onto each
+    // carriageway at every interchange, but where the expressway begins and ends.
+    ASSERT_EQ(attributes.entrances.size(), static_cast<std::size_t>(2 * SAMPLE_WORLD_COLUMNS - 2));
     for (const EnterImageJunction& junction : attributes.entrances) {
         const std::uint32_t mesh = junction.meshCode;
         for (const EnterImageRecord& record : junction.records) {
@@ -132,8 +137,8 @@ TEST_F(SampleWorldRoadsTest, EveryAttributeRecordNamesNodesThatLinksJoin) {
 }
 
 TEST_F(SampleWorldRoadsTest, TheExpresswayRunsOverAHundredKilometresFromTheCityToTheFarTown) {
-    // Map units are metres.
-    EXPECT_GT(m_expressway, 100000);
+    // Map units are metres; two carriageways.
+    EXPECT_GT(m_expressway / 2, 100000);
     const SampleWorldTown& city = SAMPLE_WORLD_TOWNS[0];
     const SampleWorldTown& far = std::end(SAMPLE_WORLD_TOWNS)[-1];
     EXPECT_GT(far.x - city.x, 100000);
@@ -262,6 +267,58 @@ TEST_F(SampleWorldRoadsTest, AGoalBesideTheExpresswayAndAMissedExit) {
         EXPECT_GE(point.point.x, car.x - 50);
     }
     EXPECT_GT(leaves, 40000); // at 松原東IC, the next one east, in the next column of meshes
+}
+
+// The sharpest turn of a route between consecutive stretches of it, in degrees.
+double SharpestTurn(const RouteRecord& route, MapPoint* where) {
+    std::vector<MapPoint> points;
+    for (const RoutePoint& point : route.points) {
+        if (points.empty() || point.point.x != points.back().x || point.point.y != points.back().y) {
+            points.push_back(point.point);
+        }
+    }
+    double sharpest = 0.0;
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        const double in = std::atan2(points[i].y - points[i - 1].y, points[i].x - points[i - 1].x);
+        const double out = std::atan2(points[i + 1].y - points[i].y, points[i + 1].x - points[i].x);
+        const double turn =
+            std::abs(std::remainder(out - in, 2 * std::numbers::pi)) * 180.0 / std::numbers::pi;
+        if (turn > sharpest) {
+            sharpest = turn;
+            *where = points[i];
+        }
+    }
+    return sharpest;
+}
+
+// Every ramp leaves and joins the expressway in its direction of travel: the expressway routes between the
+// city and the far town, and to and from the national road below every interchange, both ways, drive on
+// without turning back anywhere.
+TEST_F(SampleWorldRoadsTest, NoExpresswayRouteTurnsBackWhereItLeavesOrJoinsTheExpressway) {
+    CTestRouteEngine engine(&m_common);
+    const SampleWorldTown& city = SAMPLE_WORLD_TOWNS[0];
+    const SampleWorldTown& far = std::end(SAMPLE_WORLD_TOWNS)[-1];
+    const MapPoint cityHall{city.x, city.y};
+    const MapPoint farHall{far.x, far.y};
+    std::vector<std::pair<MapPoint, MapPoint>> trips{{cityHall, farHall}, {farHall, cityHall}};
+    for (int column = 1; column + 1 < SAMPLE_WORLD_COLUMNS; ++column) {
+        // On the national road south of the interchange's crossing.
+        const MapPoint below{column * 10000 + 5000, 3000};
+        trips.insert(trips.end(), {{cityHall, below}, {below, cityHall}, {farHall, below}, {below, farHall}});
+    }
+    for (const auto& [start, goal] : trips) {
+        SCOPED_TRACE(testing::Message() << "from (" << start.x << ", " << start.y << ") to (" << goal.x
+                                        << ", " << goal.y << ")");
+        ASSERT_EQ(engine.SearchRoutes(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0, -1.0,
+                                      ROUTE_MOVE_CAR, {kHighwayFirst}, 0),
+                  0);
+        const RouteRecord& route = *engine.m_SelectedRoute;
+        EXPECT_TRUE(route.usesHighway);
+        MapPoint where{};
+        const double sharpest = SharpestTurn(route, &where);
+        EXPECT_LT(sharpest, 150.0) << "it turns by " << sharpest << " degrees at (" << where.x << ", "
+                                   << where.y << ")";
+    }
 }
 
 } // namespace

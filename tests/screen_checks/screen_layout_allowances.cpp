@@ -15,6 +15,8 @@ constexpr const char* kCrossingPanel =
     "GuidanceDisplayTest.TheCrossingPanelShowsTheLanesTheEnlargedMapAndTheGoal";
 constexpr const char* kDirectionBoards =
     "DirectionBoardTest.TheCityCrossingShowsTheRouteBoardRightAndTheOthersLeft";
+constexpr const char* kNextGuidePoint =
+    "HighwayGuidanceTest.TheGradePictureShowsWhereTheRoadPassesUnderTheExpressway";
 constexpr const char* kRoutePanel = "RouteGuidanceTest.AGoalAtTheCentreGivesARouteOfEachKindWithItsSummary";
 constexpr const char* kFailedSearch = "RouteGuidanceTest.AFailedSearchShowsItsMessageAndCode";
 
@@ -71,6 +73,28 @@ const std::vector<ScreenLayoutAllowance>& ScreenLayoutAllowances() {
          "mainmap"},
         {"*", "img_navi_sep.bmp", "IMAGE at 393,50 400x50",
          "the lane strip (393, 50) starts on the separator's right pixels", kCrossingPanel, "mainmap"},
+        // The next guide point's plate (arrow, lanes, distance) on the lane strip's right end, which the
+        // crossing's lane row, centred in the strip's first 266 pixels, leaves empty; like the strip, it lies
+        // over the top of the enlarged map or picture.
+        {"*", "IMAGE at 393,50 400x50", "img_cross_dist_next2.bmp",
+         "the next guide point's distance (690, 50) lies on the lane strip's right end, past the lane row",
+         kNextGuidePoint, "mainmap"},
+        {"*", "img_cross_dist_next2.bmp", "img_cross_allow_next_",
+         "the next guide point's arrow (659, 54) lies over its distance plate's left end; the distance "
+         "starts 18 pixels in",
+         kNextGuidePoint, "mainmap"},
+        {"*", "", "IMAGE at 659,50 160x50",
+         "the next guide point's lane image (659, 50) runs past the screen's right edge, over all beneath "
+         "it there; its lanes are drawn in its first 133 pixels, on the lane strip",
+         kNextGuidePoint, "mainmap"},
+        {"*", "IMAGE at 403,58 390x368", "img_cross_allow_next_",
+         "the next guide point's arrow lies on the lane strip, over the top of the enlarged map or picture "
+         "that the strip covers",
+         kNextGuidePoint, "mainmap"},
+        {"*", "IMAGE at 403,58 390x368", "img_cross_dist_next2.bmp",
+         "the next guide point's distance lies on the lane strip, over the top of the enlarged map or "
+         "picture that the strip covers",
+         kNextGuidePoint, "mainmap"},
         // The ground of the guidance panels (400, 0, 400 x 480).
         {"*", "IMAGE at 400,0 400x480", "img_information_bar",
          "the information bar runs the screen's full width, across the panel's ground", kCrossingPanel,

@@ -179,7 +179,7 @@ TEST_F(TelTest, AScreenRunAgainShowsTheLastNumberAndResult) {
     ASSERT_TRUE(chosen);
     EXPECT_EQ(name, CString(u"川辺病院"));
     EXPECT_EQ(point.x, 65000 + 300);
-    EXPECT_EQ(point.y, 4000 + 1300);
+    EXPECT_EQ(point.y, 4000 + 1800);
 }
 
 } // namespace

@@ -69,8 +69,9 @@ constexpr int RoadLevelOfClass(int roadClass) {
 // or 2, leaves the road names of kinds 3 to 5 out of the guidance and, where a highway branches, tells its
 // main line (kinds 1 and 2: 2 where each direction has links of its own) from its junction connectors (3),
 // ramps (5), side roads (6) and service and parking areas (7).
-constexpr int ROAD_FACILITY_MAIN_LINE = 1; // a main line whose two directions share its links
-constexpr int ROAD_FACILITY_RAMP = 5;      // a ramp between a main line and another road
+constexpr int ROAD_FACILITY_MAIN_LINE = 1;         // a main line whose two directions share its links
+constexpr int ROAD_FACILITY_DIVIDED_MAIN_LINE = 2; // a main line with links of its own for each direction
+constexpr int ROAD_FACILITY_RAMP = 5;              // a ramp between a main line and another road
 
 // ---- One mesh
 

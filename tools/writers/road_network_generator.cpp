@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <span>
 #include <string>
 
 namespace {
@@ -21,6 +24,11 @@ constexpr std::int32_t kNorthSouthRamp = 4400; // north-south highways: the inte
 constexpr RoadLinkAttribute kMainLine{.roadClass = 0, .facility = ROAD_FACILITY_MAIN_LINE};
 constexpr RoadLinkAttribute kRamp{
     .roadClass = 0, .oneWay = ROAD_ONE_WAY_FORWARD, .facility = ROAD_FACILITY_RAMP};
+// A carriageway of the divided highway, stored in its direction of travel.
+constexpr RoadLinkAttribute kCarriageway{
+    .roadClass = 0, .oneWay = ROAD_ONE_WAY_FORWARD, .facility = ROAD_FACILITY_DIVIDED_MAIN_LINE};
+// The node kind of the nodes that guidance passes by.
+constexpr int kPassedNodeKind = 3;
 
 // ---- Numbers drawn from the seed by position
 
@@ -50,11 +58,44 @@ bool Chance(const RoadNetworkDesc& desc, int column, int row, Purpose purpose, s
 
 // ---- Clear grounds
 
-// A ring of a clear ground moved into a mesh's own units, and its box.
+// A ring of a clear ground moved into a mesh's own units, and its box. A ring such as the river's long
+// band is asked about at every few units of every street, so the edges that can matter for a point of the
+// mesh are kept apart (InMeshEdges): those that come near the mesh, and those beyond its east side whose
+// only part in the answer is the crossing of a ray cast east.
 struct LocalRing {
     std::vector<LongXY> points;
     double left = 0, right = 0, bottom = 0, top = 0;
+    std::vector<std::pair<LongXY, LongXY>> nearEdges;
+    std::vector<std::pair<LongXY, LongXY>> eastEdges;
+    // The mesh in square cells: kCellClear where every point of the cell is clear of the ring and its gap,
+    // kCellCovered where every point is in the ring, kCellEdge where an edge comes within the gap.
+    std::vector<std::int8_t> cells;
 };
+
+constexpr int kCellsPerSide = 40;
+constexpr double kCellSide = static_cast<double>(kMeshSide) / kCellsPerSide;
+enum : std::int8_t { kCellClear, kCellCovered, kCellEdge };
+
+// How far outside the mesh a point may lie and still be answered from the mesh's edges alone.
+constexpr double kMeshReach = 200.0;
+
+bool InMesh(double x, double y) {
+    return x >= -kMeshReach && x <= kMeshSide + kMeshReach && y >= -kMeshReach && y <= kMeshSide + kMeshReach;
+}
+
+// Whether the ray east from a point crosses an edge.
+bool CrossesEastRay(double x, double y, const LongXY& a, const LongXY& b) {
+    return (a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+}
+
+// Whether a point lies within the gap of an edge; the box of the edge rules most out without a distance.
+bool NearEdge(double x, double y, const LongXY& a, const LongXY& b) {
+    if (x < std::min(a.x, b.x) - kClearGroundGap || x > std::max(a.x, b.x) + kClearGroundGap ||
+        y < std::min(a.y, b.y) - kClearGroundGap || y > std::max(a.y, b.y) + kClearGroundGap) {
+        return false;
+    }
+    return SegmentDistance(x, y, a, b) < kClearGroundGap;
+}
 
 // Whether a point lies inside a ring or within the gap of its edge.
 bool InOrNear(const LocalRing& ring, double x, double y) {
@@ -62,7 +103,122 @@ bool InOrNear(const LocalRing& ring, double x, double y) {
         y < ring.bottom - kClearGroundGap || y > ring.top + kClearGroundGap) {
         return false;
     }
-    return RingDistance(x, y, ring.points) < kClearGroundGap;
+    if (!ring.cells.empty() && x >= 0.0 && x < kMeshSide && y >= 0.0 && y < kMeshSide) {
+        const auto cell = ring.cells[static_cast<std::size_t>(
+            static_cast<int>(y / kCellSide) * kCellsPerSide + static_cast<int>(x / kCellSide))];
+        if (cell != kCellEdge) {
+            return cell == kCellCovered;
+        }
+    }
+    bool inside = false;
+    const auto edge = [&](const LongXY& a, const LongXY& b) {
+        if (NearEdge(x, y, a, b)) {
+            return true;
+        }
+        inside = inside != CrossesEastRay(x, y, a, b);
+        return false;
+    };
+    if (InMesh(x, y)) {
+        for (const auto& [a, b] : ring.nearEdges) {
+            if (edge(a, b)) {
+                return true;
+            }
+        }
+        // Far east of the point: crossed or not, never near.
+        for (const auto& [a, b] : ring.eastEdges) {
+            inside = inside != ((a.y > y) != (b.y > y));
+        }
+        return inside;
+    }
+    for (std::size_t i = 0; i < ring.points.size(); ++i) {
+        if (edge(ring.points[i], ring.points[(i + 1) % ring.points.size()])) {
+            return true;
+        }
+    }
+    return inside;
+}
+
+LocalRing LocalRingOf(const std::vector<MapPoint>& ground, MapPoint corner) {
+    constexpr double kFar = 1e12;
+    LocalRing ring{{}, kFar, -kFar, kFar, -kFar, {}, {}, {}};
+    for (const MapPoint& p : ground) {
+        const LongXY local{p.x - corner.x, p.y - corner.y};
+        ring.points.push_back(local);
+        ring.left = std::min(ring.left, static_cast<double>(local.x));
+        ring.right = std::max(ring.right, static_cast<double>(local.x));
+        ring.bottom = std::min(ring.bottom, static_cast<double>(local.y));
+        ring.top = std::max(ring.top, static_cast<double>(local.y));
+    }
+    // An edge wholly beyond the mesh's reach (and the gap) to the west, north or south neither comes near a
+    // point of the mesh nor crosses its ray east; one wholly beyond it to the east may only be crossed.
+    constexpr double kOuter = kMeshReach + kClearGroundGap;
+    for (std::size_t i = 0; i < ring.points.size(); ++i) {
+        const LongXY& a = ring.points[i];
+        const LongXY& b = ring.points[(i + 1) % ring.points.size()];
+        if (std::max(a.x, b.x) < -kOuter || std::min(a.y, b.y) > kMeshSide + kOuter ||
+            std::max(a.y, b.y) < -kOuter) {
+            continue;
+        }
+        if (std::min(a.x, b.x) > kMeshSide + kOuter) {
+            ring.eastEdges.emplace_back(a, b);
+        } else {
+            ring.nearEdges.emplace_back(a, b);
+        }
+    }
+    // A cell that no edge comes within the gap of lies wholly on one side of the ring: its middle tells.
+    std::vector<std::int8_t> cells(static_cast<std::size_t>(kCellsPerSide * kCellsPerSide), kCellEdge);
+    for (int row = 0; row < kCellsPerSide; ++row) {
+        for (int column = 0; column < kCellsPerSide; ++column) {
+            const double left = column * kCellSide - kClearGroundGap;
+            const double right = (column + 1) * kCellSide + kClearGroundGap;
+            const double bottom = row * kCellSide - kClearGroundGap;
+            const double top = (row + 1) * kCellSide + kClearGroundGap;
+            const bool edge = std::any_of(ring.nearEdges.begin(), ring.nearEdges.end(), [&](const auto& e) {
+                return std::max(e.first.x, e.second.x) >= left && std::min(e.first.x, e.second.x) <= right &&
+                       std::max(e.first.y, e.second.y) >= bottom && std::min(e.first.y, e.second.y) <= top;
+            });
+            if (!edge) {
+                cells[static_cast<std::size_t>(row * kCellsPerSide + column)] =
+                    InOrNear(ring, (column + 0.5) * kCellSide, (row + 0.5) * kCellSide) ? kCellCovered
+                                                                                        : kCellClear;
+            }
+        }
+    }
+    ring.cells = std::move(cells);
+    return ring;
+}
+
+// Whether a ring reaches into a mesh or within the gap of it.
+bool ReachesMesh(const LocalRing& ring) {
+    return ring.points.size() >= 3 && ring.right > -kClearGroundGap &&
+           ring.left < kMeshSide + kClearGroundGap && ring.top > -kClearGroundGap &&
+           ring.bottom < kMeshSide + kClearGroundGap;
+}
+
+// A river in a mesh's own units: its water and its course.
+struct LocalRiver {
+    LocalRing water;
+    std::vector<LongXY> course;
+};
+
+// The angle between two lines, 0 to 90 degrees.
+double LineAngle(double ax, double ay, double bx, double by) {
+    return std::atan2(std::abs(ax * by - ay * bx), std::abs(ax * bx + ay * by)) * 180.0 / std::numbers::pi;
+}
+
+// The direction of a river's course nearest a point.
+std::pair<double, double> CourseDirection(const LocalRiver& river, double x, double y) {
+    std::pair<double, double> direction{1.0, 0.0};
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < river.course.size(); ++i) {
+        const double distance = SegmentDistance(x, y, river.course[i], river.course[i + 1]);
+        if (distance < nearest) {
+            nearest = distance;
+            direction = {static_cast<double>(river.course[i + 1].x - river.course[i].x),
+                         static_cast<double>(river.course[i + 1].y - river.course[i].y)};
+        }
+    }
+    return direction;
 }
 
 // ---- One mesh
@@ -147,6 +303,14 @@ private:
         return std::any_of(m_clearRings.begin(), m_clearRings.end(),
                            [x, y](const LocalRing& ring) { return InOrNear(ring, x, y); });
     }
+    // Marks the samples of a link's shape where it runs into a river's water other than on a bridge.
+    template <typename Sample>
+    void MarkRiverWater(const std::vector<Sample>& samples, std::vector<bool>& wet) const;
+    // Joins dead ends that the cuts left close to each other, where the crossing they would have met at lies
+    // at the shore: the road bends round the shore there rather than ending twice.
+    void JoinDeadEnds();
+    // Whether the straight way between two points keeps clear of the clear grounds and the rivers.
+    bool DryBetween(RoadLocalPoint a, RoadLocalPoint b) const;
     // Leaves out the nodes that no link reaches (where the clear grounds took their links).
     void RemoveLooseNodes(EdgeNodes& edges);
     std::int32_t NameOffset(std::uint16_t code, const std::u16string& name) {
@@ -163,6 +327,11 @@ private:
     // One highway along the mesh, from its west (south) end through the interchange to its east (north)
     // end, joined by ramps to the national-road crossing; through the junction node when not -1.
     void AddHighway(bool northSouth, std::int32_t junction, EdgeNodes& edges);
+    // The east-west highway as two carriageways with a diamond interchange (DividedHighwayLayout).
+    void AddDividedHighway(EdgeNodes& edges);
+    // The north terminal of the divided highway's interchange on the national road north of its crossing,
+    // splitting the road's link there; -1 where that link is missing.
+    std::int32_t AddNorthTerminal();
     std::u16string HighwayName(bool northSouth) const;
     void SortByLevel(EdgeNodes& edges);
     void AddRegulations();
@@ -177,6 +346,14 @@ private:
     std::vector<std::int32_t> m_gridNodes;               // (i, j) -> node, -1 none; i, j from 0 to k
     std::vector<std::int32_t> m_eastLinks, m_northLinks; // the link leaving grid node (i, j) east / north
     std::vector<LocalRing> m_clearRings;                 // the clear grounds that reach the mesh
+    std::vector<LocalRiver> m_rivers;                    // the rivers that reach the mesh
+    // The dead ends made where a street was cut back, with the attribute and name of its street.
+    struct DeadEnd {
+        std::int32_t node;
+        RoadLinkAttribute attribute;
+        std::int32_t nameOffset;
+    };
+    std::vector<DeadEnd> m_deadEnds;
 };
 
 std::int32_t CMeshBuilder::AddNode(RoadLocalPoint position, std::uint8_t attribute, std::u16string name) {
@@ -204,7 +381,7 @@ std::int32_t CMeshBuilder::AddLink(std::int32_t from, std::int32_t to, RoadLinkA
 
 std::int32_t CMeshBuilder::AddStreetLink(std::int32_t from, std::int32_t to, RoadLinkAttribute attribute,
                                          std::int32_t nameOffset, std::vector<RoadLocalPoint> via) {
-    if (m_clearRings.empty()) {
+    if (m_clearRings.empty() && m_rivers.empty()) {
         return AddLink(from, to, attribute, nameOffset, std::move(via));
     }
     // The shape sampled every few units: the segment each sample lies on, whether it is the segment's first
@@ -212,6 +389,25 @@ std::int32_t CMeshBuilder::AddStreetLink(std::int32_t from, std::int32_t to, Roa
     std::vector<RoadLocalPoint> shape{m_mesh->nodes[static_cast<std::size_t>(from)].position};
     shape.insert(shape.end(), via.begin(), via.end());
     shape.push_back(m_mesh->nodes[static_cast<std::size_t>(to)].position);
+    // Most streets keep clear of every ground and river: they are taken as they are, without the samples.
+    const auto touches = [this](double x, double y) {
+        return InClearGround(x, y) ||
+               std::any_of(m_rivers.begin(), m_rivers.end(),
+                           [x, y](const LocalRiver& r) { return InOrNear(r.water, x, y); });
+    };
+    bool touched = false;
+    for (std::size_t k = 0; k + 1 < shape.size() && !touched; ++k) {
+        const double dx = shape[k + 1].x - shape[k].x;
+        const double dy = shape[k + 1].y - shape[k].y;
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 10.0)));
+        for (int s = 0; s <= steps && !touched; ++s) {
+            const double t = static_cast<double>(s) / steps;
+            touched = touches(shape[k].x + t * dx, shape[k].y + t * dy);
+        }
+    }
+    if (!touched) {
+        return AddLink(from, to, attribute, nameOffset, std::move(via));
+    }
     struct Sample {
         double x, y, along;
         std::size_t segment;
@@ -232,10 +428,15 @@ std::int32_t CMeshBuilder::AddStreetLink(std::int32_t from, std::int32_t to, Roa
     }
     samples.push_back({static_cast<double>(shape.back().x), static_cast<double>(shape.back().y), along,
                        shape.size() - 2, false});
+    std::vector<bool> wet(samples.size(), false);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        wet[i] = InClearGround(samples[i].x, samples[i].y);
+    }
+    MarkRiverWater(samples, wet);
     std::size_t first = samples.size();
     std::size_t last = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (InClearGround(samples[i].x, samples[i].y)) {
+        if (wet[i]) {
             first = std::min(first, i);
             last = i;
         }
@@ -243,8 +444,9 @@ std::int32_t CMeshBuilder::AddStreetLink(std::int32_t from, std::int32_t to, Roa
     if (first == samples.size()) {
         return AddLink(from, to, attribute, nameOffset, std::move(via));
     }
-    // A dead end is open both ways; a piece shorter than a house is left out.
-    constexpr double kShortest = 50.0;
+    // A dead end is open both ways; a piece shorter than a short block would only poke at the shore, and is
+    // left out.
+    constexpr double kShortest = 200.0;
     attribute.oneWay = ROAD_ONE_WAY_NONE;
     const auto point = [](const Sample& sample) {
         return RoadLocalPoint{static_cast<std::int32_t>(std::lround(sample.x)),
@@ -253,17 +455,90 @@ std::int32_t CMeshBuilder::AddStreetLink(std::int32_t from, std::int32_t to, Roa
     if (first > 0 && samples[first - 1].along >= kShortest) {
         const Sample& end = samples[first - 1];
         const std::size_t through = end.first ? end.segment : end.segment + 1;
-        AddLink(from, AddNode(point(end)), attribute, nameOffset,
+        const std::int32_t deadEnd = AddNode(point(end));
+        AddLink(from, deadEnd, attribute, nameOffset,
                 std::vector<RoadLocalPoint>(shape.begin() + 1,
                                             shape.begin() + static_cast<std::ptrdiff_t>(through)));
+        m_deadEnds.push_back(DeadEnd{deadEnd, attribute, nameOffset});
     }
     if (last + 1 < samples.size() && along - samples[last + 1].along >= kShortest) {
         const Sample& start = samples[last + 1];
-        AddLink(AddNode(point(start)), to, attribute, nameOffset,
+        const std::int32_t deadEnd = AddNode(point(start));
+        AddLink(deadEnd, to, attribute, nameOffset,
                 std::vector<RoadLocalPoint>(shape.begin() + static_cast<std::ptrdiff_t>(start.segment) + 1,
                                             shape.end() - 1));
+        m_deadEnds.push_back(DeadEnd{deadEnd, attribute, nameOffset});
     }
     return -1;
+}
+
+template <typename Sample>
+void CMeshBuilder::MarkRiverWater(const std::vector<Sample>& samples, std::vector<bool>& wet) const {
+    for (const LocalRiver& river : m_rivers) {
+        for (std::size_t i = 0; i < samples.size();) {
+            if (!InOrNear(river.water, samples[i].x, samples[i].y)) {
+                ++i;
+                continue;
+            }
+            // One stretch in the water: a bridge when the link runs across it steeply to the river's course.
+            std::size_t j = i;
+            while (j + 1 < samples.size() && InOrNear(river.water, samples[j + 1].x, samples[j + 1].y)) {
+                ++j;
+            }
+            const Sample& a = samples[i == j && i > 0 ? i - 1 : i];
+            const Sample& b = samples[i == j && j + 1 < samples.size() ? j + 1 : j];
+            const Sample& middle = samples[(i + j) / 2];
+            const auto [cx, cy] = CourseDirection(river, middle.x, middle.y);
+            if (LineAngle(b.x - a.x, b.y - a.y, cx, cy) < kBridgeAngle) {
+                std::fill(wet.begin() + static_cast<std::ptrdiff_t>(i),
+                          wet.begin() + static_cast<std::ptrdiff_t>(j) + 1, true);
+            }
+            i = j + 1;
+        }
+    }
+}
+
+bool CMeshBuilder::DryBetween(RoadLocalPoint a, RoadLocalPoint b) const {
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 10.0)));
+    for (int k = 0; k <= steps; ++k) {
+        const double t = static_cast<double>(k) / steps;
+        const double x = a.x + t * (b.x - a.x);
+        const double y = a.y + t * (b.y - a.y);
+        const bool river = std::any_of(m_rivers.begin(), m_rivers.end(),
+                                       [x, y](const LocalRiver& r) { return InOrNear(r.water, x, y); });
+        if (river || InClearGround(x, y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CMeshBuilder::JoinDeadEnds() {
+    constexpr double kReach = 120.0;
+    std::vector<bool> joined(m_deadEnds.size(), false);
+    for (std::size_t i = 0; i < m_deadEnds.size(); ++i) {
+        for (std::size_t j = i + 1; j < m_deadEnds.size() && !joined[i]; ++j) {
+            if (joined[j]) {
+                continue;
+            }
+            const RoadLocalPoint a = m_mesh->nodes[static_cast<std::size_t>(m_deadEnds[i].node)].position;
+            const RoadLocalPoint b = m_mesh->nodes[static_cast<std::size_t>(m_deadEnds[j].node)].position;
+            if (std::hypot(b.x - a.x, b.y - a.y) > kReach) {
+                continue;
+            }
+            // Only over dry ground: the two ends of a street cut at a river or a lake lie on its two shores.
+            if (!DryBetween(a, b)) {
+                continue;
+            }
+            // The join takes the greater of the two roads.
+            const DeadEnd& greater = m_deadEnds[i].attribute.roadClass <= m_deadEnds[j].attribute.roadClass
+                                         ? m_deadEnds[i]
+                                         : m_deadEnds[j];
+            AddLink(m_deadEnds[i].node, m_deadEnds[j].node, greater.attribute, greater.nameOffset);
+            joined[i] = true;
+            joined[j] = true;
+        }
+    }
 }
 
 void CMeshBuilder::RemoveLooseNodes(EdgeNodes& edges) {
@@ -388,6 +663,10 @@ void CMeshBuilder::AddHighways(EdgeNodes& edges) {
     };
     const bool eastWest = onLine(m_row, m_desc.meshRows / 2);
     const bool northSouth = spacing > 0 && onLine(m_column, m_desc.meshColumns / 2);
+    if (eastWest && m_desc.dividedHighway && spacing <= 0) {
+        AddDividedHighway(edges);
+        return;
+    }
     const std::int32_t junction =
         eastWest && northSouth ? AddNode({kHighwayX, kHighwayY}, static_cast<std::uint8_t>(3 << 2)) : -1;
     if (eastWest) {
@@ -467,6 +746,125 @@ void CMeshBuilder::AddHighway(bool northSouth, std::int32_t junction, EdgeNodes&
     edges.edges[northSouth ? kNorth : kEast].emplace_back(northSouth ? kHighwayX : kHighwayY, last);
 }
 
+std::int32_t CMeshBuilder::AddNorthTerminal() {
+    using L = DividedHighwayLayout;
+    const std::int32_t crossing = NodeAt(2 * m_m, 2 * m_m);
+    const std::int32_t north = m_northLinks[static_cast<std::size_t>(2 * m_m * (m_k + 1) + 2 * m_m)];
+    if (crossing < 0 || north < 0) {
+        return -1;
+    }
+    // The national road's link north from the crossing runs on from the terminal; a link of its own joins
+    // the crossing to the terminal.
+    const std::int32_t terminal = AddNode(L::northTerminal);
+    RoadModelLink piece = m_mesh->links[static_cast<std::size_t>(north)];
+    m_mesh->links[static_cast<std::size_t>(north)].from = terminal;
+    piece.to = terminal;
+    piece.via.clear();
+    m_mesh->links.push_back(std::move(piece));
+    m_mesh->nodes[static_cast<std::size_t>(terminal)].level = m_mesh->links.back().level;
+    return terminal;
+}
+
+void CMeshBuilder::AddDividedHighway(EdgeNodes& edges) {
+    using L = DividedHighwayLayout;
+    const std::int32_t crossing = NodeAt(2 * m_m, 2 * m_m);
+    const std::int32_t terminal = AddNorthTerminal();
+    if (crossing < 0 || terminal < 0) {
+        return;
+    }
+    // The expressway runs on west and east of the interchange but for the first and the last column, where
+    // it begins and ends.
+    const bool west = m_column > 0;
+    const bool east = m_column + 1 < m_desc.meshColumns;
+    const auto column = static_cast<std::size_t>(m_column);
+    const RoadNetworkDesc::FacilityNode facility = column < m_desc.interchangeNodes.size()
+                                                       ? m_desc.interchangeNodes[column]
+                                                       : RoadNetworkDesc::FacilityNode{};
+    const bool named = column < m_desc.interchangeNames.size();
+    const std::u16string interchange =
+        named ? m_desc.interchangeNames[column]
+              : u"IC " + std::u16string(1, static_cast<char16_t>(u'A' + column % 26));
+    const std::int32_t highwayName = NameOffset(1, HighwayName(false));
+    const auto exitNode = [&](RoadLocalPoint at) {
+        return AddNode(at, static_cast<std::uint8_t>((facility.kind & 7) << 2), facility.name);
+    };
+    // The node where an entrance joins names the interchange alone, without the tags of the facilities it
+    // shares its place with: guidance passes it by, and names the entrance after it.
+    const auto entranceNode = [&](RoadLocalPoint at) {
+        return AddNode(at, static_cast<std::uint8_t>(kPassedNodeKind << 2),
+                       named ? interchange : facility.name);
+    };
+    // A gentle wave through shape points every 1400 units, alike on both carriageways, in the order of
+    // travel.
+    const auto wave = [](std::int32_t from, std::int32_t to, std::int32_t y) {
+        std::vector<RoadLocalPoint> via;
+        for (std::int32_t x = (std::min(from, to) / 1400 + 1) * 1400; x < std::max(from, to) - 700;
+             x += 1400) {
+            via.push_back({x, y + ((x / 1400) % 2 == 0 ? 20 : -20)});
+        }
+        if (from > to) {
+            std::reverse(via.begin(), via.end());
+        }
+        return via;
+    };
+    const auto ramp = [&](std::int32_t from, std::int32_t to, std::span<const RoadLocalPoint> via) {
+        return AddLink(from, to, kRamp, -1, {via.begin(), via.end()});
+    };
+    // A carriageway's link into the interchange's exit: the junction's name ahead, and a tunnel.
+    const auto intoExit = [&](std::int32_t link) {
+        RoadModelLink& into = m_mesh->links[static_cast<std::size_t>(link)];
+        into.junctionAhead = interchange;
+        into.sections.push_back(LinkSection{1, 1, 2});
+    };
+    const std::u16string exitName = named ? interchange + u"出口" : u"Exit " + interchange;
+
+    // Eastbound, on the north side.
+    std::int32_t eastbound = -1; // the node the carriageway has reached
+    if (west) {
+        const std::int32_t start = AddNode({0, L::eastboundY});
+        const std::int32_t exit = exitNode({L::westRampX, L::eastboundY});
+        intoExit(AddLink(start, exit, kCarriageway, highwayName, wave(0, L::westRampX, L::eastboundY)));
+        m_mesh->links[static_cast<std::size_t>(ramp(exit, terminal, L::eastboundExitVia))].junctionAhead =
+            exitName;
+        edges.edges[kWest].emplace_back(L::eastboundY, start);
+        eastbound = exit;
+    }
+    if (east) {
+        const std::int32_t entrance = entranceNode({L::eastRampX, L::eastboundY});
+        ramp(terminal, entrance, L::eastboundEntranceVia);
+        if (eastbound >= 0) {
+            AddLink(eastbound, entrance, kCarriageway, highwayName,
+                    wave(L::westRampX, L::eastRampX, L::eastboundY));
+        }
+        const std::int32_t end = AddNode({kMeshSide, L::eastboundY});
+        AddLink(entrance, end, kCarriageway, highwayName, wave(L::eastRampX, kMeshSide, L::eastboundY));
+        edges.edges[kEast].emplace_back(L::eastboundY, end);
+    }
+    // Westbound, on the south side.
+    std::int32_t westbound = -1;
+    if (east) {
+        const std::int32_t start = AddNode({kMeshSide, L::westboundY});
+        const std::int32_t exit = exitNode({L::eastRampX, L::westboundY});
+        intoExit(
+            AddLink(start, exit, kCarriageway, highwayName, wave(kMeshSide, L::eastRampX, L::westboundY)));
+        m_mesh->links[static_cast<std::size_t>(ramp(exit, crossing, L::westboundExitVia))].junctionAhead =
+            exitName;
+        edges.edges[kEast].emplace_back(L::westboundY, start);
+        westbound = exit;
+    }
+    if (west) {
+        const std::int32_t entrance = entranceNode({L::westRampX, L::westboundY});
+        ramp(crossing, entrance, L::westboundEntranceVia);
+        if (westbound >= 0) {
+            AddLink(westbound, entrance, kCarriageway, highwayName,
+                    wave(L::eastRampX, L::westRampX, L::westboundY));
+        }
+        const std::int32_t end = AddNode({0, L::westboundY});
+        AddLink(entrance, end, kCarriageway, highwayName, wave(L::westRampX, 0, L::westboundY));
+        edges.edges[kWest].emplace_back(L::westboundY, end);
+    }
+}
+
 void CMeshBuilder::SortByLevel(EdgeNodes& edges) {
     RoadMeshModel& mesh = *m_mesh;
     const std::vector<std::int32_t> newNode = SortRecordsByLevel(mesh.nodes);
@@ -544,25 +942,23 @@ void CMeshBuilder::Build(RoadMeshModel& mesh, EdgeNodes& edges) {
     m_eastLinks.assign(cells, -1);
     m_northLinks.assign(cells, -1);
     m_clearRings.clear();
+    m_rivers.clear();
+    m_deadEnds.clear();
     const MapPoint corner = RoadMeshCorner(mesh.meshCode);
     for (const std::vector<MapPoint>& ground : m_desc.clearGrounds) {
-        constexpr double kFar = 1e12;
-        LocalRing ring{{}, kFar, -kFar, kFar, -kFar};
-        for (const MapPoint& p : ground) {
-            const LongXY local{p.x - corner.x, p.y - corner.y};
-            ring.points.push_back(local);
-            const double x = local.x;
-            const double y = local.y;
-            ring.left = std::min(ring.left, x);
-            ring.right = std::max(ring.right, x);
-            ring.bottom = std::min(ring.bottom, y);
-            ring.top = std::max(ring.top, y);
-        }
-        if (ring.points.size() >= 3 && ring.right > -kClearGroundGap &&
-            ring.left < kMeshSide + kClearGroundGap && ring.top > -kClearGroundGap &&
-            ring.bottom < kMeshSide + kClearGroundGap) {
+        if (LocalRing ring = LocalRingOf(ground, corner); ReachesMesh(ring)) {
             m_clearRings.push_back(std::move(ring));
         }
+    }
+    for (const RoadNetworkDesc::River& river : m_desc.rivers) {
+        LocalRiver local{LocalRingOf(river.water, corner), {}};
+        if (!ReachesMesh(local.water)) {
+            continue;
+        }
+        for (const MapPoint& p : river.course) {
+            local.course.push_back({p.x - corner.x, p.y - corner.y});
+        }
+        m_rivers.push_back(std::move(local));
     }
 
     // Grid nodes: every crossing inside, and the main roads' ends on the edges.
@@ -593,6 +989,7 @@ void CMeshBuilder::Build(RoadMeshModel& mesh, EdgeNodes& edges) {
     }
     AddStreets(true);
     AddStreets(false);
+    JoinDeadEnds();
     AddHighways(edges);
     RemoveLooseNodes(edges);
     SortByLevel(edges);

@@ -14,7 +14,10 @@
 //   through every spacing-th row and column from the middle ones on, so that they make a grid; each has an
 //   interchange with an exit and an entrance ramp to the national-road crossing of every mesh, and where
 //   two cross they meet at a junction node; their main lines are of facility kind ROAD_FACILITY_MAIN_LINE,
-//   their ramps of ROAD_FACILITY_RAMP;
+//   their ramps of ROAD_FACILITY_RAMP; or, where the description asks for it, the one east-west highway as
+//   two one-way carriageways with diamond interchanges (RoadNetworkDesc::dividedHighway);
+//   no street or main road runs along inside the description's rivers: one crosses a river only on a bridge
+//   steep to its course, and one that would meet it at a shallower angle ends short of either bank;
 // - turn bans (a left turn forbidden) at a share of the main-road crossings and weekday school-hours closings
 //   on a share of the class-8 links.
 // Everything is drawn from the seed by position, so a mesh is the same whatever the size of the grid.
@@ -64,7 +67,51 @@ struct RoadNetworkDesc {
     // and left out where nothing of it stays. The highways and their ramps keep clear of them by their
     // place.
     std::vector<std::vector<MapPoint>> clearGrounds;
+    // Rivers, each its course (from its source to its mouth) and its water as a ring, in map units. A street
+    // or main road that meets a river's water (within kClearGroundGap of it) crosses it on a bridge when it
+    // runs at kBridgeAngle degrees or more to the river's course there; one that would run into the water at
+    // a shallower angle is cut back to dead ends short of either bank, as at a clear ground.
+    struct River {
+        std::vector<MapPoint> course;
+        std::vector<MapPoint> water;
+    };
+    std::vector<River> rivers;
+    // The east-west highway (with no highway grid, highwaySpacing 0) as two one-way carriageways of facility
+    // kind ROAD_FACILITY_DIVIDED_MAIN_LINE, joined only by the interchanges; see DividedHighwayLayout. It
+    // begins at the first column's interchange and ends at the last one's, where its carriageways turn into
+    // the ramps. Otherwise the highways are main lines whose two directions share their links.
+    bool dividedHighway = false;
     RoadDataVersion version;
+};
+
+// A street or main road crosses a river on a bridge at this angle to the river's course or steeper.
+constexpr double kBridgeAngle = 45.0;
+
+// Where the divided highway lies in every mesh of its row, in map units from the mesh's south-west corner.
+// Traffic keeps left: the eastbound carriageway runs on the north side, the westbound one on the south.
+// Each interchange is a diamond about the national-road crossing (5000, 5000), south of the expressway:
+// - the westbound exit leaves its carriageway on the left (south) east of the crossing and ends at the
+//   crossing; the westbound entrance starts there and joins its carriageway from the left west of it;
+// - the eastbound ramps do the same on the north side, to the north terminal, a node of the national road
+//   north of the expressway: the exit leaves west of the crossing, the entrance joins east of it.
+// The nodes where the exits leave carry the interchange's facility kind and name; those where the entrances
+// join carry the interchange's own name (without the tags of the facilities it shares its place with) as
+// nodes that guidance passes by (kind 3).
+struct DividedHighwayLayout {
+    static constexpr std::int32_t eastboundY = 5230;
+    static constexpr std::int32_t westboundY = 5170;
+    // The eastbound exit and westbound entrance meet the carriageways here, west of the crossing ...
+    static constexpr std::int32_t westRampX = 3600;
+    // ... the eastbound entrance and the westbound exit east of it.
+    static constexpr std::int32_t eastRampX = 6400;
+    static constexpr RoadLocalPoint crossing{5000, 5000};
+    static constexpr RoadLocalPoint northTerminal{5000, 5400};
+    // The shape points of the ramps in order of travel (the eastbound exit, eastbound entrance, westbound
+    // exit and westbound entrance).
+    static constexpr RoadLocalPoint eastboundExitVia[] = {{4300, 5260}, {4750, 5340}};
+    static constexpr RoadLocalPoint eastboundEntranceVia[] = {{5250, 5340}, {5700, 5260}};
+    static constexpr RoadLocalPoint westboundExitVia[] = {{5700, 5140}, {5250, 5060}};
+    static constexpr RoadLocalPoint westboundEntranceVia[] = {{4750, 5060}, {4300, 5140}};
 };
 
 // How far the streets cut back at a clear ground end short of it, in map units.

@@ -154,14 +154,16 @@ void AppendBaseLines(std::string& out, Detail detail, std::string_view suffix) {
     out += "item 6 L pen=rail" + s + "\n";
 }
 
-// The city map's water, blocks, alleys, streets, roads, expressway, railway and district names; its ground
-// and park only where the record asks for them (the relief row shows the heights there).
+// The city map's water, blocks, alleys, streets, roads, expressway, railway and district names; its ground,
+// the airfield's open ground and the park only where the record asks for them (the relief row shows the
+// heights there).
 void AppendCityMap(std::string& out, Detail detail, std::string_view suffix, const Palette& p, bool grounds) {
     const std::string s(suffix);
     const bool street = detail == Detail::Street;
     out += "layer 1\n";
     if (grounds) {
         out += "item 0 P brush=cityground" + s + "\n";
+        out += "item 10 P brush=ground" + s + "\n";
     }
     out += "item 7 P brush=water" + s + "\n";
     if (grounds) {

@@ -28,7 +28,7 @@ constexpr TownPlace kTownPlaces[] = {
     {Kind::Restaurant, u"食堂", u"ショクドウ", -400, -900},
     {Kind::Restaurant, u"そば", u"ソバ", 900, 200},
     {Kind::Restaurant, u"珈琲店", u"コーヒーテン", -1300, -200},
-    {Kind::Hospital, u"病院", u"ビョウイン", 300, 1300},
+    {Kind::Hospital, u"病院", u"ビョウイン", 300, 1800},
 };
 
 // A place of its own name in a town (an index of SAMPLE_WORLD_TOWNS), and for a guide item its photo.
@@ -297,7 +297,8 @@ std::vector<SampleWorldPlace> BuildPlaces() {
     }
     for (std::size_t column = 0; column < std::size(SAMPLE_WORLD_INTERCHANGES); ++column) {
         add(Kind::Interchange, SAMPLE_WORLD_INTERCHANGES[column], kInterchangeReadings[column],
-            MapPoint{static_cast<std::int32_t>(column) * 10000 + SAMPLE_WORLD_INTERCHANGE_X,
+            MapPoint{static_cast<std::int32_t>(column) * 10000 +
+                         SampleWorldInterchangeX(static_cast<int>(column)),
                      SAMPLE_WORLD_INTERCHANGE_Y},
             0, 0)
             .addressed = false;

@@ -39,6 +39,28 @@ std::vector<LongXY> Smooth(const std::vector<LongXY>& points, int steps) {
     return line;
 }
 
+// A line through the corners of a polygon with its corners rounded off by cutting each a quarter of the way
+// along its sides (Chaikin), as often as asked; its ends stay where they are. The middle of each side keeps
+// its direction.
+std::vector<LongXY> RoundCorners(std::vector<LongXY> points, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<LongXY> cut{points.front()};
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const LongXY a = points[i];
+            const LongXY b = points[i + 1];
+            if (i > 0) {
+                cut.push_back({Round(0.75 * a.x + 0.25 * b.x), Round(0.75 * a.y + 0.25 * b.y)});
+            }
+            if (i + 2 < points.size()) {
+                cut.push_back({Round(0.25 * a.x + 0.75 * b.x), Round(0.25 * a.y + 0.75 * b.y)});
+            }
+        }
+        cut.push_back(points.back());
+        points = std::move(cut);
+    }
+    return points;
+}
+
 // A rough ring around a centre, its radius swaying by a fixed pattern.
 std::vector<LongXY> Blob(std::int32_t cx, std::int32_t cy, std::int32_t radius, int points, int seed) {
     std::vector<LongXY> ring;
@@ -105,20 +127,27 @@ std::vector<LongXY> SampleSeaRing(std::int32_t step) {
 }
 
 std::vector<LongXY> SampleRiverLine() {
-    // From the hills north of the eastern towns, past 川辺町, north of the city to the shore.
-    std::vector<LongXY> line = Smooth({{104000, 20000},
-                                       {96000, 16500},
-                                       {84000, 14500},
-                                       {72000, 9500},
-                                       {64000, 8200},
-                                       {52000, 9800},
-                                       {38000, 13000},
-                                       {24000, 10500},
-                                       {12000, 8200},
-                                       {5000, 8800},
-                                       {SampleCoastX(8600) + 400, 8600},
-                                       {SampleCoastX(8600), 8600}},
-                                      12);
+    // From the hills north of the eastern towns, past 川辺町, north of the city to the shore. The roads
+    // cross it on bridges steep to its course: it drops across each east-west main road in a steep reach
+    // halfway between two north-south ones, and otherwise runs gently west between the east-west main roads
+    // (tools/writers/road_network_generator.h), so that no main road would run along inside it.
+    std::vector<LongXY> line = RoundCorners({{104000, 20000},
+                                             {99400, 18300},
+                                             {98600, 16700},
+                                             {86800, 15700},
+                                             {86000, 14300},
+                                             {79100, 13200},
+                                             {78400, 11800},
+                                             {72000, 9500},
+                                             {64000, 8200},
+                                             {52000, 9800},
+                                             {38000, 11800},
+                                             {24000, 10500},
+                                             {12000, 8200},
+                                             {5000, 8800},
+                                             {SampleCoastX(8600) + 400, 8600},
+                                             {SampleCoastX(8600), 8600}},
+                                            4);
     // The curve swings out a little before its end: it ends where it first meets the shore.
     for (std::size_t i = 1; i < line.size(); ++i) {
         if (line[i].x <= SampleCoastX(line[i].y)) {

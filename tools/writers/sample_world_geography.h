@@ -24,7 +24,9 @@ std::vector<LongXY> SampleCoastLine(std::int32_t south, std::int32_t north, std:
 std::vector<LongXY> SampleLandRing(std::int32_t step);
 std::vector<LongXY> SampleSeaRing(std::int32_t step);
 // The river from its source in the hills to its mouth on the shore, and the water it covers (a ring of the
-// given half width around it).
+// given half width around it, widening towards the mouth). The maps draw its water at
+// SAMPLE_WORLD_RIVER_HALF_WIDTH, and the roads cross that water on bridges.
+inline constexpr std::int32_t SAMPLE_WORLD_RIVER_HALF_WIDTH = 70;
 std::vector<LongXY> SampleRiverLine();
 std::vector<LongXY> SampleRiverBand(std::int32_t halfWidth);
 // The railway from the city, whose station is its first point, to the far town.

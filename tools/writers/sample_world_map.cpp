@@ -71,8 +71,34 @@ struct Block {
     std::int32_t left, bottom, right, top;
 };
 
+// Whether a highway link of the mesh (its main lines and ramps) runs through a block or beside it.
+bool CrossedByHighway(const RoadMeshModel& mesh, const Block& b) {
+    constexpr std::int32_t kMargin = 40;
+    for (const RoadModelLink& link : mesh.links) {
+        if (RoadClassOf(link.attribute) > 1) {
+            continue;
+        }
+        std::vector<RoadLocalPoint> shape{mesh.nodes[static_cast<std::size_t>(link.from)].position};
+        shape.insert(shape.end(), link.via.begin(), link.via.end());
+        shape.push_back(mesh.nodes[static_cast<std::size_t>(link.to)].position);
+        for (std::size_t i = 0; i + 1 < shape.size(); ++i) {
+            const double length = std::hypot(shape[i + 1].x - shape[i].x, shape[i + 1].y - shape[i].y);
+            const int steps = std::max(1, static_cast<int>(length / 20.0));
+            for (int k = 0; k <= steps; ++k) {
+                const double x = shape[i].x + (shape[i + 1].x - shape[i].x) * k / static_cast<double>(steps);
+                const double y = shape[i].y + (shape[i + 1].y - shape[i].y) * k / static_cast<double>(steps);
+                if (x > b.left - kMargin && x < b.right + kMargin && y > b.bottom - kMargin &&
+                    y < b.top + kMargin) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // The blocks between the streets of a mesh that are built up: the whole city, the middle of a town; none
-// where the expressway, the railway or the river runs through, nor on the city's airfield.
+// where the expressway or its ramps, the railway or the river run through, nor on the city's airfield.
 std::vector<Block> BuiltBlocks(const RoadMeshModel& mesh, const MapPoint& corner) {
     const SampleWorldTown* town = nullptr;
     for (const SampleWorldTown& t : SAMPLE_WORLD_TOWNS) {
@@ -101,8 +127,8 @@ std::vector<Block> BuiltBlocks(const RoadMeshModel& mesh, const MapPoint& corner
             const auto [fieldLeft, fieldBottom, fieldRight, fieldTop] = SAMPLE_WORLD_AIRFIELD;
             const bool onAirfield = corner.x + b.left < fieldRight && corner.x + b.right > fieldLeft &&
                                     corner.y + b.bottom < fieldTop && corner.y + b.top > fieldBottom;
-            if ((b.bottom <= 5100 && b.top >= 5000) || onAirfield || Near(river, cx, cy, half + 250) ||
-                Near(rail, cx, cy, half)) {
+            if (onAirfield || Near(river, cx, cy, half + 250) || Near(rail, cx, cy, half) ||
+                CrossedByHighway(mesh, b)) {
                 continue;
             }
             blocks.push_back(b);
@@ -199,7 +225,7 @@ CVectorMapWriter SampleWorldBaseMap(const CNaviCommon& common) {
     const std::vector<RoadMeshModel> roads = GeneratedRoadMeshes(SampleWorldRoadDesc());
     const std::vector<LongXY> sea = SampleSeaRing(250);
     const std::vector<LongXY> coast = SampleCoastLine(-12000, 22000, 250);
-    const std::vector<LongXY> river = SampleRiverBand(70);
+    const std::vector<LongXY> river = SampleRiverBand(SAMPLE_WORLD_RIVER_HALF_WIDTH);
     const std::vector<LongXY> riverLine = SampleRiverLine();
     const std::vector<LongXY> rail = SampleRailLine();
     const std::vector<LongXY> lake = SampleLakeRing();
@@ -276,7 +302,7 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
     common.GetMeshCode(corner.x, corner.y, 4, &southWest, nullptr, nullptr);
     const std::vector<Block> blocks = CityBlocks(common);
     const RoadMeshModel roads = GeneratedRoadMesh(SampleWorldRoadDesc(), 0, SAMPLE_WORLD_ROWS / 2);
-    const std::vector<LongXY> river = SampleRiverBand(70);
+    const std::vector<LongXY> river = SampleRiverBand(SAMPLE_WORLD_RIVER_HALF_WIDTH);
     const std::vector<LongXY> rail = SampleRailLine();
     CVectorMapWriter map(MeshInfoForm::Common, SAMPLE_WORLD_CITY_KINDS);
     constexpr std::int32_t kSide = kMeshSide / 8; // a level-4 mesh, drawn in eighths of a unit
@@ -290,6 +316,13 @@ CVectorMapWriter SampleWorldCityMap(const CNaviCommon& common) {
                     map.Area(code, kind, Local(clipped, origin, 8), RingEdgeFlags(clipped, box));
                 }
             };
+            // The airfield reaches into the city map's southern meshes: open ground as the base map draws it,
+            // not the city's.
+            const auto [fieldLeft, fieldBottom, fieldRight, fieldTop] = SAMPLE_WORLD_AIRFIELD;
+            area(SAMPLE_WORLD_CITY_FIELD, {{fieldLeft, fieldBottom},
+                                           {fieldRight, fieldBottom},
+                                           {fieldRight, fieldTop},
+                                           {fieldLeft, fieldTop}});
             area(SAMPLE_WORLD_CITY_WATER, river);
             area(SAMPLE_WORLD_CITY_PARK, {{2545, 6045}, {3955, 6045}, {3955, 7455}, {2545, 7455}});
             for (const RoadModelLink& link : roads.links) {
@@ -400,13 +433,17 @@ WideFeatures Wide(std::int32_t coastStep) {
     }
     wide.lake = SampleLakeRing();
     wide.river = SampleRiverLine();
-    // The roads as far as the road network reaches, where the detailed maps end: the expressway and the
-    // national road along the middle row across the region, and the national roads north and south through
-    // the city and the towns from its south edge to its north edge. No route leads further.
+    // The roads as far as the road network reaches, where the detailed maps end: the expressway from the
+    // city's interchange to the far town's, the national road along the middle row across the region, and
+    // the national roads north and south through the city and the towns from its south edge to its north
+    // edge. No route leads further.
     constexpr std::int32_t kEast = SAMPLE_WORLD_COLUMNS * kMeshSide;
     constexpr std::int32_t kSouth = -kMeshSide;
     constexpr std::int32_t kNorth = (SAMPLE_WORLD_ROWS - 1) * kMeshSide;
-    wide.expressway = {{0, 5060}, {kEast, 5060}};
+    constexpr std::int32_t kExpresswayY =
+        (DividedHighwayLayout::eastboundY + DividedHighwayLayout::westboundY) / 2;
+    wide.expressway = {{DividedHighwayLayout::crossing.x, kExpresswayY},
+                       {kEast - kMeshSide + DividedHighwayLayout::crossing.x, kExpresswayY}};
     for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
         const std::int32_t x = town.column * kMeshSide + kMeshSide / 2;
         wide.roads.push_back({{x, kSouth}, {x, kNorth}});

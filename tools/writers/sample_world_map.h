@@ -15,16 +15,17 @@ constexpr int SAMPLE_WORLD_STREET = 10;
 constexpr int SAMPLE_WORLD_COAST = 11;
 
 // City-map item kinds beyond the sample town's: the network's roads, streets and expressway, the river, the
-// park and the railway, which the city map shows in place of the base map where it covers the view (the
-// engine leaves the base map out where the city map covers the whole view, and draws the city map's areas
-// over it where the city map covers part).
+// park, the railway and the open ground of the airfield, which the city map shows in place of the base map
+// where it covers the view (the engine leaves the base map out where the city map covers the whole view, and
+// draws the city map's areas over it where the city map covers part).
 constexpr int SAMPLE_WORLD_CITY_ROAD = 4;
 constexpr int SAMPLE_WORLD_CITY_STREET = 5;
 constexpr int SAMPLE_WORLD_CITY_EXPRESSWAY = 6;
 constexpr int SAMPLE_WORLD_CITY_WATER = 7;
 constexpr int SAMPLE_WORLD_CITY_PARK = 8;
 constexpr int SAMPLE_WORLD_CITY_RAIL = 9;
-constexpr int SAMPLE_WORLD_CITY_KINDS = 10;
+constexpr int SAMPLE_WORLD_CITY_FIELD = 10;
+constexpr int SAMPLE_WORLD_CITY_KINDS = 11;
 
 // The city map's level-4 meshes: columns and rows 1 to 6 of the eight of the city's second-level mesh.
 constexpr int SAMPLE_WORLD_CITY_FIRST = 1;

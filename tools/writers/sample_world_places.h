@@ -12,14 +12,17 @@ inline constexpr const char16_t* SAMPLE_WORLD_INTERCHANGES[] = {
     u"川辺IC", u"本郷IC",   u"大森IC",   u"桜井IC", u"桜井東IC", u"東浜IC"};
 
 // Where an interchange's place lies in its column of second-level meshes, in map units from the column's
-// west edge and the region's middle row: on its ramps, where the exit ramp bends between the expressway and
-// the national-road crossing below it (tools/writers/road_network_generator.cpp). The facility search lands
-// there; the map writes its name beside it, north of the expressway over the ramps' east end, clear of the
-// name of the town's hospital a little west of it.
-inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_X = 5400;
-inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_Y = 5040;
-inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_NAME_X = 5800;
-inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_NAME_Y = 5300;
+// west edge and the region's middle row: on its ramps by the national-road crossing, where the westbound
+// entrance bends up from the crossing towards the expressway (tools/writers/road_network_generator.h,
+// DividedHighwayLayout); at the city's interchange, where the expressway begins and has no westbound
+// entrance, where the westbound exit bends down to the crossing. The facility search lands there; the map
+// writes its name beside it, north of the expressway east of the ramps to the national road north of it.
+constexpr std::int32_t SampleWorldInterchangeX(int column) {
+    return column == 0 ? 5250 : 4750;
+}
+inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_Y = 5060;
+inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_NAME_X = 6400;
+inline constexpr std::int32_t SAMPLE_WORLD_INTERCHANGE_NAME_Y = 5450;
 
 // The city's airport on the shore south of the city, and the open ground around it that no street crosses
 // and no block covers (its left, bottom, right and top, in map units).
@@ -27,8 +30,8 @@ inline constexpr std::int32_t SAMPLE_WORLD_AIRPORT_X = 2200;
 inline constexpr std::int32_t SAMPLE_WORLD_AIRPORT_Y = 800;
 inline constexpr std::int32_t SAMPLE_WORLD_AIRFIELD[] = {700, 250, 2400, 1350};
 
-// The mountains of the country east of the region, into which the expressway runs on past its last
-// interchange: the wide maps write their name on them and the signs east of the far town name them.
+// The mountains of the country far east of the region, beyond the fields where its roads end: the wide
+// maps write their name on them.
 inline constexpr const char16_t* SAMPLE_WORLD_EAST_MOUNTAINS = u"東山";
 
 // Interchanges that share their place with other facilities, named as the road data tags them ("[PA]" a

@@ -20,15 +20,22 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 
 namespace {
 
-// The interchange of every mesh of the expressway's row: the ramp node on the expressway, the
-// national-road crossing its ramps lead to, and the expressway's ends on the mesh's west and east edges.
-constexpr RoadLocalPoint kRamp{5600, 5060};
-constexpr RoadLocalPoint kCrossing{5000, 5000};
-constexpr RoadLocalPoint kWestEnd{0, 5060};
-constexpr RoadLocalPoint kEastEnd{10000, 5060};
+// The interchange of every mesh of the expressway's row: the national-road crossing and the north terminal
+// its ramps lead to, the nodes where they leave and join each carriageway, and the carriageways' ends on the
+// mesh's west and east edges.
+using Layout = DividedHighwayLayout;
+constexpr RoadLocalPoint kCrossing = Layout::crossing;
+constexpr RoadLocalPoint kNorthTerminal = Layout::northTerminal;
+constexpr RoadLocalPoint kEastboundExit{Layout::westRampX, Layout::eastboundY};
+constexpr RoadLocalPoint kEastboundEntrance{Layout::eastRampX, Layout::eastboundY};
+constexpr RoadLocalPoint kWestboundExit{Layout::eastRampX, Layout::westboundY};
+constexpr RoadLocalPoint kWestboundEntrance{Layout::westRampX, Layout::westboundY};
+constexpr RoadLocalPoint kEastboundWestEnd{0, Layout::eastboundY};
+constexpr RoadLocalPoint kWestboundWestEnd{0, Layout::westboundY};
 constexpr int kHighwayRow = SAMPLE_WORLD_ROWS / 2;
 // Node kinds of the expressway's facilities: a junction, and an interchange (its exit guided as such).
 constexpr int kJunctionNode = 0;
@@ -116,6 +123,15 @@ double TurnDegrees(RoadLocalPoint from, RoadLocalPoint at, RoadLocalPoint to) {
     return std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / std::numbers::pi;
 }
 
+// Whether a link is a ramp of the expressway, or one of its main lines.
+bool IsRamp(std::uint32_t attribute) {
+    return RoadFacilityOf(attribute) == ROAD_FACILITY_RAMP;
+}
+bool IsMainLine(std::uint32_t attribute) {
+    const int facility = RoadFacilityOf(attribute);
+    return facility == ROAD_FACILITY_MAIN_LINE || facility == ROAD_FACILITY_DIVIDED_MAIN_LINE;
+}
+
 // The lane arrow and the turn code of a turn.
 struct Turn {
     std::int8_t arrow;
@@ -135,13 +151,13 @@ Turn TurnOf(double degrees) {
 
 // What the signs name past the towns, as it lies that way within reach: north of the city the river 緑川
 // and from the next column east the hills 北山; south of the city the bay's shore 南浜 (south of the other
-// columns the fields reach out of the region, and a sign there names nothing); east of the last town the
-// mountains of the country, which the wide maps name; west of the city its harbour on the coast.
+// columns the fields reach out of the region, and a sign there names nothing); west of the city its harbour
+// on the coast. East of the last town the roads run out of the region through fields, and a sign names
+// nothing that way either.
 constexpr std::int32_t kCityColumnEastX = 10000;
 constexpr const char16_t* kRiverNorth = u"緑川";
 constexpr const char16_t* kHillsNorth = u"北山";
 constexpr const char16_t* kShoreSouth = u"南浜";
-constexpr const char16_t* kMountainsEast = SAMPLE_WORLD_EAST_MOUNTAINS;
 constexpr const char16_t* kHarbourWest = u"青葉港";
 
 // Where a way out of a junction leads, named as the signs name it: the next town in its direction along
@@ -168,7 +184,7 @@ std::u16string SignToward(MapPoint global, RoadLocalPoint at, RoadLocalPoint nex
                 return town.name;
             }
         }
-        return kMountainsEast;
+        return u"";
     }
     const SampleWorldTown* west = nullptr;
     for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
@@ -180,8 +196,8 @@ std::u16string SignToward(MapPoint global, RoadLocalPoint at, RoadLocalPoint nex
 }
 
 // The place an interchange's exit leads to: the town of the interchange's column, or else the place the
-// interchange is named after. The exit ramp turns back west to the interchange's crossing whichever way the
-// expressway is driven, so its heading tells nothing of where it leads.
+// interchange is named after. The exit ramp bends away from the expressway to the national road, so its
+// heading tells nothing of where it leads.
 std::u16string ExitPlace(int column) {
     for (const SampleWorldTown& town : SAMPLE_WORLD_TOWNS) {
         if (town.column == column) {
@@ -193,12 +209,12 @@ std::u16string ExitPlace(int column) {
 }
 
 // The places the expressway leads to from the interchange of a column, one way along it (step 1 east, -1
-// west): the next interchange's place and the nearest town from there on; past the region's last
-// interchange, what lies beyond: the city's harbour west, the mountains of the country east.
+// west): the next interchange's place and the nearest town from there on. It ends at the first and the last
+// interchange: nothing lies along it past them.
 std::vector<std::u16string> PlacesAlong(int column, int step) {
     const int next = column + step;
     if (next < 0 || next >= static_cast<int>(std::size(SAMPLE_WORLD_INTERCHANGES))) {
-        return {step > 0 ? kMountainsEast : kHarbourWest};
+        return {};
     }
     std::vector<std::u16string> places{ExitPlace(next)};
     const SampleWorldTown* town = nullptr;
@@ -314,10 +330,17 @@ void CAttributeBuilder::AddApproach(const CMeshJunctions& mesh, const Way& in, s
         const Way* way;
         double degrees;
     };
+    // Where a ramp leaves the expressway, it bends off at a slight angle that reads as straight on: its lane
+    // is the one of a slight turn to its side.
+    const bool diverge = IsMainLine(mesh.Link(in.link).attribute);
     std::vector<WayOut> ways;
     for (const Way& way : mesh.Ways(junction)) {
         if (way.out && way.node != approach) {
-            ways.push_back(WayOut{&way, TurnDegrees(before, at, mesh.NextShapePoint(way.link, junction))});
+            double degrees = TurnDegrees(before, at, mesh.NextShapePoint(way.link, junction));
+            if (diverge && IsRamp(mesh.Link(way.link).attribute)) {
+                degrees = degrees >= 0.0 ? std::max(degrees, 45.0) : std::min(degrees, -45.0);
+            }
+            ways.push_back(WayOut{&way, degrees});
         }
     }
     if (ways.empty()) {
@@ -356,21 +379,19 @@ void CAttributeBuilder::AddApproach(const CMeshJunctions& mesh, const Way& in, s
             LaneWayOut{exit, kind.arrow, static_cast<std::int8_t>(lanes), 0, 0, flags, {}, {}});
         turn.records.push_back(TurnCodeWayOut{exit, kind.turnCode, {}, {}});
         const RoadModelLink& out = mesh.Link(way.link);
-        // The ramps: the exit leads to the interchange's own place, the entrance onto the expressway both
-        // ways; the expressway on to the next interchange and town its way.
-        const bool ramp = RoadClassOf(out.attribute) == 0 && RoadOneWayOf(out.attribute) != ROAD_ONE_WAY_NONE;
-        const bool exitRamp = ramp && RoadClassOf(mesh.Link(in.link).attribute) == 0 &&
-                              mesh.Node(way.node).position == kCrossing;
-        const bool expressway = RoadClassOf(out.attribute) == 0 && !ramp;
+        // The ramps: the exit leads to the interchange's own place, the entrance onto the expressway the way
+        // its carriageway runs; the expressway on to the next interchange and town its way.
+        const bool ramp = IsRamp(out.attribute);
+        const bool exitRamp = ramp && diverge;
+        const bool expressway = IsMainLine(out.attribute);
+        const int eastward = mesh.NextShapePoint(way.link, junction).x > at.x ? 1 : -1;
         std::vector<std::u16string> places;
         if (exitRamp) {
             places.push_back(ExitPlace(mesh.Column()));
         } else if (ramp) {
-            places = PlacesAlong(mesh.Column(), -1);
-            const std::vector<std::u16string> east = PlacesAlong(mesh.Column(), 1);
-            places.insert(places.end(), east.begin(), east.end());
+            places = PlacesAlong(mesh.Column(), mesh.Node(way.node).position.x > at.x ? 1 : -1);
         } else if (expressway) {
-            places = PlacesAlong(mesh.Column(), mesh.NextShapePoint(way.link, junction).x > at.x ? 1 : -1);
+            places = PlacesAlong(mesh.Column(), eastward);
         } else if (std::u16string place = SignToward(global, at, mesh.NextShapePoint(way.link, junction));
                    !place.empty()) {
             places.push_back(std::move(place));
@@ -424,54 +445,86 @@ std::u16string PictureName(char16_t kind, int column, const char16_t* way) {
 }
 
 void CAttributeBuilder::AddInterchange(const CMeshJunctions& mesh, int column) {
-    const std::int32_t ramp = mesh.NodeAt(kRamp);
     const std::int32_t crossing = mesh.NodeAt(kCrossing);
-    const std::int32_t west = mesh.NodeAt(kWestEnd);
-    const std::int32_t east = mesh.NodeAt(kEastEnd);
-    AddJunction(mesh, ramp);
-    AddJunction(mesh, crossing);
-
-    // The entrance from every road into the crossing, on to the expressway east or west.
-    EnterImageJunction enter{mesh.Code(), crossing, 0, {}, {}};
-    GradeImageJunction grade{mesh.Code(), crossing, 0, {}, {}};
-    for (const Way& way : mesh.Ways(crossing)) {
-        if (!way.in || way.node == ramp) {
-            continue;
-        }
-        for (const auto& [end, side] : {std::pair{east, u"e"}, std::pair{west, u"w"}}) {
-            enter.records.push_back(EnterImageRecord{way.node,
-                                                     mesh.Ref(end),
-                                                     {mesh.Ref(crossing), mesh.Ref(ramp)},
-                                                     PictureName(u'e', column, side),
-                                                     {},
-                                                     {}});
-        }
-        // The national road runs on under the expressway, north or south.
-        const RoadLocalPoint from = mesh.Node(way.node).position;
-        const RoadLocalPoint at = mesh.Node(crossing).position;
-        if (from.x == at.x) {
-            for (const Way& on : mesh.Ways(crossing)) {
-                const RoadLocalPoint to = mesh.Node(on.node).position;
-                if (on.out && to.x == at.x && on.node != way.node) {
-                    grade.records.push_back(
-                        GradeImageRecord{mesh.Ref(way.node),
-                                         {mesh.Ref(on.node)},
-                                         PictureName(u'g', column, from.y < at.y ? u"n" : u"s"),
-                                         {}});
-                }
-            }
+    const std::int32_t terminal = mesh.NodeAt(kNorthTerminal);
+    // The expressway begins at the first column's interchange and ends at the last one's: there a
+    // carriageway has no exit or no entrance.
+    const std::int32_t eastboundExit = mesh.NodeAt(kEastboundExit);
+    const std::int32_t eastboundEntrance = mesh.NodeAt(kEastboundEntrance);
+    const std::int32_t westboundExit = mesh.NodeAt(kWestboundExit);
+    const std::int32_t westboundEntrance = mesh.NodeAt(kWestboundEntrance);
+    for (const std::int32_t junction : {eastboundExit, westboundExit, crossing, terminal}) {
+        if (junction >= 0) {
+            AddJunction(mesh, junction);
         }
     }
-    m_out.entrances.push_back(std::move(enter));
-    m_out.grades.push_back(std::move(grade));
-    // At the ramp the exit leaves the expressway, which runs on east or west.
-    m_out.branches.push_back(BranchImageJunction{mesh.Code(),
-                                                 ramp,
-                                                 0,
-                                                 {{{mesh.Ref(crossing)}, PictureName(u'b', column, u"x"), {}},
-                                                  {{mesh.Ref(east)}, PictureName(u'b', column, u"e"), {}},
-                                                  {{mesh.Ref(west)}, PictureName(u'b', column, u"w"), {}}},
-                                                 {}});
+
+    // The entrance from every road into a terminal, up its ramp onto the carriageway that the ramp joins:
+    // westbound from the crossing, eastbound from the north terminal. Its picture forks to the side the ramp
+    // lies on from the road the route comes along.
+    const auto entrance = [&](std::int32_t at, std::int32_t joins, const char16_t* side) {
+        const Way* ramp = at >= 0 && joins >= 0 ? mesh.WayTo(at, joins) : nullptr;
+        if (ramp == nullptr) {
+            return;
+        }
+        std::int32_t beyond = -1;
+        for (const Way& way : mesh.Ways(joins)) {
+            if (way.out && IsMainLine(mesh.Link(way.link).attribute)) {
+                beyond = way.node;
+            }
+        }
+        const RoadLocalPoint position = mesh.Node(at).position;
+        EnterImageJunction enter{mesh.Code(), at, 0, {}, {}};
+        for (const Way& way : mesh.Ways(at)) {
+            if (way.in && !IsRamp(mesh.Link(way.link).attribute)) {
+                const double turn = TurnDegrees(mesh.NextShapePoint(way.link, at), position,
+                                                mesh.NextShapePoint(ramp->link, at));
+                enter.records.push_back(
+                    EnterImageRecord{way.node,
+                                     mesh.Ref(beyond),
+                                     {mesh.Ref(at), mesh.Ref(joins)},
+                                     PictureName(u'e', column, side) + (turn > 0.0 ? u"l" : u"r"),
+                                     {},
+                                     {}});
+            }
+        }
+        m_out.entrances.push_back(std::move(enter));
+    };
+    entrance(crossing, westboundEntrance, u"w");
+    entrance(terminal, eastboundEntrance, u"e");
+
+    // The national road runs on under the expressway between the crossing and the north terminal: north
+    // from the crossing, south from the terminal.
+    const auto underpass = [&](std::int32_t at, std::int32_t other, const char16_t* side) {
+        GradeImageJunction grade{mesh.Code(), at, 0, {}, {}};
+        const RoadLocalPoint position = mesh.Node(at).position;
+        for (const Way& way : mesh.Ways(at)) {
+            const RoadLocalPoint from = mesh.Node(way.node).position;
+            if (way.in && way.node != other && from.x == position.x && mesh.WayTo(at, other) != nullptr) {
+                grade.records.push_back(GradeImageRecord{
+                    mesh.Ref(way.node), {mesh.Ref(other)}, PictureName(u'g', column, side), {}});
+            }
+        }
+        m_out.grades.push_back(std::move(grade));
+    };
+    underpass(crossing, terminal, u"n");
+    underpass(terminal, crossing, u"s");
+
+    // Where an exit leaves its carriageway, which runs on east or west.
+    const auto branch = [&](std::int32_t at, std::int32_t exitTo, std::int32_t onTo, const char16_t* side) {
+        if (at < 0 || onTo < 0) {
+            return;
+        }
+        m_out.branches.push_back(
+            BranchImageJunction{mesh.Code(),
+                                at,
+                                0,
+                                {{{mesh.Ref(exitTo)}, PictureName(u'b', column, u"x"), {}},
+                                 {{mesh.Ref(onTo)}, PictureName(u'b', column, side), {}}},
+                                {}});
+    };
+    branch(eastboundExit, terminal, eastboundEntrance, u"e");
+    branch(westboundExit, crossing, westboundEntrance, u"w");
 }
 
 void CAttributeBuilder::AddCameras(const CMeshJunctions& mesh, std::int32_t from, std::int32_t to,
@@ -484,7 +537,11 @@ void CAttributeBuilder::AddCameras(const CMeshJunctions& mesh, std::int32_t from
     const RoadLocalPoint at =
         link.via.empty() ? RoadLocalPoint{(a.x + b.x) / 2, (a.y + b.y) / 2} : link.via[link.via.size() / 2];
     const MapPoint camera = Global(mesh, at);
-    for (const auto& [enter, leave] : {std::pair{from, to}, std::pair{to, from}}) {
+    // Each way the link may be driven.
+    for (const auto& [enter, leave, open] : {std::tuple{from, to, way->out}, std::tuple{to, from, way->in}}) {
+        if (!open) {
+            continue;
+        }
         m_out.cameras.push_back(SpeedCameraLink{mesh.Code(), enter, leave, {{camera, limit, 1, 0, 0}}});
         m_out.listing.push_back(
             "camera mesh " + std::to_string(mesh.Code()) + " link " + std::to_string(way->link) +
@@ -495,12 +552,9 @@ void CAttributeBuilder::AddCameras(const CMeshJunctions& mesh, std::int32_t from
 
 // A junction picture as the panel shows it: the road ahead in grey under the sky, forking to the left and
 // the right (a highway entrance or branch) or running straight on under a bridge (a grade crossing, "g"),
-// the way to take in the sign's green. The way taken lies where the lanes of the ramp node put it: the
-// exit ramp turns back to the interchange's crossing west of the ramp, so that going east the expressway
-// keeps left and the exit lies right, going west the exit lies left and the expressway right. A branch
-// picture "e" (on east) takes the left way, "w" (on west) the right; the exit's picture "x", one for both
-// ways, takes the right way as going east, the way of the region's long drive from the city. An entrance
-// picture "w" takes the left way, "e" the right.
+// the way to take in the sign's green. Traffic keeps left: an exit leaves its carriageway on the left, so a
+// branch picture's exit "x" takes the left way and the expressway on ("e" east, "w" west) the right. An
+// entrance picture takes the way its name ends with, "l" the left, "r" the right.
 // The junction panel shows a branch picture at (403, 189) between the direction boards above it and the
 // information bar at y 427: 238 rows reach the bar's top edge without lying on it.
 constexpr int kPictureWidth = 390;
@@ -510,7 +564,7 @@ std::string JunctionPicture(const std::u16string& name) {
     const bool grade = !name.empty() && name.front() == u'g';
     const bool branch = !name.empty() && name.front() == u'b';
     const char16_t way = name.empty() ? u' ' : name.back();
-    const bool left = branch ? way == u'e' : way == u'w';
+    const bool left = branch ? way == u'x' : way == u'l';
     enum : std::uint32_t { kSky, kGround, kRoad, kRoute, kMark, kBridge };
     const std::vector<RGBQUAD> colours = {Quad(RGB(150, 190, 230)), Quad(RGB(120, 170, 90)),
                                           Quad(RGB(110, 110, 110)), Quad(RGB(40, 150, 80)),
@@ -618,6 +672,7 @@ RoadNetworkDesc SampleWorldRoadDesc() {
     desc.minDensity = 2;
     desc.maxDensity = 5;
     desc.highwayName = SAMPLE_WORLD_HIGHWAY_NAME;
+    desc.dividedHighway = true;
     desc.interchangeNames.assign(std::begin(SAMPLE_WORLD_INTERCHANGES), std::end(SAMPLE_WORLD_INTERCHANGES));
     // The expressway's facilities as guidance lists them: an interchange in every column, two of them with a
     // rest area and one with a junction, whose nodes carry the tags of the facilities they combine.
@@ -648,6 +703,8 @@ RoadNetworkDesc SampleWorldRoadDesc() {
                                    (SAMPLE_WORLD_ROWS + 1) * kMeshSide})));
     const auto [left, bottom, right, top] = SAMPLE_WORLD_AIRFIELD;
     desc.clearGrounds.push_back({{left, bottom}, {right, bottom}, {right, top}, {left, top}});
+    // The river is crossed on bridges only, steeply to its course.
+    desc.rivers.push_back({ring(SampleRiverLine()), ring(SampleRiverBand(SAMPLE_WORLD_RIVER_HALF_WIDTH))});
     return desc;
 }
 
@@ -674,12 +731,15 @@ SampleWorldRoadAttributes SampleWorldRoadAttributesOf(const CNaviCommon& common)
             builder.AddCameras(city, middle, way.node, 60);
         }
     }
-    // Every interchange; cameras on the expressway every third mesh.
+    // Every interchange; cameras on the expressway every third mesh, on each carriageway west of the
+    // interchange.
     for (int column = 0; column < SAMPLE_WORLD_COLUMNS; ++column) {
         const auto interchange = [&](const CMeshJunctions& mesh) {
             builder.AddInterchange(mesh, column);
             if (column % 3 == 1) {
-                builder.AddCameras(mesh, mesh.NodeAt(kWestEnd), mesh.NodeAt(kRamp), 100);
+                builder.AddCameras(mesh, mesh.NodeAt(kEastboundWestEnd), mesh.NodeAt(kEastboundExit), 100);
+                builder.AddCameras(mesh, mesh.NodeAt(kWestboundEntrance), mesh.NodeAt(kWestboundWestEnd),
+                                   100);
             }
         };
         if (column == 0) {
