@@ -136,44 +136,17 @@ void BM_RouteTrips(benchmark::State& state) {
     }
 }
 
-// Arguments: links of the network, number of trips. Each trip of about 80 km is searched, then re-routed
-// from a point 300 map units east and north of the route point a third of the way along it.
-void BM_Reroute(benchmark::State& state) {
-    const GeneratedNetwork& network = GeneratedNetworkOfLinks(state.range(0));
-    const std::vector<Trip> trips =
-        DrawTrips(network.desc, 80'000, static_cast<int>(state.range(1)), kTripSeed + 1);
-    CNaviCommon common;
-    CRoadNetwork road(&common, network.dataPath, network.namePath);
-    CRouteEngine engine(&common);
-    std::vector<double> reroute;
-    int failed = 0;
-    for (auto _ : state) {
-        for (const Trip& trip : trips) {
-            if (Search(engine, road, trip) != 0 || engine.GetPointCount() < 3) {
-                ++failed;
-                continue;
-            }
-            MapPoint position{};
-            engine.GetPoint(engine.GetPointCount() / 3, &position);
-            position.x += 300;
-            position.y += 300;
-            const auto began = Clock::now();
-            if (engine.Reroute(&road, &position, ROUTE_ROAD_ANY, nullptr, nullptr, 0, -1.0, 0) != 0) {
-                ++failed;
-                continue;
-            }
-            reroute.push_back(MillisecondsSince(began));
-        }
-    }
-    state.counters["trips"] = static_cast<double>(trips.size());
-    state.counters["failed"] = failed;
-    SetPercentiles(state, "reroute_ms", reroute);
-}
+// Where and how a re-route starts: the car's position and heading (-1.0: none).
+struct RerouteStart {
+    MapPoint position{};
+    double heading = -1.0;
+};
 
-// Arguments: links of the network, number of trips. As BM_Reroute, but the car is on the road nearest that
-// point, driving along it (the heading of the road's segment there), as a car that left its route for
-// another road is re-routed: what the start's heading costs a search of a car on a road.
-void BM_RerouteOnRoad(benchmark::State& state) {
+// Searches each trip of about 80 km, places the car for a re-route with `place` from the found route (a trip
+// whose search fails, whose route has fewer than three points or that `place` refuses counts as failed)
+// and times the re-route from there.
+template <typename Place>
+void TimeReroutes(benchmark::State& state, Place place) {
     const GeneratedNetwork& network = GeneratedNetworkOfLinks(state.range(0));
     const std::vector<Trip> trips =
         DrawTrips(network.desc, 80'000, static_cast<int>(state.range(1)), kTripSeed + 1);
@@ -184,19 +157,15 @@ void BM_RerouteOnRoad(benchmark::State& state) {
     int failed = 0;
     for (auto _ : state) {
         for (const Trip& trip : trips) {
-            MapPoint beside{};
-            MapPoint position{};
-            double heading = -1.0;
+            RerouteStart start;
             if (Search(engine, road, trip) != 0 || engine.GetPointCount() < 3 ||
-                engine.GetPoint(engine.GetPointCount() / 3, &beside) != 1 ||
-                road.FindNearestLink(beside.x + 300, beside.y + 300, -1.0, 0.0, 500, 360.0,
-                                     ROUTE_CLASS_MASK_ANY, nullptr, nullptr, &position, nullptr, nullptr,
-                                     &heading, nullptr, nullptr, nullptr) != 1) {
+                !place(engine, road, &start)) {
                 ++failed;
                 continue;
             }
             const auto began = Clock::now();
-            if (engine.Reroute(&road, &position, ROUTE_ROAD_ANY, nullptr, nullptr, 0, heading, 0) != 0) {
+            if (engine.Reroute(&road, &start.position, ROUTE_ROAD_ANY, nullptr, nullptr, 0, start.heading,
+                               0) != 0) {
                 ++failed;
                 continue;
             }
@@ -211,6 +180,30 @@ void BM_RerouteOnRoad(benchmark::State& state) {
         total += milliseconds;
     }
     state.counters["reroute_ms_total"] = total;
+}
+
+// Arguments: links of the network, number of trips. Each trip of about 80 km is searched, then re-routed
+// from a point 300 map units east and north of the route point a third of the way along it.
+void BM_Reroute(benchmark::State& state) {
+    TimeReroutes(state, [](CRouteEngine& engine, CRoadNetwork&, RerouteStart* start) {
+        engine.GetPoint(engine.GetPointCount() / 3, &start->position);
+        start->position.x += 300;
+        start->position.y += 300;
+        return true;
+    });
+}
+
+// Arguments: links of the network, number of trips. As BM_Reroute, but the car is on the road nearest that
+// point, driving along it (the heading of the road's segment there), as a car that left its route for
+// another road is re-routed: what the start's heading costs a search of a car on a road.
+void BM_RerouteOnRoad(benchmark::State& state) {
+    TimeReroutes(state, [](CRouteEngine& engine, CRoadNetwork& road, RerouteStart* start) {
+        MapPoint beside{};
+        return engine.GetPoint(engine.GetPointCount() / 3, &beside) == 1 &&
+               road.FindNearestLink(beside.x + 300, beside.y + 300, -1.0, 0.0, 500, 360.0,
+                                    ROUTE_CLASS_MASK_ANY, nullptr, nullptr, &start->position, nullptr,
+                                    nullptr, &start->heading, nullptr, nullptr, nullptr) == 1;
+    });
 }
 
 constexpr std::int64_t kLinkCounts[] = {100'000, 1'000'000, 4'000'000};

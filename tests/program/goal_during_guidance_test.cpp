@@ -70,15 +70,7 @@ protected:
         Tap(kMapMenu);
         Tap(kMenuPoints);
         fe->Wait(1000);
-        Tap(kPointsRow1);
-        fe->Wait(1000);
-        Tap(kFoundPointGoal);
-        fe->Wait(1000);
-        Tap(kConditionStartGuidance);
-        fe->Wait(500);
-        program_steps::AwaitRouteShown(*fe);
-        Tap(kRouteInfoStart);
-        fe->Wait(2000);
+        program_steps::GuideToSecondRegisteredPoint(*fe);
         fe->Then([] {
             ASSERT_NE(MainMap(), nullptr);
             ASSERT_EQ(MainMap()->m_NaviState, NAVI_STATE_GUIDANCE);

@@ -137,6 +137,19 @@ inline void SetGoalInTheTown(CHeadlessFrontEnd& fe) {
     Tap(fe, kFoundPointGoal);
     fe.Wait(500);
 }
+// From the list of registered points: its second row made the goal, guidance asked for and started on the
+// route found.
+inline void GuideToSecondRegisteredPoint(CHeadlessFrontEnd& fe) {
+    Tap(fe, kPointsRow1);
+    fe.Wait(1000);
+    Tap(fe, kFoundPointGoal);
+    fe.Wait(1000);
+    Tap(fe, kConditionStartGuidance);
+    fe.Wait(500);
+    AwaitRouteShown(fe);
+    Tap(fe, kRouteInfoStart);
+    fe.Wait(2000);
+}
 // The demonstration from the pop-up: the route searched, then started from the route information and set to
 // the fastest of its five speeds.
 inline void StartDemoAtTheFastestSpeed(CHeadlessFrontEnd& fe, const std::function<void()>& routeShown = {}) {

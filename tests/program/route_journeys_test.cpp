@@ -195,15 +195,7 @@ TEST_F(RouteJourneyTest, APointRegisteredUnderATypedNameIsFoundInItsListGuidedTo
         registered = Names(InFront<CDlgRegistPoint>()->GetPointList());
     });
     fe->Shot(Picture("journey_point_list.png"));
-    Tap(kPointsRow1);
-    fe->Wait(1000);
-    Tap(kFoundPointGoal);
-    fe->Wait(1000);
-    Tap(kConditionStartGuidance);
-    fe->Wait(500);
-    program_steps::AwaitRouteShown(*fe);
-    Tap(kRouteInfoStart);
-    fe->Wait(2000);
+    program_steps::GuideToSecondRegisteredPoint(*fe);
     fe->Then([] {
         ASSERT_NE(MainMap(), nullptr);
         EXPECT_EQ(MainMap()->m_NaviState, NAVI_STATE_GUIDANCE);

@@ -131,10 +131,7 @@ TEST(NaviDriveTest, ADeviationIsReroutedAndTheNewRouteFollowed) {
     navi.AdoptSelectedRoute();
 
     // Three fixes off the route, then the re-route from where the vehicle is.
-    std::size_t i = 2;
-    for (; i < track.Size() && navi.GetState() != NAVI_STATE_REROUTING; ++i) {
-        world.Play(track, i, i + 1);
-    }
+    const std::size_t i = world.PlayUntilRerouting(track, 2);
     ASSERT_EQ(navi.GetState(), NAVI_STATE_REROUTING);
     EXPECT_EQ(navi.Count("reroute"), 1);
     EXPECT_EQ(world.services->RerouteCalls(), 1);
@@ -203,10 +200,7 @@ TEST(NaviDriveTest, ACarInANarrowStreetIsLedOnToTheRouteWhereTheStreetMeetsARoad
         }
         world.Play(track, 0, 2);
         navi.AdoptSelectedRoute();
-        std::size_t i = 2;
-        for (; i < track.Size() && navi.GetState() != NAVI_STATE_REROUTING; ++i) {
-            world.Play(track, i, i + 1);
-        }
+        const std::size_t i = world.PlayUntilRerouting(track, 2);
         ASSERT_EQ(navi.GetState(), NAVI_STATE_REROUTING);
         std::int32_t handled = 0;
         navi.HandleMessage(ROUTE_COMPLETE_MSG, 0, ROUTE_COMPLETE_TAG, &handled);

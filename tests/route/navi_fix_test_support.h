@@ -111,6 +111,15 @@ public:
             },
             check);
     }
+    // Plays the fixes from `from` on, one at a time, until the controller starts a re-route; returns the
+    // index after the last fix played (the track's size when none started one).
+    std::size_t PlayUntilRerouting(const CFixTrack& track, std::size_t from) {
+        std::size_t i = from;
+        for (; i < track.Size() && controller->GetState() != NAVI_STATE_REROUTING; ++i) {
+            Play(track, i, i + 1);
+        }
+        return i;
+    }
     // The route's own queries.
     std::int32_t RoutePoints() const { return engine.GetPointCount(); }
     double Along(RoutePosition p) const { return engine.GetDistanceBetween({0, 0.0}, p); }

@@ -10,16 +10,6 @@ namespace {
 
 constexpr SearchCondition kLengthCosts{1, 0, 0, 0, 0, 0};
 
-// The drawn names of the route's links ("AB BE"): the start piece carries its real link's name.
-std::string LinkNames(const CRoadSketch& sketch, const RouteRecord& route) {
-    std::string names;
-    for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
-        names +=
-            (names.empty() ? "" : " ") + sketch.LinkName(route.nodes[k].meshCode, route.nodes[k].linkIndex);
-    }
-    return names;
-}
-
 TEST(RouteStartCrossingTest, TheCrossingTheRouteStartsInIsNoGuidePoint) {
     // One unit is 100 map units (and metres). The goal lies beyond a right turn at E.
     const CRoadSketch sketch(R"(

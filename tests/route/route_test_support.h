@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,16 @@ NetworkMeshesOf(const CRoadNetwork& road, int level,
         meshes.push_back(mesh);
     }
     return meshes;
+}
+
+// The drawn names of the route's links ("AB BE"): the start piece carries its real link's name.
+inline std::string LinkNames(const CRoadSketch& sketch, const RouteRecord& route) {
+    std::string names;
+    for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
+        names +=
+            (names.empty() ? "" : " ") + sketch.LinkName(route.nodes[k].meshCode, route.nodes[k].linkIndex);
+    }
+    return names;
 }
 
 // A drawn road network on a temporary device, opened, with an engine and a search network over it: the

@@ -31,15 +31,7 @@ std::int32_t SearchAndBuild(CSketchedSearch& s, MapPoint start, MapPoint goal, R
     return result != 0 ? result : s.engine.BuildRoute(&s.network, route);
 }
 
-// The drawn names of the route's links ("AB BE"), and one number per node of a field.
-std::string LinkNames(const CRoadSketch& sketch, const RouteRecord& route) {
-    std::string names;
-    for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
-        names +=
-            (names.empty() ? "" : " ") + sketch.LinkName(route.nodes[k].meshCode, route.nodes[k].linkIndex);
-    }
-    return names;
-}
+// One number per node of a field.
 template <typename Field>
 std::string NodeFields(const RouteRecord& route, Field field) {
     std::string text;
