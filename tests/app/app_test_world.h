@@ -10,6 +10,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/windows/headless_front_end.h"
 #include "tests/fixtures/picture_folder.h"
+#include "tests/fixtures/sample_world_copy.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/skin/skin_screen_test_support.h"
 #include "tools/writers/pack_archive_writer.h"
@@ -196,7 +197,7 @@ protected:
         if (s_Device)
             return;
         s_Device = std::make_unique<CTempDevice>();
-        WriteSampleWorld(*s_Device);
+        CopySampleWorld(*s_Device);
         PackArchiveDesc archive;
         for (const auto& [name, bytes] : ShellSkin())
             archive.members.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}, {}});

@@ -14,6 +14,7 @@
 #include "tests/engine/engine_scene.h"
 #include "tests/fixtures/picture_folder.h"
 #include "tests/fixtures/program_folder.h"
+#include "tests/fixtures/sample_world_copy.h"
 #include "tools/writers/sample_world.h"
 #include "tools/writers/sample_world_directory.h"
 #include "tools/writers/sample_world_geography.h"
@@ -45,7 +46,7 @@ protected:
 
     // The sample world with the main map's scale table and bird's-eye view, and the elevation grids.
     void StartSampleWorld() {
-        WriteSampleWorld(m_Device);
+        CopySampleWorld(m_Device);
         m_Engine = std::make_unique<CNaviEngine>(&m_Common);
         UseProgramDataPaths(m_Common, *m_Engine);
         for (const double scale : SAMPLE_WORLD_SCALES) {

@@ -5,6 +5,7 @@
 #include "common/navi_common.h"
 #include "engine/navi_engine.h"
 #include "tests/fixtures/program_folder.h"
+#include "tests/fixtures/sample_world_copy.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/sample_world.h"
 
@@ -15,7 +16,7 @@ class SampleWorldScene : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_Device = std::make_unique<CTempDevice>();
-        WriteSampleWorld(*s_Device);
+        CopySampleWorld(*s_Device);
     }
     static void TearDownTestSuite() { s_Device.reset(); }
 

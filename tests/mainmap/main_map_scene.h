@@ -10,6 +10,7 @@
 #include "mainmap/dlg_main_map.h"
 #include "platform/windows/headless_front_end.h"
 #include "tests/fixtures/picture_folder.h"
+#include "tests/fixtures/sample_world_copy.h"
 #include "tests/fixtures/temp_device.h"
 #include "tests/skin/skin_screen_test_support.h"
 #include "tools/writers/bmp_writer.h"
@@ -92,7 +93,7 @@ class MainMapScene : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_Device = std::make_unique<CTempDevice>();
-        WriteSampleWorld(*s_Device);
+        CopySampleWorld(*s_Device);
         // The screens start without stored points: no factory point file stands in for one that a test
         // leaves out of the working folder.
         for (const char16_t* name : {u"POINTPIN.DAT", u"POINTGOAL.DAT", u"POINTSTART.DAT", u"POINTWAY.DAT"})

@@ -15,6 +15,7 @@
 #include "platform/windows/window.h"
 #include "search/search_dialog.h"
 #include "tests/fixtures/picture_folder.h"
+#include "tests/fixtures/sample_world_copy.h"
 #include "tests/fixtures/temp_device.h"
 #include "tools/writers/bmp_writer.h"
 #include "tools/writers/config_file_writer.h"
@@ -220,7 +221,7 @@ class SearchScreenTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_Device = std::make_unique<CTempDevice>();
-        WriteSampleWorld(*s_Device);
+        CopySampleWorld(*s_Device);
         WriteSearchSkin(*s_Device);
         s_Device->WriteFile(kConfig, WriteConfigFile({{{u"SEARCH_MAX_AREA", u"50"}}}));
     }
