@@ -620,7 +620,8 @@ TEST_F(HighwayGuidanceTest, TheJunctionBoardShowsTheBoardOfItsKind) {
 // the crossing's lanes, in the crossing panel's frame.
 TEST_F(HighwayGuidanceTest, TheGradePictureShowsWhereTheRoadPassesUnderTheExpressway) {
     // Northwards along the national road of the second column, under the expressway at its interchange. The
-    // next guide point, the interchange's north terminal 400 m on, has its plate at the lane strip's right end.
+    // next guide point, the interchange's north terminal 400 m on, has its plate at the lane strip's right
+    // end.
     Search(MapPoint{15000, 2700}, MapPoint{15000, 7300});
     RunQueued([&](CGuidedMap& map) {
         fe.Then([&] {
