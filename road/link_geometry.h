@@ -7,6 +7,7 @@
 #include "map/map_viewport.h" // SaturateToInt32
 #include "road/road_records.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // A shape point moved by the mesh origin into map units.
@@ -42,4 +43,23 @@ void ForEachShapeSegment(const CNaviCommon& common, const LinkShape& shape, MapP
         lengthBefore += common.GetDistance(&a, &b);
         a = b;
     }
+}
+
+// The length of a shape in map units: the sum of its segments.
+inline double LinkShapeLength(const CNaviCommon& common, const LinkShape& shape, MapPoint origin) {
+    double length = 0.0;
+    ForEachShapeSegment(common, shape, origin, [&](int, const MapPoint& a, const MapPoint& b, double) {
+        length += common.GetDistance(&a, &b);
+        return true;
+    });
+    return length;
+}
+
+// A length along a link's shape (map units, as the nearest-link search measures it) in the unit of the
+// link's stored length (metres): scaled by the stored length over the shape's length and held to
+// [0, stored length]. Map units are not metres (north-south less so than east-west), so a shape may be
+// longer than its stored length, and stored length - offset would go negative.
+inline std::int32_t ShapeOffsetInLinkLength(double offset, double shapeLength, std::int32_t linkLength) {
+    const double scaled = shapeLength > 0.0 ? offset * (linkLength / shapeLength) : offset;
+    return std::clamp(TruncateToInt32(scaled), 0, std::max(linkLength, 0));
 }

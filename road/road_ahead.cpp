@@ -2,6 +2,7 @@
 // classes in the directions they may be driven, to the nearest node from which a road of other classes
 // leaves. The route search starts a vehicle on a street that its searches do not take from there.
 #include "common/navi_common.h"
+#include "road/link_geometry.h"
 #include "road/road_network.h"
 
 #include <algorithm>
@@ -18,11 +19,19 @@ struct StreetState {
     std::int32_t node;
     std::int32_t arrivedLink; // in meshCode; -1 when arrived from another mesh
     std::int32_t distance;
+    std::int32_t links; // street links walked beyond the first
     bool settled = false;
 };
 
 bool InMask(std::int16_t mask, const RoadLink& link) {
     return (static_cast<unsigned>(static_cast<std::uint16_t>(mask)) >> RoadClassOf(link.attribute) & 1U) != 0;
+}
+
+// Whether travel along a link towards one of its nodes is allowed.
+bool DrivableTowards(const RoadLink& link, std::int32_t node) {
+    const int passage = RoadOneWayOf(link.attribute);
+    return passage == ROAD_ONE_WAY_NONE || (passage == ROAD_ONE_WAY_FORWARD && link.toNode == node) ||
+           (passage == ROAD_ONE_WAY_BACKWARD && link.fromNode == node);
 }
 
 // Whether travel may leave a node over a link of one of its chains.
@@ -66,7 +75,7 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
         return leaves;
     };
     const auto push = [&](std::uint32_t meshCode, std::int32_t node, std::int32_t arrived,
-                          std::int32_t distance) {
+                          std::int32_t distance, std::int32_t links) {
         if (distance > limit) {
             return;
         }
@@ -75,15 +84,15 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
         });
         if (same == states.end()) {
             if (states.size() < kMaxStates) {
-                states.push_back({meshCode, node, arrived, distance});
+                states.push_back({meshCode, node, arrived, distance, links});
             }
         } else if (!same->settled && distance < same->distance) {
-            *same = {meshCode, node, arrived, distance};
+            *same = {meshCode, node, arrived, distance, links};
         }
     };
     // One node of one mesh: the answer, or its street exits queued.
     const auto visit = [&](std::uint32_t meshCode, std::int32_t node, std::int32_t arrived,
-                           std::int32_t distance) {
+                           std::int32_t distance, std::int32_t links) {
         RoadMeshTables tables;
         if (!GetMeshTables(meshCode, level, token, false, &tables)) {
             return;
@@ -96,6 +105,7 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
                 out->meshCode = meshCode;
                 out->node = node;
                 out->distance = distance;
+                out->links = links;
                 m_pCommon->MeshToPoint(meshCode, info.x, info.y, &out->point);
                 found = true;
             }
@@ -108,7 +118,7 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
         for (int k = 0; k < count; ++k) {
             RoadLink link{};
             if (GetRoadLink(tables.links, exits[k], &link) && InMask(streetMask, link)) {
-                push(meshCode, farNodes[k], exits[k], distance + link.length);
+                push(meshCode, farNodes[k], exits[k], distance + link.length, links + 1);
             }
         }
     };
@@ -116,12 +126,21 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
     RoadLink first{};
     RoadMeshTables tables;
     const auto startMesh = static_cast<std::uint32_t>(from.meshCode);
+    RoadLinkExt extra{};
+    LinkShape shape{};
+    // The first link is driven the way it may be, as every other: not back against its one-way.
     if (GetMeshTables(startMesh, level, token, false, &tables) &&
-        GetRoadLink(tables.links, from.linkIndex, &first)) {
-        // The rest of the link to its exit node; the offset is measured from its from node.
-        const std::int32_t offset = std::clamp<std::int32_t>(from.offset, 0, first.length);
+        GetRoadLink(tables.links, from.linkIndex, &first) && DrivableTowards(first, from.exitNode) &&
+        GetRoadLinkExt(tables.linkExtras, from.linkIndex, &extra) &&
+        GetLinkShape(tables.shapes, extra.shapeOffset, &shape)) {
+        // The rest of the link to its exit node, in the unit of its stored length: the offset is the shape
+        // length in map units from its from node.
+        MapPoint origin{};
+        m_pCommon->MeshToPoint(startMesh, 0, 0, &origin);
+        const std::int32_t offset =
+            ShapeOffsetInLinkLength(from.offset, LinkShapeLength(*m_pCommon, shape, origin), first.length);
         push(startMesh, from.exitNode, from.linkIndex,
-             from.exitNode == first.toNode ? first.length - offset : offset);
+             from.exitNode == first.toNode ? first.length - offset : offset, 0);
     }
     while (!found) {
         const auto next =
@@ -133,7 +152,7 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
         }
         next->settled = true;
         const StreetState state = *next;
-        visit(state.meshCode, state.node, state.arrivedLink, state.distance);
+        visit(state.meshCode, state.node, state.arrivedLink, state.distance, state.links);
         // A node on the mesh edge goes on in the neighbouring mesh as well.
         std::uint32_t otherMesh = 0;
         std::int32_t otherNode = -1;
@@ -148,11 +167,11 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
         });
         if (counterpart == states.end() || !counterpart->settled) {
             if (counterpart == states.end()) {
-                states.push_back({otherMesh, otherNode, -1, state.distance, true});
+                states.push_back({otherMesh, otherNode, -1, state.distance, state.links, true});
             } else {
                 counterpart->settled = true;
             }
-            visit(otherMesh, otherNode, -1, state.distance);
+            visit(otherMesh, otherNode, -1, state.distance, state.links);
         }
     }
     Unlock(token);

@@ -83,6 +83,7 @@ struct RoadAhead {
     std::int32_t node = -1;
     MapPoint point{};
     std::int32_t distance = 0;
+    std::int32_t links = 0; // street links walked beyond the one it started on
     std::vector<std::uint32_t> meshes;
 };
 

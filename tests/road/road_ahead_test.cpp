@@ -4,6 +4,7 @@
 #include "tests/road/road_test_support.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -11,8 +12,8 @@ constexpr std::int16_t kStreets = 0x0100; // class 8
 constexpr std::int16_t kRoads = 0x007E;
 
 // Narrow streets A-B-C-D east across the mesh edge (between B and C), a dead end B-E, and the roads A-R,
-// C-S (as the case draws it) and D-Q (unit 100).
-CRoadSketch Streets(const std::string& roadAtC) {
+// C-S (as the case draws it) and D-Q (unit 100); A-B as the case gives it.
+CRoadSketch Streets(const std::string& roadAtC, const std::string& streetAB) {
     return CRoadSketch(R"(
         R           S
         |           |
@@ -20,7 +21,7 @@ CRoadSketch Streets(const std::string& roadAtC) {
               |           |
               E           Q
     )",
-                       "AB class=8\nBC class=8\nCD class=8\nBE class=8\nAR class=4\nDQ class=4\n" + roadAtC,
+                       streetAB + "\nBC class=8\nCD class=8\nBE class=8\nAR class=4\nDQ class=4\n" + roadAtC,
                        RoadSketchGrid{533946, {9300, 500}, 100});
 }
 
@@ -34,6 +35,8 @@ TEST(RoadAheadTest, AlongTheStreetsToTheNearestRoadThatLeadsAway) {
         std::int32_t limit;
         const char* found; // empty: none
         std::int32_t distance;
+        const char* streetAB = "AB class=8";
+        bool behind = false; // from the car back the way it came
     } cases[] = {
         {"to the road at C, across the mesh edge", "CS class=6", kRoads, "A", 90.0, 2000, "C", 1100},
         {"a road that only leads into C is passed by", "SC class=6 oneway", kRoads, "A", 90.0, 2000, "D",
@@ -43,12 +46,18 @@ TEST(RoadAheadTest, AlongTheStreetsToTheNearestRoadThatLeadsAway) {
         {"back west to the road at A", "CS class=6", kRoads, "B", 270.0, 2000, "A", 500},
         {"west over the mesh edge to A", "SC class=6 oneway", kRoads, "D", 270.0, 2000, "A", 1700},
         {"south into a dead end", "CS class=6", kRoads, "B", 180.0, 2000, "", 0},
+        // 100 of the 600 map units of its shape lie behind the car: a sixth of the 300 metres it measures.
+        {"along a street shorter in metres than its shape", "CS class=6", kRoads, "A", 90.0, 2000, "C", 850,
+         "AB class=8 length=300"},
+        {"back to the road at A", "CS class=6", kRoads, "A", 90.0, 2000, "A", 100, "AB class=8", true},
+        {"not back against a one-way street", "CS class=6", kRoads, "A", 90.0, 2000, "", 0,
+         "AB class=8 oneway", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
         CTempDevice device;
         CNaviCommon common;
-        const CRoadSketch sketch = Streets(c.roadAtC);
+        const CRoadSketch sketch = Streets(c.roadAtC, c.streetAB);
         sketch.Write(device);
         std::unique_ptr<CRoadNetwork> network = OpenRoadNetwork(&common);
         const MapPoint node = sketch.Point(c.near);
@@ -62,6 +71,9 @@ TEST(RoadAheadTest, AlongTheStreetsToTheNearestRoadThatLeadsAway) {
                                              &street.offset, &street.roadClass, &street.entryNode,
                                              &street.exitNode, &street.entryOffset),
                   1);
+        if (c.behind) {
+            std::swap(street.entryNode, street.exitNode);
+        }
         RoadAhead ahead;
         const bool found = network->FindRoadAhead(street, kStreets, c.roads, c.limit, &ahead);
         EXPECT_EQ(found, std::string(c.found) != "");
