@@ -13,6 +13,7 @@
 #include "common/navi_common.h"
 #include "common/truncate.h"
 #include "platform/base/exceptions.h"
+#include "road/link_geometry.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
@@ -76,15 +77,11 @@ bool WithMatchedLink(CRoadNetwork& road, const FoundLink& found, std::int16_t cl
     return read;
 }
 
-// The foot point's offset along the link in metres, the unit of the link's stored length: the shape length
-// (map units) the nearest-link search measured, scaled by the stored length over the whole shape length and
-// held to [0, stored length]. Map units are not metres (north-south less so than east-west), so the shape
-// length can exceed the stored length, and a piece length of stored length - offset would go negative.
-// The offset as measured when the link cannot be read.
+// The foot point's offset along the link in metres, the unit of the link's stored length; the offset as
+// measured when the link cannot be read.
 std::int32_t OffsetInMetres(CRoadNetwork& road, const CNaviCommon& common, const FoundLink& found,
                             std::int16_t classMask) {
     std::int32_t metres = found.offset;
-    const auto meshCode = static_cast<std::uint32_t>(found.meshCode);
     WithMatchedLink(road, found, classMask, [&](const RoadMeshData& data, const RoadLink& link) {
         RoadLinkExt extra{};
         LinkShape shape{};
@@ -92,19 +89,9 @@ std::int32_t OffsetInMetres(CRoadNetwork& road, const CNaviCommon& common, const
             !GetLinkShape(data.Shapes(), extra.shapeOffset, &shape)) {
             return false;
         }
-        double shapeLength = 0.0;
-        MapPoint previous{};
-        for (int i = 0; i < shape.header.pointCount; ++i) {
-            const LinkShapePoint local = shape.Point(i);
-            MapPoint point{};
-            common.MeshToPoint(meshCode, local.x, local.y, &point);
-            if (i > 0) {
-                shapeLength += common.GetDistance(&previous, &point);
-            }
-            previous = point;
-        }
-        const double scaled = shapeLength > 0.0 ? found.offset * (link.length / shapeLength) : found.offset;
-        metres = std::clamp(TruncateToInt32(scaled), 0, static_cast<std::int32_t>(link.length));
+        MapPoint origin{};
+        common.MeshToPoint(static_cast<std::uint32_t>(found.meshCode), 0, 0, &origin);
+        metres = ShapeOffsetInLinkLength(found.offset, LinkShapeLength(common, shape, origin), link.length);
         return true;
     });
     return metres;
@@ -169,6 +156,19 @@ std::int32_t CRouteEngine::MatchStart(const MapPoint* start, std::int16_t classM
     }
     FillEndpoint(*road, *m_pCommon, network->start, *start, found, classMask);
     network->start.heading = heading;
+    network->startOneWay = ROAD_ONE_WAY_NONE;
+    WithMatchedLink(*road, found, classMask, [&](const RoadMeshData&, const RoadLink& link) {
+        network->startOneWay = RoadOneWayOf(link.attribute);
+        return true;
+    });
+    // No car faces against a one-way link: without a heading the start goes the link's own way.
+    if (heading == -1.0 && network->moveType == ROUTE_MOVE_CAR) {
+        if (network->startOneWay == ROAD_ONE_WAY_FORWARD) {
+            network->start.headingMatch = 0;
+        } else if (network->startOneWay == ROAD_ONE_WAY_BACKWARD) {
+            network->start.headingMatch = 1;
+        }
+    }
     return 0;
 }
 

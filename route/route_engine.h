@@ -212,9 +212,10 @@ public:
                               const MapPoint* via, const std::int32_t* viaRoadTypes, std::int32_t viaCount,
                               double heading, std::int64_t time, HWND window);
     // Searches one route per condition on the calling thread into as many slots, selecting the first that
-    // holds a route: 0 when one was found, else the last failure. A start heading that leaves the search
-    // stuck is dropped; a search out of room or without result is tried once more in area mode 4. A request
-    // with via points answers ROUTE_ERR_VIA_POINTS without searching.
+    // holds a route: 0 when one was found, else the last failure. A start from which the search gets stuck
+    // is retried as RetryStuckStart says; a start heading that still leaves it stuck is dropped (the start
+    // matched and split again, keeping its link's one-way); a search out of room or without result is tried
+    // once more in area mode 4. A request with via points answers ROUTE_ERR_VIA_POINTS without searching.
     std::int32_t SearchRoutes(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
                               const MapPoint* goal, std::int32_t goalRoadType, const MapPoint* via,
                               const std::int32_t* viaRoadTypes, std::int32_t viaCount, double heading,
@@ -387,7 +388,8 @@ public:
                                 std::int16_t goalClassMask, double heading, std::int32_t radius,
                                 double maxHeadingDifference, SearchNetwork* network);
     // The two halves of MatchEndpoints. The start: the nearest link of the mask within the radius (and
-    // within the heading difference along the heading, unless -1.0); 0 or ROUTE_ERR_NO_ROAD_AT_START. The
+    // within the heading difference along the heading, unless -1.0; without heading a car's start on a
+    // one-way link goes the link's way, its heading match 0 or 1); 0 or ROUTE_ERR_NO_ROAD_AT_START. The
     // goal: the nearest link of the mask, without heading; a goal that lies beside an expressway rather than
     // on it (farther than 10 map units from a highway link that is not a service or parking area) is matched
     // to the nearest other road of the mask when there is one within the radius, as a car leaves the route
@@ -477,7 +479,8 @@ public:
     void QueueRemove(std::int32_t entry, SearchNetwork* network);
     // The turn angle (degrees, positive to the right) from the taken link into the next one, from the map
     // positions of the taken link's far end, the node and the next link's far end (the foot points for
-    // the pieces at the split nodes); 0 when a position is missing.
+    // the pieces at the split nodes, or the matched segment's bearing where a foot point lies on the node);
+    // 0 when a position is missing.
     std::int32_t MapTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                               const RoadLink& nextRecord, SearchNetwork* network);
 
@@ -585,33 +588,40 @@ public:
     // (no road they take lies within 50 units along its heading, but such a street does), the start is the
     // node where the street first meets another road of the mask (highways left out, which a street does
     // not join): ahead along the street when it leads to one within 2000 m, else behind; else the nearest
-    // such road, without heading. 0 or ROUTE_ERR_NO_ROAD_AT_START.
+    // such road, without heading. A heading that no road of the mask within 50 units allows (a car that
+    // turned where it stood on a one-way street, or drives against it) is dropped: the start is matched
+    // without it. 0 or ROUTE_ERR_NO_ROAD_AT_START.
     std::int32_t MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                    std::int32_t radius, double maxAngle, SearchNetwork* network);
-    // After a search from a start matched with a heading on an expressway's main line ran out of road: the
-    // meshes along the expressway ahead, up to the first node where a road of another class leaves it
-    // within 60 km, go into the network's meshes ahead, and the network is released for the search again.
-    // False, with nothing changed, when the start is not so, the meshes were added already or no exit lies
-    // ahead.
-    bool AddExpresswayAhead(const MapPoint* start, double heading, double maxAngle, SearchNetwork* network);
-    // After a search from a start matched with a heading ran out of road without meeting a junction: when
-    // the start lies on an expressway's main line and its road ends on the main line (where the road data
-    // ends, not only the search area), the point where it ends and the heading back along it from there.
-    // False otherwise.
+    // After a search from a start on the expressway (a link of road class 0: main line, ramp or rest area)
+    // with a direction of travel (its heading, or the link's one-way) ran out of road: the meshes along the
+    // expressway ahead, up to the first node where a road of another class leaves it within 60 km, go into
+    // the network's meshes ahead, and the network is released for the search again. False, with nothing
+    // changed, when the start is not so, the meshes were added already or no exit lies ahead.
+    bool AddExpresswayAhead(double maxAngle, SearchNetwork* network);
+    // After a search from a start with a direction of travel ran out of road without meeting a junction:
+    // when the start lies on an expressway's main line and its road ends on the main line (where the road
+    // data ends, not only the search area), the point where it ends and the heading back along it from
+    // there. False otherwise.
     bool FindMainLineEnd(SearchNetwork* network, MapPoint* end, double* heading);
     // Whether a network node lies on the edge of its mesh towards a mesh of the road data that the network
     // does not hold.
     bool IsAtAreaEdge(std::int32_t node, SearchNetwork* network);
-    // The same, and then the request's start moved there: the start point, the road type (highway) and the
-    // heading of the retry, with the network released for it. False, with nothing changed, otherwise.
-    bool StartAtMainLineEnd(SearchNetwork* network, MapPoint* start, std::int32_t* startRoadType,
-                            double* heading);
+    // After a search from a start on a one-way road (not the expressway) ran out of road: when the road
+    // leads on only over streets that the move type's searches do not take, the node within 2000 m where
+    // those streets first meet a road they take (highways left out). False otherwise.
+    bool FindRoadPastStreets(double maxAngle, SearchNetwork* network, MapPoint* point);
     // The retries of a search (run again by search()) that ended with ROUTE_ERR_STUCK_AT_START from a
-    // start with a heading on a main line: with the expressway ahead added to the area, then from the end
-    // of the main line. The last result.
-    std::int32_t RetryOnMainLine(std::int32_t result, SearchNetwork* network, MapPoint* start,
+    // start with a direction of travel: with the expressway ahead added to the area, then from the end of
+    // the main line (turned round there, on the highway), then from the road past the streets ahead. The
+    // start point, road type and heading follow the moves. The last result.
+    std::int32_t RetryStuckStart(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                  std::int32_t* startRoadType, double* heading,
                                  const std::function<std::int32_t()>& search);
+    // Moves the request's start (and its heading) to a point for a retry, with the network released to be
+    // built again around it.
+    void MoveStart(const MapPoint& point, double newHeading, SearchNetwork* network, MapPoint* start,
+                   double* heading);
     // Whether the goal lies at the end of a one-way street that can only be reached by a turn that a
     // regulation forbids, and which two-way link then leads onto it: 1 with the link and sense 1 (from -> to)
     // or 2 (to -> from); else 0 with the outputs untouched.

@@ -10,6 +10,7 @@
 #include "route/spare_links.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -106,31 +107,49 @@ std::int32_t CRouteEngine::MapTurnAngle(const TakenLink& taken, std::int32_t nex
     if (m_pCommon == nullptr) {
         return 0;
     }
-    // Behind: the start's foot point when the taken link is a start piece leaving the start's split node.
-    MapPoint behind{};
-    const bool leavesStartSplit =
-        (taken.link == SpareLink(*network, SPARE_START_PIECE_1) && taken.direction == 1) ||
-        (taken.link == SpareLink(*network, SPARE_START_PIECE_2) && taken.direction == 0);
-    if (leavesStartSplit) {
-        behind = network->start.footPoint;
-    } else if (!NetworkNodePoint(taken.direction == 0 ? taken.record.fromNode : taken.record.toNode, network,
-                                 &behind)) {
-        return 0;
-    }
     MapPoint at{};
     if (!NetworkNodePoint(taken.node, network, &at)) {
         return 0;
     }
-    // Ahead: the goal's foot point when the next link is a goal piece leading to the goal's split node.
-    MapPoint ahead{};
+    // The bearing of travel along a matched link at its foot point: along its stored direction or against.
+    const auto along = [](const RouteEndpoint& end, bool stored) {
+        return std::fmod(end.segmentBearing + (stored ? 0.0 : 180.0), 360.0);
+    };
+    // Into the node: from the start's foot point when the taken link is a start piece leaving the start's
+    // split node; from the matched segment itself when that foot point lies on the node.
+    double in = 0.0;
+    const bool leavesStartSplit =
+        (taken.link == SpareLink(*network, SPARE_START_PIECE_1) && taken.direction == 1) ||
+        (taken.link == SpareLink(*network, SPARE_START_PIECE_2) && taken.direction == 0);
+    if (leavesStartSplit) {
+        const MapPoint& foot = network->start.footPoint;
+        in = foot.x == at.x && foot.y == at.y ? along(network->start, taken.direction == 0)
+                                              : m_pCommon->GetBearing(&foot, &at);
+    } else {
+        MapPoint behind{};
+        if (!NetworkNodePoint(taken.direction == 0 ? taken.record.fromNode : taken.record.toNode, network,
+                              &behind)) {
+            return 0;
+        }
+        in = m_pCommon->GetBearing(&behind, &at);
+    }
+    // Out of it: towards the goal's foot point when the next link is a goal piece leading to the goal's
+    // split node, along the matched segment when that foot point lies on the node.
+    double out = 0.0;
     const bool reachesGoalSplit = (next == SpareLink(*network, SPARE_GOAL_PIECE_2) && direction == 1) ||
                                   (next == SpareLink(*network, SPARE_GOAL_PIECE_1) && direction == 0);
     if (reachesGoalSplit) {
-        ahead = network->goal.footPoint;
-    } else if (!NetworkNodePoint(direction == 0 ? nextRecord.toNode : nextRecord.fromNode, network, &ahead)) {
-        return 0;
+        const MapPoint& foot = network->goal.footPoint;
+        out = foot.x == at.x && foot.y == at.y ? along(network->goal, direction == 0)
+                                               : m_pCommon->GetBearing(&at, &foot);
+    } else {
+        MapPoint ahead{};
+        if (!NetworkNodePoint(direction == 0 ? nextRecord.toNode : nextRecord.fromNode, network, &ahead)) {
+            return 0;
+        }
+        out = m_pCommon->GetBearing(&at, &ahead);
     }
-    return static_cast<std::int32_t>(m_pCommon->GetTurnAngle(&behind, &at, &at, &ahead));
+    return static_cast<std::int32_t>(m_pCommon->GetAngleDiff(in, out));
 }
 
 bool CRouteEngine::NetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point) {

@@ -123,8 +123,9 @@ struct SearchNetwork {
     std::vector<NetworkMesh> meshes; // sorted by mesh code, each code once
 
     // ---- The request
-    RouteEndpoint start;         // its root link is -1 until endpoint insertion
-    std::int32_t startLink = -1; // network index of the real link the start lies on
+    RouteEndpoint start;                          // its root link is -1 until endpoint insertion
+    std::int32_t startLink = -1;                  // network index of the real link the start lies on
+    std::int32_t startOneWay = ROAD_ONE_WAY_NONE; // the one-way bits of the link the start was matched to
     RouteEndpoint goal;
     std::int32_t goalLink = -1;
     std::int32_t rerouteGoalNode = -1; // old route's RouteNode a re-route aims at, -1 none

@@ -22,17 +22,6 @@ bool WantsWideRetry(std::int32_t result, const SearchNetwork& network) {
            network.areaModeUsed != kWideAreaMode;
 }
 
-// Lets the start root link's two split pieces be driven either way, for a search without start heading.
-void OpenStartPieces(SearchNetwork* network) {
-    for (std::int32_t piece = network->start.rootLink + 1; piece <= network->start.rootLink + 2; ++piece) {
-        RoadLink link{};
-        if (network->GetLink(piece, &link)) {
-            link.attribute = WithRoadOneWay(link.attribute, ROAD_ONE_WAY_NONE);
-            network->PutLink(piece, link);
-        }
-    }
-}
-
 } // namespace
 
 std::int32_t CRouteEngine::StartSearch(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
@@ -180,7 +169,7 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
     network.rerouteJoin = 0;
     network.roadNetwork = road;
     ResetRoutes(n);
-    // Where the searches start: moved to the end of the road ahead for a vehicle on a main line that ends.
+    // Where the searches start: moved on by the retries of a start from which the search gets stuck.
     MapPoint from = *start;
     std::int32_t fromRoadType = startRoadType;
     std::int32_t first = -1;
@@ -194,13 +183,16 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
         m_AreaMode = 0;
         network.currentCondition = i;
         r = search();
-        r = RetryOnMainLine(r, &network, &from, &fromRoadType, &heading, search);
+        r = RetryStuckStart(r, &network, &from, &fromRoadType, &heading, search);
         if (r == ROUTE_ERR_STUCK_AT_START && heading != -1.0) {
+            // Without the heading, for this and the later conditions: the start is matched and split again
+            // on a network built anew, so that its pieces keep the link's own one-way.
             heading = -1.0;
             network.start.heading = -1.0;
-            network.start.headingMatch = -1;
-            OpenStartPieces(&network);
+            FreeQueueBuckets(network.queue);
+            ReleaseSearchNetwork(&network);
             r = search();
+            r = RetryStuckStart(r, &network, &from, &fromRoadType, &heading, search);
         }
         if (WantsWideRetry(r, network)) {
             FreeQueueBuckets(network.queue);
@@ -235,39 +227,39 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
     return 0;
 }
 
-std::int32_t CRouteEngine::RetryOnMainLine(std::int32_t result, SearchNetwork* network, MapPoint* start,
+std::int32_t CRouteEngine::RetryStuckStart(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                            std::int32_t* startRoadType, double* heading,
                                            const std::function<std::int32_t()>& search) {
-    // A vehicle on an expressway's main line that the search finds no way on from is led on to its next
-    // exit; where the main line ends before one, it is started at that end, turned round.
-    if (result == ROUTE_ERR_STUCK_AT_START && *heading != -1.0 &&
-        AddExpresswayAhead(start, *heading, m_MatchMaxAngle, network)) {
+    // A vehicle that goes one way (its heading, or a one-way link, says which) and that the search finds no
+    // way on from: on the expressway it is led on to the next exit; where the main line ends before one, it
+    // is started at that end, turned round; where its road leads on only over streets that searches do not
+    // take, it is started where those streets meet a road.
+    if (result == ROUTE_ERR_STUCK_AT_START && AddExpresswayAhead(m_MatchMaxAngle, network)) {
         result = search();
     }
-    if (result == ROUTE_ERR_STUCK_AT_START && *heading != -1.0 &&
-        StartAtMainLineEnd(network, start, startRoadType, heading)) {
+    MapPoint moved{};
+    double back = -1.0;
+    if (result == ROUTE_ERR_STUCK_AT_START && FindMainLineEnd(network, &moved, &back)) {
+        *startRoadType = ROUTE_ROAD_HIGHWAY;
+        MoveStart(moved, back, network, start, heading);
+        result = search();
+    }
+    if (result == ROUTE_ERR_STUCK_AT_START && FindRoadPastStreets(m_MatchMaxAngle, network, &moved)) {
+        MoveStart(moved, -1.0, network, start, heading);
         result = search();
     }
     return result;
 }
 
-bool CRouteEngine::StartAtMainLineEnd(SearchNetwork* network, MapPoint* start, std::int32_t* startRoadType,
-                                      double* heading) {
-    MapPoint end{};
-    double back = -1.0;
-    if (!FindMainLineEnd(network, &end, &back)) {
-        return false;
-    }
-    // The vehicle cannot turn round on the main line: it is started where the main line ends, turned round
-    // there, on the highway; the network is built again around that start.
+void CRouteEngine::MoveStart(const MapPoint& point, double newHeading, SearchNetwork* network,
+                             MapPoint* start, double* heading) {
+    // The network is built again around the new start.
     FreeQueueBuckets(network->queue);
     ReleaseSearchNetwork(network);
-    *start = end;
-    *startRoadType = ROUTE_ROAD_HIGHWAY;
-    *heading = back;
-    network->start.requestedPoint = end;
-    network->start.heading = back;
-    return true;
+    *start = point;
+    *heading = newHeading;
+    network->start.requestedPoint = point;
+    network->start.heading = newHeading;
 }
 
 std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* position,
@@ -302,7 +294,7 @@ std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* positi
         };
         m_AreaMode = 0;
         r = search();
-        r = RetryOnMainLine(r, &network, &from, &fromRoadType, &heading, search);
+        r = RetryStuckStart(r, &network, &from, &fromRoadType, &heading, search);
         if (WantsWideRetry(r, network)) {
             // The search may have aimed at a point of the old route; the retry aims at the goal again.
             network.goal.requestedPoint = keptGoal.requestedPoint;

@@ -2,15 +2,18 @@
 // - one on a street that its searches do not take (a narrow street outside the car network) starts where the
 //   street meets a road they take: ahead of it when the street leads to one, else behind it, else at the
 //   nearest such road; never on an expressway, which a street does not join;
-// - one on an expressway's main line whose search runs out of road takes the expressway ahead up to its
-//   next exit into the search area; when the main line ends before any exit, it starts at that end, turned
-//   round there: it cannot turn round on the main line itself.
+// - one on the expressway (its main line, a ramp, a rest area) whose search runs out of road takes the
+//   expressway ahead up to its next exit into the search area; when the main line ends before any exit, it
+//   starts at that end, turned round there: it cannot turn round on the main line itself, nor drive back
+//   down a one-way ramp;
+// - one whose heading no road by it allows (against a one-way street) starts without the heading.
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 #include "route/spare_links.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -29,6 +32,20 @@ constexpr std::int32_t kNextExitLimit = 60000;
 
 std::int16_t WithoutClasses(std::int32_t mask, std::int32_t classes) {
     return static_cast<std::int16_t>(mask & ~classes);
+}
+
+// The link a start was matched to, found again as a place on it travelled the way the start goes: 0 when it
+// has no way (heading match -1) or is not found among the classes.
+bool FindStartCandidate(CRoadNetwork& road, const RouteEndpoint& start, std::int16_t classMask,
+                        double maxAngle, MatchCandidate* on) {
+    if (start.headingMatch == -1) {
+        return false;
+    }
+    const double travel = std::fmod(start.segmentBearing + (start.headingMatch == 1 ? 180.0 : 0.0), 360.0);
+    return road.FindNearestLinkEx(start.footPoint.x, start.footPoint.y, travel, 1.0, kAtNodeRadius, maxAngle,
+                                  classMask, &on->meshCode, &on->linkIndex, &on->point, &on->direction,
+                                  &on->distance, &on->segmentBearing, &on->segmentIndex, &on->offset,
+                                  &on->roadClass, &on->entryNode, &on->exitNode, &on->entryOffset) == 1;
 }
 
 } // namespace
@@ -55,6 +72,13 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
                                &street.distance, &street.segmentBearing, &street.segmentIndex, &street.offset,
                                &street.roadClass, &street.entryNode, &street.exitNode,
                                &street.entryOffset) == 0) {
+        // A road lies by the car but none allows its heading: it turned where it stood on a one-way street,
+        // or drives against one. It starts there without the heading, as the road's own way allows.
+        if (road.FindNearestLink(start->x, start->y, -1.0, 0.0, kOnStreetRadius, 360.0, startMask, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr) == 1) {
+            return MatchStart(start, startMask, -1.0, radius, maxAngle, network);
+        }
         return result; // off every road: matched along its heading as far as the radius reaches
     }
     // A street does not join an expressway: the roads it may lead to are the others of the start's mask.
@@ -74,20 +98,15 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
     return result;
 }
 
-bool CRouteEngine::AddExpresswayAhead(const MapPoint* start, double heading, double maxAngle,
-                                      SearchNetwork* network) {
+bool CRouteEngine::AddExpresswayAhead(double maxAngle, SearchNetwork* network) {
     RoadLink startLink{};
-    if (heading == -1.0 || network->roadNetwork == nullptr || !network->meshesAhead.empty() ||
-        network->start.headingMatch == -1 || !network->GetLink(network->startLink, &startLink) ||
-        !IsHighwayMainLine(startLink.attribute)) {
+    if (network->roadNetwork == nullptr || !network->meshesAhead.empty() ||
+        !network->GetLink(network->startLink, &startLink) || RoadClassOf(startLink.attribute) != 0) {
         return false;
     }
     CRoadNetwork& road = *network->roadNetwork;
     MatchCandidate on;
-    if (road.FindNearestLinkEx(start->x, start->y, heading, 1.0, m_MatchRadius, maxAngle, kHighwayClass,
-                               &on.meshCode, &on.linkIndex, &on.point, &on.direction, &on.distance,
-                               &on.segmentBearing, &on.segmentIndex, &on.offset, &on.roadClass, &on.entryNode,
-                               &on.exitNode, &on.entryOffset) == 0) {
+    if (!FindStartCandidate(road, network->start, kHighwayClass, maxAngle, &on)) {
         return false;
     }
     const std::int16_t roads = WithoutClasses(GetClassMask(network->moveType, ROUTE_ROAD_ANY), kHighwayClass);
@@ -98,6 +117,29 @@ bool CRouteEngine::AddExpresswayAhead(const MapPoint* start, double heading, dou
     FreeQueueBuckets(network->queue);
     ReleaseSearchNetwork(network);
     network->meshesAhead = exit.meshes;
+    return true;
+}
+
+bool CRouteEngine::FindRoadPastStreets(double maxAngle, SearchNetwork* network, MapPoint* point) {
+    RoadLink startLink{};
+    if (network->roadNetwork == nullptr || !network->GetLink(network->startLink, &startLink) ||
+        RoadClassOf(startLink.attribute) == 0 ||
+        (network->startOneWay != ROAD_ONE_WAY_FORWARD && network->startOneWay != ROAD_ONE_WAY_BACKWARD)) {
+        return false;
+    }
+    CRoadNetwork& road = *network->roadNetwork;
+    MatchCandidate on;
+    const auto startClass = static_cast<std::int16_t>(1 << RoadClassOf(startLink.attribute));
+    const std::int16_t taken = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ANY));
+    RoadAhead at;
+    // Only over streets: a road that leaves where the start's own link ends was open to the search already.
+    if (!FindStartCandidate(road, network->start, startClass, maxAngle, &on) ||
+        !road.FindRoadAhead(on, WithoutClasses(kEveryStreetClass, taken | kHighwayClass),
+                            WithoutClasses(taken, kHighwayClass), kStreetLimit, &at) ||
+        at.links == 0) {
+        return false;
+    }
+    *point = at.point;
     return true;
 }
 

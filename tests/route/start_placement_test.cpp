@@ -37,9 +37,10 @@ struct DrawnRoutes {
     }
     const RouteRecord& Route() const { return *engine.m_SelectedRoute; }
     // The drawn names of the route's links, each with ">" when travelled as drawn and "<" against it
-    // ("AB> BT>"); a link cut at mesh edges is named once a piece.
+    // ("AB> BT>"); a link cut at mesh edges is named once.
     std::string Links() const {
         std::string text;
+        std::string last;
         const RouteRecord& route = Route();
         for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
             const RouteNode& node = route.nodes[k];
@@ -48,7 +49,11 @@ struct DrawnRoutes {
                 continue; // the join of two meshes
             }
             const RoadLinkRef drawn = sketch.Link(name);
-            text += (text.empty() ? "" : " ") + name + (node.direction == drawn.direction ? ">" : "<");
+            const std::string travelled = name + (node.direction == drawn.direction ? ">" : "<");
+            if (travelled != last) {
+                text += (text.empty() ? "" : " ") + travelled;
+            }
+            last = travelled;
         }
         return text;
     }
@@ -297,6 +302,161 @@ TEST(StartPlacementTest, ACarThatMissedItsExitIsLedToTheNextOneBeyondTheSearchAr
     ASSERT_EQ(r.Search(r.sketch.Point("P"), kEast, r.sketch.Point("Q")), 0);
     ASSERT_EQ(r.Reroute(car, kEast), 0);
     EXPECT_EQ(r.Links().rfind("IK> ", 0), 0u) << r.Links();
+}
+
+} // namespace
+
+namespace {
+
+// One carriageway of a divided expressway, W-D-I-K-L-E, one-way east: at each interchange an exit ramp
+// leaves it (D-X, K-Y) before an entrance ramp joins it (X-I, Y-L), both one-way, from and to the national
+// road P-X-Y-Q. Its next interchange lies 2.6 km east (unit 100) or two meshes east (unit 500).
+CRoadSketch DividedExpressway(std::int32_t unit) {
+    return CRoadSketch(R"(
+        W===D=====I=====================K===L=====E
+
+        P------X----------------------------Y-----Q
+    )",
+                       R"(
+        WDIKLE class=0 facility=1 oneway name=Expressway
+        DX     class=0 facility=5 oneway
+        XI     class=0 facility=5 oneway
+        KY     class=0 facility=5 oneway
+        YL     class=0 facility=5 oneway
+        PXYQ   class=2 name=National
+    )",
+                       RoadSketchGrid{533946, {500, 500}, unit});
+}
+
+// A car on the entrance ramp X-I with its goal behind it, west of X: it cannot drive back down the ramp, so
+// it is led on along the expressway to the next exit at K and back along the national road, driving up the
+// ramp with its heading and standing on it without one (no car faces against a one-way ramp), whether the
+// next exit lies in the search area or beyond it; a re-route of a car found there leads it the same way.
+TEST(StartPlacementTest, ACarOnAOneWayRampIsLedOnToTheNextExit) {
+    for (const std::int32_t unit : {100, 500}) {
+        const CRoadSketch sketch = DividedExpressway(unit);
+        const MapPoint x = sketch.Point("X");
+        const MapPoint i = sketch.Point("I");
+        const MapPoint car{(x.x + i.x) / 2, (x.y + i.y) / 2};
+        for (const double heading : {CNaviCommon().GetBearing(&x, &i), -1.0}) {
+            SCOPED_TRACE(testing::Message() << "unit " << unit << ", heading " << heading);
+            DrawnRoutes r(sketch);
+            const MapPoint goal = r.Beside("X", -3 * unit, 0);
+            ASSERT_EQ(r.Search(car, heading, goal), 0);
+            EXPECT_EQ(r.Links(), "XI> IK> KY> XY< PX<");
+
+            ASSERT_EQ(r.Search(r.sketch.Point("P"), kEast, r.sketch.Point("Q")), 0);
+            ASSERT_EQ(r.Reroute(car, heading), 0);
+            EXPECT_EQ(r.Links().rfind("XI> IK> KY> ", 0), 0u) << r.Links();
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A main line N-M-S-T open both ways, with a one-way exit ramp at S down to the road R-G (unit 100).
+const CRoadSketch& MainLineWithExit() {
+    static const CRoadSketch sketch(R"(
+        N
+        |
+        M
+        |
+        S-----R
+        |     |
+        T     G
+    )",
+                                    R"(
+        NMST class=0 facility=1 name=Expressway
+        SR   class=0 facility=5 oneway
+        RG   class=2
+    )");
+    return sketch;
+}
+
+// A car exactly on the main line's node M starts on a link it may drive on: heading south, or standing
+// there without heading, it takes the exit at S to the goal by G; a car at N, where the main line ends,
+// has a road only towards M.
+TEST(StartPlacementTest, ACarOnANodeOfTheMainLineStartsOnALinkItMayDriveOn) {
+    const struct {
+        const char* legend;
+        const char* at;
+        double heading;
+    } cases[] = {
+        {"on M heading south", "M", 180.0},
+        {"on M without heading", "M", -1.0},
+        {"on N heading south", "N", 180.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        DrawnRoutes r(MainLineWithExit());
+        const MapPoint goal = r.Beside("G", 0, 50);
+        ASSERT_EQ(r.Search(r.sketch.Point(c.at), c.heading, goal), 0);
+        const std::string links = r.Links();
+        EXPECT_NE(links.find("MS> SR> RG>"), std::string::npos) << links;
+        EXPECT_EQ(links.find('<'), std::string::npos) << links;
+
+        ASSERT_EQ(r.Search(r.sketch.Point("T"), kNorth, goal), 0);
+        ASSERT_EQ(r.Reroute(r.sketch.Point(c.at), c.heading), 0);
+        EXPECT_NE(r.Links().find("MS> SR> RG>"), std::string::npos) << r.Links();
+    }
+}
+
+// A one-way street A-B (class 6) crossed by a road C-D at B: a car on A-B facing against its way (it turned
+// where it stood, or drives the wrong way) gets a route as the street's own way allows, from where it is.
+TEST(StartPlacementTest, AHeadingAgainstAOneWayStreetIsDropped) {
+    static const CRoadSketch sketch(R"(
+                        C
+                        |
+        A---------------B
+                        |
+                        D
+    )",
+                                    R"(
+        AB class=6 oneway
+        CBD class=4
+    )");
+    DrawnRoutes r(sketch);
+    const MapPoint a = r.sketch.Point("A");
+    const MapPoint car{a.x + 500, a.y};
+    ASSERT_EQ(r.Search(car, kWest, r.Beside("D", 0, 50)), 0);
+    EXPECT_EQ(r.Links(), "AB> BD>");
+    EXPECT_EQ(Xy(r.Route().points.front().point), Xy(car));
+}
+
+} // namespace
+
+namespace {
+
+// A one-way street N-M south (class 6) that ends at M on a one-way narrow street M-E east, which car
+// searches do not take; the road E-G (class 4) leaves at E. A car on N-M, whether it faces south or stands,
+// goes on as the street's own way allows: it starts at E, where the narrow street it must drive meets a
+// road, and is never sent back up N-M.
+TEST(StartPlacementTest, ACarOnAOneWayStreetIntoNarrowStreetsStartsWhereTheyMeetARoad) {
+    static const CRoadSketch sketch(R"(
+        N
+        |
+        |
+        |
+        M-------E
+                |
+                G
+    )",
+                                    R"(
+        NM class=6 oneway
+        ME class=8 oneway
+        EG class=4
+    )");
+    const MapPoint n = sketch.Point("N");
+    const MapPoint car{n.x, n.y - 100};
+    for (const double heading : {180.0, 0.0, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);
+        DrawnRoutes r(sketch);
+        ASSERT_EQ(r.Search(car, heading, r.Beside("G", 0, 20)), 0);
+        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("E")));
+        EXPECT_EQ(r.Links(), "EG>");
+    }
 }
 
 } // namespace
