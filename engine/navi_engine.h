@@ -245,8 +245,9 @@ public:
     std::int32_t FindNearestLink(const MapPoint* point, double heading, double weight, double radius,
                                  double maxAngle, MapPoint* outPoint, double* outDistance,
                                  double* outDirection) override;
-    // Whether a link of any class, streets included, lies within the radius.
-    std::int32_t IsNearAnyRoad(const MapPoint* point, double radius) override;
+    // The class of the best fitting link of any class, streets included; -1 none.
+    std::int32_t GetRoadClassNear(const MapPoint* point, double heading, double weight, double radius,
+                                  double maxAngle) override;
     // The road network's own search with its nine outputs.
     int FindNearestLinkXY(std::int32_t x, std::int32_t y, double heading, double weight, std::int32_t radius,
                           double maxAngle, std::int16_t classMask, std::int32_t* meshCode,

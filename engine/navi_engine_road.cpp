@@ -64,13 +64,17 @@ std::int32_t CNaviEngine::FindNearestLink(const MapPoint* point, double heading,
                                  nullptr, nullptr, nullptr, nullptr);
 }
 
-std::int32_t CNaviEngine::IsNearAnyRoad(const MapPoint* point, double radius) {
+std::int32_t CNaviEngine::GetRoadClassNear(const MapPoint* point, double heading, double weight,
+                                           double radius, double maxAngle) {
     CRoadNetwork* road = RoadNetwork();
-    return road != nullptr && road->FindNearestLink(point->x, point->y, -1.0, 0.0, WholeUnits(radius), 360.0,
-                                                    kEveryRoadClass, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr, nullptr, nullptr) == 1
-               ? 1
-               : 0;
+    std::int32_t roadClass = -1;
+    if (road == nullptr ||
+        road->FindNearestLink(point->x, point->y, heading, weight, WholeUnits(radius), maxAngle,
+                              kEveryRoadClass, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, &roadClass) == 0) {
+        return -1;
+    }
+    return roadClass;
 }
 
 int CNaviEngine::FindNearestLinkXY(std::int32_t x, std::int32_t y, double heading, double weight,

@@ -295,8 +295,9 @@ protected:
     // than the nearest it came to it since the search (the route may begin ahead of a vehicle on a street
     // that searches do not take, which then drives on towards it); without route points, every third fix.
     void RerouteWhenAwayFromRouteStart(const GpsFix* fix, double limit);
-    // Whether the vehicle, off the roads that searches take, drives a narrow street of a car.
-    bool IsOnStreet();
+    // Whether a car at the point (with the heading, unless -1.0) drives on a narrow street that its searches
+    // do not take: the road that best fits it, within the road-match radius and angle, is of such a class.
+    bool IsOnStreet(const MapPoint& point, double heading);
     // Map units from the matched position to the route's first point while the vehicle has not reached a
     // route searched from where it was (phase 0 of car guidance), when that point lies beyond the minimum
     // projection radius; 0 otherwise.

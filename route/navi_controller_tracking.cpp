@@ -8,6 +8,7 @@
 #include "common/navi_common.h"
 #include "common/truncate.h"
 #include "route/navi_controller.h"
+#include "route/route_engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,10 +187,15 @@ void CNaviController::RerouteWhenAwayFromRouteStart(const GpsFix* fix, double li
     }
 }
 
-bool CNaviController::IsOnStreet() {
-    return (m_nMoveType == ROUTE_MOVE_CAR || m_nMoveType == ROUTE_MOVE_TYPE_2) &&
-           m_MatchedPosition.point.x != MAP_POINT_MISSING_X &&
-           m_pEngine->IsNearAnyRoad(&m_MatchedPosition.point, m_RoadMatchRadius) == 1;
+bool CNaviController::IsOnStreet(const MapPoint& point, double heading) {
+    if ((m_nMoveType != ROUTE_MOVE_CAR && m_nMoveType != ROUTE_MOVE_TYPE_2) ||
+        point.x == MAP_POINT_MISSING_X) {
+        return false;
+    }
+    const std::int32_t roadClass = m_pEngine->GetRoadClassNear(&point, heading, m_RoadMatchWeight,
+                                                               m_RoadMatchRadius, m_RoadMatchAngleLimit);
+    const std::int32_t searched = CRouteEngine::GetClassMask(m_nMoveType, ROUTE_ROAD_ANY);
+    return roadClass >= 0 && (searched >> roadClass & 1) == 0;
 }
 
 double CNaviController::DistanceToRouteStart() const {
@@ -242,12 +248,23 @@ std::int32_t CNaviController::FollowAfterSearch(const GpsFix* fix) {
         PlaceOnRoute(fix, point, heading, position);
         return 1;
     }
+    // Where the vehicle is, before the look-ahead moves the shown position on.
+    const MapPoint at = m.point;
+    const double travel = m.headingValid == 1 ? m.heading : -1.0;
     UpdateFreePosition(fix);
-    // Not on the route yet: re-route only once the vehicle is on some road (a narrow street that searches
-    // do not take is one) and clearly away from the route's start.
-    if (m_nAutoReroute == 1 && (m_MatchedPosition.offRoad == 0 || IsOnStreet())) {
-        RerouteWhenAwayFromRouteStart(fix, m_RerouteDistThisGuidance != -1.0 ? m_RerouteDistThisGuidance
-                                                                             : m_RerouteDistFromStart);
+    if (m_nAutoReroute != 1) {
+        return 1;
+    }
+    // Not on the route yet. On a narrow street that searches do not take, the route may begin ahead where
+    // the street meets a road: the vehicle is re-routed once it drives clearly away from the route's start.
+    // Anywhere else near a road it is off its route as on any road, and re-routed once it is clearly away
+    // from where the search started.
+    const double limit =
+        m_RerouteDistThisGuidance != -1.0 ? m_RerouteDistThisGuidance : m_RerouteDistFromStart;
+    if (IsOnStreet(at, travel)) {
+        RerouteWhenAwayFromRouteStart(fix, limit);
+    } else if (m_MatchedPosition.offRoad == 0) {
+        RerouteWhenFarFromStart(fix, limit);
     }
     return 1;
 }

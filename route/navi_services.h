@@ -80,9 +80,11 @@ public:
     virtual std::int32_t FindNearestLink(const MapPoint* point, double heading, double weight, double radius,
                                          double maxAngle, MapPoint* outPoint, double* outDistance,
                                          double* outDirection) = 0;
-    // 1 when a link of any road class, the narrow streets that searches do not take included, lies within
-    // the radius of the point; 0 otherwise or when the road network cannot be opened.
-    virtual std::int32_t IsNearAnyRoad(const MapPoint* point, double radius) = 0;
+    // The road class of the link that best fits the point and heading (none: -1.0) within the radius and
+    // angle, the narrow streets that searches do not take included; -1 when none does or the road network
+    // cannot be opened.
+    virtual std::int32_t GetRoadClassNear(const MapPoint* point, double heading, double weight, double radius,
+                                          double maxAngle) = 0;
     // One map-matching step: 1 when matched; 0 when the road network cannot be opened.
     virtual std::int32_t MatchPosition(std::int32_t x, std::int32_t y, double heading, double weight,
                                        double radius, double maxAngle, double continuationFactor,

@@ -241,6 +241,85 @@ TEST(NaviDriveTest, ACarInANarrowStreetIsLedOnToTheRouteWhereTheStreetMeetsARoad
     }
 }
 
+// A national road N-B-Z south, with narrow streets east from B: B-C-F, and C-D south to where the road D-Y
+// begins; a road F-S runs south from the street's end at F, and Z-Y-S joins the three at the bottom (unit
+// 50). From C the street is 600 long to D and 650 to F.
+const CRoadSketch& StreetBranches() {
+    static const CRoadSketch sketch(R"(
+        N
+        |
+        |
+        |
+        B-------C------------F
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       D            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        |       |            |
+        Z-------Y------------S
+    )",
+                                    R"(
+        NBZ class=2
+        BCF class=8
+        CD  class=8
+        DY  class=6
+        FS  class=6
+        ZYS class=6
+    )",
+                                    RoadSketchGrid{533946, {500, 500}, 50});
+    return sketch;
+}
+
+// Guided south from N, the driver turns east at B into the narrow street: the new route begins at D, where
+// the nearer branch of the streets meets a road. The driver keeps east to F instead, never much farther from
+// D than it came at C, and turns south onto the road F-S: there it is off its route on a road that searches
+// take, and is re-routed from where it is at once, not only when it is far enough from D.
+TEST(NaviDriveTest, ACarThatLeavesANarrowStreetForARoadIsReroutedThere) {
+    CNaviWorld world(StreetBranches());
+    CNaviFixSpy& navi = *world.controller;
+    world.GuideTo(MapPoint{world.At("Z").x, world.At("Z").y + 100});
+    CFixTrack track(world.common);
+    track.Drive(world.Path("NBCFS"), 36.0);
+    world.Play(track, 0, 2);
+    navi.AdoptSelectedRoute();
+    std::size_t i = world.PlayUntilRerouting(track, 2);
+    ASSERT_EQ(navi.GetState(), NAVI_STATE_REROUTING);
+    std::int32_t handled = 0;
+    navi.HandleMessage(ROUTE_COMPLETE_MSG, 0, ROUTE_COMPLETE_TAG, &handled);
+    ASSERT_EQ(world.RoutePoint(0).x, world.At("D").x);
+    ASSERT_EQ(world.RoutePoint(0).y, world.At("D").y);
+
+    i = world.PlayUntilRerouting(track, i);
+    ASSERT_EQ(navi.GetState(), NAVI_STATE_REROUTING);
+    const MapPoint rerouted = track.Fixes()[i - 1].truth;
+    EXPECT_EQ(rerouted.x, world.At("F").x);
+    EXPECT_GT(rerouted.y, world.At("F").y - 100)
+        << "re-routed only " << world.At("F").y - rerouted.y << " down the road";
+    navi.HandleMessage(ROUTE_COMPLETE_MSG, 0, ROUTE_COMPLETE_TAG, &handled);
+    EXPECT_EQ(world.RoutePoint(0).x, world.At("F").x);
+    EXPECT_EQ(navi.Count("reroute"), 2);
+}
+
 TEST(NaviDriveTest, InATunnelThePositionIsAdvancedAlongTheRouteUntilTheGpsIsBack) {
     CNaviWorld world(Tunnel());
     CNaviFixSpy& navi = *world.controller;
