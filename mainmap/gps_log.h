@@ -9,7 +9,8 @@
 // to), or, when it cannot be (a read-only file, a folder with files in it), moved aside as "_gps0001.old"
 // and up, which no scan or log takes, so that it never stops the next logs. A file that the medium fails to
 // read before it is known for another's (a read fault) is moved aside the same way, never removed: it may
-// hold a track. No file of the folder is opened through a link.
+// hold a track. No file of the folder is opened through a link, and the log and the copy of a left log are
+// written only into files they create: nothing that holds their names at the open is cut or written.
 //
 // A log whose file refuses a write (a full medium) records no further fix; when it is stored it is cut back
 // to its header and the whole records before the failure, so that a kept log never ends in a piece of one.
@@ -66,7 +67,8 @@ public:
     CGpsLog(const CGpsLog&) = delete;
     CGpsLog& operator=(const CGpsLog&) = delete;
 
-    // 1 logging into a new temporary file (a running log is discarded first); 0 when it cannot be created.
+    // 1 logging into a new temporary file (a running log is discarded first); 0 when it cannot be created,
+    // or something holds its name that cannot be cleared.
     int StartLog(int datum, int zone);
     // 1 when the fix was written; 0 when not logging, a limit is reached or the file refused a write (this
     // fix's or an earlier one's). A write that fails is never thrown to the caller.

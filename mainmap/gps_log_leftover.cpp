@@ -103,9 +103,10 @@ bool CGpsLog::StoreLeftLog(const std::string& log) {
     const CString copyPath = CopyPath();
     if (!FreeName(copyPath))
         return false;
+    // A new file only: one that appeared by the name since is left as it is, and the left log stays.
     CFile copy;
     if (!copy.Open(copyPath.GetString(),
-                   CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::osNoFollowLink))
+                   CFile::modeCreateNew | CFile::modeWrite | CFile::typeBinary | CFile::osNoFollowLink))
         return false;
     bool written = false;
     try {

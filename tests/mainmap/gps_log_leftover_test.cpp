@@ -245,6 +245,31 @@ TEST_F(GpsLogLeftoverTest, ALeftFileThatCannotBeReadIsMovedAsideUnlessItWasToldA
     }
 }
 
+TEST_F(GpsLogLeftoverTest, ALeftLogIsCopiedOnlyIntoAFileItCreates) {
+    // Another file of the card, and a hard link to it by the copy's name that the clearing of the name
+    // misses: every delete finds no file, as when the one that was there went just before the link came.
+    const fs::path other = m_Device.HostPath(u"\\Storage Card\\route.dat");
+    WriteHost(other, "another file");
+    const std::string own = GpsLogBytes(Running(3));
+    WriteHost(Host(u"_gps.tmp"), own);
+    fs::create_hard_link(other, Host(u"_gps.new"));
+    {
+        const CFileFaultInjection missed(FileFault::Delete, 1, ERROR_FILE_NOT_FOUND, {.lasting = true});
+        const CGpsLog log(kFolder, nullptr, nullptr);
+        EXPECT_TRUE(missed.Fired());
+        EXPECT_EQ(log.GetLogCount(), 0);
+    }
+    EXPECT_EQ(CDeviceFiles::ReadHostFile(other), "another file");
+    EXPECT_EQ(Read(u"_gps.tmp"), own);
+    // The next start clears the name, the link as a link, and stores the left log.
+    const CGpsLog log(kFolder, nullptr, nullptr);
+    ASSERT_EQ(log.GetLogCount(), 1);
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0001.log")).records.size(), 3u);
+    EXPECT_FALSE(Exists(u"_gps.tmp"));
+    EXPECT_FALSE(Exists(u"_gps.new"));
+    EXPECT_EQ(CDeviceFiles::ReadHostFile(other), "another file");
+}
+
 TEST_F(GpsLogLeftoverTest, AGarbageLeftFileCostsNoRealLog) {
     WriteHundredLogs();
     const std::string oldest = Read(u"gps0100.log");
