@@ -102,11 +102,12 @@ void CGpsLog::SortLogs() {
 int CGpsLog::StartLog(int datum, int zone) {
     if (m_Logging)
         StopLog(0);
-    // Whatever holds the name goes first (a link as a link), and the open follows no link that appears
-    // after: the log writes its own file, never one that a link leads to.
+    // Whatever holds the name goes first (a link as a link), and the open takes a new file only: whatever
+    // appears there after (a file, a hard or symbolic link) fails it, so that the log writes its own file
+    // and never cuts or writes one that was there.
     FreeName(GetTempPath());
     if (!m_File.Open(GetTempPath().GetString(),
-                     CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::osNoFollowLink))
+                     CFile::modeCreateNew | CFile::modeWrite | CFile::typeBinary | CFile::osNoFollowLink))
         return 0;
     m_Logging = 1;
     m_WriteFailed = false;

@@ -7,8 +7,10 @@
 // with this program's header: a copy of its header and its whole records, up to the record limit, becomes
 // the next numbered log. Whatever else holds the name is removed (a link as a link, never what it points
 // to), or, when it cannot be (a read-only file, a folder with files in it), moved aside as "_gps0001.old"
-// and up, which no scan or log takes, so that it never stops the next logs. No file of the folder is
-// opened through a link.
+// and up, which no scan or log takes, so that it never stops the next logs. A file that the medium fails to
+// read before it is known for another's (a read fault) is moved aside the same way, never removed: it may
+// hold a track. No file of the folder is opened through a link, and the log and the copy of a left log are
+// written only into files they create: nothing that holds their names at the open is cut or written.
 //
 // A log whose file refuses a write (a full medium) records no further fix; when it is stored it is cut back
 // to its header and the whole records before the failure, so that a kept log never ends in a piece of one.
@@ -65,7 +67,8 @@ public:
     CGpsLog(const CGpsLog&) = delete;
     CGpsLog& operator=(const CGpsLog&) = delete;
 
-    // 1 logging into a new temporary file (a running log is discarded first); 0 when it cannot be created.
+    // 1 logging into a new temporary file (a running log is discarded first); 0 when it cannot be created,
+    // or something holds its name that cannot be cleared.
     int StartLog(int datum, int zone);
     // 1 when the fix was written; 0 when not logging, a limit is reached or the file refused a write (this
     // fix's or an earlier one's). A write that fails is never thrown to the caller.
@@ -105,14 +108,21 @@ private:
     // A temporary file that a log left behind when the program ended without stopping it: stored when it is
     // the program's own, else cleared away (gps_log_leftover.cpp).
     void RecoverTempLog();
-    // The header and the whole records, at most the record limit, of the left log at path, when it is a
-    // file of its own that begins with the program's header and holds a record.
-    bool ReadLeftLog(const CString& path, std::string* log) const;
+    // What a left log turned out to be when it was read.
+    enum class LeftLog {
+        Own,        // a file of its own with the program's header and a whole record: to be stored
+        NotOwn,     // no file that opens, another header, or no whole record: its name is cleared
+        Unreadable, // a read failed before the file was known for another's: kept, moved aside
+    };
+    // Reads the left log at path; for Own, log holds its header and whole records, at most the record limit.
+    LeftLog ReadLeftLog(const CString& path, std::string* log) const;
     // Writes the bytes of a left log through the copy file and stores them as the next numbered log; false
     // when there is no room for it or the copy cannot be written.
     bool StoreLeftLog(const std::string& log);
     // Clears a name of the folder: removes what holds it, or moves that aside. False when it stays.
     bool FreeName(const CString& path) const;
+    // Moves what holds the name to the first free "_gps%04d.old"; false when it stays.
+    bool MoveAside(const CString& path) const;
     // The name a left log is copied to before it takes its number.
     CString CopyPath() const { return m_Folder + u"_gps.new"; }
 

@@ -1,5 +1,6 @@
 // The temporary file of a track log that the program left running (killed, or its power cut): what it
-// holds is stored when it is the program's own, and the name is cleared for the next log whatever it is.
+// holds is stored when it is the program's own, and the name is cleared for the next log whatever it is:
+// removed, or moved aside when it cannot be removed or could not be read.
 #include "mainmap/gps_log.h"
 #include "platform/base/last_error.h"
 #include "platform/base/text_format.h"
@@ -41,19 +42,32 @@ void CGpsLog::RecoverTempLog() {
     FreeName(CopyPath());
     const CString path = GetTempPath();
     std::string log;
-    // Kept where it cannot be stored (every log kept, no free number, a full folder), as a stopped log that
-    // found no room: the next start of a log clears it.
-    if (ReadLeftLog(path, &log) && !StoreLeftLog(log))
+    switch (ReadLeftLog(path, &log)) {
+    case LeftLog::Own:
+        // Kept where it cannot be stored (every log kept, no free number, a full folder), as a stopped log
+        // that found no room: the next start of a log clears it.
+        if (!StoreLeftLog(log))
+            return;
+        break;
+    case LeftLog::Unreadable:
+        // It may be a track that the medium gives back another time: never removed. Where no name takes it,
+        // it stays as a log that found no room does.
+        MoveAside(path);
         return;
+    case LeftLog::NotOwn:
+        break;
+    }
     FreeName(path);
 }
 
-bool CGpsLog::ReadLeftLog(const CString& path, std::string* log) const {
+CGpsLog::LeftLog CGpsLog::ReadLeftLog(const CString& path, std::string* log) const {
     // A link, a folder or a FIFO by the name is refused here, never followed or waited for.
     CFile file;
     if (!file.Open(path.GetString(),
                    CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary | CFile::osNoFollowLink))
-        return false;
+        return LeftLog::NotOwn;
+    // Only the reads count: a file that was only read loses nothing to a close that fails, and its destructor
+    // closes it.
     try {
         // The program's own logs stop at the record limit: what lies beyond it is not read, however large
         // the file.
@@ -62,21 +76,22 @@ bool CGpsLog::ReadLeftLog(const CString& path, std::string* log) const {
             length < GPS_LOG_HEADER_SIZE ? 0 : (length - GPS_LOG_HEADER_SIZE) / GPS_LOG_RECORD_SIZE;
         const auto records = static_cast<UINT>(std::min<ULONGLONG>(whole, GPS_LOG_MAX_RECORDS));
         if (records == 0)
-            return false;
+            return LeftLog::NotOwn;
         log->assign(GPS_LOG_HEADER_SIZE, ' ');
+        // A file cut shorter than a header while it was read holds no record either.
         if (file.Read(log->data(), GPS_LOG_HEADER_SIZE) != GPS_LOG_HEADER_SIZE || !IsOwnHeader(*log))
-            return false;
+            return LeftLog::NotOwn;
         const UINT recordBytes = records * GPS_LOG_RECORD_SIZE;
         log->resize(GPS_LOG_HEADER_SIZE + recordBytes);
         // A file cut shorter while it was read keeps the records that were read whole.
         const UINT read = file.Read(log->data() + GPS_LOG_HEADER_SIZE, recordBytes);
         log->resize(GPS_LOG_HEADER_SIZE + read / GPS_LOG_RECORD_SIZE * GPS_LOG_RECORD_SIZE);
-        file.Close();
     } catch (CException& e) {
         e.Delete();
-        return false;
+        log->clear();
+        return LeftLog::Unreadable;
     }
-    return log->size() > static_cast<std::size_t>(GPS_LOG_HEADER_SIZE);
+    return log->size() > static_cast<std::size_t>(GPS_LOG_HEADER_SIZE) ? LeftLog::Own : LeftLog::NotOwn;
 }
 
 bool CGpsLog::StoreLeftLog(const std::string& log) {
@@ -88,9 +103,10 @@ bool CGpsLog::StoreLeftLog(const std::string& log) {
     const CString copyPath = CopyPath();
     if (!FreeName(copyPath))
         return false;
+    // A new file only: one that appeared by the name since is left as it is, and the left log stays.
     CFile copy;
     if (!copy.Open(copyPath.GetString(),
-                   CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::osNoFollowLink))
+                   CFile::modeCreateNew | CFile::modeWrite | CFile::typeBinary | CFile::osNoFollowLink))
         return false;
     bool written = false;
     try {
@@ -121,6 +137,10 @@ bool CGpsLog::FreeName(const CString& path) const {
         return true;
     // What cannot be removed is moved aside, where nothing looks for a log: the name is free for the next
     // one, and nothing the user put there is lost.
+    return MoveAside(path);
+}
+
+bool CGpsLog::MoveAside(const CString& path) const {
     for (int n = 1; n <= kAsideNames; ++n) {
         const CString aside = m_Folder + CString(FormatText(u"_gps%04d", n)) + u".old";
         if (MoveFile(path.GetString(), aside.GetString()))

@@ -99,7 +99,9 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     Abort();
     m_strFileName = CString(fileName ? fileName : u"");
     DWORD creation = OPEN_EXISTING;
-    if (openFlags & modeCreate)
+    if (openFlags & modeCreateNew)
+        creation = CREATE_NEW;
+    else if (openFlags & modeCreate)
         creation = (openFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
     const DWORD osFlags = (openFlags & osNoFollowLink) ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
     m_hFile = CreateFileW(m_strFileName, AccessOf(openFlags), ShareModeOf(openFlags), nullptr, creation,

@@ -38,6 +38,10 @@ public:
         // The name is opened only when it is no symbolic link (FILE_FLAG_OPEN_REPARSE_POINT): a link is
         // refused, so nothing outside the folder is read, written or cut through it.
         osNoFollowLink = 0x100000,
+        // A new file only (CREATE_NEW), in place of modeCreate and modeNoTruncate: whatever holds the name (a
+        // file, a hard link to another one, a symbolic link, a folder, a FIFO) fails the open with
+        // ERROR_FILE_EXISTS, and is neither written nor cut.
+        modeCreateNew = 0x200000,
     };
     enum SeekPosition : UINT { begin = 0x0, current = 0x1, end = 0x2 };
 
@@ -50,7 +54,8 @@ public:
     virtual ~CFile();
 
     // Opens a file (closing the one held before). modeCreate creates the file or truncates it, unless
-    // modeNoTruncate keeps what it holds. On failure answers FALSE and, when given, fills the exception.
+    // modeNoTruncate keeps what it holds; modeCreateNew creates it only where nothing is. On failure answers
+    // FALSE and, when given, fills the exception.
     BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = nullptr);
 
     // Reads up to count bytes; fewer only at the end of the file.

@@ -222,6 +222,8 @@ BOOL CHostFile::Read(void* buffer, DWORD count, DWORD* done) {
     if (!(m_access & GENERIC_READ)) {
         SetLastError(ERROR_ACCESS_DENIED);
         ok = FALSE;
+    } else if (FileFaultDue(FileFault::Read)) {
+        ok = FALSE;
     }
     while (ok && total < count) {
         const ssize_t n = read(m_fd.Get(), static_cast<char*>(buffer) + total, count - total);

@@ -1,7 +1,7 @@
 // What the GPS track log does with the temporary file that a kill leaves, whatever lies there: a link, a
-// folder, a FIFO, bytes of another program, a file beyond the record limit or one that cannot be written.
-// Only the program's own log is stored, no link is followed, no real log makes room for garbage or is lost to
-// a move that fails, and the next track log is written whatever the left file was.
+// folder, a FIFO, bytes of another program, a file beyond the record limit, one that cannot be written or
+// read. Only the program's own log is stored, no link is followed, no real log makes room for garbage or is
+// lost to a move or a read that fails, and the next track log is written whatever the left file was.
 #include "common/japan_clock.h"
 #include "mainmap/gps_log.h"
 #include "platform/files/file_fault_injection.h"
@@ -202,6 +202,72 @@ TEST_F(GpsLogLeftoverTest, WhatCannotBeRemovedIsMovedAsideWithWhatItHolds) {
     EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0001.log")).records.size(), 3u);
     EXPECT_EQ(Read(u"_gps0002.old"), own);
     EXPECT_FALSE(Exists(u"_gps.tmp"));
+}
+
+TEST_F(GpsLogLeftoverTest, ALeftFileThatCannotBeReadIsMovedAsideUnlessItWasToldApart) {
+    const std::string own = GpsLogBytes(Running(89)) + "piece";
+    std::string foreign = own;
+    foreign.replace(0, 5, "NAD27");
+    const struct {
+        const char* legend;
+        std::string bytes;
+        int failingRead; // the read of the left file that fails
+        bool aside;      // kept aside; otherwise removed without the failing read
+    } cases[] = {
+        {"the program's log, its header's read", own, 1, true},
+        {"the program's log, its records' read", own, 2, true},
+        {"another header, the read after it", foreign, 2, false},
+        {"a header without a record", own.substr(0, 99), 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        fs::remove_all(Host(u""));
+        CreateDirectory(kFolder, nullptr);
+        WriteHost(Host(u"_gps.tmp"), c.bytes);
+        {
+            const CFileFaultInjection fault(FileFault::Read, c.failingRead, ERROR_READ_FAULT);
+            const CGpsLog log(kFolder, nullptr, nullptr);
+            EXPECT_EQ(fault.Fired(), c.aside);
+            EXPECT_EQ(log.GetLogCount(), 0);
+        }
+        EXPECT_FALSE(Exists(u"_gps.tmp"));
+        EXPECT_FALSE(Exists(u"_gps.new"));
+        EXPECT_EQ(Exists(u"_gps0001.old"), c.aside);
+        // The next start lists no log for it, and the next log is written beside it.
+        CGpsLog log(kFolder, nullptr, nullptr);
+        EXPECT_EQ(log.GetLogCount(), 0);
+        Drive(log, 5);
+        EXPECT_EQ(log.GetLogCount(), 1);
+        EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0001.log")).time, "20410105120000");
+        if (c.aside) {
+            EXPECT_TRUE(Read(u"_gps0001.old") == own) << "the left file as it was";
+        }
+    }
+}
+
+TEST_F(GpsLogLeftoverTest, ALeftLogIsCopiedOnlyIntoAFileItCreates) {
+    // Another file of the card, and a hard link to it by the copy's name that the clearing of the name
+    // misses: every delete finds no file, as when the one that was there went just before the link came.
+    const fs::path other = m_Device.HostPath(u"\\Storage Card\\route.dat");
+    WriteHost(other, "another file");
+    const std::string own = GpsLogBytes(Running(3));
+    WriteHost(Host(u"_gps.tmp"), own);
+    fs::create_hard_link(other, Host(u"_gps.new"));
+    {
+        const CFileFaultInjection missed(FileFault::Delete, 1, ERROR_FILE_NOT_FOUND, {.lasting = true});
+        const CGpsLog log(kFolder, nullptr, nullptr);
+        EXPECT_TRUE(missed.Fired());
+        EXPECT_EQ(log.GetLogCount(), 0);
+    }
+    EXPECT_EQ(CDeviceFiles::ReadHostFile(other), "another file");
+    EXPECT_EQ(Read(u"_gps.tmp"), own);
+    // The next start clears the name, the link as a link, and stores the left log.
+    const CGpsLog log(kFolder, nullptr, nullptr);
+    ASSERT_EQ(log.GetLogCount(), 1);
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0001.log")).records.size(), 3u);
+    EXPECT_FALSE(Exists(u"_gps.tmp"));
+    EXPECT_FALSE(Exists(u"_gps.new"));
+    EXPECT_EQ(CDeviceFiles::ReadHostFile(other), "another file");
 }
 
 TEST_F(GpsLogLeftoverTest, AGarbageLeftFileCostsNoRealLog) {

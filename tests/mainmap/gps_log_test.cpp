@@ -301,6 +301,33 @@ TEST_F(GpsLogTest, WithEveryLogKeptTheNewLogStaysInTheTemporaryFile) {
     EXPECT_FALSE(Exists(u"_gps.tmp"));
 }
 
+TEST_F(GpsLogTest, ALogIsWrittenOnlyIntoAFileItCreates) {
+    // Another file of the card, and a hard link to it by the log's name that the clearing of the name misses:
+    // the delete finds no file, as when the one that was there went just before the link came.
+    constexpr const char16_t* kOther = u"\\Storage Card\\route.dat";
+    m_Device.WriteFile(kOther, "another file");
+    CGpsLog log(kFolder, nullptr, nullptr);
+    std::filesystem::create_hard_link(m_Device.HostPath(kOther),
+                                      m_Device.HostPath(std::u16string(kFolder) + u"_gps.tmp"));
+    const std::int64_t start = JapanTimeOfFields({2026, 1, 5, 8, 0, 0}).value();
+    {
+        const CFileFaultInjection missed(FileFault::Delete, 1, ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(log.StartLog(0, 1), 0);
+        EXPECT_TRUE(missed.Fired());
+    }
+    EXPECT_FALSE(log.IsLogging());
+    EXPECT_EQ(log.AddRecord(start, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 0);
+    EXPECT_EQ(log.StopLog(1), 1);
+    EXPECT_EQ(log.GetLogCount(), 0);
+    EXPECT_EQ(CDeviceFiles::ReadHostFile(m_Device.HostPath(kOther)), "another file");
+    // The next start clears the name, the link as a link, and logs into a file of its own.
+    ASSERT_EQ(log.StartLog(0, 1), 1);
+    ASSERT_EQ(log.AddRecord(start, 35.0, 139.0, 1.0, 1.0, 4, 1.0), 1);
+    log.StopLog(1);
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0001.log")).time, "20260105080000");
+    EXPECT_EQ(CDeviceFiles::ReadHostFile(m_Device.HostPath(kOther)), "another file");
+}
+
 TEST_F(GpsLogTest, TheRecordLimitEndsTheLogAndAFolderThatIsMissingStartsNone) {
     CGpsLog log(kFolder, nullptr, nullptr);
     log.StartLog(0, 1);

@@ -182,3 +182,43 @@ TEST(CFileTest, AnOpenThatFollowsNoLinkLeavesWhatALinkPointsToAlone) {
     char bytes[8] = {};
     EXPECT_EQ(followed.Read(bytes, sizeof bytes), 7u);
 }
+
+TEST(CFileTest, ANewFileOnlyIsOpenedWhereNothingHoldsTheName) {
+    CTempDevice device;
+    namespace fs = std::filesystem;
+    // A file outside the device, and in a folder of the device a hard link and a symbolic link to it, a
+    // plain file, a link to nowhere, a FIFO and a folder.
+    const fs::path outside = device.Base() / "outside.bin";
+    std::ofstream(outside, std::ios::binary) << "outside";
+    device.WriteFile(u"\\logs\\plain.bin", "plain");
+    const fs::path logs = device.Root() / "logs";
+    fs::create_hard_link(outside, logs / "hard.bin");
+    fs::create_symlink(outside, logs / "link.bin");
+    fs::create_symlink(logs / "missing.bin", logs / "dangling.bin");
+    ASSERT_EQ(mkfifo((logs / "fifo.bin").c_str(), 0644), 0);
+    fs::create_directory(logs / "folder.bin");
+    for (const char16_t* name :
+         {u"\\logs\\plain.bin", u"\\logs\\PLAIN.BIN", u"\\logs\\hard.bin", u"\\logs\\link.bin",
+          u"\\logs\\dangling.bin", u"\\logs\\fifo.bin", u"\\logs\\folder.bin"}) {
+        // Alone, and in place of the flags that would otherwise cut or keep what is there.
+        const UINT modes[] = {CFile::modeWrite, CFile::modeCreate | CFile::modeWrite,
+                              CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+                                  CFile::osNoFollowLink};
+        for (const UINT mode : modes) {
+            const std::u16string text(name);
+            SCOPED_TRACE(std::string(text.begin(), text.end()) + " mode " + std::to_string(mode));
+            CFile file;
+            CFileException error;
+            EXPECT_FALSE(file.Open(name, mode | CFile::modeCreateNew | CFile::typeBinary, &error));
+            EXPECT_EQ(error.m_lOsError, static_cast<LONG>(ERROR_FILE_EXISTS));
+        }
+    }
+    EXPECT_EQ(CTempDevice::ReadHostFile(outside), "outside");
+    EXPECT_EQ(CTempDevice::ReadHostFile(logs / "plain.bin"), "plain");
+    EXPECT_FALSE(fs::exists(logs / "missing.bin"));
+
+    CFile created(u"\\logs\\new.bin", CFile::modeCreateNew | CFile::modeWrite | CFile::typeBinary);
+    created.Write("new", 3);
+    created.Close();
+    EXPECT_EQ(CTempDevice::ReadHostFile(logs / "new.bin"), "new");
+}

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 TEST(FileFaultInjectionTest, TheNthOperationOfItsKindFailsOnceWithTheArmedError) {
     CTempDevice device;
@@ -60,6 +61,31 @@ TEST(FileFaultInjectionTest, EveryHookedOperationCanFail) {
         EXPECT_NE(std::fclose(stream), 0);
         EXPECT_TRUE(closeFault.Fired());
         EXPECT_FALSE(fault.Fired()); // the later guard replaced it
+    }
+    {
+        // A read that fails reads nothing and leaves the position; the next read goes on.
+        CFileFaultInjection fault(FileFault::Read, 1, ERROR_READ_FAULT);
+        CFile file(u"\\old.bin", CFile::modeRead);
+        char bytes[4] = {};
+        try {
+            file.Read(bytes, 3);
+            ADD_FAILURE() << "the read went through";
+        } catch (CFileException& e) {
+            EXPECT_EQ(e.m_cause, CFileException::hardIO);
+            e.Delete();
+        }
+        EXPECT_EQ(file.Read(bytes, 3), 3u);
+        EXPECT_EQ(std::string(bytes, 3), "old");
+    }
+    {
+        FILE* stream = _wfopen(u"\\old.bin", u"rb");
+        ASSERT_NE(stream, nullptr);
+        CFileFaultInjection fault(FileFault::Read, 1, ERROR_READ_FAULT);
+        char bytes[4] = {};
+        EXPECT_EQ(std::fread(bytes, 1, 3, stream), 0u);
+        EXPECT_NE(std::ferror(stream), 0);
+        EXPECT_TRUE(fault.Fired());
+        std::fclose(stream);
     }
     {
         CFileFaultInjection fault(FileFault::Delete, 1, ERROR_ACCESS_DENIED);
