@@ -67,7 +67,7 @@ constexpr std::int32_t ROUTE_ROAD_HIGHWAY = 1;
 constexpr std::int32_t ROUTE_ROAD_ORDINARY = 2;
 
 // The stored arguments of a threaded search or re-route and the window to notify when it ends.
-struct RouteRequest {
+struct RouteSearchRequest {
     CRoadNetwork* roadNetwork = nullptr;
     MapPoint start{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X};
     std::int32_t startRoadType = ROUTE_ROAD_ANY;
@@ -771,7 +771,7 @@ protected:
     // ---- The request and its worker
     CWinThread* m_WorkerThread = nullptr;   // owned: joined and deleted by the next request or cancel
     std::atomic<std::int32_t> m_Running{0}; // 1 from the request until the search returns
-    RouteRequest m_Request;
+    RouteSearchRequest m_Request;
 
     // ---- The route slots: one per wanted route kind of the last request
     std::vector<RouteRecord> m_Routes;

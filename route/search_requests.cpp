@@ -36,8 +36,9 @@ std::int32_t CRouteEngine::StartSearch(CRoadNetwork* road, const MapPoint* start
     JoinWorker();
     m_CancelFlag = 0;
     m_Running = 1;
-    m_Request = RouteRequest{road,     *start,  startRoadType, *goal,      goalRoadType, via,   viaRoadTypes,
-                             viaCount, heading, moveType,      conditions, time,         window};
+    m_Request =
+        RouteSearchRequest{road,     *start,  startRoadType, *goal,      goalRoadType, via,   viaRoadTypes,
+                           viaCount, heading, moveType,      conditions, time,         window};
     return StartWorker(&CRouteEngine::SearchWorker);
 }
 
@@ -52,7 +53,7 @@ std::int32_t CRouteEngine::StartReroute(CRoadNetwork* road, const MapPoint* posi
     // A cancel of an earlier request must not stop this one at its first check and drop the route.
     m_CancelFlag = 0;
     m_Running = 1;
-    m_Request = RouteRequest{};
+    m_Request = RouteSearchRequest{};
     m_Request.roadNetwork = road;
     m_Request.start = *position;
     m_Request.startRoadType = startRoadType;
@@ -68,7 +69,7 @@ std::int32_t CRouteEngine::StartReroute(CRoadNetwork* road, const MapPoint* posi
 std::int32_t CRouteEngine::StartWorker(AFX_THREADPROC procedure) {
     CWinThread* thread = AfxBeginThread(procedure, this, THREAD_PRIORITY_BELOW_NORMAL, 0, CREATE_SUSPENDED);
     if (thread == nullptr) {
-        m_Request = RouteRequest{};
+        m_Request = RouteSearchRequest{};
         m_Running = 0;
         return ROUTE_ERR_NO_MEMORY;
     }
@@ -81,7 +82,7 @@ std::int32_t CRouteEngine::StartWorker(AFX_THREADPROC procedure) {
 
 UINT CRouteEngine::SearchWorker(LPVOID parameter) {
     auto* engine = static_cast<CRouteEngine*>(parameter);
-    const RouteRequest& r = engine->m_Request;
+    const RouteSearchRequest& r = engine->m_Request;
     engine->FinishWorker(engine->RunSearchRoutes(r.roadNetwork, &r.start, r.startRoadType, &r.goal,
                                                  r.goalRoadType, r.viaCount, r.heading, r.moveType,
                                                  r.conditions, r.time));
@@ -90,7 +91,7 @@ UINT CRouteEngine::SearchWorker(LPVOID parameter) {
 
 UINT CRouteEngine::RerouteWorker(LPVOID parameter) {
     auto* engine = static_cast<CRouteEngine*>(parameter);
-    const RouteRequest& r = engine->m_Request;
+    const RouteSearchRequest& r = engine->m_Request;
     engine->FinishWorker(
         engine->RunReroute(r.roadNetwork, &r.start, r.startRoadType, r.viaCount, r.heading, r.time));
     return 1;
@@ -98,7 +99,7 @@ UINT CRouteEngine::RerouteWorker(LPVOID parameter) {
 
 void CRouteEngine::FinishWorker(std::int32_t result) {
     const HWND window = m_Request.window;
-    m_Request = RouteRequest{};
+    m_Request = RouteSearchRequest{};
     m_Running.store(0, std::memory_order_release);
     // From here on the engine may be gone: only the copied window is used.
     PostMessage(window, ROUTE_COMPLETE_MSG, static_cast<WPARAM>(result), ROUTE_COMPLETE_TAG);
