@@ -77,12 +77,19 @@ bool WithMatchedLink(CRoadNetwork& road, const FoundLink& found, std::int16_t cl
     return read;
 }
 
-// The foot point's offset along the link in metres, the unit of the link's stored length; the offset as
-// measured when the link cannot be read.
-std::int32_t OffsetInMetres(CRoadNetwork& road, const CNaviCommon& common, const FoundLink& found,
-                            std::int16_t classMask) {
-    std::int32_t metres = found.offset;
+// What an endpoint takes of its matched link: the foot point's offset along it in metres, the unit of its
+// stored length, and its one-way bits.
+struct MatchedLinkFacts {
+    std::int32_t offset = 0;
+    int oneWay = ROAD_ONE_WAY_NONE;
+};
+
+// The facts of the matched link; the offset as measured and no one-way when the link cannot be read.
+MatchedLinkFacts ReadMatchedLink(CRoadNetwork& road, const CNaviCommon& common, const FoundLink& found,
+                                 std::int16_t classMask) {
+    MatchedLinkFacts facts{found.offset};
     WithMatchedLink(road, found, classMask, [&](const RoadMeshData& data, const RoadLink& link) {
+        facts.oneWay = RoadOneWayOf(link.attribute);
         RoadLinkExt extra{};
         LinkShape shape{};
         if (!GetRoadLinkExt(data.LinkExtras(), found.linkIndex, &extra) ||
@@ -91,10 +98,11 @@ std::int32_t OffsetInMetres(CRoadNetwork& road, const CNaviCommon& common, const
         }
         MapPoint origin{};
         common.MeshToPoint(static_cast<std::uint32_t>(found.meshCode), 0, 0, &origin);
-        metres = ShapeOffsetInLinkLength(found.offset, LinkShapeLength(common, shape, origin), link.length);
+        facts.offset =
+            ShapeOffsetInLinkLength(found.offset, LinkShapeLength(common, shape, origin), link.length);
         return true;
     });
-    return metres;
+    return facts;
 }
 
 // Whether a goal matched to a highway link is one of the expressway's own places (a service or parking area,
@@ -114,9 +122,9 @@ std::uint16_t LinkLength(std::int64_t length) {
 }
 
 // An endpoint as the link found for it gives it: heading match -1 without direction, 0 along the link's
-// stored direction, 1 against it.
-void FillEndpoint(CRoadNetwork& road, const CNaviCommon& common, RouteEndpoint& endpoint,
-                  const MapPoint& requested, const FoundLink& found, std::int16_t classMask) {
+// stored direction, 1 against it. The link's one-way bits.
+int FillEndpoint(CRoadNetwork& road, const CNaviCommon& common, RouteEndpoint& endpoint,
+                 const MapPoint& requested, const FoundLink& found, std::int16_t classMask) {
     endpoint.requestedPoint = requested;
     endpoint.meshCode = static_cast<std::uint32_t>(found.meshCode);
     endpoint.linkIndex = found.linkIndex;
@@ -124,7 +132,8 @@ void FillEndpoint(CRoadNetwork& road, const CNaviCommon& common, RouteEndpoint& 
     endpoint.distance = found.distance;
     endpoint.segmentBearing = found.segmentBearing;
     endpoint.segmentIndex = found.segmentIndex;
-    endpoint.offset = OffsetInMetres(road, common, found, classMask);
+    const MatchedLinkFacts facts = ReadMatchedLink(road, common, found, classMask);
+    endpoint.offset = facts.offset;
     endpoint.roadClass = found.roadClass;
     if (found.direction == -1.0) {
         endpoint.headingMatch = -1;
@@ -132,6 +141,7 @@ void FillEndpoint(CRoadNetwork& road, const CNaviCommon& common, RouteEndpoint& 
         endpoint.headingMatch =
             std::fabs(common.GetAngleDiff(found.direction, found.segmentBearing)) < 1.0 ? 0 : 1;
     }
+    return facts.oneWay;
 }
 
 } // namespace
@@ -154,13 +164,8 @@ std::int32_t CRouteEngine::MatchStart(const MapPoint* start, std::int16_t classM
         !FindLink(*road, *start, heading, 1.0, radius, maxHeadingDifference, classMask, &found)) {
         return ROUTE_ERR_NO_ROAD_AT_START;
     }
-    FillEndpoint(*road, *m_pCommon, network->start, *start, found, classMask);
+    network->startOneWay = FillEndpoint(*road, *m_pCommon, network->start, *start, found, classMask);
     network->start.heading = heading;
-    network->startOneWay = ROAD_ONE_WAY_NONE;
-    WithMatchedLink(*road, found, classMask, [&](const RoadMeshData&, const RoadLink& link) {
-        network->startOneWay = RoadOneWayOf(link.attribute);
-        return true;
-    });
     // No car faces against a one-way link: without a heading the start goes the link's own way.
     if (heading == -1.0 && network->moveType == ROUTE_MOVE_CAR) {
         if (network->startOneWay == ROAD_ONE_WAY_FORWARD) {
