@@ -6,6 +6,8 @@
 //   expressway ahead up to its next exit into the search area; when the main line ends before any exit, it
 //   starts at that end, turned round there: it cannot turn round on the main line itself, nor drive back
 //   down a one-way ramp;
+// - one on a one-way street that leads on only over narrow streets that its searches do not take starts
+//   where those streets meet a road they take, as one on the narrow street itself would;
 // - one whose heading no road by it allows (against a one-way street) starts without the heading.
 #include "common/navi_common.h"
 #include "road/road_network.h"
@@ -34,8 +36,8 @@ std::int16_t WithoutClasses(std::int32_t mask, std::int32_t classes) {
     return static_cast<std::int16_t>(mask & ~classes);
 }
 
-// The link a start was matched to, found again as a place on it travelled the way the start goes: 0 when it
-// has no way (heading match -1) or is not found among the classes.
+// The link a start was matched to, found again as a place on it travelled the way the start goes: false when
+// the start has no way (heading match -1) or the link is not found among the classes.
 bool FindStartCandidate(CRoadNetwork& road, const RouteEndpoint& start, std::int16_t classMask,
                         double maxAngle, MatchCandidate* on) {
     if (start.headingMatch == -1) {
