@@ -29,6 +29,9 @@ constexpr std::int16_t kHighwayClass = 0x01;
 constexpr std::int32_t kStreetLimit = 2000;
 // A street node lies on the road links that leave it.
 constexpr std::int32_t kAtNodeRadius = 1;
+// How far from a start's foot point its link is looked for again: the foot point is kept in whole map
+// units, which the nearest-link search measures a unit or two off its link.
+constexpr std::int32_t kAtFootRadius = 5;
 // How far along an expressway its next exit is looked for, in metres.
 constexpr std::int32_t kNextExitLimit = 60000;
 
@@ -44,7 +47,7 @@ bool FindStartCandidate(CRoadNetwork& road, const RouteEndpoint& start, std::int
         return false;
     }
     const double travel = std::fmod(start.segmentBearing + (start.headingMatch == 1 ? 180.0 : 0.0), 360.0);
-    return road.FindNearestLinkEx(start.footPoint.x, start.footPoint.y, travel, 1.0, kAtNodeRadius, maxAngle,
+    return road.FindNearestLinkEx(start.footPoint.x, start.footPoint.y, travel, 1.0, kAtFootRadius, maxAngle,
                                   classMask, &on->meshCode, &on->linkIndex, &on->point, &on->direction,
                                   &on->distance, &on->segmentBearing, &on->segmentIndex, &on->offset,
                                   &on->roadClass, &on->entryNode, &on->exitNode, &on->entryOffset) == 1;

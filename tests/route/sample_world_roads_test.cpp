@@ -424,13 +424,22 @@ void ExpectRoutesKeepingOneWays(CRoadNetwork& road, CNaviCommon& common, const L
 
 // On the expressway's one-way links, carriageways and ramps, and on their nodes, a car driving along them or
 // standing there (a standing car faces the link's way) is led on the way they go, to an exit and back where
-// its goal lies behind it.
+// its goal lies behind it; and so is a receiver standing anywhere in a band across the carriageways, every
+// 20 units from 120 below the westbound one to 120 above the eastbound one, every 5 km along them.
 TEST_F(SampleWorldRoadsTest, FromEveryOneWayLinkOfTheExpresswayARouteKeepsEveryOneWay) {
     const std::vector<OneWayPlace> places = OneWayPlaces(*m_road, m_common, 0x01, true);
     ASSERT_GT(places.size(), 100u);
     ExpectRoutesKeepingOneWays(*m_road, m_common, m_attributes, places, [](const OneWayPlace& place) {
         return std::vector<double>{place.travel, -1.0};
     });
+    std::vector<OneWayPlace> band;
+    for (std::int32_t x = 5250; x < SAMPLE_WORLD_COLUMNS * 10000; x += 5000) {
+        for (std::int32_t y = 5050; y <= 5350; y += 20) {
+            band.push_back({{x, y}, -1.0});
+        }
+    }
+    ExpectRoutesKeepingOneWays(*m_road, m_common, m_attributes, band,
+                               [](const OneWayPlace&) { return std::vector<double>{-1.0}; });
 }
 
 // On the one-way streets a car may take, driving along them, facing against them (it turned where it stood,

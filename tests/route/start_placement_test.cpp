@@ -350,6 +350,19 @@ TEST(StartPlacementTest, ACarOnAOneWayRampIsLedOnToTheNextExit) {
             EXPECT_EQ(r.Links().rfind("XI> IK> KY> ", 0), 0u) << r.Links();
         }
     }
+
+    // Standing anywhere along the ramp, or a few units beside it, with the next exit beyond the search area.
+    DrawnRoutes r(DividedExpressway(500));
+    const MapPoint x = r.sketch.Point("X");
+    const MapPoint i = r.sketch.Point("I");
+    for (int step = 1; step < 20; ++step) {
+        for (const std::int32_t beside : {0, 3}) {
+            const MapPoint car{x.x + (i.x - x.x) * step / 20 + beside, x.y + (i.y - x.y) * step / 20};
+            SCOPED_TRACE(testing::Message() << "standing at (" << car.x << ", " << car.y << ")");
+            ASSERT_EQ(r.Search(car, -1.0, r.Beside("X", -1500, 0)), 0);
+            EXPECT_EQ(r.Links(), "XI> IK> KY> XY< PX<");
+        }
+    }
 }
 
 } // namespace
