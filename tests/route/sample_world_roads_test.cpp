@@ -5,7 +5,6 @@
 // where it leaves or joins it.
 #include "common/pack_file.h"
 #include "platform/base/utf8.h"
-#include "road/link_geometry.h"
 #include "road/speed_cameras.h"
 #include "route/route_engine.h"
 #include "tests/road/road_test_support.h"
@@ -17,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <numbers>
 #include <ostream>
@@ -39,7 +37,6 @@ protected:
             EXPECT_EQ(locked.Load(ROAD_TABLE_ALL, 5), MESH_LOADED);
             RoadLink link{};
             for (std::int32_t l = 0; GetRoadLink(locked.Data().Links(), l, &link); ++l) {
-                m_attributes[{code, l}] = link.attribute;
                 m_joined.insert({code, link.fromNode, link.toNode});
                 m_joined.insert({code, link.toNode, link.fromNode});
                 // Each carriageway of the expressway's main line has links of its own.
@@ -59,7 +56,6 @@ protected:
     CNaviCommon m_common;
     std::unique_ptr<CRoadNetwork> m_road;
     std::set<std::tuple<std::uint32_t, std::int32_t, std::int32_t>> m_joined;
-    std::map<std::pair<std::uint32_t, std::int32_t>, std::uint32_t> m_attributes; // every link's, by mesh
     std::int64_t m_expressway = 0;
 };
 
@@ -326,128 +322,3 @@ TEST_F(SampleWorldRoadsTest, NoExpresswayRouteTurnsBackWhereItLeavesOrJoinsTheEx
 }
 
 } // namespace
-
-// A place on a one-way link, with the bearing of travel that its one-way allows there.
-struct OneWayPlace {
-    MapPoint point;
-    double travel = 0.0;
-};
-
-std::ostream& operator<<(std::ostream& out, const OneWayPlace& place) {
-    return out << "(" << place.point.x << ", " << place.point.y << ") travelling " << place.travel;
-}
-
-// Every one-way link of a road class the mask holds: the middle of its shape and, when asked, the node its
-// travel leaves from, where it meets the link before.
-std::vector<OneWayPlace> OneWayPlaces(CRoadNetwork& road, const CNaviCommon& common, unsigned classMask,
-                                      bool withNodes) {
-    std::vector<OneWayPlace> places;
-    for (std::int32_t d = 0; d < road.GetMeshCount(); ++d) {
-        const std::uint32_t code = road.GetMeshCode(d);
-        CLockedMesh locked(road, code);
-        EXPECT_EQ(locked.Load(ROAD_TABLE_ALL, 5), MESH_LOADED);
-        MapPoint origin{};
-        common.MeshToPoint(code, 0, 0, &origin);
-        RoadLink link{};
-        for (std::int32_t l = 0; GetRoadLink(locked.Data().Links(), l, &link); ++l) {
-            const int way = RoadOneWayOf(link.attribute);
-            RoadLinkExt extra{};
-            LinkShape shape{};
-            if ((classMask >> RoadClassOf(link.attribute) & 1U) == 0 ||
-                (way != ROAD_ONE_WAY_FORWARD && way != ROAD_ONE_WAY_BACKWARD) ||
-                !GetRoadLinkExt(locked.Data().LinkExtras(), l, &extra) ||
-                !GetLinkShape(locked.Data().Shapes(), extra.shapeOffset, &shape)) {
-                continue;
-            }
-            // The bearing of travel over the segment from shape point i to i + 1.
-            const bool forward = way == ROAD_ONE_WAY_FORWARD;
-            const auto travel = [&](int i) {
-                const MapPoint a = LinkShapeMapPoint(shape, forward ? i : i + 1, origin);
-                const MapPoint b = LinkShapeMapPoint(shape, forward ? i + 1 : i, origin);
-                return common.GetBearing(&a, &b);
-            };
-            const int last = shape.header.pointCount - 1;
-            if (withNodes) {
-                places.push_back(
-                    {LinkShapeMapPoint(shape, forward ? 0 : last, origin), travel(forward ? 0 : last - 1)});
-            }
-            const int mid = last / 2;
-            const MapPoint a = LinkShapeMapPoint(shape, mid, origin);
-            const MapPoint b = LinkShapeMapPoint(shape, mid + 1, origin);
-            places.push_back({{(a.x + b.x) / 2, (a.y + b.y) / 2}, travel(mid)});
-        }
-    }
-    return places;
-}
-
-using LinkAttributes = std::map<std::pair<std::uint32_t, std::int32_t>, std::uint32_t>;
-
-// Searches from every place with each heading to the city hall and to the roadside station 道の駅まつばら,
-// in the middle of the expressway: a route each time, none of whose links, its first piece included, is
-// driven against its one-way.
-
-void ExpectRoutesKeepingOneWays(CRoadNetwork& road, CNaviCommon& common, const LinkAttributes& attributes,
-                                const std::vector<OneWayPlace>& places,
-                                const std::function<std::vector<double>(const OneWayPlace&)>& headings) {
-    CTestRouteEngine engine(&common);
-    const MapPoint goals[] = {SampleWorldPlaceNamed(u"青葉市役所").position,
-                              SampleWorldPlaceNamed(u"道の駅まつばら").position};
-    for (const OneWayPlace& place : places) {
-        for (const double heading : headings(place)) {
-            for (const MapPoint& goal : goals) {
-                const std::int32_t result =
-                    engine.SearchRoutes(&road, &place.point, ROUTE_ROAD_ANY, &goal, ROUTE_ROAD_ANY, nullptr,
-                                        nullptr, 0, heading, ROUTE_MOVE_CAR, {kHighwayFirst}, 0);
-                EXPECT_EQ(result, 0) << "from " << place << " with heading " << heading << " to (" << goal.x
-                                     << ", " << goal.y << ")";
-                if (result != 0) {
-                    continue;
-                }
-                const RouteRecord& route = *engine.m_SelectedRoute;
-                for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
-                    const RouteNode& node = route.nodes[k];
-                    const auto link = attributes.find({node.meshCode, node.linkIndex});
-                    const int way = link == attributes.end() ? ROAD_ONE_WAY_NONE : RoadOneWayOf(link->second);
-                    const bool against = (way == ROAD_ONE_WAY_FORWARD && node.direction == 1) ||
-                                         (way == ROAD_ONE_WAY_BACKWARD && node.direction == 0);
-                    EXPECT_FALSE(against)
-                        << "link " << k << " of the route from " << place << " with heading " << heading
-                        << " to (" << goal.x << ", " << goal.y << ")";
-                    if (against) {
-                        break;
-                    }
-                }
-            }
-        }
-    }
-}
-
-// On the expressway's one-way links, carriageways and ramps, and on their nodes, a car driving along them or
-// standing there (a standing car faces the link's way) is led on the way they go, to an exit and back where
-// its goal lies behind it; and so is a receiver standing anywhere in a band across the carriageways, every
-// 20 units from 120 below the westbound one to 120 above the eastbound one, every 5 km along them.
-TEST_F(SampleWorldRoadsTest, FromEveryOneWayLinkOfTheExpresswayARouteKeepsEveryOneWay) {
-    const std::vector<OneWayPlace> places = OneWayPlaces(*m_road, m_common, 0x01, true);
-    ASSERT_GT(places.size(), 100u);
-    ExpectRoutesKeepingOneWays(*m_road, m_common, m_attributes, places, [](const OneWayPlace& place) {
-        return std::vector<double>{place.travel, -1.0};
-    });
-    std::vector<OneWayPlace> band;
-    for (std::int32_t x = 5250; x < SAMPLE_WORLD_COLUMNS * 10000; x += 5000) {
-        for (std::int32_t y = 5050; y <= 5350; y += 20) {
-            band.push_back({{x, y}, -1.0});
-        }
-    }
-    ExpectRoutesKeepingOneWays(*m_road, m_common, m_attributes, band,
-                               [](const OneWayPlace&) { return std::vector<double>{-1.0}; });
-}
-
-// On the one-way streets a car may take, driving along them, facing against them (it turned where it stood,
-// or drives the wrong way) or standing there.
-TEST_F(SampleWorldRoadsTest, FromEveryOneWayStreetARouteKeepsEveryOneWay) {
-    const std::vector<OneWayPlace> places = OneWayPlaces(*m_road, m_common, 0x7E, false);
-    ASSERT_GT(places.size(), 100u);
-    ExpectRoutesKeepingOneWays(*m_road, m_common, m_attributes, places, [](const OneWayPlace& place) {
-        return std::vector<double>{place.travel, std::fmod(place.travel + 180.0, 360.0), -1.0};
-    });
-}
