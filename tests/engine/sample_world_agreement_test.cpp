@@ -426,24 +426,19 @@ protected:
         CRoadNetwork road(&m_Common, CString(SAMPLE_WORLD_ROAD_DATA_PATH),
                           CString(SAMPLE_WORLD_ROAD_NAME_PATH));
         std::vector<ReadLink> links;
-        for (std::int32_t d = 0; d < road.GetMeshCount(); ++d) {
-            const std::uint32_t code = road.GetMeshCode(d);
-            const MapPoint origin = InMesh(code, 0, 0);
-            CLockedMesh mesh(road, code);
-            EXPECT_EQ(mesh.Load(ROAD_TABLE_ALL, 5), MESH_LOADED) << code;
-            RoadLink link{};
-            for (std::int32_t l = 0; GetRoadLink(mesh.Data().Links(), l, &link); ++l) {
+        ForEachRoadLink(
+            road, [&](std::uint32_t code, std::int32_t l, const RoadLink& link, const RoadMeshData& data) {
+                const MapPoint origin = InMesh(code, 0, 0);
                 RoadLinkExt extra{};
                 LinkShape shape{};
-                EXPECT_TRUE(GetRoadLinkExt(mesh.Data().LinkExtras(), l, &extra) &&
-                            GetLinkShape(mesh.Data().Shapes(), extra.shapeOffset, &shape))
+                EXPECT_TRUE(GetRoadLinkExt(data.LinkExtras(), l, &extra) &&
+                            GetLinkShape(data.Shapes(), extra.shapeOffset, &shape))
                     << code << " link " << l;
                 ReadLink& read = links.emplace_back(ReadLink{link.attribute, {}});
                 for (int i = 0; i < shape.header.pointCount; ++i) {
                     read.shape.push_back(LinkShapeMapPoint(shape, i, origin));
                 }
-            }
-        }
+            });
         return links;
     }
 

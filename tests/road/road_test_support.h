@@ -33,3 +33,18 @@ private:
     std::uint32_t m_token;
     MeshCacheEntry* m_entry;
 };
+
+// Visits every link of every mesh of a road network, its tables read at the level of the narrow streets:
+// visit(mesh code, link index, link, the mesh's data) while the mesh is held.
+template <typename Visit>
+void ForEachRoadLink(CRoadNetwork& network, Visit visit) {
+    for (std::int32_t d = 0; d < network.GetMeshCount(); ++d) {
+        const std::uint32_t code = network.GetMeshCode(d);
+        CLockedMesh locked(network, code);
+        EXPECT_EQ(locked.Load(ROAD_TABLE_ALL, 5), MESH_LOADED) << code;
+        RoadLink link{};
+        for (std::int32_t l = 0; GetRoadLink(locked.Data().Links(), l, &link); ++l) {
+            visit(code, l, link, locked.Data());
+        }
+    }
+}

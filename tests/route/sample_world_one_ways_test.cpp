@@ -45,23 +45,19 @@ protected:
         WriteSampleWorldRoads(m_device, m_common);
         m_road = std::make_unique<CRoadNetwork>(&m_common, CString(SAMPLE_WORLD_ROAD_DATA_PATH),
                                                 CString(SAMPLE_WORLD_ROAD_NAME_PATH));
-        for (std::int32_t d = 0; d < m_road->GetMeshCount(); ++d) {
-            const std::uint32_t code = m_road->GetMeshCode(d);
-            CLockedMesh locked(*m_road, code);
-            EXPECT_EQ(locked.Load(ROAD_TABLE_ALL, 5), MESH_LOADED);
-            MapPoint origin{};
-            m_common.MeshToPoint(code, 0, 0, &origin);
-            RoadLink link{};
-            for (std::int32_t l = 0; GetRoadLink(locked.Data().Links(), l, &link); ++l) {
+        ForEachRoadLink(
+            *m_road, [&](std::uint32_t code, std::int32_t l, const RoadLink& link, const RoadMeshData& data) {
                 m_attributes[{code, l}] = link.attribute;
                 const int way = RoadOneWayOf(link.attribute);
                 RoadLinkExt extra{};
                 LinkShape shape{};
                 if ((way != ROAD_ONE_WAY_FORWARD && way != ROAD_ONE_WAY_BACKWARD) ||
-                    !GetRoadLinkExt(locked.Data().LinkExtras(), l, &extra) ||
-                    !GetLinkShape(locked.Data().Shapes(), extra.shapeOffset, &shape)) {
-                    continue;
+                    !GetRoadLinkExt(data.LinkExtras(), l, &extra) ||
+                    !GetLinkShape(data.Shapes(), extra.shapeOffset, &shape)) {
+                    return;
                 }
+                MapPoint origin{};
+                m_common.MeshToPoint(code, 0, 0, &origin);
                 // The bearing of travel over the segment from shape point i to i + 1.
                 const bool forward = way == ROAD_ONE_WAY_FORWARD;
                 const auto travel = [&](int i) {
@@ -77,8 +73,7 @@ protected:
                     {RoadClassOf(link.attribute),
                      {LinkShapeMapPoint(shape, forward ? 0 : last, origin), travel(forward ? 0 : last - 1)},
                      {{(a.x + b.x) / 2, (a.y + b.y) / 2}, travel(mid)}});
-            }
-        }
+            });
     }
 
     // The middles of the one-way links of the classes the mask holds, and their nodes when asked.

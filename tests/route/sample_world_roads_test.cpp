@@ -31,20 +31,15 @@ protected:
         WriteSampleWorldRoads(m_device, m_common);
         m_road = std::make_unique<CRoadNetwork>(&m_common, CString(SAMPLE_WORLD_ROAD_DATA_PATH),
                                                 CString(SAMPLE_WORLD_ROAD_NAME_PATH));
-        for (std::int32_t d = 0; d < m_road->GetMeshCount(); ++d) {
-            const std::uint32_t code = m_road->GetMeshCode(d);
-            CLockedMesh locked(*m_road, code);
-            EXPECT_EQ(locked.Load(ROAD_TABLE_ALL, 5), MESH_LOADED);
-            RoadLink link{};
-            for (std::int32_t l = 0; GetRoadLink(locked.Data().Links(), l, &link); ++l) {
-                m_joined.insert({code, link.fromNode, link.toNode});
-                m_joined.insert({code, link.toNode, link.fromNode});
-                // Each carriageway of the expressway's main line has links of its own.
-                if (RoadFacilityOf(link.attribute) == ROAD_FACILITY_DIVIDED_MAIN_LINE) {
-                    m_expressway += link.length;
-                }
-            }
-        }
+        ForEachRoadLink(*m_road,
+                        [&](std::uint32_t code, std::int32_t, const RoadLink& link, const RoadMeshData&) {
+                            m_joined.insert({code, link.fromNode, link.toNode});
+                            m_joined.insert({code, link.toNode, link.fromNode});
+                            // Each carriageway of the expressway's main line has links of its own.
+                            if (RoadFacilityOf(link.attribute) == ROAD_FACILITY_DIVIDED_MAIN_LINE) {
+                                m_expressway += link.length;
+                            }
+                        });
     }
 
     // Whether a link of the mesh joins the two nodes.
