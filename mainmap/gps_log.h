@@ -7,10 +7,13 @@
 // with this program's header: a copy of its header and its whole records, up to the record limit, becomes
 // the next numbered log. Whatever else holds the name is removed (a link as a link, never what it points
 // to), or, when it cannot be (a read-only file, a folder with files in it), moved aside as "_gps0001.old"
-// and up, which no scan or log takes, so that it never stops the next logs. A file that the medium fails to
-// read before it is known for another's (a read fault) is moved aside the same way, never removed: it may
-// hold a track. No file of the folder is opened through a link, and the log and the copy of a left log are
-// written only into files they create: nothing that holds their names at the open is cut or written.
+// and up, which no scan or log takes, so that it never stops the next logs. A file of its own that does not
+// open (a fault of the card, too many open files, no permission) or that the medium fails to read before it
+// is known for another's is moved aside the same way, not removed: it may hold a track. Only where every
+// aside name is taken does it stay by its name, which the next start of a log then clears as it clears a
+// stopped log that found no room. No file of the folder is opened through a link, and the log and the copy of
+// a left log are written only into files they create: nothing that holds their names at the open is cut or
+// written.
 //
 // A log whose file refuses a write (a full medium) records no further fix; when it is stored it is cut back
 // to its header and the whole records before the failure, so that a kept log never ends in a piece of one.
@@ -111,11 +114,17 @@ private:
     // What a left log turned out to be when it was read.
     enum class LeftLog {
         Own,        // a file of its own with the program's header and a whole record: to be stored
-        NotOwn,     // no file that opens, another header, or no whole record: its name is cleared
-        Unreadable, // a read failed before the file was known for another's: kept, moved aside
+        NotOwn,     // nothing, no file of its own (a link, a folder, a FIFO), another header, or no whole
+                    // record: its name is cleared
+        Unreadable, // a file of its own that did not open, or whose read failed before it was known for
+                    // another's: kept, moved aside
     };
     // Reads the left log at path; for Own, log holds its header and whole records, at most the record limit.
+    // Nothing by the name is followed, waited for or written.
     LeftLog ReadLeftLog(const CString& path, std::string* log) const;
+    // What holds the name of a left log that did not open, told from its entry alone: Unreadable for a file
+    // of its own, or when the entry cannot be looked at; NotOwn for anything else or nothing.
+    static LeftLog ClassifyUnopened(const CString& path);
     // Writes the bytes of a left log through the copy file and stores them as the next numbered log; false
     // when there is no room for it or the copy cannot be written.
     bool StoreLeftLog(const std::string& log);

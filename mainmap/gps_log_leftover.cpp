@@ -1,6 +1,6 @@
 // The temporary file of a track log that the program left running (killed, or its power cut): what it
 // holds is stored when it is the program's own, and the name is cleared for the next log whatever it is:
-// removed, or moved aside when it cannot be removed or could not be read.
+// removed, or moved aside when it cannot be removed or is a file that could not be opened or read.
 #include "mainmap/gps_log.h"
 #include "platform/base/last_error.h"
 #include "platform/base/text_format.h"
@@ -50,8 +50,9 @@ void CGpsLog::RecoverTempLog() {
             return;
         break;
     case LeftLog::Unreadable:
-        // It may be a track that the medium gives back another time: never removed. Where no name takes it,
-        // it stays as a log that found no room does.
+        // It may be a track that the medium gives back another time: never removed here. Where no aside name
+        // takes it, it stays by its name as a log that found no room does, and the next start of a log
+        // clears the name as it clears that one.
         MoveAside(path);
         return;
     case LeftLog::NotOwn:
@@ -65,7 +66,7 @@ CGpsLog::LeftLog CGpsLog::ReadLeftLog(const CString& path, std::string* log) con
     CFile file;
     if (!file.Open(path.GetString(),
                    CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary | CFile::osNoFollowLink))
-        return LeftLog::NotOwn;
+        return ClassifyUnopened(path);
     // Only the reads count: a file that was only read loses nothing to a close that fails, and its destructor
     // closes it.
     try {
@@ -92,6 +93,21 @@ CGpsLog::LeftLog CGpsLog::ReadLeftLog(const CString& path, std::string* log) con
         return LeftLog::Unreadable;
     }
     return log->size() > static_cast<std::size_t>(GPS_LOG_HEADER_SIZE) ? LeftLog::Own : LeftLog::NotOwn;
+}
+
+CGpsLog::LeftLog CGpsLog::ClassifyUnopened(const CString& path) {
+    // The open refuses what is no file with the same error as a file it may not read (access denied), so
+    // the name itself is looked at: its own entry only, no link followed and nothing opened, so a FIFO
+    // never blocks. A file that a card fails to open now (a read fault, too many open files) may be a whole
+    // track that opens another time; so may one whose entry cannot be looked at.
+    WIN32_FILE_ATTRIBUTE_DATA entry;
+    if (!GetFileAttributesEx(path.GetString(), GetFileExInfoStandard, &entry)) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? LeftLog::NotOwn
+                                                                              : LeftLog::Unreadable;
+    }
+    constexpr DWORD noFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    return (entry.dwFileAttributes & noFile) != 0 ? LeftLog::NotOwn : LeftLog::Unreadable;
 }
 
 bool CGpsLog::StoreLeftLog(const std::string& log) {

@@ -1,7 +1,7 @@
 // Failed file operations on demand, for tests: a full card, a card pulled out while a file is written, a card
-// that cannot give a file back. The file code asks FileFaultDue just before each read, write, flush, close,
-// move and delete; while a fault is armed, the Nth such operation of its kind fails as the device would
-// report it, with the last error set.
+// that cannot give a file back. The file code asks FileFaultDue just before each open, read, write, flush,
+// close, move and delete; while a fault is armed, the Nth such operation of its kind fails as the device
+// would report it, with the last error set.
 #pragma once
 
 #include "platform/base/last_error.h"
@@ -11,6 +11,7 @@
 #include <string_view>
 
 enum class FileFault {
+    Open,   // the open of a file: CreateFile, CFile::Open, _wfopen, CopyFile's (nothing is opened or created)
     Read,   // ReadFile, CFile::Read, the reads of a _wfopen stream, CopyFile's reads (nothing is read)
     Write,  // WriteFile, CFile::Write, the writes of a _wfopen stream, CopyFile's writes
     Flush,  // FlushFileBuffers, CFile::Flush

@@ -9,6 +9,7 @@
 #include "platform/files/host_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -122,6 +123,49 @@ DWORD GetFileAttributesW(LPCWSTR path) {
         return INVALID_FILE_ATTRIBUTES;
     }
     return FILE_ATTRIBUTE_ARCHIVE | ((info.st_mode & S_IWUSR) ? 0 : FILE_ATTRIBUTE_READONLY);
+}
+
+BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+    if (level != GetFileExInfoStandard || !information)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const ResolvedPath resolved = ResolveDevicePath(View(path));
+    if (!resolved.Ok())
+        return Fail(resolved.error);
+    if (!resolved.exists)
+        return Fail(resolved.MissingError());
+    // Only the entry's own status: a link is not followed, and nothing is opened, so a FIFO never blocks.
+    // A mapped folder is the device's folder even where the host makes it a link.
+    struct stat info {};
+    const int status =
+        resolved.isMappedRoot ? stat(resolved.host.c_str(), &info) : lstat(resolved.host.c_str(), &info);
+    if (status != 0)
+        return Fail(errno == ENOENT ? ERROR_FILE_NOT_FOUND : Win32ErrorFromErrno(errno));
+    auto& data = *static_cast<LPWIN32_FILE_ATTRIBUTE_DATA>(information);
+    data = WIN32_FILE_ATTRIBUTE_DATA{};
+    std::uint64_t size = 0;
+    if (S_ISDIR(info.st_mode)) {
+        data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    } else if (S_ISLNK(info.st_mode)) {
+        const bool toFolder = IsHostFolder(resolved.host);
+        if (resolved.trailingSeparator && !toFolder)
+            return Fail(ERROR_INVALID_NAME);
+        data.dwFileAttributes =
+            FILE_ATTRIBUTE_REPARSE_POINT | (toFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE);
+    } else if (resolved.trailingSeparator) {
+        return Fail(ERROR_INVALID_NAME);
+    } else if (S_ISREG(info.st_mode)) {
+        data.dwFileAttributes =
+            FILE_ATTRIBUTE_ARCHIVE | ((info.st_mode & S_IWUSR) ? 0 : FILE_ATTRIBUTE_READONLY);
+        size = static_cast<std::uint64_t>(info.st_size);
+    } else {
+        data.dwFileAttributes = FILE_ATTRIBUTE_DEVICE;
+    }
+    data.ftCreationTime = FileTimeOfHost(info.st_mtim);
+    data.ftLastAccessTime = FileTimeOfHost(info.st_atim);
+    data.ftLastWriteTime = FileTimeOfHost(info.st_mtim);
+    data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFF);
+    return TRUE;
 }
 
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES /*security*/) {

@@ -13,6 +13,31 @@
 // the path does not exist.
 DWORD GetFileAttributesW(LPCWSTR path);
 
+enum GET_FILEEX_INFO_LEVELS {
+    GetFileExInfoStandard,
+    GetFileExMaxInfoLevel,
+};
+
+struct WIN32_FILE_ATTRIBUTE_DATA {
+    DWORD dwFileAttributes = 0;
+    FILETIME ftCreationTime{};
+    FILETIME ftLastAccessTime{};
+    FILETIME ftLastWriteTime{};
+    DWORD nFileSizeHigh = 0;
+    DWORD nFileSizeLow = 0;
+};
+using LPWIN32_FILE_ATTRIBUTE_DATA = WIN32_FILE_ATTRIBUTE_DATA*;
+
+// Describes the entry that holds the name itself, as the device does, without opening it: a symbolic link
+// is not followed but reported as a link (FILE_ATTRIBUTE_REPARSE_POINT, with FILE_ATTRIBUTE_DIRECTORY when
+// it leads to a folder, else FILE_ATTRIBUTE_ARCHIVE; size 0), and a FIFO, a socket or a device node as
+// FILE_ATTRIBUTE_DEVICE; folders and files have the attributes of GetFileAttributesW. The mapped folders
+// themselves are folders. A path ending with a separator names a folder or a link to one only
+// (ERROR_INVALID_NAME otherwise). The host keeps no creation time: the last write time stands in for it.
+// level must be GetFileExInfoStandard and information a WIN32_FILE_ATTRIBUTE_DATA
+// (ERROR_INVALID_PARAMETER otherwise); FALSE with the last error set when the path does not exist.
+BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information);
+
 // Fails with ERROR_ALREADY_EXISTS when the path exists (as a folder or a file) and with
 // ERROR_PATH_NOT_FOUND when its parent does not.
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
@@ -34,6 +59,9 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR newName, BOOL failIfExists);
 
 inline DWORD GetFileAttributes(LPCWSTR path) {
     return GetFileAttributesW(path);
+}
+inline BOOL GetFileAttributesEx(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+    return GetFileAttributesExW(path, level, information);
 }
 inline BOOL CreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES security) {
     return CreateDirectoryW(path, security);

@@ -144,6 +144,8 @@ std::shared_ptr<CHostFile> CHostFile::Open(std::u16string_view devicePath, const
     if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING ||
         (creation == TRUNCATE_EXISTING && !(request.access & GENERIC_WRITE)))
         return Fail(ERROR_INVALID_PARAMETER);
+    if (FileFaultDue(FileFault::Open))
+        return nullptr;
 
     const ResolvedPath path = ResolveDevicePath(devicePath);
     if (!path.Ok())

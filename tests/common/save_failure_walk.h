@@ -10,6 +10,8 @@
 
 inline const char* FileFaultName(FileFault fault) {
     switch (fault) {
+    case FileFault::Open:
+        return "open";
     case FileFault::Read:
         return "read";
     case FileFault::Write:

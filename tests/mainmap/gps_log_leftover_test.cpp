@@ -1,7 +1,8 @@
 // What the GPS track log does with the temporary file that a kill leaves, whatever lies there: a link, a
-// folder, a FIFO, bytes of another program, a file beyond the record limit, one that cannot be written or
-// read. Only the program's own log is stored, no link is followed, no real log makes room for garbage or is
-// lost to a move or a read that fails, and the next track log is written whatever the left file was.
+// folder, a FIFO, bytes of another program, a file beyond the record limit, one that cannot be written,
+// opened or read. Only the program's own log is stored, no link is followed, no real log makes room for
+// garbage or is lost to a move or a read that fails, and the next track log is written whatever the left file
+// was.
 #include "common/japan_clock.h"
 #include "mainmap/gps_log.h"
 #include "platform/files/file_fault_injection.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -113,44 +115,46 @@ TEST_F(GpsLogLeftoverTest, OnlyTheProgramsOwnLeftLogIsStoredAndTheNextLogIsWritt
             ASSERT_EQ(chmod(at.c_str(), mode), 0);
         };
     };
-    // A process that may read a file without permissions (root) stores it; any other cannot.
+    // A process that may read a file without permissions (root) stores it; any other cannot open it. Either
+    // way the file is moved aside: it cannot be deleted, or may be a track that opens another time.
     const std::size_t unreadable = geteuid() == 0 ? 89 : 0;
     const struct {
         const char* legend;
         std::function<void(const fs::path&)> make;
         std::size_t records; // the whole records stored; 0: nothing is stored
+        bool aside;          // moved aside as "_gps0001.old"; otherwise removed, a link as a link
     } cases[] = {
-        {"the program's log with 89 fixes and a piece", bytes(own), 89},
-        {"a log begun at a time the calendar does not hold", withHeader(16, "00000000-1-1-1"), 89},
+        {"the program's log with 89 fixes and a piece", bytes(own), 89, false},
+        {"a log begun at a time the calendar does not hold", withHeader(16, "00000000-1-1-1"), 89, false},
         {"a titled log with the keep flag", withHeader(30, std::string("trip\0", 5) + "                1"),
-         89},
+         89, false},
         {"the header and a record beyond the limit, sparse", sparse(GpsLogBytes(Running(89))),
-         GPS_LOG_MAX_RECORDS},
-        {"read only (0444)", readOnly(0444), 89},
-        {"without any permission (000)", readOnly(0), unreadable},
+         GPS_LOG_MAX_RECORDS, false},
+        {"read only (0444)", readOnly(0444), 89, true},
+        {"without any permission (000)", readOnly(0), unreadable, true},
         {"a link to a log outside the device",
-         [&](const fs::path& at) { fs::create_symlink(outside / "drive.log", at); }, 0},
+         [&](const fs::path& at) { fs::create_symlink(outside / "drive.log", at); }, 0, false},
         {"a link to a folder outside the device",
-         [&](const fs::path& at) { fs::create_directory_symlink(outside, at); }, 0},
+         [&](const fs::path& at) { fs::create_directory_symlink(outside, at); }, 0, false},
         {"a link that leads nowhere",
-         [&](const fs::path& at) { fs::create_symlink(outside / "none.log", at); }, 0},
-        {"1000 zero bytes", bytes(std::string(1000, '\0')), 0},
-        {"100 KiB of random bytes", bytes(RandomBytes(100 * 1024)), 0},
-        {"zeros a few MiB beyond the limit, sparse", sparse(""), 0},
-        {"another datum word", withHeader(0, "NAD27"), 0},
-        {"a zone word with letters behind it", withHeader(8, "UTC+9"), 0},
-        {"a date that is not digits", withHeader(16, "2040-3-1 08:30"), 0},
-        {"a keep flag that is not 0 or 1", withHeader(51, "Y"), 0},
-        {"text behind the title's end", withHeader(31, "x"), 0},
-        {"text in the last spaces", withHeader(79, "\n"), 0},
-        {"an empty folder", [](const fs::path& at) { fs::create_directory(at); }, 0},
+         [&](const fs::path& at) { fs::create_symlink(outside / "none.log", at); }, 0, false},
+        {"1000 zero bytes", bytes(std::string(1000, '\0')), 0, false},
+        {"100 KiB of random bytes", bytes(RandomBytes(100 * 1024)), 0, false},
+        {"zeros a few MiB beyond the limit, sparse", sparse(""), 0, false},
+        {"another datum word", withHeader(0, "NAD27"), 0, false},
+        {"a zone word with letters behind it", withHeader(8, "UTC+9"), 0, false},
+        {"a date that is not digits", withHeader(16, "2040-3-1 08:30"), 0, false},
+        {"a keep flag that is not 0 or 1", withHeader(51, "Y"), 0, false},
+        {"text behind the title's end", withHeader(31, "x"), 0, false},
+        {"text in the last spaces", withHeader(79, "\n"), 0, false},
+        {"an empty folder", [](const fs::path& at) { fs::create_directory(at); }, 0, false},
         {"a folder with a log in it",
          [&](const fs::path& at) {
              fs::create_directory(at);
              WriteHost(at / "gps0001.log", own);
          },
-         0},
-        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }, 0},
+         0, true},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
@@ -161,6 +165,7 @@ TEST_F(GpsLogLeftoverTest, OnlyTheProgramsOwnLeftLogIsStoredAndTheNextLogIsWritt
             CGpsLog log(kFolder, nullptr, nullptr);
             EXPECT_FALSE(Exists(u"_gps.tmp"));
             EXPECT_FALSE(Exists(u"_gps.new"));
+            EXPECT_EQ(Exists(u"_gps0001.old"), c.aside);
             EXPECT_EQ(log.GetLogCount(), c.records > 0 ? 1 : 0);
             if (c.records > 0) {
                 const std::string stored = Read(u"gps0001.log");
@@ -204,45 +209,91 @@ TEST_F(GpsLogLeftoverTest, WhatCannotBeRemovedIsMovedAsideWithWhatItHolds) {
     EXPECT_FALSE(Exists(u"_gps.tmp"));
 }
 
-TEST_F(GpsLogLeftoverTest, ALeftFileThatCannotBeReadIsMovedAsideUnlessItWasToldApart) {
+TEST_F(GpsLogLeftoverTest, ALeftFileThatCannotBeOpenedOrReadIsMovedAsideUnlessItWasToldApart) {
     const std::string own = GpsLogBytes(Running(89)) + "piece";
     std::string foreign = own;
     foreign.replace(0, 5, "NAD27");
+    const fs::path outside = m_Device.Base() / "outside.log";
+    WriteHost(outside, own);
+    const auto file = [](std::string bytes) { return [bytes](const fs::path& at) { WriteHost(at, bytes); }; };
     const struct {
         const char* legend;
-        std::string bytes;
-        int failingRead; // the read of the left file that fails
-        bool aside;      // kept aside; otherwise removed without the failing read
+        std::function<void(const fs::path&)> make;
+        FileFault failing; // the open or the nth read of the left file fails
+        int nth;
+        DWORD error;
+        bool aside; // kept aside; otherwise removed
     } cases[] = {
-        {"the program's log, its header's read", own, 1, true},
-        {"the program's log, its records' read", own, 2, true},
-        {"another header, the read after it", foreign, 2, false},
-        {"a header without a record", own.substr(0, 99), 1, false},
+        {"the program's log, its open failing on the card", file(own), FileFault::Open, 1, ERROR_READ_FAULT,
+         true},
+        {"the program's log, too many files open", file(own), FileFault::Open, 1, ERROR_TOO_MANY_OPEN_FILES,
+         true},
+        // The error that the open gives a link, a folder or a FIFO.
+        {"the program's log, its open denied", file(own), FileFault::Open, 1, ERROR_ACCESS_DENIED, true},
+        {"another header, its open failing", file(foreign), FileFault::Open, 1, ERROR_READ_FAULT, true},
+        {"a link to a log outside, its open failing",
+         [&](const fs::path& at) { fs::create_symlink(outside, at); }, FileFault::Open, 1, ERROR_READ_FAULT,
+         false},
+        {"a FIFO, its open failing", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); },
+         FileFault::Open, 1, ERROR_READ_FAULT, false},
+        {"the program's log, its header's read", file(own), FileFault::Read, 1, ERROR_READ_FAULT, true},
+        {"the program's log, its records' read", file(own), FileFault::Read, 2, ERROR_READ_FAULT, true},
+        {"another header, the read after it", file(foreign), FileFault::Read, 2, ERROR_READ_FAULT, false},
+        {"a header without a record", file(own.substr(0, 99)), FileFault::Read, 1, ERROR_READ_FAULT, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
         fs::remove_all(Host(u""));
         CreateDirectory(kFolder, nullptr);
-        WriteHost(Host(u"_gps.tmp"), c.bytes);
+        c.make(Host(u"_gps.tmp"));
+        const bool regular = fs::is_regular_file(fs::symlink_status(Host(u"_gps.tmp")));
+        const std::string left = regular ? Read(u"_gps.tmp") : "";
         {
-            const CFileFaultInjection fault(FileFault::Read, c.failingRead, ERROR_READ_FAULT);
+            const CFileFaultInjection fault(c.failing, c.nth, c.error);
             const CGpsLog log(kFolder, nullptr, nullptr);
-            EXPECT_EQ(fault.Fired(), c.aside);
+            // An open fault always fires; a read fault only where the file was not told apart before it.
+            EXPECT_EQ(fault.Fired(), c.aside || c.failing == FileFault::Open);
             EXPECT_EQ(log.GetLogCount(), 0);
         }
         EXPECT_FALSE(Exists(u"_gps.tmp"));
         EXPECT_FALSE(Exists(u"_gps.new"));
         EXPECT_EQ(Exists(u"_gps0001.old"), c.aside);
+        if (c.aside) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Host(u"_gps0001.old"))));
+            EXPECT_TRUE(Read(u"_gps0001.old") == left) << "the left file as it was";
+        }
+        EXPECT_TRUE(CDeviceFiles::ReadHostFile(outside) == own) << "what a link leads to as it was";
         // The next start lists no log for it, and the next log is written beside it.
         CGpsLog log(kFolder, nullptr, nullptr);
         EXPECT_EQ(log.GetLogCount(), 0);
         Drive(log, 5);
         EXPECT_EQ(log.GetLogCount(), 1);
         EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0001.log")).time, "20410105120000");
-        if (c.aside) {
-            EXPECT_TRUE(Read(u"_gps0001.old") == own) << "the left file as it was";
-        }
     }
+}
+
+TEST_F(GpsLogLeftoverTest, AnUnopenedLeftLogThatNoAsideNameTakesStaysByItsName) {
+    for (int n = 1; n <= 100; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "_gps%04d.old", n);
+        WriteHost(Host(std::u16string(name, name + std::strlen(name))), "aside");
+    }
+    const std::string own = GpsLogBytes(Running(3));
+    WriteHost(Host(u"_gps.tmp"), own);
+    {
+        const CFileFaultInjection fault(FileFault::Open, 1, ERROR_READ_FAULT);
+        const CGpsLog log(kFolder, nullptr, nullptr);
+        EXPECT_TRUE(fault.Fired());
+        EXPECT_EQ(log.GetLogCount(), 0);
+    }
+    EXPECT_EQ(Read(u"_gps.tmp"), own);
+    EXPECT_EQ(Read(u"_gps0100.old"), "aside");
+    EXPECT_FALSE(Exists(u"_gps0101.old"));
+    // The next start of the program, where it opens, stores it.
+    const CGpsLog log(kFolder, nullptr, nullptr);
+    ASSERT_EQ(log.GetLogCount(), 1);
+    EXPECT_EQ(ReadGpsLogBytes(Read(u"gps0001.log")).records.size(), 3u);
+    EXPECT_FALSE(Exists(u"_gps.tmp"));
 }
 
 TEST_F(GpsLogLeftoverTest, ALeftLogIsCopiedOnlyIntoAFileItCreates) {

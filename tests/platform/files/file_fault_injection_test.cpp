@@ -34,6 +34,25 @@ TEST(FileFaultInjectionTest, EveryHookedOperationCanFail) {
     device.WriteFile(u"\\old.bin", "old");
 
     {
+        // An open that fails creates nothing; the opens after it go on.
+        CFileFaultInjection fault(FileFault::Open, 2, ERROR_TOO_MANY_OPEN_FILES);
+        CFile file;
+        EXPECT_TRUE(file.Open(u"\\old.bin", CFile::modeRead));
+        file.Close();
+        CFileException error;
+        EXPECT_FALSE(file.Open(u"\\n.bin", CFile::modeCreate | CFile::modeWrite, &error));
+        EXPECT_EQ(error.m_cause, CFileException::tooManyOpenFiles);
+        EXPECT_EQ(GetFileAttributesW(u"\\n.bin"), INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(fault.Fired());
+        FILE* stream = _wfopen(u"\\old.bin", u"rb");
+        EXPECT_NE(stream, nullptr);
+        if (stream != nullptr)
+            std::fclose(stream);
+        CFileFaultInjection streamFault(FileFault::Open, 1, ERROR_READ_FAULT);
+        EXPECT_EQ(_wfopen(u"\\old.bin", u"rb"), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_READ_FAULT);
+    }
+    {
         CFileFaultInjection fault(FileFault::Flush, 1);
         const HANDLE handle = CreateFileW(u"\\h.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(handle, INVALID_HANDLE_VALUE);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,68 @@ TEST(FileSystemTest, AttributesOfFilesFoldersAndMissingPaths) {
         EXPECT_EQ(GetFileAttributesW(c.path), c.attributes);
         EXPECT_EQ(GetLastError(), c.error);
     }
+}
+
+// The entry itself is described: a link as a link, whatever it leads to, and a FIFO without opening it.
+TEST(FileSystemTest, ExtendedAttributesDescribeTheEntryItself) {
+    CTempDevice device;
+    device.WriteFile(u"\\d\\f.txt", "12345");
+    device.WriteFile(u"\\d\\ro.txt", "x");
+    fs::permissions(device.Root() / "d" / "ro.txt", fs::perms::owner_read);
+    const fs::path d = device.Root() / "d";
+    fs::create_symlink(d / "f.txt", d / "file-link");
+    fs::create_directory_symlink(device.Base(), d / "folder-link");
+    fs::create_symlink(d / "none", d / "dangling");
+    ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0644), 0);
+    const DWORD fileLink = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD folderLink = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+    const struct {
+        const char16_t* path;
+        DWORD attributes; // 0: the call fails with the error
+        DWORD size;
+        DWORD error;
+    } cases[] = {
+        {u"\\d\\F.TXT", FILE_ATTRIBUTE_ARCHIVE, 5, 0},
+        {u"\\d\\ro.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 1, 0},
+        {u"\\d", FILE_ATTRIBUTE_DIRECTORY, 0, 0},
+        {u"\\d\\", FILE_ATTRIBUTE_DIRECTORY, 0, 0},
+        {u"\\Storage Card", FILE_ATTRIBUTE_DIRECTORY, 0, 0},
+        {u"\\d\\file-link", fileLink, 0, 0},
+        {u"\\d\\folder-link", folderLink, 0, 0},
+        {u"\\d\\folder-link\\", folderLink, 0, 0},
+        {u"\\d\\dangling", fileLink, 0, 0},
+        {u"\\d\\fifo", FILE_ATTRIBUTE_DEVICE, 0, 0},
+        {u"\\d\\file-link\\", 0, 0, ERROR_INVALID_NAME},
+        {u"\\d\\fifo\\", 0, 0, ERROR_INVALID_NAME},
+        {u"\\d\\none", 0, 0, ERROR_FILE_NOT_FOUND},
+        {u"\\none\\none", 0, 0, ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        data.nFileSizeLow = 99;
+        SetLastError(0);
+        const BOOL found = GetFileAttributesExW(c.path, GetFileExInfoStandard, &data);
+        EXPECT_EQ(found != FALSE, c.attributes != 0);
+        if (found) {
+            EXPECT_EQ(data.dwFileAttributes, c.attributes);
+            EXPECT_EQ(data.nFileSizeLow, c.size);
+            EXPECT_EQ(data.nFileSizeHigh, 0u);
+        } else {
+            EXPECT_EQ(GetLastError(), c.error);
+        }
+    }
+    // The write time is the file's own, not that of what a link leads to.
+    const auto old = fs::last_write_time(d / "f.txt") - std::chrono::hours(48);
+    fs::last_write_time(d / "f.txt", old);
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    WIN32_FILE_ATTRIBUTE_DATA link;
+    ASSERT_TRUE(GetFileAttributesExW(u"\\d\\f.txt", GetFileExInfoStandard, &file));
+    ASSERT_TRUE(GetFileAttributesExW(u"\\d\\file-link", GetFileExInfoStandard, &link));
+    EXPECT_LT(UnixTimeFromFileTime(file.ftLastWriteTime) + 24 * 3600,
+              UnixTimeFromFileTime(link.ftLastWriteTime));
+    EXPECT_EQ(ErrorOf(GetFileAttributesExW(u"\\d\\f.txt", GetFileExMaxInfoLevel, &file)),
+              ERROR_INVALID_PARAMETER);
 }
 
 TEST(FileSystemTest, RemovedStorageCardReadsAsMissing) {
