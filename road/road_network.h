@@ -76,15 +76,16 @@ struct RoadMeshTables {
 };
 
 // The node that a street leads to (CRoadNetwork::FindRoadAhead): its mesh, its index there, its position and
-// how far the streets run to it, in the unit of the links' stored lengths; and every mesh the walk went
-// through to find it.
+// how far the streets run to it, in the unit of the links' stored lengths; every mesh the walk went through
+// to find it; and the way there, the shapes of the links walked from the place the walk started.
 struct RoadAhead {
     std::uint32_t meshCode = 0;
     std::int32_t node = -1;
     MapPoint point{};
     std::int32_t distance = 0;
-    std::int32_t links = 0; // street links walked beyond the one it started on
+    std::int32_t links = 0; // street links walked beyond the road or street it started on
     std::vector<std::uint32_t> meshes;
+    std::vector<MapPoint> way; // map units, in travel order
 };
 
 // A point inside a second-level mesh, in map units from its south-west corner.
@@ -280,8 +281,10 @@ public:
     // From a place on a link travelled towards one of its ends (a candidate's link, offset from its from
     // node and exit node, as a match with a heading gives them), along links of the street classes in the
     // directions they may be driven, to the nearest node (by the streets' length) that a link of the road
-    // classes leaves in a direction it may be driven; at most `limit` along the streets. True with the node
-    // (and the meshes of the nodes the walk looked at).
+    // classes leaves in a direction it may be driven; at most `limit` along the streets. A place on a link
+    // of the road classes first follows its road on through the nodes where that road is the only way to
+    // leave (a plain node, a mesh edge), so that a road leading only into streets leads to where they meet
+    // another road. True with the node (and the meshes of the nodes the walk looked at, and its way).
     bool FindRoadAhead(const MatchCandidate& from, std::int16_t streetMask, std::int16_t roadMask,
                        std::int32_t limit, RoadAhead* out);
 
@@ -341,6 +344,10 @@ private:
     // of the record do not lie in the table (6 node info, 7 shapes, 8 sections) and in the file.
     bool PlaceRecord(std::int32_t directoryIndex, int tableIndex, std::int32_t offset, std::uint32_t headSize,
                      RecordPlace* place) const;
+    // Appends the shape of a link of a mesh travelled towards one of its nodes to a way, in map units; from
+    // a place on the link when one is given (its foot point, then the shape beyond its segment).
+    void AppendLinkWay(const RoadMeshTables& tables, std::uint32_t meshCode, std::int32_t linkIndex,
+                       std::int32_t towardsNode, const MatchCandidate* from, std::vector<MapPoint>* way);
     // The nearest-link search behind both forms; false when nothing qualifies.
     bool SearchNearestLink(MapPoint position, double heading, double headingWeight, std::int32_t radius,
                            double maxAngle, std::int16_t classMask, MatchCandidate* best);

@@ -1,6 +1,6 @@
 // Where a street leads: along the links of the street classes, in the directions they may be driven and
 // across mesh edges, to the nearest node that a road of the other classes leaves in a direction it may be
-// driven, within a limit.
+// driven, within a limit; from a road, along that road while it is the only way on.
 #include "tests/road/road_test_support.h"
 
 #include <string>
@@ -82,7 +82,79 @@ TEST(RoadAheadTest, AlongTheStreetsToTheNearestRoadThatLeadsAway) {
             EXPECT_EQ(ahead.point.x, expected.x);
             EXPECT_EQ(ahead.point.y, expected.y);
             EXPECT_EQ(ahead.distance, c.distance);
+            ASSERT_GE(ahead.way.size(), 2U);
+            EXPECT_EQ(ahead.way.front().x, street.point.x);
+            EXPECT_EQ(ahead.way.front().y, street.point.y);
+            EXPECT_EQ(ahead.way.back().x, expected.x);
+            EXPECT_EQ(ahead.way.back().y, expected.y);
         }
+    }
+}
+
+// A one-way road from N (class 6) through the plain node K, or across a mesh edge, to M, where only the
+// one-way narrow street M-E leads on; the road E-G leaves at E. From the road the walk follows it on while
+// it is the only way to leave a node, then the narrow street to E; what else leaves K (as the case draws
+// K-X) ends the road's own stretch there.
+TEST(RoadAheadTest, FromARoadAlongItWhileItIsTheOnlyWayOn) {
+    static const char* const kDrawing = R"(
+        N
+        |
+        K-------X
+        |
+        M-------E
+                |
+                G
+    )";
+    static const char* const kAcrossMeshEdge = R"(
+        N-----------M-----E
+                          |
+                          G
+    )";
+    const std::string streets = "ME class=8 oneway\nEG class=4\n";
+    const struct {
+        const char* legend;
+        CRoadSketch sketch;
+        const char* found;
+        std::int32_t links; // street links walked
+        std::size_t wayPoints;
+    } cases[] = {
+        {"through K, which only a way into it meets",
+         CRoadSketch(kDrawing, "NKM class=6 oneway\nKX class=8 oneway=back\n" + streets), "E", 1, 4},
+        {"a narrow street leaves K", CRoadSketch(kDrawing, "NKM class=6 oneway\nKX class=8\n" + streets), "K",
+         0, 2},
+        {"a road leaves K", CRoadSketch(kDrawing, "NKM class=6 oneway\nKX class=4\n" + streets), "K", 0, 2},
+        {"across the mesh edge",
+         CRoadSketch(kAcrossMeshEdge, "NM class=6 oneway\n" + streets,
+                     RoadSketchGrid{533946, {9300, 500}, 100}),
+         "E", 1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        CTempDevice device;
+        CNaviCommon common;
+        c.sketch.Write(device);
+        std::unique_ptr<CRoadNetwork> network = OpenRoadNetwork(&common);
+        const MapPoint n = c.sketch.Point("N");
+        const bool east = c.sketch.Point("M").y == n.y;
+        const MapPoint at = east ? MapPoint{n.x + 100, n.y} : MapPoint{n.x, n.y - 100};
+        MatchCandidate road;
+        ASSERT_EQ(network->FindNearestLinkEx(
+                      at.x, at.y, east ? 90.0 : 180.0, 1.0, 50, 30.0, 0x0040, &road.meshCode, &road.linkIndex,
+                      &road.point, &road.direction, &road.distance, &road.segmentBearing, &road.segmentIndex,
+                      &road.offset, &road.roadClass, &road.entryNode, &road.exitNode, &road.entryOffset),
+                  1);
+        RoadAhead ahead;
+        ASSERT_TRUE(network->FindRoadAhead(road, kStreets, kRoads, 2000, &ahead));
+        const MapPoint expected = c.sketch.Point(c.found);
+        EXPECT_EQ(ahead.point.x, expected.x);
+        EXPECT_EQ(ahead.point.y, expected.y);
+        EXPECT_EQ(ahead.links, c.links);
+        // From the car over every node passed (the edge node too) to the node found.
+        ASSERT_EQ(ahead.way.size(), c.wayPoints);
+        EXPECT_EQ(ahead.way.front().x, at.x);
+        EXPECT_EQ(ahead.way.front().y, at.y);
+        EXPECT_EQ(ahead.way.back().x, expected.x);
+        EXPECT_EQ(ahead.way.back().y, expected.y);
     }
 }
 
