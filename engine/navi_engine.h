@@ -342,6 +342,8 @@ public:
     double ProjectOnRoute(const MapPoint* point, double heading, double weight, std::int32_t first,
                           std::int32_t last, double maxDistance, double maxAngle, MapPoint* outPoint,
                           double* outHeading, RoutePosition* outPosition, double* outDistance) override;
+    double ProjectOnApproach(const MapPoint* point, double heading, double maxDistance,
+                             double maxAngle) override;
     // 1 moved, 0 invalid.
     std::int32_t MoveAlongRoute(RoutePosition* position, double distance) override;
     std::int32_t MoveAlongRouteUntil(RoutePosition* position, double distance, double angle) override;

@@ -158,6 +158,11 @@ double CNaviEngine::ProjectOnRoute(const MapPoint* point, double heading, double
     return distance;
 }
 
+double CNaviEngine::ProjectOnApproach(const MapPoint* point, double heading, double maxDistance,
+                                      double maxAngle) {
+    return m_pRouteEngine->ProjectOnApproach(point, heading, maxDistance, maxAngle);
+}
+
 std::int32_t CNaviEngine::MoveAlongRoute(RoutePosition* position, double distance) {
     return m_pRouteEngine->MovePosition(position, distance);
 }

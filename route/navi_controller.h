@@ -295,6 +295,9 @@ protected:
     // than the nearest it came to it since the search (the route may begin ahead of a vehicle on a street
     // that searches do not take, which then drives on towards it); without route points, every third fix.
     void RerouteWhenAwayFromRouteStart(const GpsFix* fix, double limit);
+    // The vehicle's distance from the route's first point, the nearest it came to it since the search kept
+    // beside it; -1.0 without route points or position.
+    double NoteDistanceToRouteStart();
     // Whether a car at the point (with the heading, unless -1.0) drives on a narrow street that its searches
     // do not take: the road that best fits it, within the road-match radius and angle, is of such a class.
     bool IsOnStreet(const MapPoint& point, double heading);

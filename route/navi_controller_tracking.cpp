@@ -164,14 +164,11 @@ void CNaviController::RerouteWhenFarFromStart(const GpsFix* fix, double limit) {
     }
 }
 
-void CNaviController::RerouteWhenAwayFromRouteStart(const GpsFix* fix, double limit) {
+double CNaviController::NoteDistanceToRouteStart() {
     MapPoint first{};
-    if (m_pEngine->GetRoutePointCount() <= 0 || m_pEngine->GetRoutePoint(0, &first) != 1) {
-        RerouteWhenFarFromStart(fix, limit); // nothing to measure from: every third fix asks for a route
-        return;
-    }
-    if (m_MatchedPosition.point.x == MAP_POINT_MISSING_X) {
-        return;
+    if (m_pEngine->GetRoutePointCount() <= 0 || m_pEngine->GetRoutePoint(0, &first) != 1 ||
+        m_MatchedPosition.point.x == MAP_POINT_MISSING_X) {
+        return -1.0;
     }
     const double away = m_pCommon->GetDistance(&m_MatchedPosition.point, &first);
     if (m_NearestToRouteStart < 0.0) {
@@ -180,7 +177,16 @@ void CNaviController::RerouteWhenAwayFromRouteStart(const GpsFix* fix, double li
             start.x != MAP_POINT_MISSING_X ? m_pCommon->GetDistance(&start, &first) : away;
     }
     m_NearestToRouteStart = std::min(m_NearestToRouteStart, away);
-    if (away >= m_NearestToRouteStart + limit) {
+    return away;
+}
+
+void CNaviController::RerouteWhenAwayFromRouteStart(const GpsFix* fix, double limit) {
+    if (m_pEngine->GetRoutePointCount() <= 0) {
+        RerouteWhenFarFromStart(fix, limit); // nothing to measure from: every third fix asks for a route
+        return;
+    }
+    const double away = NoteDistanceToRouteStart();
+    if (away >= 0.0 && away >= m_NearestToRouteStart + limit) {
         m_nOffRouteCount = 0;
         OnRerouteStarting(*fix);
         RequestReroute();
@@ -255,8 +261,15 @@ std::int32_t CNaviController::FollowAfterSearch(const GpsFix* fix) {
     if (m_nAutoReroute != 1) {
         return 1;
     }
-    // Not on the route yet. On a narrow street that searches do not take, the route may begin ahead where
-    // the street meets a road: the vehicle is re-routed once it drives clearly away from the route's start.
+    // Not on the route yet. On the way that the search led it to a route it began ahead (along its street
+    // to a road, along a road into streets, along a main line to its end), the vehicle is on its way there;
+    // the nearest it comes to the route's start on it counts when it leaves that way.
+    if (m_pEngine->ProjectOnApproach(&at, travel, tolerance, angleLimit) >= 0.0) {
+        NoteDistanceToRouteStart();
+        return 1;
+    }
+    // Off that way, on a narrow street that searches do not take, the route may begin ahead where the
+    // street meets a road: the vehicle is re-routed once it drives clearly away from the route's start.
     // Anywhere else near a road it is off its route as on any road, and re-routed once it is clearly away
     // from where the search started.
     const double limit =

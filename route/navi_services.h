@@ -62,6 +62,11 @@ public:
     virtual double ProjectOnRoute(const MapPoint* point, double heading, double weight, std::int32_t first,
                                   std::int32_t last, double maxDistance, double maxAngle, MapPoint* outPoint,
                                   double* outHeading, RoutePosition* outPosition, double* outDistance) = 0;
+    // The distance of a point from the way the selected route's search led the vehicle from where it stood
+    // to where the route begins ahead of it, on a segment within the distance and angle limits (heading
+    // -1.0: any); -1.0 when none lies within them or the route begins where the vehicle stood.
+    virtual double ProjectOnApproach(const MapPoint* point, double heading, double maxDistance,
+                                     double maxAngle) = 0;
     // Moves a position forward, stopping on the first route node passed whose absolute turn value exceeds
     // the angle: 1, or 0 for an invalid position.
     virtual std::int32_t MoveAlongRouteUntil(RoutePosition* position, double distance, double angle) = 0;

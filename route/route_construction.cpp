@@ -40,6 +40,18 @@ struct LinkGeometry {
 } // namespace
 
 std::int32_t CRouteEngine::BuildRoute(SearchNetwork* network, RouteRecord* record) {
+    const auto labels = network->predecessors.size();
+    const std::int32_t goalRoot = network->goal.rootLink;
+    return BuildRouteTo(network,
+                        network->rerouteHitLink >= 0 ? network->rerouteHitLink
+                        : goalRoot >= 0 && static_cast<std::size_t>(goalRoot) < labels
+                            ? network->predecessors[static_cast<std::size_t>(goalRoot)]
+                            : -1,
+                        true, record);
+}
+
+std::int32_t CRouteEngine::BuildRouteTo(SearchNetwork* network, std::int32_t lastLink, bool toGoal,
+                                        RouteRecord* record) {
     record->usesHighway = 0;
     CRoadNetwork* road = network->roadNetwork;
     if (m_pCommon == nullptr || road == nullptr) {
@@ -54,12 +66,7 @@ std::int32_t CRouteEngine::BuildRoute(SearchNetwork* network, RouteRecord* recor
     std::vector<std::int32_t> routeDirections;
     std::int32_t points = 0;
     try {
-        std::int32_t link =
-            network->rerouteHitLink >= 0
-                ? network->rerouteHitLink
-                : (network->goal.rootLink >= 0 && static_cast<std::size_t>(network->goal.rootLink) < labels
-                       ? network->predecessors[static_cast<std::size_t>(network->goal.rootLink)]
-                       : -1);
+        std::int32_t link = lastLink;
         while (link >= 0 && link != startRoot && static_cast<std::size_t>(link) < labels &&
                chain.size() < labels) {
             chain.push_back(link);
@@ -115,6 +122,7 @@ std::int32_t CRouteEngine::BuildRoute(SearchNetwork* network, RouteRecord* recor
     }
     LinkGeometry previous;
     LinkGeometry current;
+    MapPoint chainEnd = start.footPoint; // where the last link ends
 
     for (std::int32_t i = 0; i < linkCount; ++i) {
         const std::int32_t link = routeLinks[static_cast<std::size_t>(i)];
@@ -271,6 +279,7 @@ std::int32_t CRouteEngine::BuildRoute(SearchNetwork* network, RouteRecord* recor
         } else if (p > 0 && border == 0) {
             end = shapePoint(d == 0 ? p - 1 : 0);
         }
+        chainEnd = end;
         std::vector<double> along(polyline.size(), 0.0);
         for (std::size_t k = 1; k < polyline.size(); ++k) {
             along[k] = along[k - 1] + m_pCommon->GetDistance(&polyline[k - 1], &polyline[k]);
@@ -304,7 +313,7 @@ std::int32_t CRouteEngine::BuildRoute(SearchNetwork* network, RouteRecord* recor
         previous = std::move(current);
     }
 
-    // The final node and point: the goal.
+    // The final node and point: the goal, or where a chain that stops short of it ends.
     RouteNode last;
     last.meshCode = goal.meshCode;
     last.meshIndex = road->FindMesh(goal.meshCode);
@@ -315,7 +324,7 @@ std::int32_t CRouteEngine::BuildRoute(SearchNetwork* network, RouteRecord* recor
     last.guideKind = ROUTE_GUIDE_KIND_GOAL;
     record->nodes.push_back(last);
     RoutePoint end;
-    end.point = goal.footPoint;
+    end.point = toGoal ? goal.footPoint : chainEnd;
     end.distance = TruncateToInt32(static_cast<double>(lengthSum));
     end.time = TruncateToInt32(timeSum);
     end.node = static_cast<std::int32_t>(record->nodes.size() - 1);

@@ -308,6 +308,11 @@ public:
     double ProjectOnRoute(const MapPoint* pos, double heading, double angleWeight, std::int32_t first,
                           std::int32_t last, double maxDistance, double maxAngle, MapPoint* outPoint,
                           double* outBearing, RoutePosition* outPosition, double* outDistance) const;
+    // The distance of a position from the selected route's approach (the way from where the vehicle stood
+    // at the search to where the route begins ahead of it): from its nearest segment within the distance
+    // whose bearing lies within the angle of the heading (-1.0 none: any bearing). -1.0 when none does, the
+    // route has no approach or there is no route.
+    double ProjectOnApproach(const MapPoint* pos, double heading, double maxDistance, double maxAngle) const;
 
     // ---- Regulations ahead (regulations_ahead.cpp)
     // The first node point from first to last whose link has a regulation of the road data that concerns
@@ -552,6 +557,10 @@ public:
     // Turns the labels of a finished search into the route's nodes and points, with distances in metres
     // along the route, travel times and the junctions classified. 0 or ROUTE_ERR_NO_MEMORY.
     std::int32_t BuildRoute(SearchNetwork* network, RouteRecord* record);
+    // The same for the labels' chain from the start up to a labelled link, that link included; the last
+    // point is the goal's foot point when the chain leads to the goal, else where that link ends.
+    std::int32_t BuildRouteTo(SearchNetwork* network, std::int32_t lastLink, bool toGoal,
+                              RouteRecord* record);
     // Splices the rest of an old route, from the node where a re-routed part meets it, behind the part. 0,
     // ROUTE_ERR_JOIN_FAILED or ROUTE_ERR_NO_MEMORY; the old route is never changed.
     std::int32_t JoinRoutes(RouteRecord* newPart, const RouteRecord* oldRoute);
@@ -590,7 +599,8 @@ public:
     // not join): ahead along the street when it leads to one within 2000 m, else behind; else the nearest
     // such road, without heading. A heading that no road of the mask within 50 units allows (a car that
     // turned where it stood on a one-way street, or drives against it) is dropped: the start is matched
-    // without it. 0 or ROUTE_ERR_NO_ROAD_AT_START.
+    // without it. The way along the street to a node ahead or behind goes into the network's matched way
+    // (emptied by every match). 0 or ROUTE_ERR_NO_ROAD_AT_START.
     std::int32_t MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                    std::int32_t radius, double maxAngle, SearchNetwork* network);
     // After a search from a start on the expressway (a link of road class 0: main line, ramp or rest area)
@@ -601,16 +611,18 @@ public:
     bool AddExpresswayAhead(double maxAngle, SearchNetwork* network);
     // After a search from a start with a direction of travel ran out of road without meeting a junction:
     // when the start lies on an expressway's main line and its road ends on the main line (where the road
-    // data ends, not only the search area), the point where it ends and the heading back along it from
-    // there. False otherwise.
-    bool FindMainLineEnd(SearchNetwork* network, MapPoint* end, double* heading);
+    // data ends, not only the search area), the point where it ends, the heading back along it from there
+    // and the way from the start to it (the links the search labelled). False otherwise.
+    bool FindMainLineEnd(SearchNetwork* network, MapPoint* end, double* heading, std::vector<MapPoint>* way);
     // Whether a network node lies on the edge of its mesh towards a mesh of the road data that the network
     // does not hold.
     bool IsAtAreaEdge(std::int32_t node, SearchNetwork* network);
     // After a search from a start on a one-way road (not the expressway) ran out of road: when the road
-    // leads on only over streets that the move type's searches do not take, the node within 2000 m where
-    // those streets first meet a road they take (highways left out). False otherwise.
-    bool FindRoadPastStreets(double maxAngle, SearchNetwork* network, MapPoint* point);
+    // (over as many links as it has while no other way leaves it) leads on only over streets that the move
+    // type's searches do not take, the node within 2000 m where those streets first meet a road they take
+    // (highways left out), and the way there from the start. False otherwise.
+    bool FindRoadPastStreets(double maxAngle, SearchNetwork* network, MapPoint* point,
+                             std::vector<MapPoint>* way);
     // The retries of a search (run again by search()) that ended with ROUTE_ERR_STUCK_AT_START from a
     // start with a direction of travel: with the expressway ahead added to the area, then from the end of
     // the main line (turned round there, on the highway), then from the road past the streets ahead. The
@@ -619,9 +631,9 @@ public:
                                  std::int32_t* startRoadType, double* heading,
                                  const std::function<std::int32_t()>& search);
     // Moves the request's start (and its heading) to a point for a retry, with the network released to be
-    // built again around it.
-    void MoveStart(const MapPoint& point, double newHeading, SearchNetwork* network, MapPoint* start,
-                   double* heading);
+    // built again around it; the way to the point is added to the way the vehicle is led to its start.
+    void MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,
+                   SearchNetwork* network, MapPoint* start, double* heading);
     // Whether the goal lies at the end of a one-way street that can only be reached by a turn that a
     // regulation forbids, and which two-way link then leads onto it: 1 with the link and sense 1 (from -> to)
     // or 2 (to -> from); else 0 with the outputs untouched.

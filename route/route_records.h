@@ -145,6 +145,9 @@ struct RouteRecord {
     SearchCondition condition;
     std::unique_ptr<std::uint8_t[]> reservedBlock; // never allocated by the engine; freed with the route
     std::int32_t usesHighway = 0;                  // 1 when a link of the route has road class 0
+    // The way from where the vehicle stood at the search to the route's first point, where the search began
+    // the route ahead of it (map units, in travel order); empty when the route begins where it stood.
+    std::vector<MapPoint> approach;
 
     RouteRecord() = default;
     RouteRecord(RouteRecord&&) noexcept = default;
@@ -167,10 +170,11 @@ struct RouteRecord {
     RouteNode* NodeOf(std::int32_t pointIndex) {
         return const_cast<RouteNode*>(static_cast<const RouteRecord*>(this)->NodeOf(pointIndex));
     }
-    // Frees the points, nodes and reserved block; the endpoints, move type and condition stay.
+    // Frees the points, nodes, approach and reserved block; the endpoints, move type and condition stay.
     void FreeArrays() {
         points = {};
         nodes = {};
+        approach = {};
         reservedBlock.reset();
     }
 };

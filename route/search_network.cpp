@@ -91,6 +91,8 @@ void CRouteEngine::ResetSearchNetwork(SearchNetwork* network) {
     network->currentCondition = 0;
     network->areaModeUsed = -1;
     network->meshesAhead.clear();
+    network->movedWay.clear();
+    network->matchedWay.clear();
     network->spareLinks = SEARCH_NETWORK_SPARE_LINKS;
     network->spareNodes = SEARCH_NETWORK_SPARE_NODES;
 }

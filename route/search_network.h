@@ -142,6 +142,12 @@ struct SearchNetwork {
     // Meshes that the search area takes in besides its own: those of an expressway ahead of a start on it,
     // up to its next exit, for a retry of a search that ran out of road there.
     std::vector<std::uint32_t> meshesAhead;
+    // Where the search begins the route ahead of the vehicle, the way it is led there from where it stands
+    // (map units, in travel order): the way along which the retries moved the request's start (kept while
+    // the network is released and built again), then the street from that start to the road its match
+    // began on (each match anew). Both are empty when the route begins where the vehicle stands.
+    std::vector<MapPoint> movedWay;
+    std::vector<MapPoint> matchedWay;
 
     // ---- Records by network index, spare room included. Get answers false (nothing written) and Put
     // changes nothing and answers false for an index outside the array.
@@ -160,6 +166,13 @@ struct SearchNetwork {
     bool PutNode(std::int32_t node, const RoadNode& record);
     bool PutLink(std::int32_t link, const RoadLink& record);
     bool PutLinkExt(std::int32_t link, const RoadLinkExt& record);
+
+    // The whole way from the vehicle to where the route begins: the moved way, then the matched way.
+    std::vector<MapPoint> WayToStart() const {
+        std::vector<MapPoint> way = movedWay;
+        way.insert(way.end(), matchedWay.begin(), matchedWay.end());
+        return way;
+    }
 
     // The condition of the search under way, or null when the index is outside the conditions.
     const SearchCondition* CurrentCondition() const {

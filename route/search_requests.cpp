@@ -208,6 +208,7 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
                 ReleaseSearchNetwork(&network);
                 return r;
             }
+            slot.approach = network.WayToStart();
             if (first == -1) {
                 first = i;
             }
@@ -240,20 +241,25 @@ std::int32_t CRouteEngine::RetryStuckStart(std::int32_t result, SearchNetwork* n
     }
     MapPoint moved{};
     double back = -1.0;
-    if (result == ROUTE_ERR_STUCK_AT_START && FindMainLineEnd(network, &moved, &back)) {
+    std::vector<MapPoint> way;
+    if (result == ROUTE_ERR_STUCK_AT_START && FindMainLineEnd(network, &moved, &back, &way)) {
         *startRoadType = ROUTE_ROAD_HIGHWAY;
-        MoveStart(moved, back, network, start, heading);
+        MoveStart(moved, back, way, network, start, heading);
         result = search();
     }
-    if (result == ROUTE_ERR_STUCK_AT_START && FindRoadPastStreets(m_MatchMaxAngle, network, &moved)) {
-        MoveStart(moved, -1.0, network, start, heading);
+    if (result == ROUTE_ERR_STUCK_AT_START && FindRoadPastStreets(m_MatchMaxAngle, network, &moved, &way)) {
+        MoveStart(moved, -1.0, way, network, start, heading);
         result = search();
     }
     return result;
 }
 
-void CRouteEngine::MoveStart(const MapPoint& point, double newHeading, SearchNetwork* network,
-                             MapPoint* start, double* heading) {
+void CRouteEngine::MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,
+                             SearchNetwork* network, MapPoint* start, double* heading) {
+    // The vehicle is led from where it stands to the start it had, then along the way to the new one.
+    network->movedWay.insert(network->movedWay.end(), network->matchedWay.begin(), network->matchedWay.end());
+    network->movedWay.insert(network->movedWay.end(), way.begin(), way.end());
+    network->matchedWay.clear();
     // The network is built again around the new start.
     FreeQueueBuckets(network->queue);
     ReleaseSearchNetwork(network);
@@ -312,6 +318,7 @@ std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* positi
             r = JoinRoutes(&route, m_SelectedRoute);
         }
         if (r == 0) {
+            route.approach = network.WayToStart();
             route.start = network.start;
             route.goal = keptGoal;
             route.moveType = moveType;

@@ -57,6 +57,7 @@ bool FindStartCandidate(CRoadNetwork& road, const RouteEndpoint& start, std::int
 
 std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                              std::int32_t radius, double maxAngle, SearchNetwork* network) {
+    network->matchedWay.clear();
     const std::int32_t result = MatchStart(start, startMask, heading, radius, maxAngle, network);
     // Matched within reach along the heading: the vehicle is on that road. Nothing else is looked up, so
     // the usual start costs no more than the match itself.
@@ -95,6 +96,7 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
     if ((road.FindRoadAhead(street, streets, roads, kStreetLimit, &at) ||
          road.FindRoadAhead(behind, streets, roads, kStreetLimit, &at)) &&
         MatchStart(&at.point, roads, -1.0, kAtNodeRadius, 360.0, network) == 0) {
+        network->matchedWay = std::move(at.way);
         return 0;
     }
     if (MatchStart(start, roads, -1.0, radius, 360.0, network) == 0) {
@@ -125,7 +127,8 @@ bool CRouteEngine::AddExpresswayAhead(double maxAngle, SearchNetwork* network) {
     return true;
 }
 
-bool CRouteEngine::FindRoadPastStreets(double maxAngle, SearchNetwork* network, MapPoint* point) {
+bool CRouteEngine::FindRoadPastStreets(double maxAngle, SearchNetwork* network, MapPoint* point,
+                                       std::vector<MapPoint>* way) {
     RoadLink startLink{};
     if (network->roadNetwork == nullptr || !network->GetLink(network->startLink, &startLink) ||
         RoadClassOf(startLink.attribute) == 0 ||
@@ -137,7 +140,8 @@ bool CRouteEngine::FindRoadPastStreets(double maxAngle, SearchNetwork* network, 
     const auto startClass = static_cast<std::int16_t>(1 << RoadClassOf(startLink.attribute));
     const std::int16_t taken = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ANY));
     RoadAhead at;
-    // Only over streets: a road that leaves where the start's own link ends was open to the search already.
+    // Along the start's road while no other way leaves it, then only over streets: a road that leaves where
+    // the start's road ends was open to the search already.
     if (!FindStartCandidate(road, network->start, startClass, maxAngle, &on) ||
         !road.FindRoadAhead(on, WithoutClasses(kEveryStreetClass, taken | kHighwayClass),
                             WithoutClasses(taken, kHighwayClass), kStreetLimit, &at) ||
@@ -145,10 +149,12 @@ bool CRouteEngine::FindRoadPastStreets(double maxAngle, SearchNetwork* network, 
         return false;
     }
     *point = at.point;
+    *way = std::move(at.way);
     return true;
 }
 
-bool CRouteEngine::FindMainLineEnd(SearchNetwork* network, MapPoint* end, double* heading) {
+bool CRouteEngine::FindMainLineEnd(SearchNetwork* network, MapPoint* end, double* heading,
+                                   std::vector<MapPoint>* way) {
     RoadLink startLink{};
     if (network->start.headingMatch == -1 || !network->GetLink(network->startLink, &startLink) ||
         !IsHighwayMainLine(startLink.attribute)) {
@@ -172,11 +178,17 @@ bool CRouteEngine::FindMainLineEnd(SearchNetwork* network, MapPoint* end, double
     const int direction = network->directions[static_cast<std::size_t>(last)];
     const std::int32_t node = direction == 0 ? record.toNode : record.fromNode;
     double back = -1.0;
+    RouteRecord wayThere;
     if (IsAtAreaEdge(node, network) || !NetworkNodePoint(node, network, end) ||
-        !LinkShapeBearing(last, 1 - direction, network, &back)) {
+        !LinkShapeBearing(last, 1 - direction, network, &back) ||
+        BuildRouteTo(network, last, false, &wayThere) != 0) {
         return false;
     }
     *heading = back;
+    way->clear();
+    for (const RoutePoint& point : wayThere.points) {
+        way->push_back(point.point);
+    }
     return true;
 }
 

@@ -320,6 +320,54 @@ TEST(NaviDriveTest, ACarThatLeavesANarrowStreetForARoadIsReroutedThere) {
     EXPECT_EQ(navi.Count("reroute"), 2);
 }
 
+// A one-way street N-M south (class 6) 900 units long, that leads on only over the one-way narrow street
+// M-E, which car searches do not take, to the road E-G.
+const CRoadSketch& OneWayIntoStreet() {
+    static const CRoadSketch sketch(R"(
+        N
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        M-----E
+              |
+              |
+              G
+    )",
+                                    R"(
+        NM class=6 oneway
+        ME class=8 oneway
+        EG class=4
+    )");
+    return sketch;
+}
+
+// Guided from N, the car's route begins at E, where the narrow street meets a road. Driving down the street
+// and along the narrow street, it is on its way to that route: it is never searched for again, and arrives.
+TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAheadIsNotRerouted) {
+    CNaviWorld world(OneWayIntoStreet());
+    CNaviFixSpy& navi = *world.controller;
+    world.GuideTo(world.At("G"));
+    CFixTrack track(world.common);
+    track.Drive(world.Path("NMEG"), 36.0);
+    world.Play(track, 0, 2);
+    navi.AdoptSelectedRoute();
+    ASSERT_EQ(world.RoutePoint(0).x, world.At("E").x);
+    ASSERT_EQ(world.RoutePoint(0).y, world.At("E").y);
+    MapPoint rerouted{MAP_POINT_MISSING_X, 0};
+    world.Play(track, 2, SIZE_MAX, [&](const TrackFix& f) {
+        if (navi.Count("reroute") > 0 && rerouted.x == MAP_POINT_MISSING_X) {
+            rerouted = f.truth;
+        }
+    });
+    EXPECT_EQ(navi.Count("reroute"), 0) << "first re-routed at (" << rerouted.x << ", " << rerouted.y << ")";
+    EXPECT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_ARRIVED);
+}
+
 TEST(NaviDriveTest, InATunnelThePositionIsAdvancedAlongTheRouteUntilTheGpsIsBack) {
     CNaviWorld world(Tunnel());
     CNaviFixSpy& navi = *world.controller;

@@ -5,9 +5,11 @@
 // route by; and a car on the expressway's main line is never turned round on it, also when its road ends.
 #include "tests/route/route_test_support.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -254,15 +256,28 @@ TEST(StartPlacementTest, NoRouteTurnsRoundOnTheMainLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
         DrawnRoutes r(Expressway());
+        // The way the car is led to a route that begins ahead of it: along the main line to its end.
+        const auto expectApproach = [&] {
+            const std::vector<MapPoint>& approach = r.Route().approach;
+            if (Xy(c.first) == Xy(c.car)) {
+                EXPECT_TRUE(approach.empty());
+            } else {
+                ASSERT_FALSE(approach.empty());
+                EXPECT_EQ(Xy(approach.front()), Xy(c.car));
+                EXPECT_EQ(Xy(approach.back()), Xy(c.first));
+            }
+        };
         const MapPoint goal = r.Beside("P", 300, 0);
         ASSERT_EQ(r.Search(c.car, c.heading, goal), 0);
         EXPECT_EQ(r.Links(), c.links);
         EXPECT_EQ(Xy(r.Route().points.front().point), Xy(c.first));
+        expectApproach();
 
         // Guided from P along the expressway to Q, the car is found there instead.
         ASSERT_EQ(r.Search(r.sketch.Point("P"), kEast, r.sketch.Point("Q")), 0);
         ASSERT_EQ(r.Reroute(c.car, c.heading), 0);
         EXPECT_EQ(Xy(r.Route().points.front().point), Xy(c.first));
+        expectApproach();
     }
 }
 
@@ -442,12 +457,15 @@ TEST(StartPlacementTest, AHeadingAgainstAOneWayStreetIsDropped) {
 
 namespace {
 
-// A one-way street N-M south (class 6) that ends at M on a one-way narrow street M-E east, which car
-// searches do not take; the road E-G (class 4) leaves at E. A car on N-M, whether it faces south or stands,
-// goes on as the street's own way allows: it starts at E, where the narrow street it must drive meets a
-// road, and is never sent back up N-M.
+// A one-way street from N (class 6) that ends at M on a one-way narrow street M-E, which car searches do not
+// take; the road E-G (class 4) leaves at E. A car on the street, whether it faces along it, against it or
+// stands, goes on as the street's own way allows: it starts at E, where the narrow street it must drive
+// meets a road, and is never sent back up the street. Map data cuts a street at plain nodes and mesh edges:
+// the street is drawn as one link, as two and three links through plain nodes K and L, and as one link that
+// a mesh edge cuts (the drawing's column 7). The route's approach is the way there: from the car along the
+// street and the narrow street to E.
 TEST(StartPlacementTest, ACarOnAOneWayStreetIntoNarrowStreetsStartsWhereTheyMeetARoad) {
-    static const CRoadSketch sketch(R"(
+    static const CRoadSketch oneLink(R"(
         N
         |
         |
@@ -456,19 +474,61 @@ TEST(StartPlacementTest, ACarOnAOneWayStreetIntoNarrowStreetsStartsWhereTheyMeet
                 |
                 G
     )",
-                                    R"(
-        NM class=6 oneway
-        ME class=8 oneway
-        EG class=4
-    )");
-    const MapPoint n = sketch.Point("N");
-    const MapPoint car{n.x, n.y - 100};
-    for (const double heading : {180.0, 0.0, -1.0}) {
-        SCOPED_TRACE(testing::Message() << "heading " << heading);
-        DrawnRoutes r(sketch);
-        ASSERT_EQ(r.Search(car, heading, r.Beside("G", 0, 20)), 0);
-        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("E")));
-        EXPECT_EQ(r.Links(), "EG>");
+                                     "NM class=6 oneway\nME class=8 oneway\nEG class=4\n");
+    static const CRoadSketch twoLinks(R"(
+        N
+        |
+        K
+        |
+        M-------E
+                |
+                G
+    )",
+                                      "NKM class=6 oneway\nME class=8 oneway\nEG class=4\n");
+    static const CRoadSketch threeLinks(R"(
+        N
+        |
+        K
+        |
+        L
+        |
+        M-------E
+                |
+                G
+    )",
+                                        "NKLM class=6 oneway\nME class=8 oneway\nEG class=4\n");
+    static const CRoadSketch acrossMeshEdge(R"(
+        N-----------M-----E
+                          |
+                          G
+    )",
+                                            "NM class=6 oneway\nME class=8 oneway\nEG class=4\n",
+                                            RoadSketchGrid{533946, {9300, 500}, 100});
+    const struct {
+        const char* legend;
+        const CRoadSketch& sketch;
+        double along; // the street's way at the car
+    } streets[] = {
+        {"one link", oneLink, 180.0},
+        {"two links", twoLinks, 180.0},
+        {"three links", threeLinks, 180.0},
+        {"one link across a mesh edge", acrossMeshEdge, kEast},
+    };
+    for (const auto& street : streets) {
+        const MapPoint n = street.sketch.Point("N");
+        const MapPoint car = street.along == kEast ? MapPoint{n.x + 100, n.y} : MapPoint{n.x, n.y - 100};
+        for (const double heading : {street.along, std::fmod(street.along + 180.0, 360.0), -1.0}) {
+            SCOPED_TRACE(testing::Message() << street.legend << ", heading " << heading);
+            DrawnRoutes r(street.sketch);
+            ASSERT_EQ(r.Search(car, heading, r.Beside("G", 0, 20)), 0);
+            EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("E")));
+            EXPECT_EQ(r.Links(), "EG>");
+            const std::vector<MapPoint>& approach = r.Route().approach;
+            ASSERT_GE(approach.size(), 3U);
+            EXPECT_EQ(Xy(approach.front()), Xy(car));
+            EXPECT_EQ(Xy(approach[approach.size() - 2]), Xy(r.sketch.Point("M")));
+            EXPECT_EQ(Xy(approach.back()), Xy(r.sketch.Point("E")));
+        }
     }
 }
 
