@@ -346,26 +346,63 @@ const CRoadSketch& OneWayIntoStreet() {
     return sketch;
 }
 
-// Guided from N, the car's route begins at E, where the narrow street meets a road. Driving down the street
-// and along the narrow street, it is on its way to that route: it is never searched for again, and arrives.
+// An expressway whose main line ends at W, where its road data ends, with the exit I-X onto the national
+// road P-X-Q.
+const CRoadSketch& MainLineEnd() {
+    static const CRoadSketch sketch(R"(
+        W===============I===========E
+                        |
+        P---------------X-----------Q
+    )",
+                                    R"(
+        WIE class=0 facility=1 name=Expressway
+        IX  class=0 facility=5 oneway
+        PXQ class=2 name=National
+    )");
+    return sketch;
+}
+
+// A route that the search begins ahead of the car: at E, where the narrow street that the one-way street N-M
+// runs into meets a road; at W, where the main line ends and the car turns round. Guided from where it
+// drives, a few seconds down its way (its heading known), the car is on its way to that route: it is never
+// searched for again, and arrives.
 TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAheadIsNotRerouted) {
-    CNaviWorld world(OneWayIntoStreet());
-    CNaviFixSpy& navi = *world.controller;
-    world.GuideTo(world.At("G"));
-    CFixTrack track(world.common);
-    track.Drive(world.Path("NMEG"), 36.0);
-    world.Play(track, 0, 2);
-    navi.AdoptSelectedRoute();
-    ASSERT_EQ(world.RoutePoint(0).x, world.At("E").x);
-    ASSERT_EQ(world.RoutePoint(0).y, world.At("E").y);
-    MapPoint rerouted{MAP_POINT_MISSING_X, 0};
-    world.Play(track, 2, SIZE_MAX, [&](const TrackFix& f) {
-        if (navi.Count("reroute") > 0 && rerouted.x == MAP_POINT_MISSING_X) {
-            rerouted = f.truth;
-        }
-    });
-    EXPECT_EQ(navi.Count("reroute"), 0) << "first re-routed at (" << rerouted.x << ", " << rerouted.y << ")";
-    EXPECT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_ARRIVED);
+    constexpr std::size_t kFixesBefore = 6;
+    const struct {
+        const char* legend;
+        const CRoadSketch& sketch;
+        const char* drive;
+        const char* routeStart;
+    } cases[] = {
+        {"down a one-way street into a narrow street", OneWayIntoStreet(), "NMEG", "E"},
+        {"along the main line to its end", MainLineEnd(), "IWIXP", "W"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        CNaviWorld world(c.sketch);
+        CNaviFixSpy& navi = *world.controller;
+        const std::string drive = c.drive;
+        CFixTrack track(world.common);
+        track.Drive(world.Path(drive), 36.0);
+        world.Play(track, 0, kFixesBefore);
+        const TrackFix& here = track.Fixes()[kFixesBefore - 1];
+        const MapPoint goal = world.At(drive.substr(drive.size() - 1));
+        const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
+        navi.StartCarGuidanceFrom(here.truth, ROUTE_ROAD_ANY, here.fix.course, &goal, 0, nullptr, nullptr, 0,
+                                  &conditions, 0, 1, -1);
+        navi.AdoptSelectedRoute();
+        ASSERT_EQ(world.RoutePoint(0).x, world.At(c.routeStart).x);
+        ASSERT_EQ(world.RoutePoint(0).y, world.At(c.routeStart).y);
+        MapPoint rerouted{MAP_POINT_MISSING_X, 0};
+        world.Play(track, kFixesBefore, SIZE_MAX, [&](const TrackFix& f) {
+            if (navi.Count("reroute") > 0 && rerouted.x == MAP_POINT_MISSING_X) {
+                rerouted = f.truth;
+            }
+        });
+        EXPECT_EQ(navi.Count("reroute"), 0)
+            << "first re-routed at (" << rerouted.x << ", " << rerouted.y << ")";
+        EXPECT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_ARRIVED);
+    }
 }
 
 TEST(NaviDriveTest, InATunnelThePositionIsAdvancedAlongTheRouteUntilTheGpsIsBack) {
