@@ -111,6 +111,7 @@ protected:
                     EXPECT_EQ(result, 0) << trace();
                     if (result == 0) {
                         ExpectNoOneWayDrivenAgainst(*engine.m_SelectedRoute, trace);
+                        ExpectApproachLeadsToTheRoute(*engine.m_SelectedRoute, place.point, trace);
                     }
                 }
             }
@@ -130,6 +131,20 @@ protected:
             }
         }
     }
+
+    // A route that begins ahead of the car keeps the way there, from by the car to the route's first point.
+    template <typename Trace>
+    void ExpectApproachLeadsToTheRoute(const RouteRecord& route, MapPoint car, const Trace& trace) const {
+        if (route.approach.empty()) {
+            return;
+        }
+        const MapPoint first = route.points.front().point;
+        EXPECT_LE(m_common.GetDistance(&route.approach.back(), &first), kApproachSlack) << trace();
+        EXPECT_LE(m_common.GetDistance(&route.approach.front(), &car), kStartReach) << trace();
+    }
+    // The foot points of a start are kept in whole map units; a start is matched within the search's radius.
+    static constexpr double kApproachSlack = 5.0;
+    static constexpr double kStartReach = 500.0;
 
     CTempDevice m_device;
     CNaviCommon m_common;
