@@ -1,8 +1,9 @@
-// The navigation controller driven by recorded fix sequences on the virtual clock, each over a drawn road
-// network with real searches: a drive on the route to arrival, a deviation and its re-route, a tunnel
-// stretch with dead reckoning, the GPS lost and regained in the open, and noisy fixes beside a parallel
-// road.
+// The navigation controller driven by recorded fix sequences on the virtual clock over drawn road networks
+// and the sample world's, with real searches: a drive on the route to arrival, a deviation and its re-route,
+// the drive to a route that begins ahead of the car, a tunnel stretch with dead reckoning, the GPS lost and
+// regained in the open, and noisy fixes beside a parallel road.
 #include "tests/route/navi_fix_test_support.h"
+#include "tools/writers/sample_world_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -529,6 +530,55 @@ TEST(NaviDriveTest, NoisyFixesBesideAParallelRoadStayOnTheRoadDriven) {
             }
         }
         EXPECT_GT(onRoad, static_cast<int>(navi.shown.size()) / 2);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The sample world's one-way streets that lead on only into narrow streets, south of y 1250 at x 96875 and
+// 116875: a car standing on one, guided to its town's hall, begins its route where the narrow street meets a
+// road. Driving down the street, along the narrow street and on along the route, it is on its way all the
+// time: never searched for again, and it arrives.
+TEST(SampleWorldOneWayDriveTest, ACarDrivingToARouteThatBeginsAheadIsNotRerouted) {
+    const struct {
+        MapPoint car;
+        const char16_t* goal;
+    } drives[] = {
+        {{96902, 1093}, u"桜井町役場"},
+        {{116893, 1093}, u"東浜町役場"},
+    };
+    for (const auto& drive : drives) {
+        SCOPED_TRACE(testing::Message() << "from (" << drive.car.x << ", " << drive.car.y << ")");
+        CNaviWorld world(CNaviWorld::SampleWorldRoads{});
+        CNaviFixSpy& navi = *world.controller;
+        const MapPoint goal = SampleWorldPlaceNamed(drive.goal).position;
+        const std::vector<SearchCondition> conditions{NAVI_DEFAULT_CONDITION};
+        navi.StartCarGuidanceFrom(drive.car, ROUTE_ROAD_ANY, -1.0, &goal, 0, nullptr, nullptr, 0, &conditions,
+                                  0, 1, -1);
+        navi.AdoptSelectedRoute();
+        ASSERT_NE(world.engine.m_SelectedRoute, nullptr);
+        const RouteRecord& route = *world.engine.m_SelectedRoute;
+        ASSERT_FALSE(route.approach.empty());
+        // The way to the route, then the route.
+        std::vector<MapPoint> path = route.approach;
+        for (const RoutePoint& point : route.points) {
+            if (point.point.x != path.back().x || point.point.y != path.back().y) {
+                path.push_back(point.point);
+            }
+        }
+        CFixTrack track(world.common);
+        track.Drive(path, 36.0);
+        MapPoint rerouted{MAP_POINT_MISSING_X, 0};
+        world.Play(track, 0, SIZE_MAX, [&](const TrackFix& f) {
+            if (navi.Count("reroute") > 0 && rerouted.x == MAP_POINT_MISSING_X) {
+                rerouted = f.truth;
+            }
+        });
+        EXPECT_EQ(navi.Count("reroute"), 0)
+            << "first re-routed at (" << rerouted.x << ", " << rerouted.y << ")";
+        EXPECT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_ARRIVED);
     }
 }
 

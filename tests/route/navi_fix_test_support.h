@@ -12,6 +12,7 @@
 #include "tests/fixtures/navi_controller_spy.h"
 #include "tests/fixtures/route_engine_services.h"
 #include "tests/route/route_test_support.h"
+#include "tools/writers/sample_world_roads.h"
 #include "tools/writers/speed_camera_writer.h"
 
 #include <functional>
@@ -60,7 +61,7 @@ class CNaviWorld {
 public:
     // The sketch's roads, with the speed cameras given on them.
     explicit CNaviWorld(const CRoadSketch& sketch, const std::vector<SpeedCameraLink>& cameraLinks = {})
-        : m_sketch(sketch) {
+        : m_sketch(&sketch) {
         sketch.Write(device);
         road = std::make_unique<CRoadNetwork>(&common, CString(kRoadDataPath), CString(kRoadNamePath));
         if (!cameraLinks.empty()) {
@@ -68,12 +69,19 @@ public:
             device.WriteFile(kSpeedCameraFilePath, std::string(bytes.begin(), bytes.end()));
             cameras = std::make_unique<COrbis>(&common, CString(kSpeedCameraFilePath));
         }
-        services = std::make_unique<CProbeServices>(engine, *road, cameras.get());
-        controller = std::make_unique<CNaviFixSpy>(&common, services.get(), nullptr);
+        StartController();
+    }
+    // The sample world's roads, on which no letter names a place.
+    struct SampleWorldRoads {};
+    explicit CNaviWorld(SampleWorldRoads) {
+        WriteSampleWorldRoads(device, common);
+        road = std::make_unique<CRoadNetwork>(&common, CString(SAMPLE_WORLD_ROAD_DATA_PATH),
+                                              CString(SAMPLE_WORLD_ROAD_NAME_PATH));
+        StartController();
     }
     ~CNaviWorld() { engine.CancelSearch(); }
 
-    MapPoint At(std::string_view letter) const { return m_sketch.Point(letter); }
+    MapPoint At(std::string_view letter) const { return m_sketch->Point(letter); }
     std::vector<MapPoint> Path(std::string_view letters) const {
         std::vector<MapPoint> path;
         for (const char c : letters) {
@@ -129,7 +137,12 @@ public:
         return p;
     }
 
-    const CRoadSketch& m_sketch;
+    void StartController() {
+        services = std::make_unique<CProbeServices>(engine, *road, cameras.get());
+        controller = std::make_unique<CNaviFixSpy>(&common, services.get(), nullptr);
+    }
+
+    const CRoadSketch* m_sketch = nullptr;
     CTempDevice device;
     CNaviCommon common;
     CVirtualClock clock{0};

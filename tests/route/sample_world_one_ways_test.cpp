@@ -1,7 +1,8 @@
 // Routes from every one-way link of the sample world keep every one-way they drive, their first piece
 // included: from the expressway's carriageways and ramps, on their nodes, with the link's heading and without
 // (a standing car), and from a band across the carriageways; and from every one-way street a car may take,
-// driving along it, against it or standing there. Each search finds a route: the goal lies on either side.
+// driving along it, against it or standing there. Each search finds a route: the goal lies on either side, and
+// a route that begins ahead of the car keeps the way there.
 #include "road/link_geometry.h"
 #include "route/route_engine.h"
 #include "tests/road/road_test_support.h"
