@@ -118,11 +118,13 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
                 return;
             }
         }
+        // The road the walk started on goes on where it is the only way to leave the node.
         if (state.onStartRoad && count == 1 && InMask(roadMask, links[0])) {
             push({state.meshCode, farNodes[0], exits[0], state.distance + links[0].length, state.links, index,
                   true});
             return;
         }
+        // Else a road of the road classes that leaves it makes the node the answer.
         if (std::any_of(links, links + count, [&](const RoadLink& link) { return InMask(roadMask, link); })) {
             answer = index;
             return;
