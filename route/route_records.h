@@ -146,7 +146,8 @@ struct RouteRecord {
     std::unique_ptr<std::uint8_t[]> reservedBlock; // never allocated by the engine; freed with the route
     std::int32_t usesHighway = 0;                  // 1 when a link of the route has road class 0
     // The way from where the vehicle stood at the search to the route's first point, where the search began
-    // the route ahead of it (map units, in travel order); empty when the route begins where it stood.
+    // the route away from it (ahead, or behind on a narrow street that leads to no road ahead; map units, in
+    // travel order); empty when the route begins where it stood.
     std::vector<MapPoint> approach;
 
     RouteRecord() = default;

@@ -142,7 +142,7 @@ struct SearchNetwork {
     // Meshes that the search area takes in besides its own: those of an expressway ahead of a start on it,
     // up to its next exit, for a retry of a search that ran out of road there.
     std::vector<std::uint32_t> meshesAhead;
-    // Where the search begins the route ahead of the vehicle, the way it is led there from where it stands
+    // Where the search begins the route away from the vehicle, the way it is led there from where it stands
     // (map units, in travel order): the way along which the retries moved the request's start (kept while
     // the network is released and built again), then the street from that start to the road its match
     // began on (each match anew). Both are empty when the route begins where the vehicle stands.
