@@ -85,9 +85,13 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
     const std::uint32_t token = Lock();
     std::vector<StreetState> states;
     std::int32_t answer = -1;
+    // Whether every street within reach was walked to its end: nothing lay beyond the limit or the states,
+    // and every table could be read.
+    bool whole = true;
 
     const auto push = [&](const StreetState& state) {
         if (state.distance > limit) {
+            whole = false;
             return;
         }
         const auto same = std::find_if(states.begin(), states.end(), [&](const StreetState& s) {
@@ -96,6 +100,8 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
         if (same == states.end()) {
             if (states.size() < kMaxStates) {
                 states.push_back(state);
+            } else {
+                whole = false;
             }
         } else if (!same->settled && state.distance < same->distance) {
             *same = state;
@@ -106,6 +112,7 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
         const StreetState state = states[static_cast<std::size_t>(index)];
         RoadMeshTables tables;
         if (!GetMeshTables(state.meshCode, level, token, false, &tables)) {
+            whole = false;
             return;
         }
         std::int32_t exits[kMaxExits];
@@ -115,6 +122,7 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
                                        exits, farNodes, nullptr, 0, 0, nullptr);
         for (int k = 0; k < count; ++k) {
             if (!GetRoadLink(tables.links, exits[k], &links[k])) {
+                whole = false;
                 return;
             }
         }
@@ -231,6 +239,21 @@ bool CRoadNetwork::FindRoadAhead(const MatchCandidate& from, std::int16_t street
             }
         } else {
             answer = -1;
+        }
+    }
+    if (answer < 0 && whole) {
+        // Streets that all end before they meet a road: the way of each link walked, so that a caller knows
+        // where a walk could find nothing either.
+        out->deadEnds.clear();
+        for (const StreetState& state : states) {
+            RoadMeshTables linkTables;
+            if (state.settled && state.arrivedLink >= 0 &&
+                GetMeshTables(state.meshCode, level, token, false, &linkTables)) {
+                std::vector<MapPoint> way;
+                AppendLinkWay(linkTables, state.meshCode, state.arrivedLink, state.node,
+                              state.previous < 0 ? &from : nullptr, &way);
+                out->deadEnds.push_back(std::move(way));
+            }
         }
     }
     Unlock(token);

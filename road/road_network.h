@@ -86,6 +86,9 @@ struct RoadAhead {
     std::int32_t links = 0; // street links walked beyond the road or street it started on
     std::vector<std::uint32_t> meshes;
     std::vector<MapPoint> way; // map units, in travel order
+    // When no such node lies ahead and every street walked ends before the limit: the way of each street link
+    // walked (the first from the place the walk started), in map units.
+    std::vector<std::vector<MapPoint>> deadEnds;
 };
 
 // A point inside a second-level mesh, in map units from its south-west corner.
@@ -284,7 +287,8 @@ public:
     // classes leaves in a direction it may be driven; at most `limit` along the streets. A place on a link
     // of the road classes first follows its road on through the nodes where that road is the only way to
     // leave (a plain node, a mesh edge), so that a road leading only into streets leads to where they meet
-    // another road. True with the node (and the meshes of the nodes the walk looked at, and its way).
+    // another road. True with the node (and the meshes of the nodes the walk looked at, and its way); false,
+    // with the streets' dead ends when they all end within the limit.
     bool FindRoadAhead(const MatchCandidate& from, std::int16_t streetMask, std::int16_t roadMask,
                        std::int32_t limit, RoadAhead* out);
 

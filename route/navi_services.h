@@ -64,7 +64,8 @@ public:
                                   double* outHeading, RoutePosition* outPosition, double* outDistance) = 0;
     // The distance of a point from the way the selected route's search led the vehicle from where it stood
     // to where the route begins ahead of it, on a segment within the distance and angle limits (heading
-    // -1.0: any); -1.0 when none lies within them or the route begins where the vehicle stood.
+    // -1.0: any), or from the dead-end streets ahead of a vehicle led back along its street; -1.0 when none
+    // lies within them or the route begins where the vehicle stood.
     virtual double ProjectOnApproach(const MapPoint* point, double heading, double maxDistance,
                                      double maxAngle) = 0;
     // Moves a position forward, stopping on the first route node passed whose absolute turn value exceeds

@@ -310,8 +310,8 @@ public:
                           double* outBearing, RoutePosition* outPosition, double* outDistance) const;
     // The distance of a position from the selected route's approach (the way from where the vehicle stood
     // at the search to where the route begins ahead of it): from its nearest segment within the distance
-    // whose bearing lies within the angle of the heading (-1.0 none: any bearing). -1.0 when none does, the
-    // route has no approach or there is no route.
+    // whose bearing lies within the angle of the heading (-1.0 none: any bearing), or from the route's dead
+    // ends in any direction. -1.0 when none does, the route has neither or there is no route.
     double ProjectOnApproach(const MapPoint* pos, double heading, double maxDistance, double maxAngle) const;
 
     // ---- Regulations ahead (regulations_ahead.cpp)

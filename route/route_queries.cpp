@@ -462,19 +462,25 @@ double CRouteEngine::ProjectOnApproach(const MapPoint* pos, double heading, doub
     if (SelectedRecord() == nullptr || m_pCommon == nullptr) {
         return -1.0;
     }
-    const std::vector<MapPoint>& way = SelectedRecord()->approach;
     double best = -1.0;
-    for (std::size_t k = 0; k + 1 < way.size(); ++k) {
-        MapPoint foot{};
-        double d = 0.0;
-        m_pCommon->GetNearestPointOnSegment(pos, &way[k], &way[k + 1], &foot, &d);
-        if (d > maxDistance || (best >= 0.0 && d >= best)) {
-            continue;
+    const auto project = [&](const std::vector<MapPoint>& way, double wayHeading) {
+        for (std::size_t k = 0; k + 1 < way.size(); ++k) {
+            MapPoint foot{};
+            double d = 0.0;
+            m_pCommon->GetNearestPointOnSegment(pos, &way[k], &way[k + 1], &foot, &d);
+            if (d > maxDistance || (best >= 0.0 && d >= best)) {
+                continue;
+            }
+            const double bearing = m_pCommon->GetBearing(&way[k], &way[k + 1]);
+            if (wayHeading < 0.0 || std::abs(m_pCommon->GetAngleDiff(bearing, wayHeading)) <= maxAngle) {
+                best = d;
+            }
         }
-        const double bearing = m_pCommon->GetBearing(&way[k], &way[k + 1]);
-        if (heading < 0.0 || std::abs(m_pCommon->GetAngleDiff(bearing, heading)) <= maxAngle) {
-            best = d;
-        }
+    };
+    project(SelectedRecord()->approach, heading);
+    // On the dead ends the vehicle may drive either way: it turns round where they end.
+    for (const std::vector<MapPoint>& street : SelectedRecord()->deadEnds) {
+        project(street, -1.0);
     }
     return best;
 }

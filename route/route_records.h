@@ -149,6 +149,9 @@ struct RouteRecord {
     // the route away from it (ahead, or behind on a narrow street that leads to no road ahead; map units, in
     // travel order); empty when the route begins where it stood.
     std::vector<MapPoint> approach;
+    // Where the route begins behind the vehicle because the narrow streets ahead of it all end before they
+    // meet a road: each of their links' way; a search from anywhere on them gives the route again.
+    std::vector<std::vector<MapPoint>> deadEnds;
 
     RouteRecord() = default;
     RouteRecord(RouteRecord&&) noexcept = default;
@@ -171,11 +174,13 @@ struct RouteRecord {
     RouteNode* NodeOf(std::int32_t pointIndex) {
         return const_cast<RouteNode*>(static_cast<const RouteRecord*>(this)->NodeOf(pointIndex));
     }
-    // Frees the points, nodes, approach and reserved block; the endpoints, move type and condition stay.
+    // Frees the points, nodes, approach, dead ends and reserved block; the endpoints, move type and condition
+    // stay.
     void FreeArrays() {
         points = {};
         nodes = {};
         approach = {};
+        deadEnds = {};
         reservedBlock.reset();
     }
 };

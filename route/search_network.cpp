@@ -93,6 +93,7 @@ void CRouteEngine::ResetSearchNetwork(SearchNetwork* network) {
     network->meshesAhead.clear();
     network->movedWay.clear();
     network->matchedWay.clear();
+    network->deadEnds.clear();
     network->spareLinks = SEARCH_NETWORK_SPARE_LINKS;
     network->spareNodes = SEARCH_NETWORK_SPARE_NODES;
 }

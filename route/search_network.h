@@ -148,6 +148,9 @@ struct SearchNetwork {
     // began on (each match anew). Both are empty when the route begins where the vehicle stands.
     std::vector<MapPoint> movedWay;
     std::vector<MapPoint> matchedWay;
+    // The narrow streets ahead of a vehicle whose match led it back along its street because they all end
+    // before they meet a road: each link's way (each match anew).
+    std::vector<std::vector<MapPoint>> deadEnds;
 
     // ---- Records by network index, spare room included. Get answers false (nothing written) and Put
     // changes nothing and answers false for an index outside the array.

@@ -209,6 +209,7 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
                 return r;
             }
             slot.approach = network.WayToStart();
+            slot.deadEnds = network.deadEnds;
             if (first == -1) {
                 first = i;
             }
@@ -319,6 +320,7 @@ std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* positi
         }
         if (r == 0) {
             route.approach = network.WayToStart();
+            route.deadEnds = network.deadEnds;
             route.start = network.start;
             route.goal = keptGoal;
             route.moveType = moveType;

@@ -58,6 +58,7 @@ bool FindStartCandidate(CRoadNetwork& road, const RouteEndpoint& start, std::int
 std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                              std::int32_t radius, double maxAngle, SearchNetwork* network) {
     network->matchedWay.clear();
+    network->deadEnds.clear();
     const std::int32_t result = MatchStart(start, startMask, heading, radius, maxAngle, network);
     // Matched within reach along the heading: the vehicle is on that road. Nothing else is looked up, so
     // the usual start costs no more than the match itself.
@@ -92,11 +93,15 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
         WithoutClasses(startMask, kHighwayClass) != 0 ? WithoutClasses(startMask, kHighwayClass) : startMask;
     MatchCandidate behind = street;
     std::swap(behind.entryNode, behind.exitNode);
-    RoadAhead at;
-    if ((road.FindRoadAhead(street, streets, roads, kStreetLimit, &at) ||
-         road.FindRoadAhead(behind, streets, roads, kStreetLimit, &at)) &&
+    RoadAhead ahead;
+    RoadAhead back;
+    const bool leadsAhead = road.FindRoadAhead(street, streets, roads, kStreetLimit, &ahead);
+    RoadAhead& at = leadsAhead ? ahead : back;
+    if ((leadsAhead || road.FindRoadAhead(behind, streets, roads, kStreetLimit, &back)) &&
         MatchStart(&at.point, roads, -1.0, kAtNodeRadius, 360.0, network) == 0) {
         network->matchedWay = std::move(at.way);
+        // Led back from streets that end ahead: a search from anywhere on them leads back the same way.
+        network->deadEnds = std::move(ahead.deadEnds);
         return 0;
     }
     if (MatchStart(start, roads, -1.0, radius, 360.0, network) == 0) {

@@ -1,6 +1,7 @@
 // Where a street leads: along the links of the street classes, in the directions they may be driven and
 // across mesh edges, to the nearest node that a road of the other classes leaves in a direction it may be
-// driven, within a limit; from a road, along that road while it is the only way on.
+// driven, within a limit; from a road, along that road while it is the only way on; and where none is, the
+// streets walked when they all end within the limit.
 #include "tests/road/road_test_support.h"
 
 #include <string>
@@ -36,7 +37,8 @@ TEST(RoadAheadTest, AlongTheStreetsToTheNearestRoadThatLeadsAway) {
         const char* found; // empty: none
         std::int32_t distance;
         const char* streetAB = "AB class=8";
-        bool behind = false; // from the car back the way it came
+        bool behind = false;      // from the car back the way it came
+        std::size_t deadEnds = 0; // links given as dead ends when none is found
     } cases[] = {
         {"to the road at C, across the mesh edge", "CS class=6", kRoads, "A", 90.0, 2000, "C", 1100},
         {"a road that only leads into C is passed by", "SC class=6 oneway", kRoads, "A", 90.0, 2000, "D",
@@ -45,7 +47,7 @@ TEST(RoadAheadTest, AlongTheStreetsToTheNearestRoadThatLeadsAway) {
         {"not beyond the limit", "CS class=6", kRoads, "A", 90.0, 1000, "", 0},
         {"back west to the road at A", "CS class=6", kRoads, "B", 270.0, 2000, "A", 500},
         {"west over the mesh edge to A", "SC class=6 oneway", kRoads, "D", 270.0, 2000, "A", 1700},
-        {"south into a dead end", "CS class=6", kRoads, "B", 180.0, 2000, "", 0},
+        {"south into a dead end", "CS class=6", kRoads, "B", 180.0, 2000, "", 0, "AB class=8", false, 1},
         // 100 of the 600 map units of its shape lie behind the car: a sixth of the 300 metres it measures.
         {"along a street shorter in metres than its shape", "CS class=6", kRoads, "A", 90.0, 2000, "C", 850,
          "AB class=8 length=300"},
@@ -77,6 +79,8 @@ TEST(RoadAheadTest, AlongTheStreetsToTheNearestRoadThatLeadsAway) {
         RoadAhead ahead;
         const bool found = network->FindRoadAhead(street, kStreets, c.roads, c.limit, &ahead);
         EXPECT_EQ(found, std::string(c.found) != "");
+        // Only streets walked to their ends are dead ends, not those the limit cut.
+        EXPECT_EQ(ahead.deadEnds.size(), c.deadEnds);
         if (found && std::string(c.found) != "") {
             const MapPoint expected = sketch.Point(c.found);
             EXPECT_EQ(ahead.point.x, expected.x);

@@ -363,11 +363,24 @@ const CRoadSketch& MainLineEnd() {
     return sketch;
 }
 
-// A route that the search begins ahead of the car: at E, where the narrow street that the one-way street N-M
-// runs into meets a road; at W, where the main line ends and the car turns round. Guided from where it
-// drives, a few seconds down its way (its heading known), the car is on its way to that route: it is never
-// searched for again, and arrives.
-TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAheadIsNotRerouted) {
+// A road R-A and a narrow street A-D east from it, past b, that ends at D, which car searches do not take.
+const CRoadSketch& DeadEndStreet() {
+    static const CRoadSketch sketch(R"(
+        R-----A---b---------------D
+    )",
+                                    R"(
+        RA  class=4
+        AbD class=8
+    )");
+    return sketch;
+}
+
+// A route that the search begins away from the car: at E, where the narrow street that the one-way street
+// N-M runs into meets a road; at W, where the main line ends and the car turns round; at A behind the car,
+// where the narrow street it drives into meets a road, as the street ends at D. Guided from where it
+// drives, a few seconds down its way (its heading known), the car is on its way to that route, or on streets
+// from which a search could only lead it back: it is never searched for again, and arrives.
+TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAwayFromItIsNotRerouted) {
     constexpr std::size_t kFixesBefore = 6;
     const struct {
         const char* legend;
@@ -377,6 +390,7 @@ TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAheadIsNotRerouted) {
     } cases[] = {
         {"down a one-way street into a narrow street", OneWayIntoStreet(), "NMEG", "E"},
         {"along the main line to its end", MainLineEnd(), "IWIXP", "W"},
+        {"into a narrow street to its end and back", DeadEndStreet(), "bDAR", "A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
