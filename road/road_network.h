@@ -18,6 +18,7 @@
 #include "platform/base/sync.h"
 #include "road/map_matching.h"
 #include "road/match_candidate.h"
+#include "road/road_district.h"
 #include "road/road_format.h"
 #include "road/road_records.h"
 
@@ -73,22 +74,6 @@ struct RoadMeshTables {
     CRoadTable turnAngles; // only when asked for
     CRoadTable nodeInfos;
     CRoadTable shapes;
-};
-
-// The node that a street leads to (CRoadNetwork::FindRoadAhead): its mesh, its index there, its position and
-// how far the streets run to it, in the unit of the links' stored lengths; every mesh the walk went through
-// to find it; and the way there, the shapes of the links walked from the place the walk started.
-struct RoadAhead {
-    std::uint32_t meshCode = 0;
-    std::int32_t node = -1;
-    MapPoint point{};
-    std::int32_t distance = 0;
-    std::int32_t links = 0; // street links walked beyond the road or street it started on
-    std::vector<std::uint32_t> meshes;
-    std::vector<MapPoint> way; // map units, in travel order
-    // When no such node lies ahead and every street walked ends before the limit: the way of each street link
-    // walked (the first from the place the walk started), in map units.
-    std::vector<std::vector<MapPoint>> deadEnds;
 };
 
 // A point inside a second-level mesh, in map units from its south-west corner.
@@ -280,17 +265,14 @@ public:
     static std::int32_t FindMatchNode(const MatchNode* nodes, int count, std::int32_t meshCode,
                                       std::int32_t linkIndex, std::int32_t entryNode, std::int32_t exitNode);
 
-    // ---- Where a street leads (road/road_ahead.cpp), under the layer lock for the whole walk
-    // From a place on a link travelled towards one of its ends (a candidate's link, offset from its from
-    // node and exit node, as a match with a heading gives them), along links of the street classes in the
-    // directions they may be driven, to the nearest node (by the streets' length) that a link of the road
-    // classes leaves in a direction it may be driven; at most `limit` along the streets. A place on a link
-    // of the road classes first follows its road on through the nodes where that road is the only way to
-    // leave (a plain node, a mesh edge), so that a road leading only into streets leads to where they meet
-    // another road. True with the node (and the meshes of the nodes the walk looked at, and its way); false,
-    // with the streets' dead ends when they all end within the limit.
-    bool FindRoadAhead(const MatchCandidate& from, std::int16_t streetMask, std::int16_t roadMask,
-                       std::int32_t limit, RoadAhead* out);
+    // ---- The roads round a vehicle (road/district_walk.cpp), under the layer lock for the whole walk
+    // From a vehicle's place on a link, over the links of the rules' walked classes it may drive (turning
+    // round where a street ends, backing out of a one-way street that ends), nearest first by the length
+    // driven, to every node that a road of the exit classes leaves in a direction it may be driven (a way
+    // out), as far as the rules' limit along links that no search reached; the first way out only when the
+    // rules say so. What it saw goes into the district: its nodes and links, its drives and ways out, the
+    // meshes it read. True when it found a way out.
+    bool WalkDistrict(const DistrictOrigin& origin, const DistrictRules& rules, RoadDistrict* out);
 
     // ---- Following a road (road/road_following.cpp)
     // Moves a matched place (matched with a heading) forward along the road by a distance: through nodes
@@ -348,10 +330,6 @@ private:
     // of the record do not lie in the table (6 node info, 7 shapes, 8 sections) and in the file.
     bool PlaceRecord(std::int32_t directoryIndex, int tableIndex, std::int32_t offset, std::uint32_t headSize,
                      RecordPlace* place) const;
-    // Appends the shape of a link of a mesh travelled towards one of its nodes to a way, in map units; from
-    // a place on the link when one is given (its foot point, then the shape beyond its segment).
-    void AppendLinkWay(const RoadMeshTables& tables, std::uint32_t meshCode, std::int32_t linkIndex,
-                       std::int32_t towardsNode, const MatchCandidate* from, std::vector<MapPoint>* way);
     // The nearest-link search behind both forms; false when nothing qualifies.
     bool SearchNearestLink(MapPoint position, double heading, double headingWeight, std::int32_t radius,
                            double maxAngle, std::int16_t classMask, MatchCandidate* best);

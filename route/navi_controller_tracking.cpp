@@ -261,10 +261,11 @@ std::int32_t CNaviController::FollowAfterSearch(const GpsFix* fix) {
     if (m_nAutoReroute != 1) {
         return 1;
     }
-    // Not on the route yet. On the way that the search led it to a route it began ahead (along its street
-    // to a road, along a road into streets, along a main line to its end), the vehicle is on its way there;
-    // the nearest it comes to the route's start on it counts when it leaves that way. On the streets that end
-    // ahead of a vehicle led back along its street, a search could only give the same route.
+    // Not on the route yet. On the way that the search led it to a route it began away from it (out of the
+    // roads round it, along a main line to its end), the vehicle is on its way there; the nearest it comes
+    // to the route's start on it counts when it leaves that way. On the roads round it from which a search
+    // would lead it out the same way (round a one-way ring, into an alley and out again, down a street that
+    // ends and back), a search could only give the same route.
     if (m_pEngine->ProjectOnApproach(&at, travel, tolerance, angleLimit) >= 0.0) {
         NoteDistanceToRouteStart();
         return 1;

@@ -63,9 +63,10 @@ public:
                                   std::int32_t last, double maxDistance, double maxAngle, MapPoint* outPoint,
                                   double* outHeading, RoutePosition* outPosition, double* outDistance) = 0;
     // The distance of a point from the way the selected route's search led the vehicle from where it stood
-    // to where the route begins ahead of it, on a segment within the distance and angle limits (heading
-    // -1.0: any), or from the dead-end streets ahead of a vehicle led back along its street; -1.0 when none
-    // lies within them or the route begins where the vehicle stood.
+    // to where the route begins away from it, or from the stretches of the roads round it from which a search
+    // would lead it out the same way, on a segment within the distance and angle limits (heading -1.0, or a
+    // stretch that leads there either way: any); -1.0 when none lies within them or the route begins where
+    // the vehicle stood.
     virtual double ProjectOnApproach(const MapPoint* point, double heading, double maxDistance,
                                      double maxAngle) = 0;
     // Moves a position forward, stopping on the first route node passed whose absolute turn value exceeds

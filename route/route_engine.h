@@ -309,9 +309,10 @@ public:
                           std::int32_t last, double maxDistance, double maxAngle, MapPoint* outPoint,
                           double* outBearing, RoutePosition* outPosition, double* outDistance) const;
     // The distance of a position from the selected route's approach (the way from where the vehicle stood
-    // at the search to where the route begins ahead of it): from its nearest segment within the distance
-    // whose bearing lies within the angle of the heading (-1.0 none: any bearing), or from the route's dead
-    // ends in any direction. -1.0 when none does, the route has neither or there is no route.
+    // at the search to where the route begins away from it) and from its district: from their nearest
+    // segment within the distance whose bearing lies within the angle of the heading (-1.0 none: any
+    // bearing; a stretch of the district that may be driven either way: any bearing). -1.0 when none does,
+    // the route has neither or there is no route.
     double ProjectOnApproach(const MapPoint* pos, double heading, double maxDistance, double maxAngle) const;
 
     // ---- Regulations ahead (regulations_ahead.cpp)
@@ -594,13 +595,12 @@ public:
     // ---- Where a vehicle starts (start_placement.cpp)
     // Matches the start of a vehicle as MatchStart does. When it finds nothing along the heading within 50
     // map units and the vehicle drives along a street of a class that the move type's searches do not take
-    // (no road they take lies within 50 units along its heading, but such a street does), the start is the
-    // node where the street first meets another road of the mask (highways left out, which a street does
-    // not join): ahead along the street when it leads to one within 2000 m, else behind; else the nearest
-    // such road, without heading. A heading that no road of the mask within 50 units allows (a car that
-    // turned where it stood on a one-way street, or drives against it) is dropped: the start is matched
-    // without it. The way along the street to a node ahead or behind goes into the network's matched way
-    // (emptied by every match). 0 or ROUTE_ERR_NO_ROAD_AT_START.
+    // (no road they take lies within 50 units along its heading, but such a street does), the vehicle cannot
+    // start where it is: its place on the street goes into the network's street place (emptied by every
+    // match) and the answer is ROUTE_ERR_STUCK_AT_START, for the retries to lead it out of the streets. A
+    // heading that no road of the mask within 50 units allows (a car that turned where it stood on a one-way
+    // street, or drives against it) is dropped: the start is matched without it. Else 0 or
+    // ROUTE_ERR_NO_ROAD_AT_START.
     std::int32_t MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                    std::int32_t radius, double maxAngle, SearchNetwork* network);
     // After a search from a start on the expressway (a link of road class 0: main line, ramp or rest area)
@@ -617,19 +617,33 @@ public:
     // Whether a network node lies on the edge of its mesh towards a mesh of the road data that the network
     // does not hold.
     bool IsAtAreaEdge(std::int32_t node, SearchNetwork* network);
-    // After a search from a start on a one-way road (not the expressway) ran out of road: when the road
-    // (over as many links as it has while no other way leaves it) leads on only over streets that the move
-    // type's searches do not take, the node within 2000 m where those streets first meet a road they take
-    // (highways left out), and the way there from the start. False otherwise.
-    bool FindRoadPastStreets(double maxAngle, SearchNetwork* network, MapPoint* point,
-                             std::vector<MapPoint>* way);
-    // The retries of a search (run again by search()) that ended with ROUTE_ERR_STUCK_AT_START from a
-    // start with a direction of travel: with the expressway ahead added to the area, then from the end of
-    // the main line (turned round there, on the highway), then from the road past the streets ahead. The
-    // start point, road type and heading follow the moves. The last result.
+    // The retries of a search (run again by search()) whose start could lead nowhere: after
+    // ROUTE_ERR_STUCK_AT_START from a start with a direction of travel, with the expressway ahead added to
+    // the area, then from the end of the main line (turned round there, on the highway); then, after that
+    // or after ROUTE_ERR_NOT_REACHED, from the ways out of the roads round the vehicle (RetryFromWaysOut).
+    // The start point, road type and heading follow the moves. The last result.
     std::int32_t RetryStuckStart(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                  std::int32_t* startRoadType, double* heading,
                                  const std::function<std::int32_t()>& search);
+    // When the vehicle is on a street that its searches do not take, or a search from its start reached only
+    // the links round it (at most 512, without the goal): walks from its place over every link a car may
+    // drive but the expressway, the links that search reached counted free, up to 2000 m, to the ways out
+    // (nodes where a road that searches take, and that none of them reached, leaves), and starts a search
+    // from each in the walk's order, nearest first, until one gives a route; a search that fails there adds
+    // what it reached, when that is as few links, to the links walked freely, and the walk is made again. The
+    // route begins at the way out, led there along the walk's way from the vehicle; the stretches from which
+    // the walk leads out by it go into the network's district. A vehicle on a street that leads out nowhere
+    // starts on the nearest road but the expressway, without heading. The result, or the one it was given
+    // when no walk is made.
+    std::int32_t RetryFromWaysOut(std::int32_t result, SearchNetwork* network, MapPoint* start,
+                                  std::int32_t* startRoadType, double* heading,
+                                  const std::function<std::int32_t()>& search);
+    // Where the walk out of the roads round the vehicle begins: its place on the street it was matched to, or
+    // on its start link (not the expressway) the way it goes, either way without one. False when neither is.
+    bool FindDistrictOrigin(const SearchNetwork& network, DistrictOrigin* origin);
+    // Adds the real links that the last search labelled (and the start's link) to the links; false, adding
+    // nothing, when they are more than the roads round a vehicle hold.
+    bool AddReachedLinks(const SearchNetwork& network, std::vector<RoadLinkKey>* links);
     // Moves the request's start (and its heading) to a point for a retry, with the network released to be
     // built again around it; the way to the point is added to the way the vehicle is led to its start.
     void MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,

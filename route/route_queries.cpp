@@ -478,9 +478,10 @@ double CRouteEngine::ProjectOnApproach(const MapPoint* pos, double heading, doub
         }
     };
     project(SelectedRecord()->approach, heading);
-    // On the dead ends the vehicle may drive either way: it turns round where they end.
-    for (const std::vector<MapPoint>& street : SelectedRecord()->deadEnds) {
-        project(street, -1.0);
+    // A stretch that leads out by the route's start either way (a street that ends, where the vehicle turns
+    // round) takes any bearing.
+    for (const DistrictWay& way : SelectedRecord()->district) {
+        project(way.points, way.eitherWay ? -1.0 : heading);
     }
     return best;
 }

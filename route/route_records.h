@@ -12,6 +12,7 @@
 
 #include "common/map_point.h"
 #include "platform/base/cstring.h"
+#include "road/road_district.h"     // DistrictWay
 #include "road/route_node_points.h" // RoutePosition, shared with the road attribute layers
 
 #include <cstdint>
@@ -146,12 +147,12 @@ struct RouteRecord {
     std::unique_ptr<std::uint8_t[]> reservedBlock; // never allocated by the engine; freed with the route
     std::int32_t usesHighway = 0;                  // 1 when a link of the route has road class 0
     // The way from where the vehicle stood at the search to the route's first point, where the search began
-    // the route away from it (ahead, or behind on a narrow street that leads to no road ahead; map units, in
-    // travel order); empty when the route begins where it stood.
+    // the route away from it (map units, in travel order); empty when the route begins where it stood.
     std::vector<MapPoint> approach;
-    // Where the route begins behind the vehicle because the narrow streets ahead of it all end before they
-    // meet a road: each of their links' way; a search from anywhere on them gives the route again.
-    std::vector<std::vector<MapPoint>> deadEnds;
+    // Where the route begins at a way out of the roads round the vehicle, which its searches could not
+    // start on: the stretches of those roads from which a search, in the direction driven, leads out by
+    // the same way out and so gives this route again.
+    std::vector<DistrictWay> district;
 
     RouteRecord() = default;
     RouteRecord(RouteRecord&&) noexcept = default;
@@ -174,13 +175,13 @@ struct RouteRecord {
     RouteNode* NodeOf(std::int32_t pointIndex) {
         return const_cast<RouteNode*>(static_cast<const RouteRecord*>(this)->NodeOf(pointIndex));
     }
-    // Frees the points, nodes, approach, dead ends and reserved block; the endpoints, move type and condition
+    // Frees the points, nodes, approach, district and reserved block; the endpoints, move type and condition
     // stay.
     void FreeArrays() {
         points = {};
         nodes = {};
         approach = {};
-        deadEnds = {};
+        district = {};
         reservedBlock.reset();
     }
 };

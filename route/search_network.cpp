@@ -91,9 +91,9 @@ void CRouteEngine::ResetSearchNetwork(SearchNetwork* network) {
     network->currentCondition = 0;
     network->areaModeUsed = -1;
     network->meshesAhead.clear();
-    network->movedWay.clear();
-    network->matchedWay.clear();
-    network->deadEnds.clear();
+    network->wayToStart.clear();
+    network->district.clear();
+    network->streetPlace.reset();
     network->spareLinks = SEARCH_NETWORK_SPARE_LINKS;
     network->spareNodes = SEARCH_NETWORK_SPARE_NODES;
 }

@@ -16,11 +16,13 @@
 // and written through the record functions below, never as C++ objects.
 #pragma once
 
+#include "road/match_candidate.h"
 #include "road/road_records.h"
 #include "route/route_records.h"
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 class CRoadNetwork;
@@ -143,14 +145,15 @@ struct SearchNetwork {
     // up to its next exit, for a retry of a search that ran out of road there.
     std::vector<std::uint32_t> meshesAhead;
     // Where the search begins the route away from the vehicle, the way it is led there from where it stands
-    // (map units, in travel order): the way along which the retries moved the request's start (kept while
-    // the network is released and built again), then the street from that start to the road its match
-    // began on (each match anew). Both are empty when the route begins where the vehicle stands.
-    std::vector<MapPoint> movedWay;
-    std::vector<MapPoint> matchedWay;
-    // The narrow streets ahead of a vehicle whose match led it back along its street because they all end
-    // before they meet a road: each link's way (each match anew).
-    std::vector<std::vector<MapPoint>> deadEnds;
+    // (map units, in travel order), along which the retries moved the request's start (kept while the
+    // network is released and built again); empty when the route begins where the vehicle stands.
+    std::vector<MapPoint> wayToStart;
+    // Where the route begins at a way out of the roads round the vehicle: the stretches of them from which
+    // a search leads out by the same way out.
+    std::vector<DistrictWay> district;
+    // The vehicle's place on a street that its searches do not take, where the last match found it (each
+    // match anew): the walk out of the streets begins there.
+    std::optional<MatchCandidate> streetPlace;
 
     // ---- Records by network index, spare room included. Get answers false (nothing written) and Put
     // changes nothing and answers false for an index outside the array.
@@ -169,13 +172,6 @@ struct SearchNetwork {
     bool PutNode(std::int32_t node, const RoadNode& record);
     bool PutLink(std::int32_t link, const RoadLink& record);
     bool PutLinkExt(std::int32_t link, const RoadLinkExt& record);
-
-    // The whole way from the vehicle to where the route begins: the moved way, then the matched way.
-    std::vector<MapPoint> WayToStart() const {
-        std::vector<MapPoint> way = movedWay;
-        way.insert(way.end(), matchedWay.begin(), matchedWay.end());
-        return way;
-    }
 
     // The condition of the search under way, or null when the index is outside the conditions.
     const SearchCondition* CurrentCondition() const {

@@ -208,8 +208,8 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
                 ReleaseSearchNetwork(&network);
                 return r;
             }
-            slot.approach = network.WayToStart();
-            slot.deadEnds = network.deadEnds;
+            slot.approach = network.wayToStart;
+            slot.district = network.district;
             if (first == -1) {
                 first = i;
             }
@@ -233,10 +233,9 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
 std::int32_t CRouteEngine::RetryStuckStart(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                            std::int32_t* startRoadType, double* heading,
                                            const std::function<std::int32_t()>& search) {
-    // A vehicle that goes one way (its heading, or a one-way link, says which) and that the search finds no
-    // way on from: on the expressway it is led on to the next exit; where the main line ends before one, it
-    // is started at that end, turned round; where its road leads on only over streets that searches do not
-    // take, it is started where those streets meet a road.
+    // A vehicle on the expressway that goes one way (its heading, or a one-way link, says which) and that the
+    // search finds no way on from is led on to the next exit; where the main line ends before one, it is
+    // started at that end, turned round. Anywhere else it starts where the roads round it lead out.
     if (result == ROUTE_ERR_STUCK_AT_START && AddExpresswayAhead(m_MatchMaxAngle, network)) {
         result = search();
     }
@@ -248,19 +247,16 @@ std::int32_t CRouteEngine::RetryStuckStart(std::int32_t result, SearchNetwork* n
         MoveStart(moved, back, way, network, start, heading);
         result = search();
     }
-    if (result == ROUTE_ERR_STUCK_AT_START && FindRoadPastStreets(m_MatchMaxAngle, network, &moved, &way)) {
-        MoveStart(moved, -1.0, way, network, start, heading);
-        result = search();
+    if (result == ROUTE_ERR_STUCK_AT_START || result == ROUTE_ERR_NOT_REACHED) {
+        result = RetryFromWaysOut(result, network, start, startRoadType, heading, search);
     }
     return result;
 }
 
 void CRouteEngine::MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,
                              SearchNetwork* network, MapPoint* start, double* heading) {
-    // The vehicle is led from where it stands to the start it had, then along the way to the new one.
-    network->movedWay.insert(network->movedWay.end(), network->matchedWay.begin(), network->matchedWay.end());
-    network->movedWay.insert(network->movedWay.end(), way.begin(), way.end());
-    network->matchedWay.clear();
+    // The vehicle is led from where it stands along the way to the new start.
+    network->wayToStart.insert(network->wayToStart.end(), way.begin(), way.end());
     // The network is built again around the new start.
     FreeQueueBuckets(network->queue);
     ReleaseSearchNetwork(network);
@@ -319,8 +315,8 @@ std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* positi
             r = JoinRoutes(&route, m_SelectedRoute);
         }
         if (r == 0) {
-            route.approach = network.WayToStart();
-            route.deadEnds = network.deadEnds;
+            route.approach = network.wayToStart;
+            route.district = network.district;
             route.start = network.start;
             route.goal = keptGoal;
             route.moveType = moveType;

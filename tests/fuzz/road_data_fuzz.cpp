@@ -1,8 +1,8 @@
 // The road data file: the directory read when the road network is built, then every table of each mesh
 // read into the cache at two levels and walked record by record, the direct table reads of the route search,
-// the single-record readers at the offsets the records give, the density queries, the nearest link and where
-// a street leads from it; then a route searched across the first meshes, by car and on foot, as the program
-// searches on the file.
+// the single-record readers at the offsets the records give, the density queries, the nearest link and the
+// roads round it walked from there (the way to each way out, the stretches that lead out by it); then a route
+// searched across the first meshes, by car and on foot, as the program searches on the file.
 #include "common/navi_common.h"
 #include "platform/base/exceptions.h"
 #include "road/road_network.h"
@@ -128,6 +128,23 @@ void SearchAcross(CRoadNetwork& network) {
     }
 }
 
+// Walks the roads round a place, going its way and either way, and reads what the walk saw back.
+void WalkRoundsOf(CRoadNetwork& network, const MatchCandidate& place) {
+    DistrictRules rules;
+    rules.walkClasses = static_cast<std::int16_t>(0x7FFE);
+    rules.exitClasses = static_cast<std::int16_t>(0x007E & ~(1 << 6));
+    rules.limit = 5000;
+    rules.reached = {{static_cast<std::uint32_t>(place.meshCode), place.linkIndex}};
+    for (const bool eitherWay : {false, true}) {
+        RoadDistrict district;
+        network.WalkDistrict(DistrictOrigin{place, eitherWay}, rules, &district);
+        for (const DistrictWayOut& wayOut : district.waysOut) {
+            district.WayTo(wayOut);
+            district.WaysLeadingOutBy(wayOut.node);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> FuzzSeeds() {
@@ -201,6 +218,7 @@ void FuzzOne(std::string_view bytes) {
         double bearing = 0.0;
         network->AdvanceOnRoad(c, 20000, 127, &ahead, &bearing);
         network->GetDistanceOnLink(code, c.entryNode, c.exitNode, &corner, 127);
+        WalkRoundsOf(*network, c);
     }
     SearchAcross(*network);
 }

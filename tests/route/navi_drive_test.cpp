@@ -363,23 +363,83 @@ const CRoadSketch& MainLineEnd() {
     return sketch;
 }
 
-// A road R-A and a narrow street A-D east from it, past b, that ends at D, which car searches do not take.
+// A road R-A-S and a narrow street A-D east from it, past c (100 units from A), b (400) and e (600), that
+// ends at D, which car searches do not take.
 const CRoadSketch& DeadEndStreet() {
     static const CRoadSketch sketch(R"(
-        R-----A---b---------------D
+        R-----Ac--b-e-------------D
+              |
+              S
     )",
                                     R"(
-        RA  class=4
-        AbD class=8
+        RA    class=4
+        AS    class=4
+        AcbeD class=8
+    )");
+    return sketch;
+}
+
+// A one-way street N-K-M south (class 6) that leads on only over the one-way narrow street M-E to the road
+// E-G, with a narrow alley from K east to X, where it ends.
+const CRoadSketch& OneWayStreetWithAlley() {
+    static const CRoadSketch sketch(R"(
+        N
+        |
+        K-------X
+        |
+        |
+        M-------E
+                |
+                G
+    )",
+                                    R"(
+        NKM class=6 oneway
+        KX  class=8
+        ME  class=8 oneway
+        EG  class=4
+    )");
+    return sketch;
+}
+
+// A one-way narrow street L-P south that ends at P (1300 units); the one-way street L-H (class 6) north from
+// L leads on only over the narrow street H-D to the road D-C.
+const CRoadSketch& OneWayStreetThatEnds() {
+    static const CRoadSketch sketch(R"(
+        D-------C
+        |
+        H
+        |
+        L
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        P
+    )",
+                                    R"(
+        LP class=8 oneway
+        LH class=6 oneway
+        HD class=8
+        DC class=4
     )");
     return sketch;
 }
 
 // A route that the search begins away from the car: at E, where the narrow street that the one-way street
 // N-M runs into meets a road; at W, where the main line ends and the car turns round; at A behind the car,
-// where the narrow street it drives into meets a road, as the street ends at D. Guided from where it
-// drives, a few seconds down its way (its heading known), the car is on its way to that route, or on streets
-// from which a search could only lead it back: it is never searched for again, and arrives.
+// where the narrow street it drives into meets a road, as the street ends at D; at E past an alley the car
+// drives into and out of again; at D, past the end of the one-way street the car drives down and backs out
+// of, and the streets beyond. Guided from where it drives, a few seconds down its way (its heading known),
+// the car is on its way to that route, or on streets from which a search could only lead it the same way
+// out: it is never searched for again, always has its route, and arrives.
 TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAwayFromItIsNotRerouted) {
     constexpr std::size_t kFixesBefore = 6;
     const struct {
@@ -390,7 +450,10 @@ TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAwayFromItIsNotRerouted) {
     } cases[] = {
         {"down a one-way street into a narrow street", OneWayIntoStreet(), "NMEG", "E"},
         {"along the main line to its end", MainLineEnd(), "IWIXP", "W"},
-        {"into a narrow street to its end and back", DeadEndStreet(), "bDAR", "A"},
+        {"into a narrow street to its end, back, on again and out", DeadEndStreet(), "bDceAR", "A"},
+        {"into an alley of the one-way street and out again", OneWayStreetWithAlley(), "NKXKMEG", "E"},
+        {"down a one-way street to its end, back, and the streets beyond", OneWayStreetThatEnds(), "LPLHDC",
+         "D"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
@@ -409,13 +472,21 @@ TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAwayFromItIsNotRerouted) {
         ASSERT_EQ(world.RoutePoint(0).x, world.At(c.routeStart).x);
         ASSERT_EQ(world.RoutePoint(0).y, world.At(c.routeStart).y);
         MapPoint rerouted{MAP_POINT_MISSING_X, 0};
+        int withoutRoute = 0;
         world.Play(track, kFixesBefore, SIZE_MAX, [&](const TrackFix& f) {
             if (navi.Count("reroute") > 0 && rerouted.x == MAP_POINT_MISSING_X) {
                 rerouted = f.truth;
             }
+            // A re-route that found a route hands it over, as its message would.
+            if (navi.GetState() == NAVI_STATE_REROUTING) {
+                std::int32_t handled = 0;
+                navi.HandleMessage(ROUTE_COMPLETE_MSG, 0, ROUTE_COMPLETE_TAG, &handled);
+            }
+            withoutRoute += world.RoutePoints() == 0 ? 1 : 0;
         });
         EXPECT_EQ(navi.Count("reroute"), 0)
             << "first re-routed at (" << rerouted.x << ", " << rerouted.y << ")";
+        EXPECT_EQ(withoutRoute, 0);
         EXPECT_EQ(navi.GetGuidePhase(), GUIDE_PHASE_ARRIVED);
     }
 }

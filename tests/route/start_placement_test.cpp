@@ -461,7 +461,7 @@ namespace {
 // take; the road E-G (class 4) leaves at E. A car on the street, whether it faces along it, against it or
 // stands, goes on as the street's own way allows: it starts at E, where the narrow street it must drive
 // meets a road, and is never sent back up the street. Map data cuts a street at plain nodes and mesh edges:
-// the street is drawn as one link, as two and three links through plain nodes K and L, and as one link that
+// the street is drawn as one link, as two to four links through plain nodes K, L and J, and as one link that
 // a mesh edge cuts (the drawing's column 7). The route's approach is the way there: from the car along the
 // street and the narrow street to E.
 TEST(StartPlacementTest, ACarOnAOneWayStreetIntoNarrowStreetsStartsWhereTheyMeetARoad) {
@@ -497,6 +497,20 @@ TEST(StartPlacementTest, ACarOnAOneWayStreetIntoNarrowStreetsStartsWhereTheyMeet
                 G
     )",
                                         "NKLM class=6 oneway\nME class=8 oneway\nEG class=4\n");
+    static const CRoadSketch fourLinks(R"(
+        N
+        |
+        K
+        |
+        L
+        |
+        J
+        |
+        M-------E
+                |
+                G
+    )",
+                                       "NKLJM class=6 oneway\nME class=8 oneway\nEG class=4\n");
     static const CRoadSketch acrossMeshEdge(R"(
         N-----------M-----E
                           |
@@ -512,6 +526,7 @@ TEST(StartPlacementTest, ACarOnAOneWayStreetIntoNarrowStreetsStartsWhereTheyMeet
         {"one link", oneLink, 180.0},
         {"two links", twoLinks, 180.0},
         {"three links", threeLinks, 180.0},
+        {"four links", fourLinks, 180.0},
         {"one link across a mesh edge", acrossMeshEdge, kEast},
     };
     for (const auto& street : streets) {
@@ -530,6 +545,180 @@ TEST(StartPlacementTest, ACarOnAOneWayStreetIntoNarrowStreetsStartsWhereTheyMeet
             EXPECT_EQ(Xy(approach.back()), Xy(r.sketch.Point("E")));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The letters of the drawn nodes that a way passes, in order ("KME").
+std::string Letters(const CRoadSketch& sketch, const std::vector<MapPoint>& way) {
+    std::string letters;
+    for (const MapPoint& point : way) {
+        const std::string letter = sketch.LetterAt(point);
+        if (!letter.empty() && (letters.empty() || letters.back() != letter[0])) {
+            letters += letter;
+        }
+    }
+    return letters;
+}
+
+// A one-way street N-K-M south (class 6) that leads on only over the one-way narrow street M-E, which car
+// searches do not take, to the road E-G; at K one more way leaves, as the case draws it (unit 100).
+CRoadSketch OneWayStreetWithSideWay(const std::string& atK) {
+    return CRoadSketch(R"(
+        N       Y
+        |       |
+        K-------X
+        |
+        |
+        M-------E
+                |
+                G
+    )",
+                       "NKM class=6 oneway\nME class=8 oneway\nEG class=4\n" + atK);
+}
+
+// The same street with a short alley K-X to a road X-Y-G that leads to the goal too.
+const CRoadSketch& OneWayStreetWithAlleyToARoad() {
+    static const CRoadSketch sketch(
+        R"(
+        N
+        |
+        K---X
+        |   |
+        |   |
+        M---+---E
+            |   |
+            Y---G
+    )",
+        "NKM class=6 oneway\nME class=8 oneway\nEG class=4\nKX class=8\nXYG class=4\n");
+    return sketch;
+}
+
+// A one-way ring N-K-L-M (class 6), left only by the one-way narrow street M-E to the road E-G.
+const CRoadSketch& OneWayRing() {
+    static const CRoadSketch sketch(R"(
+        N-------K
+        |       |
+        |       |
+        M-------L
+        |
+        |
+        E-------G
+    )",
+                                    "NKLMN class=6 oneway\nME class=8 oneway\nEG class=4\n");
+    return sketch;
+}
+
+// A car on one-way streets from which its search reaches no road that leads on, whatever else leaves them:
+// it starts at the nearest way out that gives a route, and is led there along the streets as their one-ways
+// allow, with its heading along them and standing. An alley that ends is passed by, a road at its end that
+// leads nowhere too; an alley to a road that leads on is the way out when it is the nearer.
+TEST(StartPlacementTest, ACarOnStreetsThatItsSearchesLeadNowhereStartsAtTheNearestWayOut) {
+    const struct {
+        const char* legend;
+        CRoadSketch sketch;
+        MapPoint car; // from N
+        double along;
+        const char* first;
+        const char* way; // the drawn nodes it passes from the car to the first point
+        const char* links;
+    } cases[] = {
+        {"an alley that ends at K",
+         OneWayStreetWithSideWay("KX class=8\n"),
+         {0, -100},
+         180.0,
+         "E",
+         "KME",
+         "EG>"},
+        {"an alley from K to a road that ends",
+         OneWayStreetWithSideWay("KX class=8\nXY class=4\n"),
+         {0, -100},
+         180.0,
+         "E",
+         "KME",
+         "EG>"},
+        {"a one-way street from K that ends",
+         OneWayStreetWithSideWay("KX class=6 oneway\n"),
+         {0, -100},
+         180.0,
+         "E",
+         "KME",
+         "EG>"},
+        {"an alley from K to a road that leads on",
+         OneWayStreetWithAlleyToARoad(),
+         {0, -100},
+         180.0,
+         "X",
+         "KX",
+         "XY> YG>"},
+        {"a one-way ring", OneWayRing(), {100, 0}, 90.0, "E", "KLME", "EG>"},
+    };
+    for (const auto& c : cases) {
+        const MapPoint n = c.sketch.Point("N");
+        const MapPoint car{n.x + c.car.x, n.y + c.car.y};
+        for (const double heading : {c.along, -1.0}) {
+            SCOPED_TRACE(testing::Message() << c.legend << ", heading " << heading);
+            DrawnRoutes r(c.sketch);
+            const MapPoint goal = r.Beside("G", -50, -20);
+            ASSERT_EQ(r.Search(car, heading, goal), 0);
+            EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point(c.first)));
+            EXPECT_EQ(r.Links(), c.links);
+            const std::vector<MapPoint>& approach = r.Route().approach;
+            ASSERT_FALSE(approach.empty());
+            EXPECT_EQ(Xy(approach.front()), Xy(car));
+            EXPECT_EQ(Letters(r.sketch, approach), c.way);
+
+            // Guided from elsewhere and found there, the car is led out the same way.
+            ASSERT_EQ(r.Search(r.sketch.Point("G"), -1.0, r.Beside("E", 0, 20)), 0);
+            ASSERT_EQ(r.Reroute(car, heading), 0);
+            EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point(c.first)));
+            EXPECT_EQ(Letters(r.sketch, r.Route().approach), c.way);
+        }
+    }
+}
+
+// A narrow one-way street L-P south that ends at P (1300 units), where the one-way street L-H (class 6)
+// leaves north into the narrow street H-D, and the road D-C begins. A car going south down L-P backs out of
+// it to L and goes on over H to D, where its route begins: its way runs from the car to where the street ends
+// and back, and the street is part of what it may drive round.
+TEST(StartPlacementTest, ACarInAOneWayStreetThatEndsBacksOutAndLeavesByTheStreetsBeyond) {
+    static const CRoadSketch sketch(R"(
+        D-------C
+        |
+        H
+        |
+        L
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        |
+        P
+    )",
+                                    "LH class=6 oneway\nHD class=8\nDC class=4\nLP class=8 oneway\n");
+    DrawnRoutes r(sketch);
+    const MapPoint l = r.sketch.Point("L");
+    const MapPoint car{l.x, l.y - 100};
+    ASSERT_EQ(r.Search(car, 180.0, r.Beside("C", 0, 20)), 0);
+    EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("D")));
+    EXPECT_EQ(r.Links(), "DC>");
+    EXPECT_EQ(Xy(r.Route().approach.front()), Xy(car));
+    EXPECT_EQ(Letters(r.sketch, r.Route().approach), "PLHD");
+    // The street the car drives down lies in what it may drive round, either way.
+    bool streetEitherWay = false;
+    for (const DistrictWay& way : r.Route().district) {
+        streetEitherWay |= way.eitherWay && Letters(r.sketch, way.points).find('P') != std::string::npos;
+    }
+    EXPECT_TRUE(streetEitherWay);
 }
 
 } // namespace

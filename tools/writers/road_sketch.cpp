@@ -568,6 +568,15 @@ MapPoint CRoadSketch::Point(std::string_view letter) const {
     return found->second;
 }
 
+std::string CRoadSketch::LetterAt(MapPoint point) const {
+    for (const auto& [letter, at] : m_letters) {
+        if (at.x == point.x && at.y == point.y) {
+            return std::string(1, letter);
+        }
+    }
+    return {};
+}
+
 RoadNodeRef CRoadSketch::Node(std::string_view letter, std::uint32_t meshCode) const {
     const auto found = letter.size() == 1 ? m_nodeIndexes.find(letter[0]) : m_nodeIndexes.end();
     if (found == m_nodeIndexes.end()) {

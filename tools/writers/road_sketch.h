@@ -80,6 +80,8 @@ public:
 
     // The map position of a node or shape letter.
     MapPoint Point(std::string_view letter) const;
+    // The node or shape letter at a map position; empty when none lies there.
+    std::string LetterAt(MapPoint point) const;
     // A node's index in a mesh; meshCode 0 takes the first mesh (lowest code) that holds the node.
     RoadNodeRef Node(std::string_view letter, std::uint32_t meshCode = 0) const;
     // The link between two nodes, named by its end nodes in either order ("AB" or "BA"); for a link cut at

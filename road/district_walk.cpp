@@ -1,0 +1,346 @@
+// The walk over the roads round a vehicle: a search over drives along links (a drive is a link driven to
+// one of its nodes) from the vehicle's place on its link, nearest first by the length driven with each turn
+// round counted as the rules' limit more. Each node is read once, when a drive first reaches it: its links
+// from both meshes where it lies on a mesh edge, their directions of travel and what they are to the walk.
+// The drives a vehicle may make on from a node are those of RoadDistrict::DrivesOn, so that turning round
+// and backing out follow one rule everywhere.
+#include "common/navi_common.h"
+#include "road/link_geometry.h"
+#include "road/road_district.h"
+#include "road/road_network.h"
+
+#include <algorithm>
+#include <queue>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Drives and nodes a walk takes at most: the roads within the limit stay far below them.
+constexpr std::size_t kMaxDrives = 4096;
+constexpr std::size_t kMaxNodes = 2048;
+
+std::uint64_t KeyOf(std::uint32_t meshCode, std::int32_t index) {
+    return std::uint64_t{meshCode} << 32 | static_cast<std::uint32_t>(index);
+}
+
+bool InMask(std::int16_t mask, int roadClass) {
+    return (static_cast<unsigned>(static_cast<std::uint16_t>(mask)) >> roadClass & 1U) != 0;
+}
+
+// A drive waiting to be made: what it costs to its end (the length driven, and the turns round), how far
+// the vehicle has driven, and how far along links it had not driven before and that no search reached.
+struct Queued {
+    std::int32_t cost;
+    std::int32_t distance;
+    std::int32_t walked;
+    std::int64_t order; // first queued first among equals
+    DistrictDrive drive;
+    std::int32_t previous;
+};
+
+struct LaterFirst {
+    bool operator()(const Queued& a, const Queued& b) const {
+        return a.cost != b.cost ? a.cost > b.cost : a.order > b.order;
+    }
+};
+
+class CDistrictWalker {
+public:
+    CDistrictWalker(CRoadNetwork& road, const CNaviCommon& common, const DistrictRules& rules,
+                    std::uint32_t token, RoadDistrict& out)
+        : m_road(road), m_common(common), m_rules(rules), m_token(token), m_out(out),
+          m_level(RoadLevelOfClassMask(static_cast<std::uint16_t>(rules.walkClasses | rules.exitClasses))) {
+        for (const RoadLinkKey& key : rules.reached) {
+            m_reached.insert(KeyOf(key.meshCode, key.link));
+        }
+        for (const RoadNodeKey& key : rules.failed) {
+            m_failed.insert(KeyOf(key.meshCode, key.node));
+        }
+    }
+
+    void Walk();
+
+private:
+    // The district node of a node of the road data, added (not yet read) when new; -1 when it cannot be read.
+    std::int32_t NodeAt(RoadNodeKey key);
+    // Reads the links of a node; false when its tables cannot be had.
+    bool Expand(std::int32_t node);
+    // The links at one node of one mesh, with their far nodes in that mesh.
+    bool ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* links, std::vector<RoadNodeKey>* farNodes);
+    // Where the walk begins: the drives from the vehicle's place towards the ends it may drive to.
+    void QueueOrigin();
+    // How much of a drive that follows another counts towards the limit.
+    std::int32_t Counted(const DistrictDrive& from, const DistrictDrive& on) const;
+    void Queue(std::int32_t cost, std::int32_t distance, std::int32_t walked, const DistrictDrive& drive,
+               std::int32_t previous);
+
+    CRoadNetwork& m_road;
+    const CNaviCommon& m_common;
+    const DistrictRules& m_rules;
+    std::uint32_t m_token;
+    RoadDistrict& m_out;
+    int m_level;
+    std::unordered_set<std::uint64_t> m_reached;
+    std::unordered_set<std::uint64_t> m_failed;
+    std::unordered_map<std::uint64_t, std::int32_t> m_nodeIndex;  // both keys of a node on a mesh edge
+    std::unordered_map<std::uint64_t, std::int32_t> m_shapeIndex; // by link
+    std::unordered_set<std::int32_t> m_listed;                    // ways out listed, by district node
+    std::set<std::pair<std::uint64_t, std::int32_t>> m_made;      // drives made: link, node driven to
+    std::priority_queue<Queued, std::vector<Queued>, LaterFirst> m_queue;
+    std::int64_t m_queuedCount = 0;
+};
+
+std::int32_t CDistrictWalker::NodeAt(RoadNodeKey key) {
+    if (const auto found = m_nodeIndex.find(KeyOf(key.meshCode, key.node)); found != m_nodeIndex.end()) {
+        return found->second;
+    }
+    if (m_out.nodes.size() >= kMaxNodes) {
+        m_out.whole = false;
+        return -1;
+    }
+    RoadMeshTables tables;
+    RoadNode record{};
+    NodeInfo info{};
+    if (!m_road.GetMeshTables(key.meshCode, m_level, m_token, false, &tables) ||
+        !GetRoadNode(tables.nodes, key.node, &record) ||
+        !GetNodeInfo(tables.nodeInfos, record.nodeInfoOffset, &info)) {
+        m_out.whole = false;
+        return -1;
+    }
+    DistrictNode node;
+    node.key = key;
+    m_common.MeshToPoint(key.meshCode, info.x, info.y, &node.point);
+    std::uint32_t otherMesh = 0;
+    std::int32_t otherNode = -1;
+    if (m_road.ResolveBorderNode(key.meshCode, m_level, key.node, m_token, false, &tables, &otherMesh,
+                                 &otherNode) &&
+        otherMesh != key.meshCode) {
+        node.counterpart = {otherMesh, otherNode};
+    }
+    const auto index = static_cast<std::int32_t>(m_out.nodes.size());
+    m_nodeIndex.emplace(KeyOf(key.meshCode, key.node), index);
+    if (node.counterpart.node >= 0) {
+        m_nodeIndex.emplace(KeyOf(node.counterpart.meshCode, node.counterpart.node), index);
+    }
+    m_out.nodes.push_back(std::move(node));
+    return index;
+}
+
+bool CDistrictWalker::ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* links,
+                                std::vector<RoadNodeKey>* farNodes) {
+    RoadMeshTables tables;
+    RoadNode record{};
+    if (!m_road.GetMeshTables(key.meshCode, m_level, m_token, false, &tables) ||
+        !GetRoadNode(tables.nodes, key.node, &record)) {
+        return false;
+    }
+    MapPoint origin{};
+    m_common.MeshToPoint(key.meshCode, 0, 0, &origin);
+    bool read = true;
+    for (const bool outChain : {true, false}) {
+        WalkLinkChain(tables.links, outChain ? record.firstOut : record.firstIn, outChain,
+                      [&](std::int32_t index, const RoadLink& record) {
+                          const int passage = RoadOneWayOf(record.attribute);
+                          const bool along = passage == ROAD_ONE_WAY_NONE || passage == ROAD_ONE_WAY_FORWARD;
+                          const bool against =
+                              passage == ROAD_ONE_WAY_NONE || passage == ROAD_ONE_WAY_BACKWARD;
+                          const int roadClass = RoadClassOf(record.attribute);
+                          const bool reached = m_reached.contains(KeyOf(key.meshCode, index));
+                          DistrictLink link;
+                          link.key = {key.meshCode, index};
+                          link.length = record.length;
+                          // The out chain leaves the node along the stored direction, the in chain ends
+                          // there.
+                          link.out = outChain ? along : against;
+                          link.into = outChain ? against : along;
+                          link.endsHere = !outChain;
+                          link.exit = InMask(m_rules.exitClasses, roadClass) && !reached;
+                          link.walked = InMask(m_rules.walkClasses, roadClass) && !link.exit;
+                          link.turnable = roadClass != 0;
+                          if (link.walked) {
+                              const std::uint64_t shapeKey = KeyOf(key.meshCode, index);
+                              const auto known = m_shapeIndex.find(shapeKey);
+                              if (known != m_shapeIndex.end()) {
+                                  link.shape = known->second;
+                              } else {
+                                  RoadLinkExt extra{};
+                                  LinkShape shape{};
+                                  if (!GetRoadLinkExt(tables.linkExtras, index, &extra) ||
+                                      !GetLinkShape(tables.shapes, extra.shapeOffset, &shape)) {
+                                      read = false;
+                                      return false;
+                                  }
+                                  std::vector<MapPoint> points;
+                                  for (int i = 0; i < shape.header.pointCount; ++i) {
+                                      points.push_back(LinkShapeMapPoint(shape, i, origin));
+                                  }
+                                  link.shape = static_cast<std::int32_t>(m_out.shapes.size());
+                                  m_out.shapes.push_back(std::move(points));
+                                  m_shapeIndex.emplace(shapeKey, link.shape);
+                              }
+                          }
+                          links->push_back(link);
+                          farNodes->push_back({key.meshCode, outChain ? record.toNode : record.fromNode});
+                          return true;
+                      });
+    }
+    return read;
+}
+
+bool CDistrictWalker::Expand(std::int32_t node) {
+    const DistrictNode here = m_out.nodes[static_cast<std::size_t>(node)];
+    std::vector<DistrictLink> links;
+    std::vector<RoadNodeKey> farNodes;
+    for (const RoadNodeKey& key : {here.key, here.counterpart}) {
+        if (key.node < 0) {
+            continue;
+        }
+        if (!ReadLinks(key, &links, &farNodes)) {
+            return false;
+        }
+        if (std::find(m_out.meshes.begin(), m_out.meshes.end(), key.meshCode) == m_out.meshes.end()) {
+            m_out.meshes.push_back(key.meshCode);
+        }
+    }
+    // The far nodes are looked up after every table of this node was read: a read of another mesh may move
+    // the tables read before it.
+    std::vector<DistrictLink> known;
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        links[k].far = NodeAt(farNodes[k]);
+        if (links[k].far >= 0) {
+            known.push_back(links[k]);
+        }
+    }
+    const auto failed = [&](const RoadNodeKey& key) {
+        return key.node >= 0 && m_failed.contains(KeyOf(key.meshCode, key.node));
+    };
+    DistrictNode& expanded = m_out.nodes[static_cast<std::size_t>(node)];
+    expanded.links = std::move(known);
+    expanded.expanded = true;
+    expanded.wayOut = !failed(here.key) && !failed(here.counterpart) &&
+                      std::any_of(expanded.links.begin(), expanded.links.end(),
+                                  [](const DistrictLink& link) { return link.exit && link.out; });
+    return true;
+}
+
+void CDistrictWalker::QueueOrigin() {
+    const MatchCandidate& on = m_out.origin.on;
+    const auto meshCode = static_cast<std::uint32_t>(on.meshCode);
+    RoadMeshTables tables;
+    RoadLink link{};
+    RoadLinkExt extra{};
+    LinkShape shape{};
+    if (!m_road.GetMeshTables(meshCode, m_level, m_token, false, &tables) ||
+        !GetRoadLink(tables.links, on.linkIndex, &link) ||
+        !GetRoadLinkExt(tables.linkExtras, on.linkIndex, &extra) ||
+        !GetLinkShape(tables.shapes, extra.shapeOffset, &shape)) {
+        m_out.whole = false;
+        return;
+    }
+    // The place's offset is the shape length in map units from the from node: in the unit of the stored
+    // length, the part of the link on each side of the vehicle.
+    MapPoint origin{};
+    m_common.MeshToPoint(meshCode, 0, 0, &origin);
+    const std::int32_t behindFrom =
+        ShapeOffsetInLinkLength(on.offset, LinkShapeLength(m_common, shape, origin), link.length);
+    const int passage = RoadOneWayOf(link.attribute);
+    const RoadLinkKey key{meshCode, on.linkIndex};
+    const bool reached = m_reached.contains(KeyOf(meshCode, on.linkIndex));
+    std::vector<std::int32_t> ends;
+    if (m_out.origin.eitherWay) {
+        ends = {link.toNode, link.fromNode};
+    } else {
+        ends = {on.exitNode};
+    }
+    for (const std::int32_t end : ends) {
+        const bool towardsTo = end == link.toNode;
+        const bool drivable = passage == ROAD_ONE_WAY_NONE ||
+                              passage == (towardsTo ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD);
+        if (!drivable) {
+            continue;
+        }
+        const std::int32_t node = NodeAt({meshCode, end});
+        if (node < 0) {
+            continue;
+        }
+        const std::int32_t length = towardsTo ? link.length - behindFrom : behindFrom;
+        // Both ends are known, so that the link is a stretch of the district either way.
+        NodeAt({meshCode, towardsTo ? link.fromNode : link.toNode});
+        Queue(length, length, reached ? 0 : length, {key, node, length, true}, -1);
+    }
+}
+
+std::int32_t CDistrictWalker::Counted(const DistrictDrive& from, const DistrictDrive& on) const {
+    const bool reached = m_reached.contains(KeyOf(on.key.meshCode, on.key.link));
+    if (on.key == from.key) {
+        // Turned round: back over the way it came, but for the part of its own link behind the vehicle.
+        return from.fromVehicle && !reached ? std::max(on.length - from.length, 0) : 0;
+    }
+    const DistrictNode& node = m_out.nodes[static_cast<std::size_t>(from.to)];
+    const auto link = std::find_if(node.links.begin(), node.links.end(),
+                                   [&](const DistrictLink& l) { return l.key == on.key; });
+    if (link != node.links.end() && !link->out) {
+        return 0; // backing out of a one-way street, the way it came
+    }
+    return reached ? 0 : on.length;
+}
+
+void CDistrictWalker::Queue(std::int32_t cost, std::int32_t distance, std::int32_t walked,
+                            const DistrictDrive& drive, std::int32_t previous) {
+    if (walked > m_rules.limit) {
+        m_out.whole = false;
+        return;
+    }
+    m_queue.push({cost, distance, walked, m_queuedCount++, drive, previous});
+}
+
+void CDistrictWalker::Walk() {
+    QueueOrigin();
+    while (!m_queue.empty()) {
+        const Queued next = m_queue.top();
+        m_queue.pop();
+        if (!m_made.emplace(KeyOf(next.drive.key.meshCode, next.drive.key.link), next.drive.to).second) {
+            continue;
+        }
+        if (m_out.drives.size() >= kMaxDrives) {
+            m_out.whole = false;
+            break;
+        }
+        const auto index = static_cast<std::int32_t>(m_out.drives.size());
+        m_out.drives.push_back(next.drive);
+        m_out.previous.push_back(next.previous);
+        const std::int32_t to = next.drive.to;
+        if (!m_out.nodes[static_cast<std::size_t>(to)].expanded && !Expand(to)) {
+            m_out.whole = false;
+            continue;
+        }
+        if (m_out.nodes[static_cast<std::size_t>(to)].wayOut && m_listed.insert(to).second) {
+            m_out.waysOut.push_back({to, index, next.distance});
+            if (m_rules.firstWayOutOnly) {
+                return;
+            }
+        }
+        for (const DistrictDrive& on : m_out.DrivesOn(next.drive)) {
+            const bool turn = on.key == next.drive.key;
+            Queue(next.cost + on.length + (turn ? m_out.turnRoundCost : 0), next.distance + on.length,
+                  next.walked + Counted(next.drive, on), on, index);
+        }
+    }
+}
+
+} // namespace
+
+bool CRoadNetwork::WalkDistrict(const DistrictOrigin& origin, const DistrictRules& rules, RoadDistrict* out) {
+    *out = RoadDistrict{};
+    out->origin = origin;
+    out->turnRoundCost = rules.limit;
+    if (m_pCommon == nullptr || origin.on.linkIndex < 0 || (!origin.eitherWay && origin.on.exitNode < 0)) {
+        return false;
+    }
+    const std::uint32_t token = Lock();
+    CDistrictWalker(*this, *m_pCommon, rules, token, *out).Walk();
+    Unlock(token);
+    return !out->waysOut.empty();
+}

@@ -1,0 +1,34 @@
+// What the rules of where a vehicle starts share (start_placement.cpp, ways_out.cpp): the road classes they
+// tell apart, and the vehicle's place on its start link found again in the road data.
+#pragma once
+
+#include "road/road_network.h"
+#include "route/route_records.h"
+
+#include <cmath>
+#include <cstdint>
+
+// Every road class a street may have, whatever level it is stored at.
+constexpr std::int16_t kEveryStreetClass = 0x7FFF;
+constexpr std::int16_t kHighwayClass = 0x01;
+// How far from a start's foot point its link is looked for again: the foot point is kept in whole map
+// units, which the nearest-link search measures a unit or two off its link.
+constexpr std::int32_t kAtFootRadius = 5;
+
+inline std::int16_t WithoutClasses(std::int32_t mask, std::int32_t classes) {
+    return static_cast<std::int16_t>(mask & ~classes);
+}
+
+// The link a start was matched to, found again among the classes as a place on it travelled the way the
+// start goes, or without a way when the start has none (heading match -1). False when it is not found.
+inline bool FindStartCandidate(CRoadNetwork& road, const RouteEndpoint& start, std::int16_t classMask,
+                               double maxAngle, MatchCandidate* on) {
+    const bool either = start.headingMatch == -1;
+    const double travel =
+        either ? -1.0 : std::fmod(start.segmentBearing + (start.headingMatch == 1 ? 180.0 : 0.0), 360.0);
+    return road.FindNearestLinkEx(start.footPoint.x, start.footPoint.y, travel, 1.0, kAtFootRadius,
+                                  either ? 360.0 : maxAngle, classMask, &on->meshCode, &on->linkIndex,
+                                  &on->point, &on->direction, &on->distance, &on->segmentBearing,
+                                  &on->segmentIndex, &on->offset, &on->roadClass, &on->entryNode,
+                                  &on->exitNode, &on->entryOffset) == 1;
+}
