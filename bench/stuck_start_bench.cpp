@@ -1,8 +1,12 @@
-// Where a route begins for a car in a district of one-way streets and alleys from which its search reaches
-// no road that leads on: the search from the car, the walk over the district to its ways out, a search from
-// the nearest way out (an alley to a road that ends) that finds nothing, the walk again and the search from
-// the way out that leads on. The reference is an ordinary start on that road, to the same goal (counter
-// "ratio": the stuck start's time over the ordinary one's).
+// Where a route begins for a car whose searches cannot start from the roads round it, against an ordinary
+// start on the road where its route begins, to the same goal (counter "ratio": the car's start's time over
+// the ordinary one's):
+// - in a district of one-way streets and alleys from which its search reaches no road that leads on: the
+//   search from the car, the walk over the district to its ways out, a search from the nearest way out (an
+//   alley to a road that ends) that finds nothing, the walk again and the search from the way out that
+//   leads on;
+// - on a narrow street that its searches do not take: the walk along the streets to the road they meet and
+//   the search from there.
 #include "bench/bench_ratio.h"
 #include "common/navi_common.h"
 #include "road/road_network.h"
@@ -46,36 +50,72 @@ const CRoadSketch& District() {
     return sketch;
 }
 
-void BM_StuckStartInADistrict(benchmark::State& state) {
+// Narrow streets C-D-H-G round a block inside the road A-B-I-F, which they meet only at E (unit 100).
+const CRoadSketch& NarrowStreets() {
+    static const CRoadSketch sketch(R"(
+        A-------------------B
+        |                   |
+        |   C-------D-------E
+        |   |       |       |
+        |   |       |       |
+        |   G-------H       |
+        |                   |
+        F-------------------I
+    )",
+                                    R"(
+        CDHGC class=8
+        DE    class=8
+        ABEIFA class=4
+    )");
+    return sketch;
+}
+
+// The car's start against an ordinary start on the road at the place its route begins.
+void RunStartAgainstOrdinary(benchmark::State& state, const CRoadSketch& sketch, MapPoint car, double heading,
+                             MapPoint onTheRoad, double roadHeading, MapPoint goal, const char* routeStart) {
     const CTempDevice device;
-    const CRoadSketch& sketch = District();
     sketch.Write(device);
     CNaviCommon common;
     CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
     CRouteEngine engine(&common);
     const SearchCondition condition{2, 2, 1, 1, 0, 0};
-    const MapPoint n = sketch.Point("N");
-    const MapPoint e = sketch.Point("E");
-    const MapPoint c = sketch.Point("C");
-    const MapPoint car{n.x + 100, n.y};
-    const MapPoint onTheRoad{e.x, e.y - 50};
-    const MapPoint goal{c.x + 200, c.y + 20};
-    const auto search = [&](MapPoint from, double heading) {
+    const auto search = [&](MapPoint from, double along) {
         return engine.SearchRoutes(&road, &from, ROUTE_ROAD_ANY, &goal, ROUTE_ROAD_ANY, nullptr, nullptr, 0,
-                                   heading, ROUTE_MOVE_CAR, {condition}, 0);
+                                   along, ROUTE_MOVE_CAR, {condition}, 0);
     };
+    const MapPoint expected = sketch.Point(routeStart);
     MapPoint first{};
-    if (search(car, 90.0) != 0 || engine.GetPoint(0, &first) != 1 || first.x != e.x || first.y != e.y) {
-        state.SkipWithError("the stuck start does not begin at E");
+    if (search(car, heading) != 0 || engine.GetPoint(0, &first) != 1 || first.x != expected.x ||
+        first.y != expected.y) {
+        state.SkipWithError("the car's route does not begin where expected");
         return;
     }
     std::int32_t failed = 0;
     RunRatio(
-        state, [&] { failed += search(onTheRoad, 180.0) != 0 ? 1 : 0; },
-        [&] { failed += search(car, 90.0) != 0 ? 1 : 0; });
+        state, [&] { failed += search(onTheRoad, roadHeading) != 0 ? 1 : 0; },
+        [&] { failed += search(car, heading) != 0 ? 1 : 0; });
     state.counters["failed"] = failed;
+}
+
+void BM_StuckStartInADistrict(benchmark::State& state) {
+    const CRoadSketch& sketch = District();
+    const MapPoint n = sketch.Point("N");
+    const MapPoint e = sketch.Point("E");
+    const MapPoint c = sketch.Point("C");
+    RunStartAgainstOrdinary(state, sketch, {n.x + 100, n.y}, 90.0, {e.x, e.y - 50}, 180.0,
+                            {c.x + 200, c.y + 20}, "E");
+}
+
+void BM_NarrowStreetStart(benchmark::State& state) {
+    const CRoadSketch& sketch = NarrowStreets();
+    const MapPoint c = sketch.Point("C");
+    const MapPoint e = sketch.Point("E");
+    const MapPoint f = sketch.Point("F");
+    RunStartAgainstOrdinary(state, sketch, {c.x + 100, c.y}, 90.0, {e.x, e.y - 50}, 180.0,
+                            {f.x + 200, f.y + 20}, "E");
 }
 
 } // namespace
 
 BENCHMARK(BM_StuckStartInADistrict)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NarrowStreetStart)->Unit(benchmark::kMicrosecond);

@@ -248,28 +248,25 @@ void CDistrictWalker::QueueOrigin() {
     const int passage = RoadOneWayOf(link.attribute);
     const RoadLinkKey key{meshCode, on.linkIndex};
     const bool reached = m_reached.contains(KeyOf(meshCode, on.linkIndex));
-    std::vector<std::int32_t> ends;
-    if (m_out.origin.eitherWay) {
-        ends = {link.toNode, link.fromNode};
-    } else {
-        ends = {on.exitNode};
-    }
-    for (const std::int32_t end : ends) {
+    // Either way from where it stands; else on the way it goes, and back where the link may be driven
+    // either way, as a car turns round where it stands only where no way out lies ahead within the limit.
+    const bool eitherWay = m_out.origin.eitherWay;
+    const std::int32_t ahead = eitherWay ? link.toNode : on.exitNode;
+    for (const std::int32_t end : {ahead, ahead == link.toNode ? link.fromNode : link.toNode}) {
         const bool towardsTo = end == link.toNode;
         const bool drivable = passage == ROAD_ONE_WAY_NONE ||
                               passage == (towardsTo ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD);
-        if (!drivable) {
-            continue;
-        }
         const std::int32_t node = NodeAt({meshCode, end});
-        if (node < 0) {
+        if (!drivable || node < 0) {
             continue;
         }
         const std::int32_t length = towardsTo ? link.length - behindFrom : behindFrom;
-        // Both ends are known, so that the link is a stretch of the district either way.
-        NodeAt({meshCode, towardsTo ? link.fromNode : link.toNode});
-        Queue(length, length, reached ? 0 : length, {key, node, length, true}, -1);
+        const std::int32_t turn = end == ahead || eitherWay ? 0 : m_out.turnRoundCost;
+        Queue(turn + length, length, reached ? 0 : length, {key, node, length, true}, -1);
     }
+    // Both ends are known, so that the link is a stretch of the district either way.
+    NodeAt({meshCode, link.fromNode});
+    NodeAt({meshCode, link.toNode});
 }
 
 std::int32_t CDistrictWalker::Counted(const DistrictDrive& from, const DistrictDrive& on) const {

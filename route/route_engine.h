@@ -584,9 +584,10 @@ public:
                              std::vector<std::int32_t>* branchAngles, std::int32_t* count, std::int32_t* gap);
 
     // ---- Search driver (search_driver.cpp)
-    // One search from start to goal under the network's current condition: the search area and the network
-    // on the request's first condition, costs, endpoints, labels, the one-way goal check and the route
-    // search. oldRoute is the selected route during a re-route, else null. 0 or a ROUTE_ERR_* code.
+    // One search from start to goal under the network's current condition: the start matched, the search
+    // area and the network on the request's first condition, costs, the goal matched, endpoints inserted,
+    // labels, the one-way goal check and the route search. oldRoute is the selected route during a re-route,
+    // else null. 0 or a ROUTE_ERR_* code.
     virtual std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
                                    std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
                                    double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network);

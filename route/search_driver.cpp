@@ -1,6 +1,7 @@
-// One route search from a start to a goal under one wanted route kind: the search area and the network
-// (on the first kind of a request only), the costs, the start and goal attached to the road, the labels,
-// the old route marked during a re-route, the approach to a one-way goal street, and the search itself.
+// One route search from a start to a goal under one wanted route kind: the start attached to the road, the
+// search area and the network (on the first kind of a request only), the costs, the goal attached to the
+// road, the labels, the old route marked during a re-route, the approach to a one-way goal street, and the
+// search itself.
 #include "common/navi_common.h"
 #include "common/truncate.h"
 #include "route/mesh_grid.h"
@@ -91,9 +92,16 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
         }
     }
 
+    // The start is matched before the search area is worked out round it: a vehicle that cannot start where
+    // it stands is started elsewhere by the retries, which work the area out round that start.
+    const auto startMask = static_cast<std::int16_t>(GetClassMask(network->moveType, startRoadType));
+    std::int32_t result = MatchVehicleStart(start, startMask, heading, matchRadius, matchMaxAngle, network);
+    if (result != 0) {
+        return result;
+    }
+
     const bool firstCondition = network->nodes.empty();
     if (firstCondition) {
-        std::int32_t result = 0;
         if (m_AreaMode == ROUTE_AREA_TWO_STAGE) {
             result = SearchTwoStage(start, startRoadType, &localGoal, goalRoadType, heading, matchRadius,
                                     matchMaxAngle, network, area);
@@ -135,12 +143,8 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     const SearchCondition condition =
         network->CurrentCondition() != nullptr ? *network->CurrentCondition() : SearchCondition{};
     SetupCosts(network->moveType, condition);
-    const auto startMask = static_cast<std::int16_t>(GetClassMask(network->moveType, startRoadType));
     const auto goalMask = static_cast<std::int16_t>(GetClassMask(network->moveType, goalRoadType));
-    std::int32_t result = MatchVehicleStart(start, startMask, heading, matchRadius, matchMaxAngle, network);
-    if (result == 0) {
-        result = MatchGoal(&localGoal, goalMask, matchRadius, network);
-    }
+    result = MatchGoal(&localGoal, goalMask, matchRadius, network);
     if (result != 0) {
         return result;
     }

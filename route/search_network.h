@@ -16,7 +16,7 @@
 // and written through the record functions below, never as C++ objects.
 #pragma once
 
-#include "road/match_candidate.h"
+#include "road/road_district.h"
 #include "road/road_records.h"
 #include "route/route_records.h"
 
@@ -151,9 +151,10 @@ struct SearchNetwork {
     // Where the route begins at a way out of the roads round the vehicle: the stretches of them from which
     // a search leads out by the same way out.
     std::vector<DistrictWay> district;
-    // The vehicle's place on a street that its searches do not take, where the last match found it (each
-    // match anew): the walk out of the streets begins there.
-    std::optional<MatchCandidate> streetPlace;
+    // The vehicle's place on a street that its searches do not take, where the last match found it, going
+    // along its heading or, where none fits the street, either way the street may be driven (each match
+    // anew): the walk out of the streets begins there.
+    std::optional<DistrictOrigin> streetPlace;
 
     // ---- Records by network index, spare room included. Get answers false (nothing written) and Put
     // changes nothing and answers false for an index outside the array.

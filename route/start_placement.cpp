@@ -41,12 +41,16 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
     }
     // The street the vehicle drives along, of a class its searches do not take.
     const std::int16_t streets = WithoutClasses(kEveryStreetClass, taken | kHighwayClass);
-    MatchCandidate street;
-    if (road.FindNearestLinkEx(start->x, start->y, heading, 1.0, kOnStreetRadius, maxAngle, streets,
-                               &street.meshCode, &street.linkIndex, &street.point, &street.direction,
-                               &street.distance, &street.segmentBearing, &street.segmentIndex, &street.offset,
-                               &street.roadClass, &street.entryNode, &street.exitNode,
-                               &street.entryOffset) == 0) {
+    const auto findStreet = [&](double along, double angle, DistrictOrigin* place) {
+        MatchCandidate& on = place->on;
+        place->eitherWay = along == -1.0;
+        return road.FindNearestLinkEx(start->x, start->y, along, 1.0, kOnStreetRadius, angle, streets,
+                                      &on.meshCode, &on.linkIndex, &on.point, &on.direction, &on.distance,
+                                      &on.segmentBearing, &on.segmentIndex, &on.offset, &on.roadClass,
+                                      &on.entryNode, &on.exitNode, &on.entryOffset) == 1;
+    };
+    DistrictOrigin street;
+    if (!findStreet(heading, maxAngle, &street)) {
         // A road lies by the car but none allows its heading: it turned where it stood on a one-way street,
         // or drives against one. It starts there without the heading, as the road's own way allows.
         if (road.FindNearestLink(start->x, start->y, -1.0, 0.0, kOnStreetRadius, 360.0, startMask, nullptr,
@@ -54,7 +58,10 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
                                  nullptr) == 1) {
             return MatchStart(start, startMask, -1.0, radius, maxAngle, network);
         }
-        return result; // off every road: matched along its heading as far as the radius reaches
+        // Likewise on a street: it goes on as the street's own way allows.
+        if (!findStreet(-1.0, 360.0, &street)) {
+            return result; // off every road: matched along its heading as far as the radius reaches
+        }
     }
     // On a street that its searches do not take: the vehicle starts where the streets lead out to a road.
     network->streetPlace = street;

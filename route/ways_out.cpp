@@ -26,7 +26,7 @@ constexpr int kMaxWaysOutTried = 8;
 
 bool CRouteEngine::FindDistrictOrigin(const SearchNetwork& network, DistrictOrigin* origin) {
     if (network.streetPlace) {
-        *origin = DistrictOrigin{*network.streetPlace, false};
+        *origin = *network.streetPlace;
         return true;
     }
     RoadLink startLink{};
@@ -80,6 +80,9 @@ std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* 
     rules.walkClasses = WithoutClasses(kEveryStreetClass, kHighwayClass);
     rules.exitClasses = WithoutClasses(taken, kHighwayClass);
     rules.limit = kStreetLimit;
+    // Each walk ends at the nearest way out not tried yet: what lies nearer is all that a search from the
+    // district could take before it, and the walk is made again when a search from there finds nothing.
+    rules.firstWayOutOnly = true;
     // A search from a street never ran; one that reached more than the links round the vehicle found roads
     // enough, and did not reach the goal for another reason.
     if (!onStreet && !AddReachedLinks(*network, &rules.reached)) {

@@ -85,11 +85,14 @@ TEST(DistrictWalkTest, AlongTheStreetsToTheNearestRoadThatLeadsOut) {
         {"a road that only leads into C is passed by", "SC class=6 oneway", kRoads, "A", 90.0, 2000, "D",
          1700},
         {"only the exit classes asked for", "CS class=6", 0x0010, "A", 90.0, 2000, "D", 1700},
-        {"not beyond the limit", "CS class=6", kRoads, "A", 90.0, 1000, "", 0},
+        {"not beyond the limit", "CS class=6", kRoads, "A", 90.0, 1000, "", 0, "AB class=8 oneway"},
+        // A car turns round where it stands only when no way out lies ahead within the limit.
+        {"none ahead within the limit: turned round where it stands", "CS class=6", kRoads, "A", 90.0, 1000,
+         "A", 100},
         {"back west to the road at A", "CS class=6", kRoads, "B", 270.0, 2000, "A", 500},
         {"west over the mesh edge to A", "SC class=6 oneway", kRoads, "D", 270.0, 2000, "A", 1700},
-        // Turned round at E, back to B and on to the nearer road.
-        {"south into a dead end, turned round", "SC class=6 oneway", kRoads, "B", 180.0, 2000, "A", 950},
+        // Turned round where it stands rather than at E, back to B and on to the nearer road.
+        {"south into a dead end, turned round", "SC class=6 oneway", kRoads, "B", 180.0, 2000, "A", 650},
         // 100 of the 600 map units of its shape lie behind the car: a sixth of the 300 metres it measures.
         {"along a street shorter in metres than its shape", "CS class=6", kRoads, "A", 90.0, 2000, "C", 850,
          "AB class=8 length=300"},

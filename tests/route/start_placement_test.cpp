@@ -431,26 +431,43 @@ TEST(StartPlacementTest, ACarOnANodeOfTheMainLineStartsOnALinkItMayDriveOn) {
     }
 }
 
-// A one-way street A-B (class 6) crossed by a road C-D at B: a car on A-B facing against its way (it turned
-// where it stood, or drives the wrong way) gets a route as the street's own way allows, from where it is.
+// A one-way street A-B crossed by a road C-D at B: a car on A-B facing against its way (it turned where it
+// stood, or drives the wrong way) gets a route as the street's own way allows: from where it is on a street
+// that searches take, from B, where it meets the road, on a narrow street that they do not take (which
+// before found no road at the start).
 TEST(StartPlacementTest, AHeadingAgainstAOneWayStreetIsDropped) {
-    static const CRoadSketch sketch(R"(
+    const struct {
+        const char* legend;
+        const char* street;
+        const char* links;
+        bool fromB;
+    } cases[] = {
+        {"a street", "AB class=6 oneway", "AB> BD>", false},
+        {"a narrow street", "AB class=8 oneway", "BD>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        DrawnRoutes r(CRoadSketch(R"(
                         C
                         |
         A---------------B
                         |
                         D
     )",
-                                    R"(
-        AB class=6 oneway
-        CBD class=4
-    )");
-    DrawnRoutes r(sketch);
-    const MapPoint a = r.sketch.Point("A");
-    const MapPoint car{a.x + 500, a.y};
-    ASSERT_EQ(r.Search(car, kWest, r.Beside("D", 0, 50)), 0);
-    EXPECT_EQ(r.Links(), "AB> BD>");
-    EXPECT_EQ(Xy(r.Route().points.front().point), Xy(car));
+                                  std::string(c.street) + "\nCBD class=4\n"));
+        const MapPoint a = r.sketch.Point("A");
+        const MapPoint car{a.x + 500, a.y};
+        ASSERT_EQ(r.Search(car, kWest, r.Beside("D", 0, 50)), 0);
+        // From B the route may begin on the road's link that ends there, at its end.
+        const std::string links = r.Links();
+        EXPECT_TRUE(links.ends_with(c.links)) << links;
+        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(c.fromB ? r.sketch.Point("B") : car));
+        if (c.fromB) {
+            ASSERT_FALSE(r.Route().approach.empty());
+            EXPECT_EQ(Xy(r.Route().approach.front()), Xy(car));
+            EXPECT_EQ(Xy(r.Route().approach.back()), Xy(r.sketch.Point("B")));
+        }
+    }
 }
 
 } // namespace
