@@ -1,8 +1,10 @@
 // Where a route begins and ends for a car that is not on a road its searches take, and on an expressway:
 // a car on a road keeps its direction whatever narrow street runs beside it; a car on a narrow street that
 // car searches do not take starts where the street meets a road they take, ahead of it when the street
-// leads to one, never on the expressway; a goal beside the expressway ends on a road the car can leave the
-// route by; and a car on the expressway's main line is never turned round on it, also when its road ends.
+// leads to one, never on the expressway; a car on one-way streets, rings and alleys from which its search
+// reaches no road that leads on starts at the nearest way out that gives a route, led there as the one-ways
+// allow; a goal beside the expressway ends on a road the car can leave the route by; and a car on the
+// expressway's main line is never turned round on it, also when its road ends.
 #include "tests/route/route_test_support.h"
 
 #include <cmath>
