@@ -1,6 +1,7 @@
 // Where a search starts a vehicle that cannot be started where it stands with its heading:
-// - one on a street that its searches do not take (a narrow street outside the car network) cannot start
-//   there: the retries lead it out of the streets (ways_out.cpp);
+// - one on a street that its searches do not take (a narrow street outside the car network), driving along
+//   it or, where its heading fits no street, facing the way the street allows, cannot start there: the
+//   retries lead it out of the streets (ways_out.cpp);
 // - one on the expressway (its main line, a ramp, a rest area) whose search runs out of road takes the
 //   expressway ahead up to its next exit into the search area; when the main line ends before any exit, it
 //   starts at that end, turned round there: it cannot turn round on the main line itself, nor drive back
@@ -10,7 +11,6 @@
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
-#include "route/spare_links.h"
 #include "route/start_roads.h"
 
 #include <utility>
