@@ -741,3 +741,25 @@ TEST(StartPlacementTest, ACarInAOneWayStreetThatEndsBacksOutAndLeavesByTheStreet
 }
 
 } // namespace
+
+namespace {
+
+// A narrow street A-B that ends at both ends and meets no road, 60 units beside the road R-S, which it does
+// not join (unit 30): the walk finds no way out, and the car starts on the nearest road, without heading.
+TEST(StartPlacementTest, ACarOnAStreetThatLeadsOutNowhereStartsOnTheNearestRoad) {
+    static const CRoadSketch sketch(R"(
+        R--------------------------------------------------S
+
+        A--------------------------------------------------B
+    )",
+                                    "RS class=4\nAB class=8\n", RoadSketchGrid{533946, {500, 500}, 30});
+    DrawnRoutes r(sketch);
+    const MapPoint a = r.sketch.Point("A");
+    const MapPoint car{a.x + 300, a.y};
+    ASSERT_EQ(r.Search(car, kEast, r.Beside("S", 0, 20)), 0);
+    EXPECT_EQ(r.EndLink(r.Route().start), "RS");
+    EXPECT_EQ(r.Route().points.front().point.y, r.sketch.Point("R").y);
+    EXPECT_TRUE(r.Route().approach.empty());
+}
+
+} // namespace
