@@ -268,10 +268,10 @@ public:
     // ---- The roads round a vehicle (road/district_walk.cpp), under the layer lock for the whole walk
     // From a vehicle's place on a link, over the links of the rules' walked classes it may drive (turning
     // round where a street ends, backing out of a one-way street that ends), nearest first by the length
-    // driven, to every node that a road of the exit classes leaves in a direction it may be driven (a way
-    // out), as far as the rules' limit along links that no search reached; the first way out only when the
-    // rules say so. What it saw goes into the district: its nodes and links, its drives and ways out, the
-    // meshes it read. True when it found a way out.
+    // driven with each turn round counted as the rules' limit more, to every node that a road of the exit
+    // classes leaves in a direction it may be driven (a way out), as far as the rules' limit along links that
+    // no search reached; the first way out only when the rules say so. What it saw goes into the district:
+    // its nodes and links, its drives and ways out, the meshes it read. True when it found a way out.
     bool WalkDistrict(const DistrictOrigin& origin, const DistrictRules& rules, RoadDistrict* out);
 
     // ---- Following a road (road/road_following.cpp)

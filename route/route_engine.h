@@ -596,11 +596,12 @@ public:
     // ---- Where a vehicle starts (start_placement.cpp)
     // Matches the start of a vehicle as MatchStart does. When it finds nothing along the heading within 50
     // map units and the vehicle drives along a street of a class that the move type's searches do not take
-    // (no road they take lies within 50 units along its heading, but such a street does), the vehicle cannot
-    // start where it is: its place on the street goes into the network's street place (emptied by every
-    // match) and the answer is ROUTE_ERR_STUCK_AT_START, for the retries to lead it out of the streets. A
-    // heading that no road of the mask within 50 units allows (a car that turned where it stood on a one-way
-    // street, or drives against it) is dropped: the start is matched without it. Else 0 or
+    // (no road they take lies within 50 units along its heading, but such a street does, or none fits its
+    // heading but one lies within 50 units, which it then drives as that street's own way allows), the
+    // vehicle cannot start where it is: its place on the street goes into the network's street place (emptied
+    // by every match) and the answer is ROUTE_ERR_STUCK_AT_START, for the retries to lead it out of the
+    // streets. A heading that no road of the mask within 50 units allows (a car that turned where it stood on
+    // a one-way street, or drives against it) is dropped: the start is matched without it. Else 0 or
     // ROUTE_ERR_NO_ROAD_AT_START.
     std::int32_t MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                    std::int32_t radius, double maxAngle, SearchNetwork* network);
