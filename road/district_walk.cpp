@@ -55,6 +55,9 @@ public:
         for (const RoadLinkKey& key : rules.reached) {
             m_reached.insert(KeyOf(key.meshCode, key.link));
         }
+        for (const RoadLinkKey& key : rules.searched) {
+            m_searched.insert(KeyOf(key.meshCode, key.link));
+        }
         for (const RoadNodeKey& key : rules.failed) {
             m_failed.insert(KeyOf(key.meshCode, key.node));
         }
@@ -83,6 +86,7 @@ private:
     RoadDistrict& m_out;
     int m_level;
     std::unordered_set<std::uint64_t> m_reached;
+    std::unordered_set<std::uint64_t> m_searched;
     std::unordered_set<std::uint64_t> m_failed;
     std::unordered_map<std::uint64_t, std::int32_t> m_nodeIndex;  // both keys of a node on a mesh edge
     std::unordered_map<std::uint64_t, std::int32_t> m_shapeIndex; // by link
@@ -147,7 +151,8 @@ bool CDistrictWalker::ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* link
                           const bool against =
                               passage == ROAD_ONE_WAY_NONE || passage == ROAD_ONE_WAY_BACKWARD;
                           const int roadClass = RoadClassOf(record.attribute);
-                          const bool reached = m_reached.contains(KeyOf(key.meshCode, index));
+                          const std::uint64_t linkKey = KeyOf(key.meshCode, index);
+                          const bool reached = m_reached.contains(linkKey);
                           DistrictLink link;
                           link.key = {key.meshCode, index};
                           link.length = record.length;
@@ -156,12 +161,12 @@ bool CDistrictWalker::ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* link
                           link.out = outChain ? along : against;
                           link.into = outChain ? against : along;
                           link.endsHere = !outChain;
-                          link.exit = InMask(m_rules.exitClasses, roadClass) && !reached;
+                          link.exit = InMask(m_rules.exitClasses, roadClass) && !reached &&
+                                      !m_searched.contains(linkKey);
                           link.walked = InMask(m_rules.walkClasses, roadClass) && !link.exit;
                           link.turnable = roadClass != 0;
                           if (link.walked) {
-                              const std::uint64_t shapeKey = KeyOf(key.meshCode, index);
-                              const auto known = m_shapeIndex.find(shapeKey);
+                              const auto known = m_shapeIndex.find(linkKey);
                               if (known != m_shapeIndex.end()) {
                                   link.shape = known->second;
                               } else {
@@ -178,7 +183,7 @@ bool CDistrictWalker::ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* link
                                   }
                                   link.shape = static_cast<std::int32_t>(m_out.shapes.size());
                                   m_out.shapes.push_back(std::move(points));
-                                  m_shapeIndex.emplace(shapeKey, link.shape);
+                                  m_shapeIndex.emplace(linkKey, link.shape);
                               }
                           }
                           links->push_back(link);
@@ -257,10 +262,17 @@ void CDistrictWalker::QueueOrigin() {
         const bool drivable = passage == ROAD_ONE_WAY_NONE ||
                               passage == (towardsTo ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD);
         const std::int32_t node = NodeAt({meshCode, end});
-        if (!drivable || node < 0) {
+        if (node < 0) {
             continue;
         }
-        const std::int32_t length = towardsTo ? link.length - behindFrom : behindFrom;
+        // A vehicle without a way of its own that stands on the node is there already, whichever way the
+        // link may be driven.
+        const MapPoint at = m_out.nodes[static_cast<std::size_t>(node)].point;
+        const bool standsThere = eitherWay && at.x == on.point.x && at.y == on.point.y;
+        if (!drivable && !standsThere) {
+            continue;
+        }
+        const std::int32_t length = standsThere ? 0 : towardsTo ? link.length - behindFrom : behindFrom;
         const std::int32_t turn = end == ahead || eitherWay ? 0 : m_out.turnRoundCost;
         Queue(turn + length, length, reached ? 0 : length, {key, node, length, true}, -1);
     }

@@ -38,13 +38,17 @@ struct DistrictRules {
     // Links that a search from among these roads reached: driven freely, and never a way out, since the
     // search found no way on along them.
     std::vector<RoadLinkKey> reached;
+    // Links that a search from among these roads reached, too many to be the roads round them: never a way
+    // out, since a search from them would find no more, but driven as the streets are, within the limit.
+    std::vector<RoadLinkKey> searched;
     // Ways out from which a search found no route: driven through, no longer ways out.
     std::vector<RoadNodeKey> failed;
     bool firstWayOutOnly = false; // the walk ends at the first way out
 };
 
 // Where a walk begins: a vehicle's place on a link (a candidate of the nearest-link search), going towards
-// its exit node, or either way (the candidate's entry and exit nodes need not be set then).
+// its exit node, or either way (the candidate's entry and exit nodes need not be set then). Either way, a
+// vehicle whose place is a node of the link stands there: it may leave by every link that leaves the node.
 struct DistrictOrigin {
     MatchCandidate on;
     bool eitherWay = false;

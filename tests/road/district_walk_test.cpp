@@ -130,6 +130,33 @@ TEST(DistrictWalkTest, AlongTheStreetsToTheNearestRoadThatLeadsOut) {
     }
 }
 
+// A vehicle without heading that stands on a node of its link may leave the node by every link: standing on
+// B, its place on the one-way narrow street B-C east (the only class-8 link), it drives west to the road at A
+// rather than round by C to the road at D (unit 100).
+TEST(DistrictWalkTest, StandingOnANodeItMayLeaveByEveryLink) {
+    const DrawnRoads r(CRoadSketch(R"(
+        R
+        |
+        A-----B-----C-----D
+                          |
+                          Q
+    )",
+                                   "AB class=9\nBC class=8 oneway\nCD class=9\nAR class=4\nDQ class=4\n"));
+    const DistrictOrigin origin = r.Place(r.sketch.Point("B"), -1.0, 0x0100);
+    ASSERT_EQ(r.sketch.LinkName(static_cast<std::uint32_t>(origin.on.meshCode), origin.on.linkIndex), "BC");
+    DistrictRules rules;
+    rules.walkClasses = kEveryClassButTheExpressway;
+    rules.exitClasses = kRoads;
+    rules.limit = 2000;
+    RoadDistrict district;
+    ASSERT_TRUE(r.network->WalkDistrict(origin, rules, &district));
+    std::vector<std::pair<std::string, std::int32_t>> waysOut;
+    for (const DistrictWayOut& wayOut : district.waysOut) {
+        waysOut.emplace_back(r.Letter(district, wayOut.node), wayOut.distance);
+    }
+    EXPECT_EQ(waysOut, (std::vector<std::pair<std::string, std::int32_t>>{{"A", 600}, {"D", 1200}}));
+}
+
 // A one-way road from N (class 6) through K to M, where only the one-way narrow street M-E leads on; the
 // road E-G leaves at E. A search from the road reached N-K and K-M: the walk drives them freely. What leaves
 // K (as the case draws K-X) is walked as every street is: a narrow street that ends at X turns the car round,
