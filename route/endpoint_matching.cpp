@@ -9,7 +9,8 @@
 // - on two links: start pieces N + 1 (from node -> M + 1) and N + 2 (M + 1 -> to node), goal pieces N + 3
 //   and N + 4 likewise with M + 2;
 // - on one link: three pieces N + 1 to N + 3 between the link's ends and the two split nodes.
-// The matched links themselves are closed, so the search uses only the pieces.
+// The matched links themselves are closed, so the search uses only the pieces. A start without heading whose
+// foot point lies on a node of its link (on two links) is not split: its root link ends on that node.
 #include "common/navi_common.h"
 #include "common/truncate.h"
 #include "platform/base/exceptions.h"
@@ -263,14 +264,38 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
         return true;
     };
 
+    // The node of its link that a start without heading stands on (a car standing in a crossing, a way out
+    // of the roads round a car), or -1.
+    const auto nodeStoodOn = [&] {
+        Matched s;
+        if (start.heading != -1.0 || !lookUp(network->startLink, &s)) {
+            return kNone;
+        }
+        for (const std::int32_t node : {s.link.fromNode, s.link.toNode}) {
+            MapPoint at{};
+            if (NetworkNodePoint(node, network, &at) && at.x == start.footPoint.x &&
+                at.y == start.footPoint.y) {
+                return node;
+            }
+        }
+        return kNone;
+    };
+
     if (start.meshCode != goal.meshCode || start.linkIndex != goal.linkIndex) {
         InitNode(m, kSplitNodeAttribute, network);
         InitNode(m + 1, kSplitNodeAttribute, network);
-        root(n, m, m + 1, start.distance);
-        // Heading match 0 lets the route leave only towards the to node, 1 only towards the from node.
-        if (!split(network->startLink, start.offset, m + 1, n + 1, start.headingMatch == 0,
-                   start.headingMatch == 1)) {
-            return ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK;
+        // Standing on a node, the vehicle may leave it by every road that may be driven away from it, not
+        // only by the link it was matched to, whose pieces would hold it to that link's one-way: the root
+        // link ends at the node itself, and the link stays whole and open.
+        if (const std::int32_t node = nodeStoodOn(); node != kNone) {
+            root(n, m, node, start.distance);
+        } else {
+            root(n, m, m + 1, start.distance);
+            // Heading match 0 lets the route leave only towards the to node, 1 only towards the from node.
+            if (!split(network->startLink, start.offset, m + 1, n + 1, start.headingMatch == 0,
+                       start.headingMatch == 1)) {
+                return ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK;
+            }
         }
         // A re-route to an intermediate goal ends on the marked old route: no goal side.
         if (network->rerouteGoalNode == -1) {

@@ -405,7 +405,9 @@ public:
     std::int32_t MatchGoal(const MapPoint* goal, std::int16_t classMask, std::int32_t radius,
                            SearchNetwork* network);
     // Splits the matched links at the foot points into the spare room of a built network and hangs a root
-    // link on each split node (only the start side during a re-route to an intermediate goal). 0 or
+    // link on each split node (only the start side during a re-route to an intermediate goal); a start
+    // without heading that stands on a node of its link (not the goal's) has its root link on that node, so
+    // that the search leaves it by every road that may be driven away from it. 0 or
     // ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK.
     std::int32_t InsertEndpoints(SearchNetwork* network);
     // (Re)allocates the four label arrays for the links and the spare room, every label unreached and the
@@ -600,9 +602,10 @@ public:
     // heading but one lies within 50 units, which it then drives as that street's own way allows), the
     // vehicle cannot start where it is: its place on the street goes into the network's street place (emptied
     // by every match) and the answer is ROUTE_ERR_STUCK_AT_START, for the retries to lead it out of the
-    // streets. A heading that no road of the mask within 50 units allows (a car that turned where it stood on
-    // a one-way street, or drives against it) is dropped: the start is matched without it. Else 0 or
-    // ROUTE_ERR_NO_ROAD_AT_START.
+    // streets; so too a vehicle without heading that no road of the mask lies near within the radius, on a
+    // street within 50 units. A heading that no road of the mask within 50 units allows (a car that turned
+    // where it stood on a one-way street, or drives against it) is dropped: the start is matched without it.
+    // Else 0 or ROUTE_ERR_NO_ROAD_AT_START.
     std::int32_t MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                    std::int32_t radius, double maxAngle, SearchNetwork* network);
     // After a search from a start on the expressway (a link of road class 0: main line, ramp or rest area)
@@ -628,11 +631,13 @@ public:
                                  std::int32_t* startRoadType, double* heading,
                                  const std::function<std::int32_t()>& search);
     // When the vehicle is on a street that its searches do not take, or a search from its start reached only
-    // the links round it (at most 512, without the goal): walks from its place over every link a car may
-    // drive but the expressway, the links that search reached counted free, up to 2000 m, to the ways out
-    // (nodes where a road that searches take, and that none of them reached, leaves), and starts a search
-    // from each in the walk's order, nearest first, until one gives a route; a search that fails there adds
-    // what it reached, when that is as few links, to the links walked freely, and the walk is made again. The
+    // the links round it (at most 512, without the goal): walks from its place (without heading, where it
+    // stands on a street rather than on the road it was matched to) over every link a car may drive but the
+    // expressway, the links that search reached counted free, up to 2000 m, to the ways out (nodes where a
+    // road that searches take, and that none of them reached, leaves), and starts a search from each in the
+    // walk's order, nearest first, until one gives a route. A way out whose search fails is passed by, and
+    // what that search reached is no way out either: as few links as the roads round a vehicle are walked
+    // freely, more as streets are; the walk is made again, until no way out is left within reach. The
     // route begins at the way out, led there along the walk's way from the vehicle; the stretches from which
     // the walk leads out by it go into the network's district. A vehicle on a street that leads out nowhere
     // starts on the nearest road but the expressway, without heading. The result, or the one it was given
@@ -640,12 +645,14 @@ public:
     std::int32_t RetryFromWaysOut(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                   std::int32_t* startRoadType, double* heading,
                                   const std::function<std::int32_t()>& search);
-    // Where the walk out of the roads round the vehicle begins: its place on the street it was matched to, or
-    // on its start link (not the expressway) the way it goes, either way without one. False when neither is.
+    // Where the walk out of the roads round the vehicle begins: its place on the street it was matched to; a
+    // start without heading farther than 50 units from the road it was matched to, its place on the nearest
+    // street within 50 units, either way; or on its start link (not the expressway) the way it goes, either
+    // way without one. False when none is.
     bool FindDistrictOrigin(const SearchNetwork& network, DistrictOrigin* origin);
-    // Adds the real links that the last search labelled (and the start's link) to the links; false, adding
-    // nothing, when they are more than the roads round a vehicle hold.
-    bool AddReachedLinks(const SearchNetwork& network, std::vector<RoadLinkKey>* links);
+    // The real links that the last search labelled (and the start's link when the search drove its pieces);
+    // false, listing none, when they are more than `most`.
+    bool ListReachedLinks(const SearchNetwork& network, std::size_t most, std::vector<RoadLinkKey>* links);
     // Moves the request's start (and its heading) to a point for a retry, with the network released to be
     // built again around it; the way to the point is added to the way the vehicle is led to its start.
     void MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,

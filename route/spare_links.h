@@ -1,7 +1,8 @@
 // The links that endpoint insertion puts into the spare room behind a network's built links (N = the
 // network's link count): N the start root link, N + 1 and N + 2 the start pieces (the start's real link
 // split at the foot point), N + 3 and N + 4 the goal pieces, N + 5 the goal root link. With start and goal
-// on one link, N + 1 to N + 3 are its three pieces and N + 4 stays unused.
+// on one link, N + 1 to N + 3 are its three pieces and N + 4 stays unused. A start without heading that
+// stands on a node of its link has no pieces: its root link ends on that node, N + 1 and N + 2 stay unused.
 #pragma once
 
 #include "route/search_network.h"
@@ -20,6 +21,13 @@ enum SpareLinkSlot : std::int32_t {
 // The network index of a spare slot.
 inline std::int32_t SpareLink(const SearchNetwork& network, SpareLinkSlot slot) {
     return network.linkCount + slot;
+}
+// Whether the start root link ends on a node of the road data, where a start without heading stands, rather
+// than on the start's split node: the start's real link was then neither split nor closed.
+inline bool IsStartOnNode(const SearchNetwork& network) {
+    RoadLink root{};
+    return network.GetLink(SpareLink(network, SPARE_START_ROOT), &root) && root.toNode >= 0 &&
+           root.toNode < network.nodeCount;
 }
 // One of the two links just after the start root link.
 inline bool IsStartPiece(const SearchNetwork& network, std::int32_t link) {

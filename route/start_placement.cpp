@@ -17,8 +17,6 @@
 
 namespace {
 
-// How near a start with a heading must lie to a road, in map units, to count as driving along it.
-constexpr std::int32_t kOnStreetRadius = 50;
 // How far along an expressway its next exit is looked for, in metres.
 constexpr std::int32_t kNextExitLimit = 60000;
 
@@ -28,38 +26,32 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
                                              std::int32_t radius, double maxAngle, SearchNetwork* network) {
     network->streetPlace.reset();
     const std::int32_t result = MatchStart(start, startMask, heading, radius, maxAngle, network);
-    // Matched within reach along the heading: the vehicle is on that road. Nothing else is looked up, so
-    // the usual start costs no more than the match itself.
-    if (heading == -1.0 || (result == 0 && network->start.distance <= kOnStreetRadius)) {
+    // Matched within reach along the heading: the vehicle is on that road; without heading it starts on the
+    // nearest road within the radius, and only where there is none is it looked for on a street. Nothing
+    // else is looked up, so the usual start costs no more than the match itself.
+    if (result == 0 && (heading == -1.0 || network->start.distance <= kOnStreetRadius)) {
         return result;
     }
     CRoadNetwork& road = *network->roadNetwork;
     const std::int16_t taken = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ANY));
-    if (road.FindNearestLink(start->x, start->y, heading, 1.0, kOnStreetRadius, maxAngle, taken, nullptr,
+    if (heading != -1.0 &&
+        road.FindNearestLink(start->x, start->y, heading, 1.0, kOnStreetRadius, maxAngle, taken, nullptr,
                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 1) {
         return result; // on a road its searches take, whatever the start's road type asks for
     }
     // The street the vehicle drives along, of a class its searches do not take.
     const std::int16_t streets = WithoutClasses(kEveryStreetClass, taken | kHighwayClass);
-    const auto findStreet = [&](double along, double angle, DistrictOrigin* place) {
-        MatchCandidate& on = place->on;
-        place->eitherWay = along == -1.0;
-        return road.FindNearestLinkEx(start->x, start->y, along, 1.0, kOnStreetRadius, angle, streets,
-                                      &on.meshCode, &on.linkIndex, &on.point, &on.direction, &on.distance,
-                                      &on.segmentBearing, &on.segmentIndex, &on.offset, &on.roadClass,
-                                      &on.entryNode, &on.exitNode, &on.entryOffset) == 1;
-    };
     DistrictOrigin street;
-    if (!findStreet(heading, maxAngle, &street)) {
+    if (heading == -1.0 || !FindStreetPlace(road, *start, heading, maxAngle, streets, &street)) {
         // A road lies by the car but none allows its heading: it turned where it stood on a one-way street,
         // or drives against one. It starts there without the heading, as the road's own way allows.
-        if (road.FindNearestLink(start->x, start->y, -1.0, 0.0, kOnStreetRadius, 360.0, startMask, nullptr,
-                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr) == 1) {
+        if (heading != -1.0 && road.FindNearestLink(start->x, start->y, -1.0, 0.0, kOnStreetRadius, 360.0,
+                                                    startMask, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr, nullptr) == 1) {
             return MatchStart(start, startMask, -1.0, radius, maxAngle, network);
         }
-        // Likewise on a street: it goes on as the street's own way allows.
-        if (!findStreet(-1.0, 360.0, &street)) {
+        // Likewise on a street, or standing on one: it goes on as the street's own way allows.
+        if (!FindStreetPlace(road, *start, -1.0, 360.0, streets, &street)) {
             return result; // off every road: matched along its heading as far as the radius reaches
         }
     }

@@ -14,6 +14,8 @@ constexpr std::int16_t kHighwayClass = 0x01;
 // How far from a start's foot point its link is looked for again: the foot point is kept in whole map
 // units, which the nearest-link search measures a unit or two off its link.
 constexpr std::int32_t kAtFootRadius = 5;
+// How near a vehicle must lie to a road, in map units, to be on it.
+constexpr std::int32_t kOnStreetRadius = 50;
 
 inline std::int16_t WithoutClasses(std::int32_t mask, std::int32_t classes) {
     return static_cast<std::int16_t>(mask & ~classes);
@@ -31,4 +33,16 @@ inline bool FindStartCandidate(CRoadNetwork& road, const RouteEndpoint& start, s
                                   &on->point, &on->direction, &on->distance, &on->segmentBearing,
                                   &on->segmentIndex, &on->offset, &on->roadClass, &on->entryNode,
                                   &on->exitNode, &on->entryOffset) == 1;
+}
+
+// The place of a vehicle at a point on the nearest street of the classes within kOnStreetRadius, travelled
+// along the heading (within the angle), or either way without one (-1.0). False when there is none.
+inline bool FindStreetPlace(CRoadNetwork& road, const MapPoint& at, double heading, double maxAngle,
+                            std::int16_t classMask, DistrictOrigin* place) {
+    MatchCandidate& on = place->on;
+    place->eitherWay = heading == -1.0;
+    return road.FindNearestLinkEx(at.x, at.y, heading, 1.0, kOnStreetRadius, maxAngle, classMask,
+                                  &on.meshCode, &on.linkIndex, &on.point, &on.direction, &on.distance,
+                                  &on.segmentBearing, &on.segmentIndex, &on.offset, &on.roadClass,
+                                  &on.entryNode, &on.exitNode, &on.entryOffset) == 1;
 }

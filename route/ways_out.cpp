@@ -3,13 +3,17 @@
 // narrow streets, a one-way ring left only by a narrow street, a one-way street that ends). One walk over
 // everything the car may drive there (CRoadNetwork::WalkDistrict) finds the ways out, nearest first; the
 // route begins at the first from which a search reaches the goal, and the car is led there along the walk's
-// way. What the walk saw stays with the route: on it, a search from anywhere in the direction driven would
-// lead out by the same way out, and so give the route the car already has.
+// way. Every way out within the walk's reach is tried: each that gives no route is passed by, and what its
+// search reached is no way out either, so that ways out onto roads already searched cost no search. What the
+// walk saw stays with the route: on it, a search from anywhere in the direction driven would lead out by the
+// same way out, and so give the route the car already has.
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
+#include "route/spare_links.h"
 #include "route/start_roads.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -19,8 +23,6 @@ namespace {
 constexpr std::int32_t kStreetLimit = 2000;
 // A search that reached more links than this was not held by the roads round the vehicle.
 constexpr std::size_t kMaxReachedLinks = 512;
-// Ways out tried at most, each with a search of its own.
-constexpr int kMaxWaysOutTried = 8;
 
 } // namespace
 
@@ -29,18 +31,33 @@ bool CRouteEngine::FindDistrictOrigin(const SearchNetwork& network, DistrictOrig
         *origin = *network.streetPlace;
         return true;
     }
+    if (network.roadNetwork == nullptr) {
+        return false;
+    }
+    CRoadNetwork& road = *network.roadNetwork;
+    const RouteEndpoint& start = network.start;
+    // Without heading, the start was matched to the nearest road its searches take, wherever the vehicle
+    // stands: on a street they do not take, the walk begins where the vehicle stands.
+    if (start.heading == -1.0 && start.distance > kOnStreetRadius) {
+        const auto taken = static_cast<std::int16_t>(GetClassMask(network.moveType, ROUTE_ROAD_ANY));
+        if (FindStreetPlace(road, start.requestedPoint, -1.0, 360.0,
+                            WithoutClasses(kEveryStreetClass, taken | kHighwayClass), origin)) {
+            return true;
+        }
+    }
     RoadLink startLink{};
-    if (network.roadNetwork == nullptr || !network.GetLink(network.startLink, &startLink) ||
-        RoadClassOf(startLink.attribute) == 0) {
+    if (!network.GetLink(network.startLink, &startLink) || RoadClassOf(startLink.attribute) == 0) {
         return false; // the expressway has rules of its own
     }
     const auto startClass = static_cast<std::int16_t>(1 << RoadClassOf(startLink.attribute));
-    origin->eitherWay = network.start.headingMatch == -1;
-    return FindStartCandidate(*network.roadNetwork, network.start, startClass, m_MatchMaxAngle, &origin->on);
+    origin->eitherWay = start.headingMatch == -1;
+    return FindStartCandidate(road, start, startClass, m_MatchMaxAngle, &origin->on);
 }
 
-bool CRouteEngine::AddReachedLinks(const SearchNetwork& network, std::vector<RoadLinkKey>* links) {
-    std::vector<RoadLinkKey> reached;
+bool CRouteEngine::ListReachedLinks(const SearchNetwork& network, std::size_t most,
+                                    std::vector<RoadLinkKey>* links) {
+    std::vector<RoadLinkKey>& reached = *links;
+    reached.clear();
     const auto add = [&](std::int32_t link) {
         std::uint32_t meshCode = 0;
         std::int32_t listIndex = -1;
@@ -55,15 +72,15 @@ bool CRouteEngine::AddReachedLinks(const SearchNetwork& network, std::vector<Roa
     for (std::size_t link = 0; link < network.costs.size(); ++link) {
         if (network.costs[link] >= 0) { // -1 not reached, -2 the old route's target
             add(static_cast<std::int32_t>(link));
-            if (reached.size() > kMaxReachedLinks) {
+            if (reached.size() > most) {
+                reached.clear();
                 return false;
             }
         }
     }
-    if (!network.costs.empty() && network.startLink >= 0) {
+    if (!network.costs.empty() && network.startLink >= 0 && !IsStartOnNode(network)) {
         add(network.startLink); // closed: the search drove its pieces
     }
-    links->insert(links->end(), reached.begin(), reached.end());
     return true;
 }
 
@@ -85,7 +102,7 @@ std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* 
     rules.firstWayOutOnly = true;
     // A search from a street never ran; one that reached more than the links round the vehicle found roads
     // enough, and did not reach the goal for another reason.
-    if (!onStreet && !AddReachedLinks(*network, &rules.reached)) {
+    if (!onStreet && !ListReachedLinks(*network, kMaxReachedLinks, &rules.reached)) {
         return result;
     }
     const MapPoint vehicle = *start;
@@ -99,7 +116,8 @@ std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* 
     };
     std::optional<Tried> nearest;
     CRoadNetwork& road = *network->roadNetwork;
-    for (int tried = 0; tried < kMaxWaysOutTried; ++tried) {
+    // Each failed way out is passed by from then on, so the walks end when the ways out within reach do.
+    for (;;) {
         RoadDistrict district;
         if (!road.WalkDistrict(origin, rules, &district)) {
             break;
@@ -117,10 +135,14 @@ std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* 
         if (r == ROUTE_ERR_CANCELLED || r == ROUTE_ERR_NO_MEMORY) {
             return r;
         }
-        // No route from there: the walk passes it by, and drives freely along what that search reached when
-        // that was no more than the roads round it (a road that leads on only into streets).
+        // No route from there: the walk passes it by, and what that search reached leads nowhere either. The
+        // walk drives freely along it when it was no more than the roads round the vehicle (a road that leads
+        // on only into streets), and as it drives the streets otherwise, so as not to roam the roads beyond.
         rules.failed.push_back(out.key);
-        AddReachedLinks(*network, &rules.reached);
+        std::vector<RoadLinkKey> reached;
+        ListReachedLinks(*network, SIZE_MAX, &reached);
+        std::vector<RoadLinkKey>& kept = reached.size() <= kMaxReachedLinks ? rules.reached : rules.searched;
+        kept.insert(kept.end(), reached.begin(), reached.end());
         if (!nearest) {
             nearest = Tried{std::move(district), wayOut, std::move(way), r};
         }
@@ -138,7 +160,9 @@ std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* 
             *startRoadType = ROUTE_ROAD_ORDINARY;
         }
         MoveStart(vehicle, -1.0, {}, network, start, heading);
-        return search();
+        const std::int32_t r = search();
+        // Put on the streets again: no road lies within the search's radius either.
+        return network->streetPlace ? ROUTE_ERR_NO_ROAD_AT_START : r;
     }
     return result;
 }

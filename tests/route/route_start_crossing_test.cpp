@@ -1,6 +1,7 @@
 // A route that starts in a crossing: the vehicle stands on it, so the route turns nowhere there and its
-// first guide point is the first turn ahead, whichever of the crossing's links the start was matched to; a
-// start a little way before the crossing keeps the turn there.
+// first guide point is the first turn ahead, whichever of the crossing's links the start was matched to (one
+// standing there without heading leaves it by the link the route takes); a start a little way before the
+// crossing keeps the turn there.
 #include "tests/route/route_test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(RouteStartCrossingTest, TheCrossingTheRouteStartsInIsNoGuidePoint) {
     } cases[] = {
         {"on B heading east (matched to AB)", {b.x - 1, b.y}, 90.0, "AB BD DE EF", 0},
         {"on B heading south (matched to BD)", {b.x, b.y - 1}, 180.0, "BD DE EF", 0},
-        {"on B without heading", b, -1.0, "AB BD DE EF", 0},
+        {"on B without heading (it leaves the crossing by BD itself)", b, -1.0, "BD DE EF", 0},
         {"9 m before B heading east", {b.x - 9, b.y}, 90.0, "AB BD DE EF", 0},
         {"20 m before B heading east: the turn into BD is ahead", {b.x - 20, b.y}, 90.0, "AB BD DE EF", 1},
     };

@@ -746,6 +746,7 @@ namespace {
 
 // A narrow street A-B that ends at both ends and meets no road, 60 units beside the road R-S, which it does
 // not join (unit 30): the walk finds no way out, and the car starts on the nearest road, without heading.
+// With the road 900 units away, beyond the search's radius, there is no road at the start.
 TEST(StartPlacementTest, ACarOnAStreetThatLeadsOutNowhereStartsOnTheNearestRoad) {
     static const CRoadSketch sketch(R"(
         R--------------------------------------------------S
@@ -760,6 +761,143 @@ TEST(StartPlacementTest, ACarOnAStreetThatLeadsOutNowhereStartsOnTheNearestRoad)
     EXPECT_EQ(r.EndLink(r.Route().start), "RS");
     EXPECT_EQ(r.Route().points.front().point.y, r.sketch.Point("R").y);
     EXPECT_TRUE(r.Route().approach.empty());
+
+    static const CRoadSketch farFromTheRoad(R"(
+        R--------------------------------------------------S
+
+
+
+
+
+
+
+
+
+        A--------------------------------------------------B
+    )",
+                                            "RS class=4\nAB class=8\n",
+                                            RoadSketchGrid{533946, {500, 500}, 90});
+    DrawnRoutes far(farFromTheRoad);
+    const MapPoint farA = far.sketch.Point("A");
+    for (const double heading : {kEast, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);
+        EXPECT_EQ(far.Search({farA.x + 900, farA.y}, heading, far.Beside("S", 0, 20)),
+                  ROUTE_ERR_NO_ROAD_AT_START);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A narrow street A-B-...-M east (100 units a link) with a short road at each of its nodes B to M that ends,
+// and at M the road M-Z on to the goal too (unit 50).
+const CRoadSketch& StreetOfDeadEndRoads() {
+    static const CRoadSketch sketch(R"(
+          N O P Q R S T U V W X Y
+          | | | | | | | | | | | |
+        A-B-C-D-E-F-G-H-I-J-K-L-M-------Z
+    )",
+                                    R"(
+        ABCDEFGHIJKLM class=8
+        BN class=4
+        CO class=4
+        DP class=4
+        EQ class=4
+        FR class=4
+        GS class=4
+        HT class=4
+        IU class=4
+        JV class=4
+        KW class=4
+        LX class=4
+        MY class=4
+        MZ class=4
+    )",
+                                    RoadSketchGrid{533946, {500, 500}, 50});
+    return sketch;
+}
+
+// Every way out within the walk's reach can give the route, however many before it lead nowhere: the car
+// passes the eleven roads that end and starts at M, led there along the street from where it is, with its
+// heading and without.
+TEST(StartPlacementTest, EveryWayOutWithinReachIsTriedNearestFirst) {
+    DrawnRoutes r(StreetOfDeadEndRoads());
+    const MapPoint a = r.sketch.Point("A");
+    const MapPoint car{a.x + 20, a.y};
+    for (const double heading : {kEast, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);
+        ASSERT_EQ(r.Search(car, heading, r.Beside("Z", 0, 20)), 0);
+        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("M")));
+        EXPECT_EQ(r.Links(), "MZ>");
+        const std::vector<MapPoint>& approach = r.Route().approach;
+        ASSERT_FALSE(approach.empty());
+        EXPECT_EQ(Xy(approach.front()), Xy(car));
+        EXPECT_EQ(Letters(r.sketch, approach), "BCDEFGHIJKLM");
+    }
+}
+
+// A way out B from which two one-way roads leave: B-C into C, which only one-way roads lead into, and B-Z on
+// to the goal by G; a narrow street A-B leads there (unit 100). The table lists the roads at B in the order
+// given.
+CRoadSketch WayOutOfTwoOneWays(const std::string& roadsAtB) {
+    return CRoadSketch(R"(
+        A-------B-------C
+                |       |
+                |       |
+                Z---G   D
+    )",
+                       "AB class=8\n" + roadsAtB + "DC class=4 oneway\nZG class=4\n");
+}
+
+// A search from a way out, or from a car standing on its node, starts on every road that may be driven away
+// from that node, whichever the road data lists first.
+TEST(StartPlacementTest, ASearchFromANodeStartsOnEveryRoadThatLeavesIt) {
+    const struct {
+        const char* legend;
+        const char* roadsAtB;
+    } orders[] = {
+        {"B-C listed first", "BC class=4 oneway\nBZ class=4 oneway\n"},
+        {"B-Z listed first", "BZ class=4 oneway\nBC class=4 oneway\n"},
+    };
+    for (const auto& order : orders) {
+        DrawnRoutes r(WayOutOfTwoOneWays(order.roadsAtB));
+        const MapPoint a = r.sketch.Point("A");
+        const MapPoint b = r.sketch.Point("B");
+        const struct {
+            const char* legend;
+            MapPoint car;
+            double heading;
+        } starts[] = {
+            {"on the street, heading east", {a.x + 100, a.y}, kEast},
+            {"on the street, without heading", {a.x + 100, a.y}, -1.0},
+            {"standing at B, without heading", b, -1.0},
+        };
+        for (const auto& start : starts) {
+            SCOPED_TRACE(testing::Message() << order.legend << ", " << start.legend);
+            ASSERT_EQ(r.Search(start.car, start.heading, r.Beside("G", 0, -20)), 0);
+            EXPECT_EQ(Xy(r.Route().points.front().point), Xy(b));
+            EXPECT_EQ(r.Links(), "BZ> ZG>");
+        }
+    }
+}
+
+// A narrow street A-B-C east; at B the road B-X, which no car may enter from B, and at C the road C-G on to
+// the goal (unit 100). The walk takes B for a way out, the search from B finds no road it may take, and the
+// walk passes B by for C.
+TEST(StartPlacementTest, AWayOutWhoseSearchFindsNothingIsPassedByForTheNext) {
+    DrawnRoutes r(CRoadSketch(R"(
+                X
+                |
+        A-------B-------C-------G
+    )",
+                              "ABC class=8\nBX class=4\nCG class=4\nban B X\n"));
+    const MapPoint a = r.sketch.Point("A");
+    const MapPoint car{a.x + 100, a.y};
+    ASSERT_EQ(r.Search(car, kEast, r.Beside("G", 0, 20)), 0);
+    EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("C")));
+    EXPECT_EQ(r.Links(), "CG>");
+    EXPECT_EQ(Letters(r.sketch, r.Route().approach), "BC");
 }
 
 } // namespace
