@@ -7,6 +7,11 @@
 //   leads on;
 // - on a narrow street that its searches do not take: the walk along the streets to the road they meet and
 //   the search from there.
+// And a car on a narrow street with sixteen ways out onto roads that do not reach the goal, against one
+// search from the nearest way out, which fails (counter "searches": the searches the car's start made):
+// - roads that each end: every way out is tried, one small search each;
+// - roads that all lead into one road: the first search reaches them all, and the others are passed by
+//   without a search.
 #include "bench/bench_ratio.h"
 #include "common/navi_common.h"
 #include "road/road_network.h"
@@ -15,6 +20,8 @@
 #include "tools/writers/road_sketch.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -70,30 +77,72 @@ const CRoadSketch& NarrowStreets() {
     return sketch;
 }
 
+// The route engine, counting its searches.
+class CCountingEngine : public CRouteEngine {
+public:
+    using CRouteEngine::CRouteEngine;
+    using CRouteEngine::m_MatchMaxAngle;
+    using CRouteEngine::m_MatchRadius;
+    std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                           std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
+                           double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network) override {
+        ++searches;
+        return CRouteEngine::SearchOne(start, startRoadType, goal, goalRoadType, heading, matchRadius,
+                                       matchMaxAngle, oldRoute, network);
+    }
+    std::int64_t searches = 0;
+};
+
+// A drawn road network opened as the road layer, and car searches over it to one goal.
+struct CDrawnWorld {
+    CDrawnWorld(const CRoadSketch& sketch, MapPoint to) : goal(to) {
+        sketch.Write(device);
+        road = std::make_unique<CRoadNetwork>(&common, CString(kRoadDataPath), CString(kRoadNamePath));
+    }
+    // A request as the worker runs it.
+    std::int32_t Search(MapPoint from, double heading) {
+        return engine.SearchRoutes(road.get(), &from, ROUTE_ROAD_ANY, &goal, ROUTE_ROAD_ANY, nullptr, nullptr,
+                                   0, heading, ROUTE_MOVE_CAR, {condition}, 0);
+    }
+    // One search alone, as a request makes each of its tries, without heading.
+    std::int32_t SearchOnce(MapPoint from) {
+        SearchNetwork network;
+        engine.ResetSearchNetwork(&network);
+        network.roadNetwork = road.get();
+        network.moveType = ROUTE_MOVE_CAR;
+        network.conditions = {condition};
+        MapPoint to = goal;
+        const std::int32_t result =
+            engine.SearchOne(&from, ROUTE_ROAD_ANY, &to, ROUTE_ROAD_ANY, -1.0, engine.m_MatchRadius,
+                             engine.m_MatchMaxAngle, nullptr, &network);
+        engine.FreeQueueBuckets(network.queue);
+        engine.ReleaseSearchNetwork(&network);
+        return result;
+    }
+
+    const CTempDevice device;
+    CNaviCommon common;
+    std::unique_ptr<CRoadNetwork> road;
+    CCountingEngine engine{&common};
+    const SearchCondition condition{2, 2, 1, 1, 0, 0};
+    MapPoint goal;
+};
+
 // The car's start against an ordinary start on the road at the place its route begins.
 void RunStartAgainstOrdinary(benchmark::State& state, const CRoadSketch& sketch, MapPoint car, double heading,
                              MapPoint onTheRoad, double roadHeading, MapPoint goal, const char* routeStart) {
-    const CTempDevice device;
-    sketch.Write(device);
-    CNaviCommon common;
-    CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
-    CRouteEngine engine(&common);
-    const SearchCondition condition{2, 2, 1, 1, 0, 0};
-    const auto search = [&](MapPoint from, double along) {
-        return engine.SearchRoutes(&road, &from, ROUTE_ROAD_ANY, &goal, ROUTE_ROAD_ANY, nullptr, nullptr, 0,
-                                   along, ROUTE_MOVE_CAR, {condition}, 0);
-    };
+    CDrawnWorld world(sketch, goal);
     const MapPoint expected = sketch.Point(routeStart);
     MapPoint first{};
-    if (search(car, heading) != 0 || engine.GetPoint(0, &first) != 1 || first.x != expected.x ||
+    if (world.Search(car, heading) != 0 || world.engine.GetPoint(0, &first) != 1 || first.x != expected.x ||
         first.y != expected.y) {
         state.SkipWithError("the car's route does not begin where expected");
         return;
     }
     std::int32_t failed = 0;
     RunRatio(
-        state, [&] { failed += search(onTheRoad, roadHeading) != 0 ? 1 : 0; },
-        [&] { failed += search(car, heading) != 0 ? 1 : 0; });
+        state, [&] { failed += world.Search(onTheRoad, roadHeading) != 0 ? 1 : 0; },
+        [&] { failed += world.Search(car, heading) != 0 ? 1 : 0; });
     state.counters["failed"] = failed;
 }
 
@@ -115,7 +164,59 @@ void BM_NarrowStreetStart(benchmark::State& state) {
                             {f.x + 200, f.y + 20}, "E");
 }
 
+// A narrow street A-...-Q east (100 units a link) with a road north from each of its nodes B to Q, to R ...
+// 6, where each ends or, joined, they run on as one road; the goal lies on the road 7-8, which none of them
+// reaches (unit 50).
+CRoadSketch StreetOfRoadsThatMissTheGoal(bool joined) {
+    const std::string street = "ABCDEFGHIJKLMNOPQ";
+    const std::string ends = "RSTUVWXYZ0123456";
+    std::string table = street + " class=8\n78 class=4\n";
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        table += std::string{street[i + 1], ends[i]} + " class=4\n";
+    }
+    if (joined) {
+        table += ends + " class=4\n";
+    }
+    return CRoadSketch(R"(
+          R-S-T-U-V-W-X-Y-Z-0-1-2-3-4-5-6
+          | | | | | | | | | | | | | | | |
+        A-B-C-D-E-F-G-H-I-J-K-L-M-N-O-P-Q
+
+
+                    7-----------8
+    )",
+                       table, RoadSketchGrid{533946, {500, 500}, 50});
+}
+
+// The car's start, 20 units east of A driving east, against one search from B, the nearest way out, to the
+// goal that none reaches.
+void RunUnreachableGoal(benchmark::State& state, const CRoadSketch& sketch) {
+    CDrawnWorld world(sketch, sketch.Point("7"));
+    const MapPoint a = sketch.Point("A");
+    const MapPoint car{a.x + 20, a.y};
+    const MapPoint wayOut = sketch.Point("B");
+    if (world.SearchOnce(wayOut) == 0 || world.Search(car, 90.0) == 0) {
+        state.SkipWithError("the goal was reached");
+        return;
+    }
+    world.engine.searches = 0;
+    world.Search(car, 90.0);
+    state.counters["searches"] = static_cast<double>(world.engine.searches);
+    RunRatio(
+        state, [&] { world.SearchOnce(wayOut); }, [&] { world.Search(car, 90.0); });
+}
+
+void BM_UnreachableGoalPastRoadsThatEnd(benchmark::State& state) {
+    RunUnreachableGoal(state, StreetOfRoadsThatMissTheGoal(false));
+}
+
+void BM_UnreachableGoalPastRoadsIntoOneRoad(benchmark::State& state) {
+    RunUnreachableGoal(state, StreetOfRoadsThatMissTheGoal(true));
+}
+
 } // namespace
 
 BENCHMARK(BM_StuckStartInADistrict)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NarrowStreetStart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnreachableGoalPastRoadsThatEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnreachableGoalPastRoadsIntoOneRoad)->Unit(benchmark::kMicrosecond);
