@@ -88,7 +88,7 @@ void BM_NaviFix(benchmark::State& state) {
         const TrackFix& f = track.Fixes()[next++];
         fix = f.fix;
         fix.time += lap * lapSeconds;
-        clock.Set(f.tick + static_cast<DWORD>(lap * lapSeconds * 1000));
+        clock.AdvanceTo(f.tick + static_cast<DWORD>(lap * lapSeconds * 1000));
     };
     take();
     const std::int32_t count = engine.GetPointCount();

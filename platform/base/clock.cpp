@@ -89,3 +89,15 @@ CVirtualClock::~CVirtualClock() {
     SetTickSource(nullptr);
     SetSleepHook(nullptr);
 }
+
+DWORD CVirtualClock::AdvanceTo(DWORD ticks) {
+    // Another thread's Advance or AdvanceTo between the read and the exchange fails the exchange, which
+    // reads the clock again: a move is never undone by one that read the clock before it.
+    DWORD now = m_ticks.load(std::memory_order_acquire);
+    while (!TickReached(now, ticks)) {
+        if (m_ticks.compare_exchange_weak(now, ticks, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            return ticks;
+        }
+    }
+    return now;
+}

@@ -8,6 +8,7 @@
 #include "platform/base/wintypes.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 DWORD GetTickCount();
@@ -19,8 +20,15 @@ void Sleep(DWORD milliseconds);
 void SetTickSource(std::function<DWORD()> source);
 void SetSleepHook(std::function<void(DWORD milliseconds)> hook);
 
-// A clock that moves only when told to. While it exists, GetTickCount reads it and Sleep advances it by
-// the time asked for (and yields, so that the threads that a sleeper waits for get to run).
+// Wrap-safe: has the tick count `now` reached `due`? A `due` up to 2^31 - 1 ms before `now` has been reached,
+// one up to 2^31 ms after it has not.
+constexpr bool TickReached(DWORD now, DWORD due) {
+    return static_cast<std::int32_t>(now - due) >= 0;
+}
+
+// A clock that moves only when told to, and only forward. While it exists, GetTickCount reads it and Sleep
+// advances it by the time asked for (and yields, so that the threads that a sleeper waits for get to run).
+// Any thread may move it; moves from several threads at once all take effect.
 class CVirtualClock {
 public:
     explicit CVirtualClock(DWORD start = 0);
@@ -30,7 +38,9 @@ public:
 
     DWORD Now() const { return m_ticks.load(std::memory_order_acquire); }
     void Advance(DWORD milliseconds) { m_ticks.fetch_add(milliseconds, std::memory_order_acq_rel); }
-    void Set(DWORD ticks) { m_ticks.store(ticks, std::memory_order_release); }
+    // Moves the clock on to `ticks` unless it has reached that time already (TickReached): a time that has
+    // passed leaves it where it is. Answers the clock's time after the move.
+    DWORD AdvanceTo(DWORD ticks);
 
 private:
     std::atomic<DWORD> m_ticks;

@@ -1,9 +1,10 @@
 // A front end is what the user-interface thread waits in when its message loop has nothing to do: it
 // turns the outside world (an SDL2 window, or a test's script) into input messages and presents the
-// screen surface. Time is GetTickCount's (platform/base/clock.h), which a front end may put on a virtual
-// clock.
+// screen surface. Time is GetTickCount's (platform/base/clock.h, with TickReached to compare its counts),
+// which a front end may put on a virtual clock.
 #pragma once
 
+#include "platform/base/clock.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
@@ -33,11 +34,6 @@ CFrontEnd* InstallFrontEnd(CFrontEnd* frontEnd);
 CFrontEnd& CurrentFrontEnd();
 // Calls Wake of the current front end; safe from any thread.
 void WakeFrontEnd();
-
-// Wrap-safe: has the tick count `now` reached `due`?
-constexpr bool TickReached(DWORD now, DWORD due) {
-    return static_cast<std::int32_t>(now - due) >= 0;
-}
 
 // A fresh start of the window layer, as between tests: destroys every window, kills every timer, forgets
 // the input state and empties the message queue.

@@ -88,14 +88,15 @@ void CHeadlessFrontEnd::RunStep(const std::optional<DWORD>& nextTimerDue) {
             step.started = true;
             step.until = m_clock.Now() + step.ms;
         }
+        // The clock only goes forward: a timer's handler or another thread may have moved it past the
+        // timer or the wait's end, which then has passed already. Turned back, it would leave the timers,
+        // re-armed from the later time, due far beyond the steps that follow.
         if (nextTimerDue && !TickReached(*nextTimerDue, step.until)) {
             // A timer falls due first: stop there and let the loop handle it.
-            if (!TickReached(m_clock.Now(), *nextTimerDue)) {
-                m_clock.Set(*nextTimerDue);
-            }
+            m_clock.AdvanceTo(*nextTimerDue);
             return;
         }
-        m_clock.Set(step.until);
+        m_clock.AdvanceTo(step.until);
         m_steps.pop_front();
         return;
     case Step::Kind::Press:

@@ -3,8 +3,10 @@
 //
 // Steps run in order, one each time the message loop that runs (the outer one or any nested modal loop)
 // has nothing else to do. Wait advances the clock step by step to each timer's due time, so every timer
-// fires at its own time and the messages it causes are handled before time moves on. When no step is left
-// the loop waits for a post from another thread (or, after SetCloseWhenDone, closes the program).
+// fires at its own time and the messages it causes are handled before time moves on; the clock never goes
+// back, so a wait whose end a handler's time (AdvanceClock, Sleep) carried the clock past ends where the
+// clock is. When no step is left the loop waits for a post from another thread (or, after SetCloseWhenDone,
+// closes the program).
 //
 // The power status is the front end's too: on external power until a step or the test changes it, so that
 // a headless run never depends on the host's battery.

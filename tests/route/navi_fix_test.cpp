@@ -34,7 +34,7 @@ protected:
     void Drive(std::int32_t x, int n, std::int64_t t) {
         for (int i = 0; i < n; ++i) {
             const GpsFix fix = FixAt(x + 10 * i, t + i);
-            m_world.clock.Set(static_cast<DWORD>((t + i) * 1000));
+            m_world.clock.AdvanceTo(static_cast<DWORD>((t + i) * 1000));
             m_navi.OnGpsFix(&fix);
         }
     }
@@ -173,12 +173,12 @@ TEST_F(NaviFixTest, DeadReckoningWaitsWhileAReRouteRebuildsTheRoute) {
     // Up to the tunnel at b, then lost.
     Drive(900, 60, 0);
     const GpsFix lost;
-    m_world.clock.Set(61'000);
+    m_world.clock.AdvanceTo(61'000);
     m_navi.OnGpsFix(&lost);
     ASSERT_EQ(m_navi.m_nDeadReckoning, 1);
     const RoutePosition held = m_navi.m_ProjectedPosition;
     m_navi.m_nState = NAVI_STATE_REROUTING;
-    m_world.clock.Set(70'000);
+    m_world.clock.AdvanceTo(70'000);
     m_navi.OnGpsFix(&lost);
     EXPECT_EQ(m_navi.m_ProjectedPosition.index, held.index);
     EXPECT_EQ(m_navi.m_ProjectedPosition.offset, held.offset);
@@ -186,7 +186,7 @@ TEST_F(NaviFixTest, DeadReckoningWaitsWhileAReRouteRebuildsTheRoute) {
     // Following again, it catches up with the time gone by: 36 km/h less a tenth for the 12 s since the
     // last fix with a position.
     m_navi.m_nState = NAVI_STATE_FOLLOWING;
-    m_world.clock.Set(71'000);
+    m_world.clock.AdvanceTo(71'000);
     m_navi.OnGpsFix(&lost);
     EXPECT_NEAR(m_world.Along(m_navi.m_ProjectedPosition),
                 m_world.Along(m_navi.m_DeadReckoningStartPosition) + 108.0, 1.0);

@@ -114,7 +114,7 @@ public:
         PlayFixes(
             track, from, to,
             [this](const TrackFix& f) {
-                clock.Set(f.tick);
+                clock.AdvanceTo(f.tick);
                 controller->OnGpsFix(&f.fix);
             },
             check);

@@ -1,5 +1,6 @@
 #include "platform/base/clock.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -27,18 +28,75 @@ TEST(ClockTest, VirtualClockMovesOnlyWhenToldOrSlept) {
         EXPECT_EQ(GetTickCount(), 1000u);
         Sleep(1500); // returns at once, the clock moved instead
         EXPECT_EQ(GetTickCount(), 2500u);
-        clock.Set(7);
-        EXPECT_EQ(GetTickCount(), 7u);
 
         // A sleeper on another thread moves the same clock.
         std::thread sleeper([] { Sleep(50); });
         sleeper.join();
-        EXPECT_EQ(GetTickCount(), 57u);
+        EXPECT_EQ(GetTickCount(), 2550u);
     }
     // Back on the host's clock, which moves forward.
     const DWORD before = GetTickCount();
     Sleep(20);
     EXPECT_GE(GetTickCount() - before, 20u);
+}
+
+// AdvanceTo moves the clock on to a later time and leaves it where it is for one that has passed, across the
+// wrap of the counter as well.
+TEST(ClockTest, AdvanceToOnlyMovesForward) {
+    const struct {
+        const char* legend;
+        DWORD start;
+        DWORD target;
+        DWORD after;
+    } cases[] = {
+        {"a later time", 1000, 4000, 4000},
+        {"the same time", 1000, 1000, 1000},
+        {"an earlier time", 4000, 1000, 4000},
+        {"a later time past the wrap", 0xFFFFFF00, 0x80, 0x80},
+        {"an earlier time before the wrap", 0x80, 0xFFFFFF00, 0x80},
+        {"half the counter back", 0x80000000, 1, 0x80000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        CVirtualClock clock(c.start);
+        EXPECT_EQ(clock.AdvanceTo(c.target), c.after);
+        EXPECT_EQ(GetTickCount(), c.after);
+    }
+}
+
+// Threads that move the clock at once, by steps and to times that they race the steps to, never turn it
+// back and lose no step: every step counts however the moves interleave.
+TEST(ClockTest, RacingMovesNeverTurnTheClockBack) {
+    constexpr DWORD kStart = 0xFFFF0000; // the counter wraps during the race
+    constexpr DWORD kSteps = 0x20000;
+    CVirtualClock clock(kStart);
+    std::atomic<int> running{2};
+    std::atomic<bool> wentBack{false};
+    std::thread stepper([&] {
+        for (DWORD i = 0; i < kSteps; ++i) {
+            clock.Advance(1);
+        }
+        --running;
+    });
+    std::thread mover([&] {
+        // Just ahead of the steps, just behind them or at them.
+        for (DWORD i = 0; i < kSteps; ++i) {
+            clock.AdvanceTo(clock.Now() + (i % 3) - 1);
+        }
+        --running;
+    });
+    DWORD last = clock.Now();
+    while (running.load() > 0) {
+        const DWORD now = clock.Now();
+        if (!TickReached(now, last)) {
+            wentBack = true;
+        }
+        last = now;
+    }
+    stepper.join();
+    mover.join();
+    EXPECT_FALSE(wentBack.load());
+    EXPECT_TRUE(TickReached(clock.Now(), kStart + kSteps));
 }
 
 TEST(ClockTest, ReplaceableSourceAndSleepHook) {

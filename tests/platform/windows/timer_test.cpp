@@ -97,6 +97,33 @@ TEST_F(TimerTest, ATimerThatFellDueManyTimesMakesOneMessage) {
     EXPECT_EQ(wnd.Count(WM_TIMER), 2);
 }
 
+// A tick whose handler takes five seconds of a one-second wait: the wait ends where the handler left the
+// clock, never back at the wait's own end, and the timer goes on ticking at its period from there.
+TEST_F(TimerTest, ATickThatOutlastsTheWaitLeavesTheClockOnAndTheTimerTicking) {
+    CProbeWnd wnd;
+    ASSERT_TRUE(wnd.CreateTop(CRect(0, 0, 10, 10)));
+    std::vector<DWORD> ticks;
+    wnd.react = [&](UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_TIMER) {
+            ticks.push_back(fe.Now() - 1000);
+            if (ticks.size() == 1) {
+                fe.AdvanceClock(5000);
+            }
+        }
+        return std::nullopt;
+    };
+    wnd.SetTimer(1, 200);
+    fe.Wait(1000);
+    fe.RunUntilIdle();
+    // The tick due at 400 came at once, at 5200, as one message.
+    EXPECT_EQ(fe.Now() - 1000, 5200u);
+    EXPECT_EQ(ticks, (std::vector<DWORD>{200, 5200}));
+    fe.Wait(1000);
+    fe.RunUntilIdle();
+    EXPECT_EQ(fe.Now() - 1000, 6200u);
+    EXPECT_EQ(ticks, (std::vector<DWORD>{200, 5200, 5400, 5600, 5800, 6000, 6200}));
+}
+
 TEST_F(TimerTest, SetTimerFailsForAGoneWindowAndWhenTestsSaySo) {
     CProbeWnd wnd;
     ASSERT_TRUE(wnd.CreateTop(CRect(0, 0, 10, 10)));
