@@ -10,8 +10,10 @@
 #include "platform/base/sync.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CConfigFile;
@@ -213,12 +215,21 @@ private:
 
     enum class VoicePlayer { Prompt, List };
 
-    // The job list, its mutex, the stop code and the live workers of one of the two players.
+    // What the waits of one player wait on: its live workers, counted from before a worker's job stands in
+    // the list until after the worker removed it, and the signal of every change a wait looks for (a worker
+    // ended, a device reported its end, a stop code was set). The count changes, and a stop code is set,
+    // under the mutex, so that no signal falls between a waiter's look and its wait.
+    struct VoiceSignal {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int workers = 0;
+    };
+    // The job list, its mutex, the stop code and the signal of one of the two players.
     struct VoiceQueue {
         HANDLE mutex;
         CArray<VoiceJob>& jobs;
         std::atomic<std::int32_t>& stop;
-        std::atomic<int>& workers;
+        VoiceSignal& signal;
         WAVEOUTPROC callback;
         std::int32_t startedEvent;
         std::int32_t endedEvent;
@@ -247,6 +258,8 @@ private:
     void Notify(std::int32_t event) const;
     void StopPlayer(VoicePlayer player, std::int32_t code);
     static void WaitForWorkers(const VoiceQueue& queue);
+    // Counts a worker in (+1) or out (-1) and signals the change.
+    static void CountWorker(const VoiceQueue& queue, int change);
 
     // The job-list operations; each holds the list's mutex while it works, never longer.
     static void AddVoiceJob(const VoiceQueue& queue, const VoiceJob& job);
@@ -293,9 +306,9 @@ private:
     HANDLE m_VoiceMutex = nullptr;
     CArray<VoiceJob> m_VoiceJobs;
     std::atomic<std::int32_t> m_VoiceStop{VOICE_STOP_NONE};
-    std::atomic<int> m_VoiceWorkers{0};
+    VoiceSignal m_VoiceSignal;
     HANDLE m_ListMutex = nullptr;
     CArray<VoiceJob> m_ListJobs;
     std::atomic<std::int32_t> m_ListStop{VOICE_STOP_NONE};
-    std::atomic<int> m_ListWorkers{0};
+    VoiceSignal m_ListSignal;
 };

@@ -1,20 +1,24 @@
 // The voice-prompt player: one worker thread per prompt, which reads the prompt from its voice archive,
 // plays it through wave output and waits for its end, a stop code or a time-out. The list player
 // (voice_list_player.cpp) runs on the same workers and job operations with its own job list.
+//
+// Every wait of a player waits for its signal (VoiceSignal), never in steps of Sleep: on the virtual clock
+// of the tests and scripted runs each such step would move the program's time on, however little real
+// time passed.
 #include "common/common_services.h"
 #include "platform/audio/wave_format.h"
-#include "platform/base/clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <new>
 
 namespace {
 
-constexpr DWORD kPollMilliseconds = 50;
 // How long a worker waits beyond a prompt's own length for the device to report its end: a device that
-// never reports it must not hold the worker, nor a caller that waits for the prompt, for ever.
-constexpr DWORD kPromptEndMarginMilliseconds = 2000;
+// never reports it must not hold the worker, nor a caller that waits for the prompt, for ever. Measured on
+// the host's clock, as the device plays.
+constexpr std::chrono::milliseconds kPromptEndMargin{2000};
 
 // Holds a job list's mutex for a scope.
 class CJobListLock {
@@ -49,11 +53,11 @@ struct CCommonServices::VoiceWorkerStart {
 
 CCommonServices::VoiceQueue CCommonServices::Queue(VoicePlayer player) {
     if (player == VoicePlayer::Prompt) {
-        return {m_VoiceMutex, m_VoiceJobs,         m_VoiceStop,      m_VoiceWorkers,
+        return {m_VoiceMutex, m_VoiceJobs,         m_VoiceStop,      m_VoiceSignal,
                 &WaveOutProc, VOICE_EVENT_STARTED, VOICE_EVENT_ENDED};
     }
     return {m_ListMutex,           m_ListJobs,       m_ListStop,
-            m_ListWorkers,         &ListWaveOutProc, VOICE_EVENT_LIST_STARTED,
+            m_ListSignal,          &ListWaveOutProc, VOICE_EVENT_LIST_STARTED,
             VOICE_EVENT_LIST_ENDED};
 }
 
@@ -102,9 +106,14 @@ void CCommonServices::StopVoice(std::int32_t code) {
     StopPlayer(VoicePlayer::Prompt, code);
 }
 
+// The stop code wakes the workers that wait for their prompts' ends at once.
 void CCommonServices::StopPlayer(VoicePlayer player, std::int32_t code) {
     const VoiceQueue queue = Queue(player);
-    queue.stop.store(code);
+    {
+        std::lock_guard lock(queue.signal.mutex);
+        queue.stop.store(code);
+    }
+    queue.signal.changed.notify_all();
     WaitForWorkers(queue);
     queue.stop.store(VOICE_STOP_NONE);
 }
@@ -112,9 +121,17 @@ void CCommonServices::StopPlayer(VoicePlayer player, std::int32_t code) {
 // Waits until the player's workers have removed their jobs and ended, so that no worker touches this object
 // or sends a notification after the wait.
 void CCommonServices::WaitForWorkers(const VoiceQueue& queue) {
-    while (HasVoiceJobs(queue.mutex, queue.jobs) || queue.workers.load() > 0) {
-        Sleep(kPollMilliseconds);
-    }
+    std::unique_lock lock(queue.signal.mutex);
+    queue.signal.changed.wait(lock, [&] { return queue.signal.workers == 0; });
+}
+
+// A worker counts itself out with its very last touch of this object: the signal goes while the mutex is
+// held, so a waiter that wakes finds the worker done with the object, which may go at once. Unlocking is
+// the worker's last step, and a mutex may be destroyed as soon as it is unlocked.
+void CCommonServices::CountWorker(const VoiceQueue& queue, int change) {
+    std::lock_guard lock(queue.signal.mutex);
+    queue.signal.workers += change;
+    queue.signal.changed.notify_all();
 }
 
 // The job stands in the list before the worker runs, so that the player reads as playing as soon as the
@@ -127,14 +144,15 @@ void CCommonServices::StartVoiceThread(VoicePlayer player, const CString& path, 
     if (thread == nullptr) {
         return; // nothing plays
     }
+    CountWorker(queue, +1);
     try {
         AddVoiceJob(queue, VoiceJob{thread, path, nullptr});
     } catch (CException&) {
         delete thread; // never resumed, it ends without running
+        CountWorker(queue, -1);
         throw;
     }
     start.release();
-    queue.workers.fetch_add(1);
     thread->m_bAutoDelete = TRUE;
     thread->ResumeThread();
 }
@@ -171,7 +189,7 @@ UINT CCommonServices::RunVoiceWorker(VoicePlayer player, const CStringArray& seq
     if (stop != VOICE_STOP_REPLACED && noneLeft) {
         Notify(queue.endedEvent);
     }
-    queue.workers.fetch_sub(1); // the worker's last touch of this object
+    CountWorker(queue, -1); // the worker's last touch of this object
     return static_cast<UINT>(result);
 }
 
@@ -201,13 +219,13 @@ std::int32_t CCommonServices::PlayWaveFile(const VoiceQueue& queue, CWinThread* 
     return result;
 }
 
+// The device's end and a stop code signal the wait; the time-out runs on the host's clock, never on
+// GetTickCount's, which a virtual clock may hold still or carry far ahead.
 void CCommonServices::WaitForPromptEnd(const VoiceQueue& queue, const WaveOutState& state) {
-    const DWORD started = GetTickCount();
-    const DWORD limit = state.playMilliseconds + kPromptEndMarginMilliseconds;
-    while (state.done.load() == 0 && queue.stop.load() == VOICE_STOP_NONE &&
-           GetTickCount() - started < limit) {
-        Sleep(kPollMilliseconds);
-    }
+    const auto limit = std::chrono::milliseconds(state.playMilliseconds) + kPromptEndMargin;
+    std::unique_lock lock(queue.signal.mutex);
+    queue.signal.changed.wait_for(
+        lock, limit, [&] { return state.done.load() != 0 || queue.stop.load() != VOICE_STOP_NONE; });
 }
 
 // The member of the path's file name in the archive of the first slot whose folder equals the path's folder
@@ -269,7 +287,7 @@ bool CCommonServices::OpenWaveOut(const VoiceQueue& queue, WaveMember member, Wa
     return true;
 }
 
-// The reset hands a playing buffer back at once, so a stop takes effect within one polling step.
+// The reset hands a playing buffer back at once, so a stop cuts the prompt off where it is.
 void CCommonServices::CloseWaveOut(WaveOutState& state) {
     waveOutReset(state.device);
     waveOutUnprepareHeader(state.device, &state.header, sizeof(WAVEHDR));
@@ -337,15 +355,23 @@ bool CCommonServices::RemoveVoiceJob(const VoiceQueue& queue, CWinThread* thread
 }
 
 // Called on the wave callback thread: it takes the list's mutex, which is why no worker holds it around a
-// wave-output call.
+// wave-output call. The worker is woken after the list's mutex is given back, so that no one holds the
+// list's mutex and the signal's together.
 void CCommonServices::MarkVoiceJobDone(const VoiceQueue& queue, HWAVEOUT device) {
-    CJobListLock lock(queue.mutex);
-    for (VoiceJob& job : queue.jobs) {
-        if (job.device != nullptr && job.device->device == device) {
-            job.device->done.store(1);
+    {
+        CJobListLock lock(queue.mutex);
+        const auto job = std::find_if(queue.jobs.begin(), queue.jobs.end(), [&](const VoiceJob& playing) {
+            return playing.device != nullptr && playing.device->device == device;
+        });
+        if (job == queue.jobs.end()) {
             return;
         }
+        job->device->done.store(1);
     }
+    // The worker looks at the end under the signal's mutex: taking it orders this store before its look, or
+    // its wait before this signal.
+    std::lock_guard lock(queue.signal.mutex);
+    queue.signal.changed.notify_all();
 }
 
 bool CCommonServices::HasVoiceJobs(HANDLE mutex, const CArray<VoiceJob>& jobs) {

@@ -221,16 +221,47 @@ TEST_F(VoicePlayerTest, AnEntryThatClaimsMoreThanTheArchiveHoldsAllocatesNothing
     EXPECT_LT(largest.Get(), std::size_t{1} << 20);
 }
 
-// A device that never reports the end of its buffer does not hold the worker, nor a caller that waits,
-// beyond the prompt's length and a margin.
+// A device that never reports the end of its buffer (the sink's driven clock stands still) does not hold the
+// worker, nor a caller that waits, beyond the prompt's length and a margin, which run on the host's clock:
+// the program's clock, virtual here, stays where it is. The prompt is 10 ms long, so the wait is the margin.
 TEST_F(VoicePlayerTest, AnEndThatIsNeverReportedTimesOut) {
-    CVirtualClock clock; // the sink's clock stands still; waiting moves this one
-    m_Services->PlayVoice(Path(u"navi06.wav"), 0);
+    WriteArchive({Member(u"J_blip.wav", PromptDesc(500, 80))});
+    m_Services->SetVoiceArchive(LANG_JAPANESE, kVoiceArchive);
+    CVirtualClock clock(1000);
+    m_Services->PlayVoice(Path(u"blip.wav"), 0);
     EXPECT_EQ(m_Services->IsVoicePlaying(), 0);
     EXPECT_EQ(CVoiceEventLog::Get(), (Events{VOICE_EVENT_STARTED, VOICE_EVENT_ENDED}));
-    EXPECT_GE(clock.Now(), 400u);
+    EXPECT_EQ(GetTickCount(), 1000u);
     ASSERT_EQ(m_Sink->Played().size(), 1u);
     EXPECT_FALSE(m_Sink->Played()[0].completed);
+}
+
+// Waiting for a worker, as a stop, a prompt that replaces another and a call that waits for its prompt's end
+// do, takes no time of the program's clock: the waits are for the workers' signals.
+TEST_F(VoicePlayerTest, StoppingReplacingAndWaitingLeaveTheVirtualClockAlone) {
+    CVirtualClock clock(1000);
+    StartLongPrompt();
+    m_Services->StopVoice(VOICE_STOP_STOP);
+    EXPECT_EQ(GetTickCount(), 1000u);
+
+    StartLongPrompt();
+    {
+        CClockDriver driver(*m_Sink);
+        m_Services->PlayVoice(Path(u"navi07.wav"), 0);
+    }
+    EXPECT_EQ(GetTickCount(), 1000u);
+    EXPECT_EQ(CVoiceEventLog::Get(), (Events{VOICE_EVENT_STARTED, VOICE_EVENT_ENDED, VOICE_EVENT_STARTED,
+                                             VOICE_EVENT_STARTED, VOICE_EVENT_ENDED}));
+    EXPECT_TRUE(Heard(2000));
+
+    CStringArray list;
+    list.Add(Path(u"long1.wav"));
+    list.Add(Path(u"long2.wav"));
+    m_Services->PlayVoiceList(&list, VOICE_PLAY_ASYNC, 0);
+    ASSERT_TRUE(DriveUntil([&] { return Heard(3000); }));
+    m_Services->StopVoiceList(VOICE_STOP_STOP);
+    EXPECT_EQ(m_Services->IsVoiceListPlaying(), 0);
+    EXPECT_EQ(GetTickCount(), 1000u);
 }
 
 TEST_F(VoicePlayerTest, GoingAwayStopsThePrompt) {

@@ -148,7 +148,7 @@ protected:
         WaitUntilQuiet();
         std::vector<std::u16string> heard;
         for (const PlayedSound& sound : m_Sink->Played()) {
-            // A prompt ends on the map's clock, so it may be cut before it sounded: its length tells it.
+            // A prompt may be cut off before it sounded (the next one replaces it): its length tells it.
             const int index = static_cast<int>(sound.length) / 200 - 1;
             if (sound.source != SoundSource::WaveOut || sound.length % 200 != 0 || index < 0 ||
                 index >= static_cast<int>(RoutePrompts().size()))

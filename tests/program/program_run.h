@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mainmap/dlg_main_map.h"
+#include "platform/audio/audio_output.h"
 #include "platform/windows/frame_wnd.h"
 #include "platform/windows/headless_front_end.h"
 #include "platform/windows/window_api.h"
@@ -29,9 +30,16 @@ protected:
 
     void SetUp() override {
         std::filesystem::remove_all(Device().Root() / "ResidentFlash");
+        // The prompts play far faster than real time: the ones the program waits for (those of a guidance's
+        // start) take a moment of the test's time, not seconds of it. A test that listens to them installs a
+        // sink of its own.
+        SetAudioBackend(std::make_shared<CNullAudioSink>(NullSinkOptions{.speed = 200.0, .record = false}));
         fe.emplace();
     }
-    void TearDown() override { fe.reset(); }
+    void TearDown() override {
+        fe.reset();
+        SetAudioBackend(nullptr);
+    }
 
     static const CTempDevice& Device() { return s_Folder->Device(); }
     // A file of the program's working folder on the host.

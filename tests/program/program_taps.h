@@ -151,7 +151,8 @@ inline void GuideToSecondRegisteredPoint(CHeadlessFrontEnd& fe) {
     fe.Wait(2000);
 }
 // The demonstration from the pop-up: the route searched, then started from the route information and set to
-// the fastest of its five speeds.
+// the fastest of its five speeds. Its buttons show with its first step (its timer ticks every second), so
+// the speed button is tapped once that has come.
 inline void StartDemoAtTheFastestSpeed(CHeadlessFrontEnd& fe, const std::function<void()>& routeShown = {}) {
     Tap(fe, kConditionDemo);
     fe.Wait(500);
@@ -159,6 +160,7 @@ inline void StartDemoAtTheFastestSpeed(CHeadlessFrontEnd& fe, const std::functio
     if (routeShown)
         fe.Then(routeShown);
     Tap(fe, kRouteInfoStart);
+    fe.Wait(1000);
     for (int i = 0; i < 4; ++i)
         Tap(fe, kDemoSpeed);
 }
