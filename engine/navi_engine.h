@@ -49,8 +49,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CAddress;
@@ -598,9 +600,12 @@ private:
     void AddTurnCode(const RoutePosition& reference, GuideItem* item);
 
     CNaviCommon* m_pCommon;
-    std::uint32_t m_dwDrawStartTick = 0;
+    std::atomic<std::uint32_t> m_dwDrawStartTick{0};
     std::atomic<int> m_bDrawing{0};
     std::atomic<int> m_bCancelDraw{0};
+    // Signals the end of a drawing to a DrawMap that waits for it; m_bDrawing goes to 0 under the mutex.
+    std::mutex m_DrawEndMutex;
+    std::condition_variable m_DrawEnded;
     std::unique_ptr<CMapViewport> m_pViewport;
     std::unique_ptr<CLayerInfo> m_pLayerInfo;
     CString m_strLayerInfoPath;

@@ -17,6 +17,8 @@
 #include "route/route_engine.h"
 #include "terrain/sea_level.h"
 
+#include <chrono>
+#include <mutex>
 #include <string_view>
 
 namespace {
@@ -28,8 +30,8 @@ constexpr std::string_view kLatePasses = "PLpl";
 
 // A drawing marked running longer than this is taken for dead.
 constexpr DWORD kStaleDrawingMs = 5000;
-constexpr int kCancelWaits = 10;
-constexpr DWORD kCancelWaitMs = 50;
+// How long a drawing asked to stop may take to end, on the host's clock.
+constexpr std::chrono::milliseconds kCancelWait{500};
 
 // Coverage of the view by the city map and by the base map.
 constexpr int COVERAGE_CLOSED = 0;
@@ -60,19 +62,22 @@ bool IsLatePass(char pass) {
 
 } // namespace
 
+// A drawing under way (on the drawing thread of DrawMapAsync) is asked to stop and waited for, by its
+// signal: the wait is bounded on the host's clock, so that it takes no time of a virtual clock. Whether the
+// drawing is stale is a matter of the program's time.
 int CNaviEngine::DrawMap(CDC* dc, int flags) {
     if (m_bDrawing == 1 && GetTickCount() - m_dwDrawStartTick < kStaleDrawingMs) {
         m_bCancelDraw = 1;
-        for (int wait = 0; wait < kCancelWaits && m_bDrawing == 1; ++wait) {
-            Sleep(kCancelWaitMs);
-        }
-        if (m_bDrawing == 1) {
+        std::unique_lock lock(m_DrawEndMutex);
+        if (!m_DrawEnded.wait_for(lock, kCancelWait, [this] { return m_bDrawing == 0; })) {
             return 0;
         }
     }
-    m_bDrawing = 1;
+    // The cancel and the start go before the drawing shows as running, so that a cancel asked of it is
+    // not lost.
     m_bCancelDraw = 0;
     m_dwDrawStartTick = GetTickCount();
+    m_bDrawing = 1;
 
     unsigned prepared = 0;
     int result = 1;
@@ -85,7 +90,11 @@ int CNaviEngine::DrawMap(CDC* dc, int flags) {
     }
     // Whatever stopped the frame, no layer keeps its cache lock.
     EndFrames(prepared);
-    m_bDrawing = 0;
+    {
+        std::lock_guard lock(m_DrawEndMutex);
+        m_bDrawing = 0;
+        m_DrawEnded.notify_all();
+    }
     return result;
 }
 

@@ -229,8 +229,8 @@ public:
     // The worker threads' procedures; the parameter is the engine.
     static UINT SearchWorker(LPVOID engine);
     static UINT RerouteWorker(LPVOID engine);
-    // Asks a running search to stop and waits in steps of 100 ms until its worker has ended; 1. The cancel
-    // flag stays set until the next search or re-route is accepted.
+    // Asks a running search to stop and waits until its worker thread has ended; 1. The cancel flag stays
+    // set until the next search or re-route is accepted.
     std::int32_t CancelSearch();
     // 1 from the acceptance of a request until its search has returned.
     bool IsSearching() const { return m_Running.load(std::memory_order_acquire) != 0; }

@@ -5,7 +5,6 @@
 // route queries answer "no route" meanwhile, so the user-interface thread never sees a half-built route.
 // The worker clears the running flag only after its last use of the engine, and every request and the
 // destructor join the worker before the engine goes on without it.
-#include "platform/base/clock.h"
 #include "platform/base/kernel_object.h"
 #include "platform/windows/message_queue.h"
 #include "road/road_records.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-constexpr DWORD kCancelPollMilliseconds = 100;
 constexpr std::int32_t kWideAreaMode = 4;
 
 bool WantsWideRetry(std::int32_t result, const SearchNetwork& network) {
@@ -114,11 +112,10 @@ void CRouteEngine::JoinWorker() {
     m_WorkerThread = nullptr;
 }
 
+// The wait is for the end of the worker's thread, which comes after its last use of the engine: a wait in
+// steps of Sleep would move a virtual clock on.
 std::int32_t CRouteEngine::CancelSearch() {
     m_CancelFlag = 1;
-    while (IsSearching()) {
-        Sleep(kCancelPollMilliseconds);
-    }
     JoinWorker();
     m_Running = 0;
     return 1;

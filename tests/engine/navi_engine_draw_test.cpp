@@ -1,6 +1,9 @@
 // Drawing the map through the engine: background and layers in their passes, a missing layer file, the
-// bird's-eye sky, the city map over the base map, and the asynchronous form.
+// bird's-eye sky, the city map over the base map, the asynchronous form, and a drawing that waits for
+// another.
 #include "common/image_object.h"
+#include "map/base_map.h"
+#include "platform/base/clock.h"
 #include "route/route_engine.h"
 #include "tests/engine/engine_scene.h"
 #include "tests/route/route_shape_support.h"
@@ -87,6 +90,35 @@ TEST_F(NaviEngineDrawTest, AsynchronousDrawingCallsBackWhenDone) {
         std::this_thread::yield();
     }
     EXPECT_EQ(m_Canvas.Count(kGround), m_Canvas.Width() * m_Canvas.Height());
+}
+
+// A drawing asked for while another runs on another thread asks that one to stop and waits for its end, at
+// most half a second of the host's clock and none of the program's. Here the other drawing cannot end in
+// time (the test holds the base map, which it waits for), so the call draws nothing; the other drawing, let
+// go, stops at its next check, and the next call draws.
+TEST_F(NaviEngineDrawTest, ADrawingThatDoesNotEndInTimeIsGivenUpWithoutMovingTheClock) {
+    SampleBaseMap(533946, 3, 3).Write(m_Device, kBasePath);
+    Start(SampleStyleSheet());
+    ASSERT_EQ(m_Engine->SelectLayerSet(0, 0), 0);
+    Show(MapPoint{15000, 15000}, 0.2);
+    ASSERT_EQ(Draw(), 1);
+    CBaseMap* const base = m_Engine->GetBaseMap();
+    ASSERT_NE(base, nullptr);
+
+    CVirtualClock clock(1000);
+    const std::uint32_t token = base->Lock();
+    std::atomic<int> otherResult{-1};
+    std::thread other([&] { otherResult = m_Engine->DrawMap(&m_Dc, 0); });
+    while (m_Engine->IsDrawing() == 0) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(Draw(), 0);
+    EXPECT_EQ(GetTickCount(), 1000u);
+    EXPECT_EQ(base->Unlock(token), 0);
+    other.join();
+    EXPECT_EQ(otherResult.load(), 0);
+    EXPECT_EQ(Draw(), 1);
+    EXPECT_EQ(GetTickCount(), 1000u);
 }
 
 namespace {

@@ -1,11 +1,12 @@
-// The route engine object: its defaults, its route slots and the selection, and its destruction while a
-// search runs.
+// The route engine object: its defaults, its route slots and the selection, and a cancel and its destruction
+// while a search runs.
 #include "common/navi_common.h"
 #include "platform/base/clock.h"
 #include "tests/route/route_test_support.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
@@ -159,24 +160,56 @@ TEST_F(RouteEngineTest, CancellingWithoutASearchReturnsAtOnceAndLeavesTheFlagSet
     EXPECT_EQ(engine.m_Running.load(), 0);
 }
 
-TEST_F(RouteEngineTest, DeletingTheEngineWaitsForTheRunningSearch) {
-    CVirtualClock clock;
-    auto* engine = new CTestRouteEngine(&m_common);
-    FillThreeSlots(*engine);
-    engine->m_Running = 1;
-    std::atomic<bool> finished{false};
-    // The "search" ends once the engine has asked it to stop and waited three polls of 100 ms.
-    std::thread worker([&] {
-        while (engine->m_CancelFlag.load() == 0 || clock.Now() < 300) {
-            std::this_thread::yield();
+// An engine whose worker can be started on any procedure.
+class CWorkerEngine : public CTestRouteEngine {
+public:
+    using CRouteEngine::StartWorker;
+    using CTestRouteEngine::CTestRouteEngine;
+};
+
+// The engine's flags that the worker's "search" below reads and clears, taken before it starts (the
+// engine may already be in its destructor while the search runs), and whether it has ended.
+std::atomic<std::int32_t>* g_cancelFlag = nullptr;
+std::atomic<std::int32_t>* g_running = nullptr;
+std::atomic<bool> g_searchEnded{false};
+
+// Goes on until it is asked to stop, as a search checks the cancel flag between its steps, and takes a
+// moment more to reach its end.
+UINT SearchUntilCancelled(LPVOID) {
+    while (g_cancelFlag->load() == 0) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    g_searchEnded = true;
+    g_running->store(0);
+    return 0;
+}
+
+// A cancel, and the engine's end, wait for the worker thread's end, which takes none of the program's time:
+// the virtual clock stays where it is.
+TEST_F(RouteEngineTest, CancellingAndDeletingTheEngineWaitForTheRunningSearch) {
+    CVirtualClock clock(7000);
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "deleting the engine" : "cancelling");
+        g_searchEnded = false;
+        auto engine = std::make_unique<CWorkerEngine>(&m_common);
+        FillThreeSlots(*engine);
+        engine->m_Running = 1;
+        g_cancelFlag = &engine->m_CancelFlag;
+        g_running = &engine->m_Running;
+        ASSERT_EQ(engine->StartWorker(&SearchUntilCancelled), 0);
+        const CWinThread* const worker = engine->m_WorkerThread;
+        EXPECT_NE(worker, nullptr);
+        if (deleting) {
+            engine.reset();
+        } else {
+            EXPECT_EQ(engine->CancelSearch(), 1);
+            EXPECT_FALSE(engine->IsSearching());
+            EXPECT_EQ(engine->m_WorkerThread, nullptr);
         }
-        finished = true;
-        engine->m_Running = 0;
-    });
-    delete engine;
-    EXPECT_TRUE(finished.load());
-    EXPECT_GE(clock.Now(), 300u);
-    worker.join();
+        EXPECT_TRUE(g_searchEnded.load());
+        EXPECT_EQ(clock.Now(), 7000u);
+    }
 }
 
 } // namespace
