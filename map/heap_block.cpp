@@ -1,7 +1,6 @@
 #include "map/heap_block.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -21,6 +20,7 @@ void* ResizeBlock(void* block, std::size_t oldSize, std::size_t newSize) noexcep
     return resized;
 }
 
+// Given back as it was taken, through the allocator's own pair, whatever the allocator takes it from.
 void FreeBlock(void* block) noexcept {
-    std::free(block);
+    ::operator delete(block);
 }

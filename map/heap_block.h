@@ -1,8 +1,9 @@
 // Plain heap blocks of the map layers: mesh data, entry tables, point buffers and the vehicle-mark polygons.
 //
-// They are taken through the program's allocator, which serves them from malloc, so every block is
-// released with FreeBlock (std::free). Going through the allocator rather than calling malloc directly lets
-// an allocation failure armed by a test (platform/base/alloc_hook.h) reach these blocks as it reaches `new`.
+// They are taken through the program's allocator (::operator new) and every block is released with
+// FreeBlock, through its ::operator delete. Going through the allocator rather than calling malloc directly
+// lets an allocation failure armed by a test (platform/base/alloc_hook.h) reach these blocks as it reaches
+// `new`.
 // None of the functions throws: a block that cannot be had is answered as null.
 #pragma once
 
