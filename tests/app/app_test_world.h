@@ -232,7 +232,7 @@ protected:
     }
     ~AppScreenTest() override {
         engine.reset();
-        common.StopVoice(0);
+        common.StopVoice(VOICE_STOP_STOP);
         common.SetConfigPath(CString());
         SetAudioBackend(nullptr);
     }

@@ -102,7 +102,7 @@ protected:
     ~RouteGuidanceScene() override {
         m_Engine->CancelSearch();
         m_Map.reset();
-        m_Common.StopVoice(0);
+        m_Common.StopVoice(VOICE_STOP_STOP);
         SetAudioBackend(nullptr);
     }
 

@@ -6,8 +6,10 @@
 #include "platform/windows/headless_front_end.h"
 #include "platform/windows/message_queue.h"
 #include "platform/windows/window_api.h"
+#include "route/route_engine.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -93,21 +95,29 @@ inline void Zoom(CHeadlessFrontEnd& fe, POINT button, int steps) {
     }
 }
 // Route searches run on a thread of their own in real time while the script's clock is virtual: the script
-// waits, handling the messages that come and moving the clock on, until the map in front is ready (a minute
-// at most).
+// waits, handling the messages that come, until the map in front is ready (a minute at most). While a search
+// runs the clock stands still, so that the search takes none of the program's time however long the machine
+// takes over it (its end comes as a post); otherwise the program's timers go on, as a receiver's polls do.
 inline void AwaitMainMap(CHeadlessFrontEnd& fe, std::function<bool(const CDlgMainMap&)> ready) {
     fe.Then([&fe, ready] {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        const auto waiting = [&] {
-            auto* map = dynamic_cast<CDlgMainMap*>(CWnd::FromHandle(GetForegroundWindow()));
-            return map == nullptr || !ready(*map);
+        const auto inFront = [] {
+            return dynamic_cast<CDlgMainMap*>(CWnd::FromHandle(GetForegroundWindow()));
         };
-        while (waiting() && std::chrono::steady_clock::now() < giveUp) {
+        const auto searching = [&] {
+            const CDlgMainMap* map = inFront();
+            const CRouteEngine* routes =
+                map != nullptr && map->m_Engine != nullptr ? map->m_Engine->GetRouteEngine() : nullptr;
+            return routes != nullptr && routes->IsSearching();
+        };
+        while ((inFront() == nullptr || !ready(*inFront())) && std::chrono::steady_clock::now() < giveUp) {
+            const std::uint64_t posts = PostCount();
             MSG msg;
             if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 DispatchMessage(&msg);
+            } else if (searching()) {
+                WaitForPost(posts, 100);
             } else {
-                // The program's timers go on meanwhile: a receiver's polls, the search's progress.
                 fe.AdvanceClock(50);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
