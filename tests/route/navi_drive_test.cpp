@@ -3,6 +3,7 @@
 // the drive to a route that begins ahead of the car, a tunnel stretch with dead reckoning, the GPS lost and
 // regained in the open, and noisy fixes beside a parallel road.
 #include "tests/route/navi_fix_test_support.h"
+#include "tests/route/ways_out_sketches.h"
 #include "tools/writers/sample_world_directory.h"
 
 #include <gtest/gtest.h>
@@ -437,11 +438,13 @@ const CRoadSketch& OneWayStreetThatEnds() {
 // N-M runs into meets a road; at W, where the main line ends and the car turns round; at A behind the car,
 // where the narrow street it drives into meets a road, as the street ends at D; at E past an alley the car
 // drives into and out of again; at D, past the end of the one-way street the car drives down and backs out
-// of, and the streets beyond. Guided from where it drives, a few seconds down its way (its heading known),
+// of, and the streets beyond; at M past the eleven roads that end along a narrow street; at B, where one of
+// two one-way roads leads on. Guided from where it drives, a few seconds down its way (its heading known),
 // the car is on its way to that route, or on streets from which a search could only lead it the same way
 // out: it is never searched for again, always has its route, and arrives.
 TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAwayFromItIsNotRerouted) {
     constexpr std::size_t kFixesBefore = 6;
+    static const CRoadSketch twoOneWays = WayOutOfTwoOneWays("BC class=4 oneway\nBZ class=4 oneway\n");
     const struct {
         const char* legend;
         const CRoadSketch& sketch;
@@ -454,6 +457,9 @@ TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAwayFromItIsNotRerouted) {
         {"into an alley of the one-way street and out again", OneWayStreetWithAlley(), "NKXKMEG", "E"},
         {"down a one-way street to its end, back, and the streets beyond", OneWayStreetThatEnds(), "LPLHDC",
          "D"},
+        {"along a street past eleven roads that end", StreetOfDeadEndRoads(), "ABCDEFGHIJKLMZ", "M"},
+        {"to a way out of two one-way roads, the one that leads nowhere listed first", twoOneWays, "ABZG",
+         "B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);

@@ -6,6 +6,7 @@
 // allow; a goal beside the expressway ends on a road the car can leave the route by; and a car on the
 // expressway's main line is never turned round on it, also when its road ends.
 #include "tests/route/route_test_support.h"
+#include "tests/route/ways_out_sketches.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -790,34 +791,6 @@ TEST(StartPlacementTest, ACarOnAStreetThatLeadsOutNowhereStartsOnTheNearestRoad)
 
 namespace {
 
-// A narrow street A-B-...-M east (100 units a link) with a short road at each of its nodes B to M that ends,
-// and at M the road M-Z on to the goal too (unit 50).
-const CRoadSketch& StreetOfDeadEndRoads() {
-    static const CRoadSketch sketch(R"(
-          N O P Q R S T U V W X Y
-          | | | | | | | | | | | |
-        A-B-C-D-E-F-G-H-I-J-K-L-M-------Z
-    )",
-                                    R"(
-        ABCDEFGHIJKLM class=8
-        BN class=4
-        CO class=4
-        DP class=4
-        EQ class=4
-        FR class=4
-        GS class=4
-        HT class=4
-        IU class=4
-        JV class=4
-        KW class=4
-        LX class=4
-        MY class=4
-        MZ class=4
-    )",
-                                    RoadSketchGrid{533946, {500, 500}, 50});
-    return sketch;
-}
-
 // Every way out within the walk's reach can give the route, however many before it lead nowhere: the car
 // passes the eleven roads that end and starts at M, led there along the street from where it is, with its
 // heading and without.
@@ -835,19 +808,6 @@ TEST(StartPlacementTest, EveryWayOutWithinReachIsTriedNearestFirst) {
         EXPECT_EQ(Xy(approach.front()), Xy(car));
         EXPECT_EQ(Letters(r.sketch, approach), "BCDEFGHIJKLM");
     }
-}
-
-// A way out B from which two one-way roads leave: B-C into C, which only one-way roads lead into, and B-Z on
-// to the goal by G; a narrow street A-B leads there (unit 100). The table lists the roads at B in the order
-// given.
-CRoadSketch WayOutOfTwoOneWays(const std::string& roadsAtB) {
-    return CRoadSketch(R"(
-        A-------B-------C
-                |       |
-                |       |
-                Z---G   D
-    )",
-                       "AB class=8\n" + roadsAtB + "DC class=4 oneway\nZG class=4\n");
 }
 
 // A search from a way out, or from a car standing on its node, starts on every road that may be driven away
