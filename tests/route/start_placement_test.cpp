@@ -5,7 +5,7 @@
 // reaches no road that leads on starts at the nearest way out that gives a route, led there as the one-ways
 // allow; a goal beside the expressway ends on a road the car can leave the route by; and a car on the
 // expressway's main line is never turned round on it, also when its road ends.
-#include "tests/route/route_test_support.h"
+#include "tests/route/drawn_routes.h"
 #include "tests/route/ways_out_sketches.h"
 
 #include <cmath>
@@ -14,69 +14,9 @@
 #include <utility>
 #include <vector>
 
+using namespace drawn;
+
 namespace {
-
-const SearchCondition kTimeCosts{2, 2, 1, 1, 0, 0};
-constexpr double kEast = 90.0;
-constexpr double kWest = 270.0;
-constexpr double kNorth = 0.0;
-
-// A point as a pair, to compare and print.
-std::pair<std::int32_t, std::int32_t> Xy(MapPoint p) {
-    return {p.x, p.y};
-}
-
-// A search request on a drawn network, as the worker runs it; the route selected after it.
-struct DrawnRoutes {
-    explicit DrawnRoutes(const CRoadSketch& drawn) : sketch(drawn) {
-        sketch.Write(device);
-        road = std::make_unique<CRoadNetwork>(&common, CString(kRoadDataPath), CString(kRoadNamePath));
-    }
-    std::int32_t Search(MapPoint start, double heading, MapPoint goal,
-                        std::int32_t goalRoadType = ROUTE_ROAD_ANY, std::int32_t moveType = ROUTE_MOVE_CAR) {
-        return engine.SearchRoutes(road.get(), &start, ROUTE_ROAD_ANY, &goal, goalRoadType, nullptr, nullptr,
-                                   0, heading, moveType, {kTimeCosts}, 0);
-    }
-    std::int32_t Reroute(MapPoint position, double heading) {
-        return engine.Reroute(road.get(), &position, ROUTE_ROAD_ANY, nullptr, nullptr, 0, heading, 0);
-    }
-    const RouteRecord& Route() const { return *engine.m_SelectedRoute; }
-    // The drawn names of the route's links, each with ">" when travelled as drawn and "<" against it
-    // ("AB> BT>"); a link cut at mesh edges is named once.
-    std::string Links() const {
-        std::string text;
-        std::string last;
-        const RouteRecord& route = Route();
-        for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
-            const RouteNode& node = route.nodes[k];
-            const std::string name = sketch.LinkName(node.meshCode, node.linkIndex);
-            if (name.empty()) {
-                continue; // the join of two meshes
-            }
-            const RoadLinkRef drawn = sketch.Link(name);
-            const std::string travelled = name + (node.direction == drawn.direction ? ">" : "<");
-            if (travelled != last) {
-                text += (text.empty() ? "" : " ") + travelled;
-            }
-            last = travelled;
-        }
-        return text;
-    }
-    // The name of the link a route end was matched to.
-    std::string EndLink(const RouteEndpoint& end) const {
-        return sketch.LinkName(end.meshCode, end.linkIndex);
-    }
-    MapPoint Beside(const char* node, std::int32_t dx, std::int32_t dy) const {
-        const MapPoint p = sketch.Point(node);
-        return MapPoint{p.x + dx, p.y + dy};
-    }
-
-    CRoadSketch sketch;
-    CTempDevice device;
-    CNaviCommon common;
-    std::unique_ptr<CRoadNetwork> road;
-    CTestRouteEngine engine{&common};
-};
 
 // A road round a block, W-A-B-T-R-S-W (of the class given), and a narrow street C-D 30 units north of A-B
 // and parallel to it, which car searches do not take (unit 10).
@@ -570,18 +510,6 @@ TEST(StartPlacementTest, ACarOnAOneWayStreetIntoNarrowStreetsStartsWhereTheyMeet
 } // namespace
 
 namespace {
-
-// The letters of the drawn nodes that a way passes, in order ("KME").
-std::string Letters(const CRoadSketch& sketch, const std::vector<MapPoint>& way) {
-    std::string letters;
-    for (const MapPoint& point : way) {
-        const std::string letter = sketch.LetterAt(point);
-        if (!letter.empty() && (letters.empty() || letters.back() != letter[0])) {
-            letters += letter;
-        }
-    }
-    return letters;
-}
 
 // A one-way street N-K-M south (class 6) that leads on only over the one-way narrow street M-E, which car
 // searches do not take, to the road E-G; at K one more way leaves, as the case draws it (unit 100).

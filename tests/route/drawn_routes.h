@@ -1,0 +1,88 @@
+// A search request on a drawn road network as the worker runs it, and what its route is made of in the
+// drawing's own names: shared by the tests of where a route begins.
+#pragma once
+
+#include "tests/route/route_test_support.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace drawn {
+
+inline const SearchCondition kTimeCosts{2, 2, 1, 1, 0, 0};
+constexpr double kEast = 90.0;
+constexpr double kWest = 270.0;
+constexpr double kNorth = 0.0;
+
+// A point as a pair, to compare and print.
+inline std::pair<std::int32_t, std::int32_t> Xy(MapPoint p) {
+    return {p.x, p.y};
+}
+
+// A search request on a drawn network, as the worker runs it; the route selected after it.
+struct DrawnRoutes {
+    explicit DrawnRoutes(const CRoadSketch& drawn) : sketch(drawn) {
+        sketch.Write(device);
+        road = std::make_unique<CRoadNetwork>(&common, CString(kRoadDataPath), CString(kRoadNamePath));
+    }
+    std::int32_t Search(MapPoint start, double heading, MapPoint goal,
+                        std::int32_t goalRoadType = ROUTE_ROAD_ANY, std::int32_t moveType = ROUTE_MOVE_CAR) {
+        return engine.SearchRoutes(road.get(), &start, ROUTE_ROAD_ANY, &goal, goalRoadType, nullptr, nullptr,
+                                   0, heading, moveType, {kTimeCosts}, 0);
+    }
+    std::int32_t Reroute(MapPoint position, double heading) {
+        return engine.Reroute(road.get(), &position, ROUTE_ROAD_ANY, nullptr, nullptr, 0, heading, 0);
+    }
+    const RouteRecord& Route() const { return *engine.m_SelectedRoute; }
+    // The drawn names of the route's links, each with ">" when travelled as drawn and "<" against it
+    // ("AB> BT>"); a link cut at mesh edges is named once.
+    std::string Links() const {
+        std::string text;
+        std::string last;
+        const RouteRecord& route = Route();
+        for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
+            const RouteNode& node = route.nodes[k];
+            const std::string name = sketch.LinkName(node.meshCode, node.linkIndex);
+            if (name.empty()) {
+                continue; // the join of two meshes
+            }
+            const RoadLinkRef drawn = sketch.Link(name);
+            const std::string travelled = name + (node.direction == drawn.direction ? ">" : "<");
+            if (travelled != last) {
+                text += (text.empty() ? "" : " ") + travelled;
+            }
+            last = travelled;
+        }
+        return text;
+    }
+    // The name of the link a route end was matched to.
+    std::string EndLink(const RouteEndpoint& end) const {
+        return sketch.LinkName(end.meshCode, end.linkIndex);
+    }
+    MapPoint Beside(const char* node, std::int32_t dx, std::int32_t dy) const {
+        const MapPoint p = sketch.Point(node);
+        return MapPoint{p.x + dx, p.y + dy};
+    }
+
+    CRoadSketch sketch;
+    CTempDevice device;
+    CNaviCommon common;
+    std::unique_ptr<CRoadNetwork> road;
+    CTestRouteEngine engine{&common};
+};
+
+// The letters of the drawn nodes that a way passes, in order ("KME").
+inline std::string Letters(const CRoadSketch& sketch, const std::vector<MapPoint>& way) {
+    std::string letters;
+    for (const MapPoint& point : way) {
+        const std::string letter = sketch.LetterAt(point);
+        if (!letter.empty() && (letters.empty() || letters.back() != letter[0])) {
+            letters += letter;
+        }
+    }
+    return letters;
+}
+
+} // namespace drawn
