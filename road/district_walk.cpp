@@ -3,7 +3,10 @@
 // round counted as the rules' limit more. Each node is read once, when a drive first reaches it: its links
 // from both meshes where it lies on a mesh edge, their directions of travel and what they are to the walk.
 // The drives a vehicle may make on from a node are those of RoadDistrict::DrivesOn, so that turning round
-// and backing out follow one rule everywhere.
+// and backing out follow one rule everywhere. Before a node is taken for a way out, where each road that
+// leads out of it goes is looked at: roads that lead only into a small pocket of roads (a road that ends, a
+// few that lead only into each other and the streets) are no way out, and the walk drives through them as
+// through the roads a failed search reached, so that one walk passes any number of them without a search.
 #include "common/navi_common.h"
 #include "road/link_geometry.h"
 #include "road/road_district.h"
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <queue>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -51,7 +55,8 @@ public:
     CDistrictWalker(CRoadNetwork& road, const CNaviCommon& common, const DistrictRules& rules,
                     std::uint32_t token, RoadDistrict& out)
         : m_road(road), m_common(common), m_rules(rules), m_token(token), m_out(out),
-          m_level(RoadLevelOfClassMask(static_cast<std::uint16_t>(rules.walkClasses | rules.exitClasses))) {
+          m_level(RoadLevelOfClassMask(
+              static_cast<std::uint16_t>(rules.walkClasses | rules.exitClasses | rules.searchClasses))) {
         for (const RoadLinkKey& key : rules.reached) {
             m_reached.insert(KeyOf(key.meshCode, key.link));
         }
@@ -60,6 +65,9 @@ public:
         }
         for (const RoadNodeKey& key : rules.failed) {
             m_failed.insert(KeyOf(key.meshCode, key.node));
+        }
+        for (const RoadLinkKey& key : rules.targets) {
+            m_targets.insert(KeyOf(key.meshCode, key.link));
         }
     }
 
@@ -70,8 +78,23 @@ private:
     std::int32_t NodeAt(RoadNodeKey key);
     // Reads the links of a node; false when its tables cannot be had.
     bool Expand(std::int32_t node);
-    // The links at one node of one mesh, with their far nodes in that mesh.
-    bool ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* links, std::vector<RoadNodeKey>* farNodes);
+    // The links at one node of one mesh, with their far nodes in that mesh and their classes; what they are
+    // to the walk is not set yet.
+    bool ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* links, std::vector<RoadNodeKey>* farNodes,
+                   std::vector<int>* classes);
+    // The index of a walked link's shape in the district's shapes, read when first asked for; -1 when it
+    // cannot be read.
+    std::int32_t ShapeOf(const RoadLinkKey& key);
+    // Whether the road from a node along a link (its stored way or against it) leads only into a pocket
+    // (DistrictRules): then its links, the first among them, are in *pocket.
+    bool LeadsIntoPocket(const RoadLinkKey& first, bool stored, std::vector<std::uint64_t>* pocket);
+    bool Reached(std::uint64_t linkKey) const {
+        return m_reached.contains(linkKey) || m_searched.contains(linkKey);
+    }
+    bool Revised(std::uint32_t meshCode) const {
+        return std::find(m_rules.revisedMeshes.begin(), m_rules.revisedMeshes.end(), meshCode) !=
+               m_rules.revisedMeshes.end();
+    }
     // Where the walk begins: the drives from the vehicle's place towards the ends it may drive to.
     void QueueOrigin();
     // How much of a drive that follows another counts towards the limit.
@@ -88,10 +111,13 @@ private:
     std::unordered_set<std::uint64_t> m_reached;
     std::unordered_set<std::uint64_t> m_searched;
     std::unordered_set<std::uint64_t> m_failed;
+    std::unordered_set<std::uint64_t> m_targets;
     std::unordered_map<std::uint64_t, std::int32_t> m_nodeIndex;  // both keys of a node on a mesh edge
     std::unordered_map<std::uint64_t, std::int32_t> m_shapeIndex; // by link
     std::unordered_set<std::int32_t> m_listed;                    // ways out listed, by district node
-    std::set<std::pair<std::uint64_t, std::int32_t>> m_made;      // drives made: link, node driven to
+    // Drives made: link, node driven to, and whether the vehicle stands there (which may lead elsewhere than
+    // the drive that arrives there along that link).
+    std::set<std::tuple<std::uint64_t, std::int32_t, bool>> m_made;
     std::priority_queue<Queued, std::vector<Queued>, LaterFirst> m_queue;
     std::int64_t m_queuedCount = 0;
 };
@@ -133,89 +159,178 @@ std::int32_t CDistrictWalker::NodeAt(RoadNodeKey key) {
 }
 
 bool CDistrictWalker::ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* links,
-                                std::vector<RoadNodeKey>* farNodes) {
+                                std::vector<RoadNodeKey>* farNodes, std::vector<int>* classes) {
     RoadMeshTables tables;
     RoadNode record{};
     if (!m_road.GetMeshTables(key.meshCode, m_level, m_token, false, &tables) ||
         !GetRoadNode(tables.nodes, key.node, &record)) {
         return false;
     }
-    MapPoint origin{};
-    m_common.MeshToPoint(key.meshCode, 0, 0, &origin);
-    bool read = true;
     for (const bool outChain : {true, false}) {
         WalkLinkChain(tables.links, outChain ? record.firstOut : record.firstIn, outChain,
-                      [&](std::int32_t index, const RoadLink& record) {
-                          const int passage = RoadOneWayOf(record.attribute);
+                      [&](std::int32_t index, const RoadLink& link) {
+                          const int passage = RoadOneWayOf(link.attribute);
                           const bool along = passage == ROAD_ONE_WAY_NONE || passage == ROAD_ONE_WAY_FORWARD;
                           const bool against =
                               passage == ROAD_ONE_WAY_NONE || passage == ROAD_ONE_WAY_BACKWARD;
-                          const int roadClass = RoadClassOf(record.attribute);
-                          const std::uint64_t linkKey = KeyOf(key.meshCode, index);
-                          const bool reached = m_reached.contains(linkKey);
-                          DistrictLink link;
-                          link.key = {key.meshCode, index};
-                          link.length = record.length;
+                          DistrictLink read;
+                          read.key = {key.meshCode, index};
+                          read.length = link.length;
                           // The out chain leaves the node along the stored direction, the in chain ends
                           // there.
-                          link.out = outChain ? along : against;
-                          link.into = outChain ? against : along;
-                          link.endsHere = !outChain;
-                          link.exit = InMask(m_rules.exitClasses, roadClass) && !reached &&
-                                      !m_searched.contains(linkKey);
-                          link.walked = InMask(m_rules.walkClasses, roadClass) && !link.exit;
-                          link.turnable = roadClass != 0;
-                          if (link.walked) {
-                              const auto known = m_shapeIndex.find(linkKey);
-                              if (known != m_shapeIndex.end()) {
-                                  link.shape = known->second;
-                              } else {
-                                  RoadLinkExt extra{};
-                                  LinkShape shape{};
-                                  if (!GetRoadLinkExt(tables.linkExtras, index, &extra) ||
-                                      !GetLinkShape(tables.shapes, extra.shapeOffset, &shape)) {
-                                      read = false;
-                                      return false;
-                                  }
-                                  std::vector<MapPoint> points;
-                                  for (int i = 0; i < shape.header.pointCount; ++i) {
-                                      points.push_back(LinkShapeMapPoint(shape, i, origin));
-                                  }
-                                  link.shape = static_cast<std::int32_t>(m_out.shapes.size());
-                                  m_out.shapes.push_back(std::move(points));
-                                  m_shapeIndex.emplace(linkKey, link.shape);
-                              }
-                          }
-                          links->push_back(link);
-                          farNodes->push_back({key.meshCode, outChain ? record.toNode : record.fromNode});
+                          read.out = outChain ? along : against;
+                          read.into = outChain ? against : along;
+                          read.endsHere = !outChain;
+                          links->push_back(read);
+                          farNodes->push_back({key.meshCode, outChain ? link.toNode : link.fromNode});
+                          classes->push_back(RoadClassOf(link.attribute));
                           return true;
                       });
     }
-    return read;
+    return true;
+}
+
+std::int32_t CDistrictWalker::ShapeOf(const RoadLinkKey& key) {
+    const std::uint64_t linkKey = KeyOf(key.meshCode, key.link);
+    if (const auto known = m_shapeIndex.find(linkKey); known != m_shapeIndex.end()) {
+        return known->second;
+    }
+    RoadMeshTables tables;
+    RoadLinkExt extra{};
+    LinkShape shape{};
+    if (!m_road.GetMeshTables(key.meshCode, m_level, m_token, false, &tables) ||
+        !GetRoadLinkExt(tables.linkExtras, key.link, &extra) ||
+        !GetLinkShape(tables.shapes, extra.shapeOffset, &shape)) {
+        return -1;
+    }
+    MapPoint origin{};
+    m_common.MeshToPoint(key.meshCode, 0, 0, &origin);
+    std::vector<MapPoint> points;
+    for (int i = 0; i < shape.header.pointCount; ++i) {
+        points.push_back(LinkShapeMapPoint(shape, i, origin));
+    }
+    const auto index = static_cast<std::int32_t>(m_out.shapes.size());
+    m_out.shapes.push_back(std::move(points));
+    m_shapeIndex.emplace(linkKey, index);
+    return index;
+}
+
+bool CDistrictWalker::LeadsIntoPocket(const RoadLinkKey& first, bool stored,
+                                      std::vector<std::uint64_t>* pocket) {
+    // A way along a link: the link's key and which way it is driven.
+    const auto way = [](std::uint64_t linkKey, bool along) { return linkKey << 1 | (along ? 1U : 0U); };
+    const std::uint64_t firstKey = KeyOf(first.meshCode, first.link);
+    if (m_targets.contains(firstKey) || Revised(first.meshCode)) {
+        return false;
+    }
+    std::vector<std::pair<RoadLinkKey, bool>> queue{{first, stored}};
+    std::unordered_set<std::uint64_t> seen{way(firstKey, stored)};
+    pocket->clear();
+    while (!queue.empty()) {
+        const auto [key, along] = queue.back();
+        queue.pop_back();
+        pocket->push_back(KeyOf(key.meshCode, key.link));
+        RoadMeshTables tables;
+        RoadLink link{};
+        if (!m_road.GetMeshTables(key.meshCode, m_level, m_token, false, &tables) ||
+            !GetRoadLink(tables.links, key.link, &link)) {
+            return false;
+        }
+        const std::int32_t reachedNode = along ? link.toNode : link.fromNode;
+        std::uint32_t otherMesh = 0;
+        std::int32_t otherNode = -1;
+        std::vector<RoadNodeKey> at{{key.meshCode, reachedNode}};
+        if (m_road.ResolveBorderNode(key.meshCode, m_level, reachedNode, m_token, false, &tables, &otherMesh,
+                                     &otherNode) &&
+            otherMesh != key.meshCode) {
+            at.push_back({otherMesh, otherNode});
+        }
+        for (const RoadNodeKey& node : at) {
+            RoadNode record{};
+            if (!m_road.GetMeshTables(node.meshCode, m_level, m_token, false, &tables) ||
+                !GetRoadNode(tables.nodes, node.node, &record)) {
+                return false;
+            }
+            bool open = false;
+            for (const bool outChain : {true, false}) {
+                if (open) {
+                    break;
+                }
+                WalkLinkChain(tables.links, outChain ? record.firstOut : record.firstIn, outChain,
+                              [&](std::int32_t index, const RoadLink& next) {
+                                  const int roadClass = RoadClassOf(next.attribute);
+                                  const int passage = RoadOneWayOf(next.attribute);
+                                  const bool away =
+                                      passage == ROAD_ONE_WAY_NONE ||
+                                      passage == (outChain ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD);
+                                  const std::uint64_t nextKey = KeyOf(node.meshCode, index);
+                                  // A search never turns round on the link it came by.
+                                  if ((node.meshCode == key.meshCode && index == key.link) || !away ||
+                                      !InMask(m_rules.searchClasses, roadClass) || Reached(nextKey)) {
+                                      return true;
+                                  }
+                                  open =
+                                      roadClass == 0 || m_targets.contains(nextKey) || Revised(node.meshCode);
+                                  if (!open && seen.insert(way(nextKey, outChain)).second) {
+                                      open = seen.size() > m_rules.pocketLimit;
+                                      queue.push_back({{node.meshCode, index}, outChain});
+                                  }
+                                  return !open;
+                              });
+            }
+            if (open) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool CDistrictWalker::Expand(std::int32_t node) {
     const DistrictNode here = m_out.nodes[static_cast<std::size_t>(node)];
     std::vector<DistrictLink> links;
     std::vector<RoadNodeKey> farNodes;
+    std::vector<int> classes;
     for (const RoadNodeKey& key : {here.key, here.counterpart}) {
         if (key.node < 0) {
             continue;
         }
-        if (!ReadLinks(key, &links, &farNodes)) {
+        if (!ReadLinks(key, &links, &farNodes, &classes)) {
             return false;
         }
         if (std::find(m_out.meshes.begin(), m_out.meshes.end(), key.meshCode) == m_out.meshes.end()) {
             m_out.meshes.push_back(key.meshCode);
         }
     }
-    // The far nodes are looked up after every table of this node was read: a read of another mesh may move
-    // the tables read before it.
+    // Where each road that leads out goes: one that leads only into a pocket is driven as a reached road.
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const std::uint64_t linkKey = KeyOf(links[k].key.meshCode, links[k].key.link);
+        std::vector<std::uint64_t> pocket;
+        if (m_rules.pocketLimit > 0 && links[k].out && InMask(m_rules.exitClasses, classes[k]) &&
+            !Reached(linkKey) && LeadsIntoPocket(links[k].key, !links[k].endsHere, &pocket)) {
+            m_reached.insert(pocket.begin(), pocket.end());
+        }
+    }
+    // What the links are to the walk, and their far nodes, looked up after every table of this node was
+    // read: a read of another mesh may move the tables read before it.
     std::vector<DistrictLink> known;
     for (std::size_t k = 0; k < links.size(); ++k) {
-        links[k].far = NodeAt(farNodes[k]);
-        if (links[k].far >= 0) {
-            known.push_back(links[k]);
+        DistrictLink& link = links[k];
+        const std::uint64_t linkKey = KeyOf(link.key.meshCode, link.key.link);
+        // A road that only leads into the node is no way out there; a car stuck in it backs out along it.
+        link.exit = InMask(m_rules.exitClasses, classes[k]) && link.out && !Reached(linkKey);
+        link.walked = InMask(m_rules.walkClasses, classes[k]) && !link.exit;
+        link.turnable = classes[k] != 0;
+        // The shapes of the links it drives along: the walked ones, and the vehicle's own, which it drives
+        // from its place whatever the link is to the walk.
+        const bool own = link.key.meshCode == static_cast<std::uint32_t>(m_out.origin.on.meshCode) &&
+                         link.key.link == m_out.origin.on.linkIndex;
+        if ((link.walked || own) && (link.shape = ShapeOf(link.key)) < 0) {
+            return false;
+        }
+        link.far = NodeAt(farNodes[k]);
+        if (link.far >= 0) {
+            known.push_back(link);
         }
     }
     const auto failed = [&](const RoadNodeKey& key) {
@@ -253,37 +368,43 @@ void CDistrictWalker::QueueOrigin() {
     const int passage = RoadOneWayOf(link.attribute);
     const RoadLinkKey key{meshCode, on.linkIndex};
     const bool reached = m_reached.contains(KeyOf(meshCode, on.linkIndex));
+    // Both ends are known, so that the link is a stretch of the district either way.
+    const std::int32_t toNode = NodeAt({meshCode, link.toNode});
+    const std::int32_t fromNode = NodeAt({meshCode, link.fromNode});
+    const bool eitherWay = m_out.origin.eitherWay;
+    // A vehicle standing on a node of its link came by no link: it leaves the node by every link, whichever
+    // way its own may be driven.
+    if (eitherWay && m_out.origin.standing) {
+        for (const std::int32_t node : {toNode, fromNode}) {
+            const MapPoint at = node >= 0 ? m_out.nodes[static_cast<std::size_t>(node)].point : MapPoint{};
+            if (node >= 0 && at.x == on.point.x && at.y == on.point.y) {
+                DistrictDrive standing{key, node, 0, true};
+                standing.standing = true;
+                Queue(0, 0, 0, standing, -1);
+                return;
+            }
+        }
+    }
     // Either way from where it stands; else on the way it goes, and back where the link may be driven
     // either way, as a car turns round where it stands only where no way out lies ahead within the limit.
-    const bool eitherWay = m_out.origin.eitherWay;
     const std::int32_t ahead = eitherWay ? link.toNode : on.exitNode;
     for (const std::int32_t end : {ahead, ahead == link.toNode ? link.fromNode : link.toNode}) {
         const bool towardsTo = end == link.toNode;
         const bool drivable = passage == ROAD_ONE_WAY_NONE ||
                               passage == (towardsTo ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD);
-        const std::int32_t node = NodeAt({meshCode, end});
-        if (node < 0) {
+        const std::int32_t node = towardsTo ? toNode : fromNode;
+        if (node < 0 || !drivable) {
             continue;
         }
-        // A vehicle without a way of its own that stands on the node is there already, whichever way the
-        // link may be driven.
-        const MapPoint at = m_out.nodes[static_cast<std::size_t>(node)].point;
-        const bool standsThere = eitherWay && at.x == on.point.x && at.y == on.point.y;
-        if (!drivable && !standsThere) {
-            continue;
-        }
-        const std::int32_t length = standsThere ? 0 : towardsTo ? link.length - behindFrom : behindFrom;
+        const std::int32_t length = towardsTo ? link.length - behindFrom : behindFrom;
         const std::int32_t turn = end == ahead || eitherWay ? 0 : m_out.turnRoundCost;
         Queue(turn + length, length, reached ? 0 : length, {key, node, length, true}, -1);
     }
-    // Both ends are known, so that the link is a stretch of the district either way.
-    NodeAt({meshCode, link.fromNode});
-    NodeAt({meshCode, link.toNode});
 }
 
 std::int32_t CDistrictWalker::Counted(const DistrictDrive& from, const DistrictDrive& on) const {
     const bool reached = m_reached.contains(KeyOf(on.key.meshCode, on.key.link));
-    if (on.key == from.key) {
+    if (on.key == from.key && !from.standing) {
         // Turned round: back over the way it came, but for the part of its own link behind the vehicle.
         return from.fromVehicle && !reached ? std::max(on.length - from.length, 0) : 0;
     }
@@ -310,7 +431,10 @@ void CDistrictWalker::Walk() {
     while (!m_queue.empty()) {
         const Queued next = m_queue.top();
         m_queue.pop();
-        if (!m_made.emplace(KeyOf(next.drive.key.meshCode, next.drive.key.link), next.drive.to).second) {
+        if (!m_made
+                 .emplace(KeyOf(next.drive.key.meshCode, next.drive.key.link), next.drive.to,
+                          next.drive.standing)
+                 .second) {
             continue;
         }
         if (m_out.drives.size() >= kMaxDrives) {
@@ -332,7 +456,7 @@ void CDistrictWalker::Walk() {
             }
         }
         for (const DistrictDrive& on : m_out.DrivesOn(next.drive)) {
-            const bool turn = on.key == next.drive.key;
+            const bool turn = on.key == next.drive.key && !next.drive.standing;
             Queue(next.cost + on.length + (turn ? m_out.turnRoundCost : 0), next.distance + on.length,
                   next.walked + Counted(next.drive, on), on, index);
         }

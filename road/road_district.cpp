@@ -54,6 +54,23 @@ std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) co
     }
     const DistrictNode& node = nodes[static_cast<std::size_t>(drive.to)];
     std::vector<DistrictDrive> on;
+    if (drive.standing) {
+        // Standing on the node: away by every link that leaves it, its own among them; where none does, it
+        // stands in one-way streets that end there and backs out of them.
+        for (const DistrictLink& link : node.links) {
+            if (link.walked && link.out) {
+                on.push_back({link.key, link.far, link.length});
+            }
+        }
+        const bool leaves = std::any_of(node.links.begin(), node.links.end(),
+                                        [](const DistrictLink& link) { return link.out; });
+        for (const DistrictLink& link : node.links) {
+            if (!leaves && link.into && link.walked && link.turnable) {
+                on.push_back({link.key, link.far, link.length});
+            }
+        }
+        return on;
+    }
     bool leaves = false;
     for (const DistrictLink& link : node.links) {
         if (link.key != drive.key && link.out) {
@@ -66,16 +83,17 @@ std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) co
     if (leaves) {
         return on;
     }
-    if (arrival->into) {
+    if (arrival->out && arrival->into) {
         // Driven into a street that ends: the car turns round on it.
         if (arrival->walked && arrival->turnable) {
             on.push_back({drive.key, arrival->far, arrival->length});
         }
         return on;
     }
-    // Backing out of a one-way street that ends: on along the links that lead into the node.
+    // In one-way streets that end here, or backing out of one: the car backs out along any link that leads
+    // into the node, the one it came by among them.
     for (const DistrictLink& link : node.links) {
-        if (link.key != drive.key && link.into && link.walked && link.turnable) {
+        if (link.into && link.walked && link.turnable) {
             on.push_back({link.key, link.far, link.length});
         }
     }
@@ -84,10 +102,23 @@ std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) co
 
 std::vector<MapPoint> RoadDistrict::DriveWay(const DistrictDrive& drive) const {
     const DistrictLink* link = Arrival(drive);
-    if (link == nullptr || link->shape < 0) {
+    if (link == nullptr) {
         return {};
     }
-    const std::vector<MapPoint>& shape = shapes[static_cast<std::size_t>(link->shape)];
+    // A link walked only from its other end (a road that leads out here, backed out of there) has its shape
+    // there.
+    std::int32_t shapeIndex = link->shape;
+    if (shapeIndex < 0 && link->far >= 0 && static_cast<std::size_t>(link->far) < nodes.size()) {
+        for (const DistrictLink& other : nodes[static_cast<std::size_t>(link->far)].links) {
+            if (other.key == link->key && other.shape >= 0) {
+                shapeIndex = other.shape;
+            }
+        }
+    }
+    if (shapeIndex < 0) {
+        return {};
+    }
+    const std::vector<MapPoint>& shape = shapes[static_cast<std::size_t>(shapeIndex)];
     std::vector<MapPoint> way;
     if (shape.empty()) {
         return way;

@@ -36,7 +36,7 @@ struct DistrictRules {
     // vehicle's own link behind it.
     std::int32_t limit = 0;
     // Links that a search from among these roads reached: driven freely, and never a way out, since the
-    // search found no way on along them.
+    // search reached both their ends and found no way on from there.
     std::vector<RoadLinkKey> reached;
     // Links that a search from among these roads reached, too many to be the roads round them: never a way
     // out, since a search from them would find no more, but driven as the streets are, within the limit.
@@ -44,14 +44,26 @@ struct DistrictRules {
     // Ways out from which a search found no route: driven through, no longer ways out.
     std::vector<RoadNodeKey> failed;
     bool firstWayOutOnly = false; // the walk ends at the first way out
+    // Where a road that leads out goes, looked at before its node is taken for a way out (not when
+    // pocketLimit is 0): the road and the ways on from it along the roads a search takes (searchClasses), as
+    // a search drives them, never turning round, are followed for at most pocketLimit ways along links.
+    // Roads that lead within them only into each other or onto links a search reached, never onto a target
+    // link (where the goal lies), the expressway or a mesh of revisedMeshes (whose links a revision may
+    // change), are a pocket that leads nowhere: no way out, and driven freely as those a search reached.
+    std::int16_t searchClasses = 0;
+    std::size_t pocketLimit = 0;
+    std::vector<RoadLinkKey> targets;
+    std::vector<std::uint32_t> revisedMeshes;
 };
 
 // Where a walk begins: a vehicle's place on a link (a candidate of the nearest-link search), going towards
-// its exit node, or either way (the candidate's entry and exit nodes need not be set then). Either way, a
-// vehicle whose place is a node of the link stands there: it may leave by every link that leaves the node.
+// its exit node, or either way (the candidate's entry and exit nodes need not be set then). A vehicle
+// standing on its place, without a way, whose place is a node of the link stands on that node: it came by
+// no link, and may leave the node by every link that leaves it.
 struct DistrictOrigin {
     MatchCandidate on;
     bool eitherWay = false;
+    bool standing = false; // with eitherWay: the vehicle stands where its place is, not beside it
 };
 
 // One link at a node of a district.
@@ -62,10 +74,11 @@ struct DistrictLink {
     bool out = false;        // it may be driven away from this node
     bool into = false;       // it may be driven into this node
     bool endsHere = false;   // this node is its to node: driving into it runs the stored direction
-    bool walked = false;   // the walk drives along it: of the classes walked, or a road that a search reached
-    bool exit = false;     // a road that leads out: of the exit classes, reached by no search
-    bool turnable = false; // a car may turn round on it (no expressway)
-    std::int32_t shape = -1; // its shape in the district's shapes (walked links only)
+    bool walked = false;     // the walk drives along it: of the classes walked, but for a road that leads out
+    bool exit = false; // a road that leads out: of the exit classes, it may be driven away from this node,
+                       // and no search reached it, nor does it lie in a pocket
+    bool turnable = false;   // a car may turn round on it (no expressway)
+    std::int32_t shape = -1; // its shape in the district's shapes (walked links and the vehicle's own only)
 };
 
 struct DistrictNode {
@@ -83,6 +96,7 @@ struct DistrictDrive {
     std::int32_t to = -1;     // the district node driven to
     std::int32_t length = 0;  // stored length, or the part ahead of the vehicle
     bool fromVehicle = false; // from the vehicle's place on the link
+    bool standing = false;    // the vehicle stands on the node: it came by no link
     bool operator==(const DistrictDrive&) const = default;
 };
 
@@ -122,8 +136,9 @@ struct RoadDistrict {
     // Where a vehicle that made the drive may drive on: the walked links that leave the node other than the
     // one it came by; where nothing leaves it (a street that ends), back along the link it came by (a car
     // turns round, also on a one-way street that ends), and a car backing out of a one-way street goes on
-    // backing along the links that lead into the node while nothing else leaves it. Nothing when the node
-    // was never looked at.
+    // backing along the links that lead into the node while nothing else leaves it. A vehicle standing on
+    // the node leaves it by every walked link that leaves it, and only where none does backs out along the
+    // links that lead into it. Nothing when the node was never looked at.
     std::vector<DistrictDrive> DrivesOn(const DistrictDrive& drive) const;
     // The way from the vehicle along the walk's drives to a way out, in map units.
     std::vector<MapPoint> WayTo(const DistrictWayOut& wayOut) const;

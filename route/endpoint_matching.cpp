@@ -9,8 +9,8 @@
 // - on two links: start pieces N + 1 (from node -> M + 1) and N + 2 (M + 1 -> to node), goal pieces N + 3
 //   and N + 4 likewise with M + 2;
 // - on one link: three pieces N + 1 to N + 3 between the link's ends and the two split nodes.
-// The matched links themselves are closed, so the search uses only the pieces. A start without heading whose
-// foot point lies on a node of its link (on two links) is not split: its root link ends on that node.
+// The matched links themselves are closed, so the search uses only the pieces. A start without heading that
+// stands on a node of its link (on two links) is not split: its root link ends on that node.
 #include "common/navi_common.h"
 #include "common/truncate.h"
 #include "platform/base/exceptions.h"
@@ -18,6 +18,7 @@
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
+#include "route/start_roads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,6 @@ constexpr std::uint32_t kBackwardOnlyBit = 0x200;
 constexpr std::int32_t kNone = -1;
 // A goal this near (map units) a highway link lies on it.
 constexpr double kOnExpressway = 10.0;
-constexpr std::int16_t kHighwayClass = 0x01;
 
 // What the nearest-link search answers for one endpoint.
 struct FoundLink {
@@ -268,7 +268,7 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
     // of the roads round a car), or -1.
     const auto nodeStoodOn = [&] {
         Matched s;
-        if (start.heading != -1.0 || !lookUp(network->startLink, &s)) {
+        if (start.heading != -1.0 || start.distance > kStandingRadius || !lookUp(network->startLink, &s)) {
             return kNone;
         }
         for (const std::int32_t node : {s.link.fromNode, s.link.toNode}) {
@@ -331,7 +331,8 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
     const std::int32_t q = s.At(goal.offset);
     const std::int32_t from = s.link.fromNode;
     const std::int32_t to = s.link.toNode;
-    if (p < q) {
+    // A goal at the start lies ahead of it the way the link may be driven.
+    if (p < q || (p == q && RoadOneWayOf(a) == ROAD_ONE_WAY_FORWARD)) {
         piece(n + 1, from, m + 1, a, p, s);
         piece(n + 2, m + 1, m + 2, a, q - p, s);
         piece(n + 3, m + 2, to, a, s.link.length - q, s);

@@ -226,6 +226,21 @@ void CRouteEngine::GetRevisionCounts(std::uint32_t meshCode, std::int32_t* added
     }
 }
 
+std::vector<std::uint32_t> CRouteEngine::RevisedMeshes() const {
+    std::vector<std::uint32_t> meshes;
+    if (m_pRevisionFile == nullptr) {
+        return meshes;
+    }
+    for (std::int32_t i = 0; i < m_nRevisionCount; ++i) {
+        const RevisionIndexEntry entry = DecodeRevisionIndexEntry(
+            m_RevisionIndex.data() + static_cast<std::size_t>(i) * REVISION_INDEX_ENTRY_SIZE);
+        if (entry.recordCount != 0) {
+            meshes.push_back(entry.meshCode);
+        }
+    }
+    return meshes;
+}
+
 bool CRouteEngine::RevisionMatchesRoadData(const CRoadNetwork* road) const {
     if (road == nullptr || m_RevisionHeader.size() < REVISION_VERSION_SIZE) {
         return false;

@@ -368,6 +368,8 @@ public:
     // The nodes and links the file adds to a mesh: 0 and 0 without file, for a mesh it does not list, and
     // for a negative count. The data version is not checked here.
     void GetRevisionCounts(std::uint32_t meshCode, std::int32_t* addedNodes, std::int32_t* addedLinks);
+    // The meshes whose links the revision file changes or adds to; none without the file.
+    std::vector<std::uint32_t> RevisedMeshes() const;
     // Applies the file's records of a mesh whose own tables were just read and renumbered. 0, also without
     // file, for a mesh the file does not list, and for a mesh whose records are damaged (a number outside
     // the mesh, a record cut short): those are skipped whole, never applied in part.
@@ -634,25 +636,40 @@ public:
     // the links round it (at most 512, without the goal): walks from its place (without heading, where it
     // stands on a street rather than on the road it was matched to) over every link a car may drive but the
     // expressway, the links that search reached counted free, up to 2000 m, to the ways out (nodes where a
-    // road that searches take, and that none of them reached, leaves), and starts a search from each in the
-    // walk's order, nearest first, until one gives a route. A way out whose search fails is passed by, and
-    // what that search reached is no way out either: as few links as the roads round a vehicle are walked
-    // freely, more as streets are; the walk is made again, until no way out is left within reach. The
-    // route begins at the way out, led there along the walk's way from the vehicle; the stretches from which
-    // the walk leads out by it go into the network's district. A vehicle on a street that leads out nowhere
-    // starts on the nearest road but the expressway, without heading. The result, or the one it was given
-    // when no walk is made.
+    // road that searches take, and that none of them reached, leaves and leads on beyond a small pocket of
+    // roads), and starts a search from each in the walk's order, nearest first, until one gives a route. A
+    // way out whose search fails is passed by, and what that search reached is no way out either: as few
+    // links as the roads round a vehicle are walked freely, more as streets are; the walk is made again,
+    // until no way out is left within reach. The route begins at the way out, led there along the walk's way
+    // from the vehicle; the stretches from which the walk leads out by it go into the network's district. A
+    // vehicle on streets that lead out nowhere starts from the nearest road but the expressway, without
+    // heading, and from that road's ways out in turn, unless its streets lead onto that road. The result, or
+    // the one it was given when no walk is made.
     std::int32_t RetryFromWaysOut(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                   std::int32_t* startRoadType, double* heading,
                                   const std::function<std::int32_t()>& search);
+    // The same from a given place, on a street or on a road.
+    std::int32_t RetryFromDistrict(std::int32_t result, const DistrictOrigin& origin, bool onStreet,
+                                   SearchNetwork* network, MapPoint* start, std::int32_t* startRoadType,
+                                   double* heading, const std::function<std::int32_t()>& search);
     // Where the walk out of the roads round the vehicle begins: its place on the street it was matched to; a
     // start without heading farther than 50 units from the road it was matched to, its place on the nearest
-    // street within 50 units, either way; or on its start link (not the expressway) the way it goes, either
-    // way without one. False when none is.
-    bool FindDistrictOrigin(const SearchNetwork& network, DistrictOrigin* origin);
-    // The real links that the last search labelled (and the start's link when the search drove its pieces);
-    // false, listing none, when they are more than `most`.
+    // street within 50 units, either way (on a street, both); or its place on its start link. False when none
+    // is.
+    bool FindDistrictOrigin(const SearchNetwork& network, DistrictOrigin* origin, bool* onStreet);
+    // The vehicle's place on its start link (not the expressway): the way it goes, either way without one,
+    // standing on it within a few units of its foot point without heading. False when none is.
+    bool FindStartLinkOrigin(const SearchNetwork& network, DistrictOrigin* origin);
+    // The real links that the last search labelled, and the start's link when the search drove its pieces
+    // and the goal does not lie on it; false, listing none, when they are more than `most`.
     bool ListReachedLinks(const SearchNetwork& network, std::size_t most, std::vector<RoadLinkKey>* links);
+    // The links a search from the network's request may end on: the goal's, matched as a search matches it,
+    // and in a re-route every link of the selected route it may join. None when the goal lies on no road.
+    void ListGoalLinks(const SearchNetwork& network, std::vector<RoadLinkKey>* links);
+    // What the walk out of the roads round the vehicle drives and where it ends: streets and the roads a
+    // search reached within 2000 m, to the nearest way out onto the roads the searches take but the
+    // expressway, passing by roads that lead only into pockets where the goal's links are known.
+    DistrictRules WayOutRules(const SearchNetwork& network);
     // Moves the request's start (and its heading) to a point for a retry, with the network released to be
     // built again around it; the way to the point is added to the way the vehicle is led to its start.
     void MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,

@@ -95,6 +95,7 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     // The start is matched before the search area is worked out round it: a vehicle that cannot start where
     // it stands is started elsewhere by the retries, which work the area out round that start.
     const auto startMask = static_cast<std::int16_t>(GetClassMask(network->moveType, startRoadType));
+    network->goalMask = static_cast<std::int16_t>(GetClassMask(network->moveType, goalRoadType));
     std::int32_t result = MatchVehicleStart(start, startMask, heading, matchRadius, matchMaxAngle, network);
     if (result != 0) {
         return result;
@@ -143,8 +144,7 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     const SearchCondition condition =
         network->CurrentCondition() != nullptr ? *network->CurrentCondition() : SearchCondition{};
     SetupCosts(network->moveType, condition);
-    const auto goalMask = static_cast<std::int16_t>(GetClassMask(network->moveType, goalRoadType));
-    result = MatchGoal(&localGoal, goalMask, matchRadius, network);
+    result = MatchGoal(&localGoal, network->goalMask, matchRadius, network);
     if (result != 0) {
         return result;
     }

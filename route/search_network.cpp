@@ -94,6 +94,7 @@ void CRouteEngine::ResetSearchNetwork(SearchNetwork* network) {
     network->wayToStart.clear();
     network->district.clear();
     network->streetPlace.reset();
+    network->leadingNowhere.clear();
     network->spareLinks = SEARCH_NETWORK_SPARE_LINKS;
     network->spareNodes = SEARCH_NETWORK_SPARE_NODES;
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class CRoadNetwork;
@@ -130,6 +131,7 @@ struct SearchNetwork {
     std::int32_t startOneWay = ROAD_ONE_WAY_NONE; // the one-way bits of the link the start was matched to
     RouteEndpoint goal;
     std::int32_t goalLink = -1;
+    std::int16_t goalMask = 0;         // the road classes the goal is matched to, set by each search
     std::int32_t rerouteGoalNode = -1; // old route's RouteNode a re-route aims at, -1 none
     std::int32_t rerouteHitLink = 0;   // old route's link where the search stopped, -1 none
     std::int32_t moveType = ROUTE_MOVE_CAR;
@@ -155,6 +157,9 @@ struct SearchNetwork {
     // along its heading or, where none fits the street, either way the street may be driven (each match
     // anew): the walk out of the streets begins there.
     std::optional<DistrictOrigin> streetPlace;
+    // The links that a walk round the vehicle looked at without finding a way out that gives a route: the
+    // request's later tries from them (without the heading, under other conditions) would find none either.
+    std::unordered_set<std::uint64_t> leadingNowhere;
 
     // ---- Records by network index, spare room included. Get answers false (nothing written) and Put
     // changes nothing and answers false for an index outside the array.

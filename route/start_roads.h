@@ -16,6 +16,9 @@ constexpr std::int16_t kHighwayClass = 0x01;
 constexpr std::int32_t kAtFootRadius = 5;
 // How near a vehicle must lie to a road, in map units, to be on it.
 constexpr std::int32_t kOnStreetRadius = 50;
+// How near a vehicle without heading must lie to a node, in map units, to stand on it (in a crossing): it
+// may then leave the node by every road. One only near a node is on the link it is nearest to.
+constexpr double kStandingRadius = 5.0;
 
 inline std::int16_t WithoutClasses(std::int32_t mask, std::int32_t classes) {
     return static_cast<std::int16_t>(mask & ~classes);
@@ -36,13 +39,17 @@ inline bool FindStartCandidate(CRoadNetwork& road, const RouteEndpoint& start, s
 }
 
 // The place of a vehicle at a point on the nearest street of the classes within kOnStreetRadius, travelled
-// along the heading (within the angle), or either way without one (-1.0). False when there is none.
+// along the heading (within the angle), or either way without one (-1.0), standing there when it lies
+// within kStandingRadius of it without heading. False when there is none.
 inline bool FindStreetPlace(CRoadNetwork& road, const MapPoint& at, double heading, double maxAngle,
                             std::int16_t classMask, DistrictOrigin* place) {
     MatchCandidate& on = place->on;
     place->eitherWay = heading == -1.0;
-    return road.FindNearestLinkEx(at.x, at.y, heading, 1.0, kOnStreetRadius, maxAngle, classMask,
-                                  &on.meshCode, &on.linkIndex, &on.point, &on.direction, &on.distance,
-                                  &on.segmentBearing, &on.segmentIndex, &on.offset, &on.roadClass,
-                                  &on.entryNode, &on.exitNode, &on.entryOffset) == 1;
+    const bool found =
+        road.FindNearestLinkEx(at.x, at.y, heading, 1.0, kOnStreetRadius, maxAngle, classMask, &on.meshCode,
+                               &on.linkIndex, &on.point, &on.direction, &on.distance, &on.segmentBearing,
+                               &on.segmentIndex, &on.offset, &on.roadClass, &on.entryNode, &on.exitNode,
+                               &on.entryOffset) == 1;
+    place->standing = found && place->eitherWay && on.distance <= kStandingRadius;
+    return found;
 }

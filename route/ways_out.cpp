@@ -3,16 +3,20 @@
 // narrow streets, a one-way ring left only by a narrow street, a one-way street that ends). One walk over
 // everything the car may drive there (CRoadNetwork::WalkDistrict) finds the ways out, nearest first; the
 // route begins at the first from which a search reaches the goal, and the car is led there along the walk's
-// way. Every way out within the walk's reach is tried: each that gives no route is passed by, and what its
-// search reached is no way out either, so that ways out onto roads already searched cost no search. What the
-// walk saw stays with the route: on it, a search from anywhere in the direction driven would lead out by the
-// same way out, and so give the route the car already has.
+// way. The walk looks where each road that leads out goes before it takes its node for a way out: roads
+// that lead only into a small pocket of roads (that end, or lead only into each other and the streets) are
+// no way out, so that any number of them costs no search. Every way out within the walk's reach is tried:
+// each that gives no route is passed by, and what its search reached is no way out either. Where the car's
+// own streets lead out nowhere, it starts from the nearest road, and that road's ways out are tried alike.
+// What the walk saw stays with the route: on it, a search from anywhere in the direction driven would lead
+// out by the same way out, and so give the route the car already has.
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 #include "route/spare_links.h"
 #include "route/start_roads.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -23,10 +27,17 @@ namespace {
 constexpr std::int32_t kStreetLimit = 2000;
 // A search that reached more links than this was not held by the roads round the vehicle.
 constexpr std::size_t kMaxReachedLinks = 512;
+// How many ways along links the walk follows a road that leads out before it takes it to lead on.
+constexpr std::size_t kPocketLimit = 64;
+
+std::uint64_t KeyOf(const RoadLinkKey& key) {
+    return std::uint64_t{key.meshCode} << 32 | static_cast<std::uint32_t>(key.link);
+}
 
 } // namespace
 
-bool CRouteEngine::FindDistrictOrigin(const SearchNetwork& network, DistrictOrigin* origin) {
+bool CRouteEngine::FindDistrictOrigin(const SearchNetwork& network, DistrictOrigin* origin, bool* onStreet) {
+    *onStreet = true;
     if (network.streetPlace) {
         *origin = *network.streetPlace;
         return true;
@@ -34,24 +45,32 @@ bool CRouteEngine::FindDistrictOrigin(const SearchNetwork& network, DistrictOrig
     if (network.roadNetwork == nullptr) {
         return false;
     }
-    CRoadNetwork& road = *network.roadNetwork;
-    const RouteEndpoint& start = network.start;
     // Without heading, the start was matched to the nearest road its searches take, wherever the vehicle
     // stands: on a street they do not take, the walk begins where the vehicle stands.
+    const RouteEndpoint& start = network.start;
     if (start.heading == -1.0 && start.distance > kOnStreetRadius) {
         const auto taken = static_cast<std::int16_t>(GetClassMask(network.moveType, ROUTE_ROAD_ANY));
-        if (FindStreetPlace(road, start.requestedPoint, -1.0, 360.0,
+        if (FindStreetPlace(*network.roadNetwork, start.requestedPoint, -1.0, 360.0,
                             WithoutClasses(kEveryStreetClass, taken | kHighwayClass), origin)) {
             return true;
         }
     }
+    *onStreet = false;
+    return FindStartLinkOrigin(network, origin);
+}
+
+bool CRouteEngine::FindStartLinkOrigin(const SearchNetwork& network, DistrictOrigin* origin) {
     RoadLink startLink{};
-    if (!network.GetLink(network.startLink, &startLink) || RoadClassOf(startLink.attribute) == 0) {
+    if (network.roadNetwork == nullptr || !network.GetLink(network.startLink, &startLink) ||
+        RoadClassOf(startLink.attribute) == 0) {
         return false; // the expressway has rules of its own
     }
+    const RouteEndpoint& start = network.start;
     const auto startClass = static_cast<std::int16_t>(1 << RoadClassOf(startLink.attribute));
-    origin->eitherWay = start.headingMatch == -1;
-    return FindStartCandidate(road, start, startClass, m_MatchMaxAngle, &origin->on);
+    // A vehicle standing on its road has no way, whichever way a one-way road there goes.
+    origin->standing = start.heading == -1.0 && start.distance <= kStandingRadius;
+    origin->eitherWay = start.headingMatch == -1 || origin->standing;
+    return FindStartCandidate(*network.roadNetwork, start, startClass, m_MatchMaxAngle, &origin->on);
 }
 
 bool CRouteEngine::ListReachedLinks(const SearchNetwork& network, std::size_t most,
@@ -78,21 +97,35 @@ bool CRouteEngine::ListReachedLinks(const SearchNetwork& network, std::size_t mo
             }
         }
     }
-    if (!network.costs.empty() && network.startLink >= 0 && !IsStartOnNode(network)) {
-        add(network.startLink); // closed: the search drove its pieces
+    // The search drove the pieces of the start's link from the vehicle on: its far end leads nowhere either,
+    // unless the goal lies on that link, which from its far end leads past the goal.
+    const bool goalOnStartLink =
+        network.start.meshCode == network.goal.meshCode && network.start.linkIndex == network.goal.linkIndex;
+    if (!network.costs.empty() && network.startLink >= 0 && !IsStartOnNode(network) && !goalOnStartLink) {
+        add(network.startLink);
     }
     return true;
 }
 
-std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* network, MapPoint* start,
-                                            std::int32_t* startRoadType, double* heading,
-                                            const std::function<std::int32_t()>& search) {
-    DistrictOrigin origin;
-    if (network->roadNetwork == nullptr || !FindDistrictOrigin(*network, &origin)) {
-        return result;
+void CRouteEngine::ListGoalLinks(const SearchNetwork& network, std::vector<RoadLinkKey>* links) {
+    links->clear();
+    SearchNetwork matched;
+    matched.roadNetwork = network.roadNetwork;
+    matched.moveType = network.moveType;
+    MapPoint goal = network.goal.requestedPoint;
+    if (MatchGoal(&goal, network.goalMask, m_MatchRadius, &matched) == 0) {
+        links->push_back({matched.goal.meshCode, matched.goal.linkIndex});
     }
-    const bool onStreet = network->streetPlace.has_value();
-    const auto taken = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ANY));
+    // A re-route may end anywhere on the route it joins.
+    if (network.rerouteJoin == 1 && m_SelectedRoute != nullptr) {
+        for (const RouteNode& node : m_SelectedRoute->nodes) {
+            links->push_back({node.meshCode, node.linkIndex});
+        }
+    }
+}
+
+DistrictRules CRouteEngine::WayOutRules(const SearchNetwork& network) {
+    const auto taken = static_cast<std::int16_t>(GetClassMask(network.moveType, ROUTE_ROAD_ANY));
     DistrictRules rules;
     rules.walkClasses = WithoutClasses(kEveryStreetClass, kHighwayClass);
     rules.exitClasses = WithoutClasses(taken, kHighwayClass);
@@ -100,9 +133,39 @@ std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* 
     // Each walk ends at the nearest way out not tried yet: what lies nearer is all that a search from the
     // district could take before it, and the walk is made again when a search from there finds nothing.
     rules.firstWayOutOnly = true;
+    // Without the goal's link, a pocket could not be told from roads that lead to the goal.
+    ListGoalLinks(network, &rules.targets);
+    if (!rules.targets.empty()) {
+        rules.searchClasses = taken;
+        rules.pocketLimit = kPocketLimit;
+        rules.revisedMeshes = RevisedMeshes();
+    }
+    return rules;
+}
+
+std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* network, MapPoint* start,
+                                            std::int32_t* startRoadType, double* heading,
+                                            const std::function<std::int32_t()>& search) {
+    DistrictOrigin origin;
+    bool onStreet = false;
+    if (network->roadNetwork == nullptr || !FindDistrictOrigin(*network, &origin, &onStreet)) {
+        return result;
+    }
+    return RetryFromDistrict(result, origin, onStreet, network, start, startRoadType, heading, search);
+}
+
+std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const DistrictOrigin& origin, bool onStreet,
+                                             SearchNetwork* network, MapPoint* start,
+                                             std::int32_t* startRoadType, double* heading,
+                                             const std::function<std::int32_t()>& search) {
+    const RoadLinkKey originLink{static_cast<std::uint32_t>(origin.on.meshCode), origin.on.linkIndex};
+    if (network->leadingNowhere.contains(KeyOf(originLink))) {
+        return result;
+    }
+    DistrictRules rules = WayOutRules(*network);
     // A search from a street never ran; one that reached more than the links round the vehicle found roads
     // enough, and did not reach the goal for another reason.
-    if (!onStreet && !ListReachedLinks(*network, kMaxReachedLinks, &rules.reached)) {
+    if (!network->streetPlace && !ListReachedLinks(*network, kMaxReachedLinks, &rules.reached)) {
         return result;
     }
     const MapPoint vehicle = *start;
@@ -116,12 +179,9 @@ std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* 
     };
     std::optional<Tried> nearest;
     CRoadNetwork& road = *network->roadNetwork;
+    RoadDistrict district;
     // Each failed way out is passed by from then on, so the walks end when the ways out within reach do.
-    for (;;) {
-        RoadDistrict district;
-        if (!road.WalkDistrict(origin, rules, &district)) {
-            break;
-        }
+    while (road.WalkDistrict(origin, rules, &district)) {
         const DistrictWayOut wayOut = district.waysOut.front();
         const DistrictNode& out = district.nodes[static_cast<std::size_t>(wayOut.node)];
         std::vector<MapPoint> way = district.WayTo(wayOut);
@@ -147,6 +207,13 @@ std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* 
             nearest = Tried{std::move(district), wayOut, std::move(way), r};
         }
     }
+    // The walk's last look found no way out left.
+    for (const DistrictNode& node : district.nodes) {
+        for (const DistrictLink& link : node.links) {
+            network->leadingNowhere.insert(KeyOf(link.key));
+        }
+    }
+    network->leadingNowhere.insert(KeyOf(originLink));
     if (nearest) {
         const DistrictNode& out = nearest->district.nodes[static_cast<std::size_t>(nearest->wayOut.node)];
         network->wayToStart = wayBefore;
@@ -154,15 +221,38 @@ std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* 
         network->district = nearest->district.WaysLeadingOutBy(nearest->wayOut.node);
         return nearest->result;
     }
-    if (onStreet) {
-        // Streets that lead out nowhere within reach: the nearest road but the expressway, without heading.
-        if (*startRoadType == ROUTE_ROAD_ANY) {
-            *startRoadType = ROUTE_ROAD_ORDINARY;
-        }
-        MoveStart(vehicle, -1.0, {}, network, start, heading);
-        const std::int32_t r = search();
-        // Put on the streets again: no road lies within the search's radius either.
-        return network->streetPlace ? ROUTE_ERR_NO_ROAD_AT_START : r;
+    if (!onStreet) {
+        return result;
     }
-    return result;
+    // Streets that lead out nowhere within reach (a street that touches nothing, a closed pocket): the
+    // vehicle starts from the nearest road but the expressway, without heading, and where no search from
+    // there reaches the goal, from that road's ways out. Not where the walk looked at that road: the car's
+    // own streets lead onto it, and a walk from it would find nothing more.
+    const auto ordinary = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ORDINARY));
+    RoadLinkKey nearestRoad;
+    std::int32_t meshCode = 0;
+    if (road.FindNearestLink(vehicle.x, vehicle.y, -1.0, 0.0, m_MatchRadius, 360.0, ordinary, &meshCode,
+                             &nearestRoad.link, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr) != 1) {
+        return ROUTE_ERR_NO_ROAD_AT_START;
+    }
+    nearestRoad.meshCode = static_cast<std::uint32_t>(meshCode);
+    if (network->leadingNowhere.contains(KeyOf(nearestRoad))) {
+        return result;
+    }
+    if (*startRoadType == ROUTE_ROAD_ANY) {
+        *startRoadType = ROUTE_ROAD_ORDINARY;
+    }
+    network->wayToStart = wayBefore;
+    MoveStart(vehicle, -1.0, {}, network, start, heading);
+    const std::int32_t r = search();
+    DistrictOrigin onRoad;
+    if (network->streetPlace) {
+        return ROUTE_ERR_NO_ROAD_AT_START; // put on the streets again: no road within the search's radius
+    }
+    if ((r != ROUTE_ERR_STUCK_AT_START && r != ROUTE_ERR_NOT_REACHED) ||
+        !FindStartLinkOrigin(*network, &onRoad)) {
+        return r;
+    }
+    return RetryFromDistrict(r, onRoad, false, network, start, startRoadType, heading, search);
 }

@@ -24,7 +24,8 @@ struct DrawnRoads {
         sketch.Write(device);
         network = OpenRoadNetwork(&common);
     }
-    // The place on the link of the classes nearest to a point, along the heading (-1: either way).
+    // The place on the link of the classes nearest to a point, along the heading (-1: either way, standing
+    // there when it lies on the link).
     DistrictOrigin Place(MapPoint at, double heading, std::int16_t classes) const {
         DistrictOrigin origin;
         origin.eitherWay = heading == -1.0;
@@ -34,6 +35,7 @@ struct DrawnRoads {
                                              &on.distance, &on.segmentBearing, &on.segmentIndex, &on.offset,
                                              &on.roadClass, &on.entryNode, &on.exitNode, &on.entryOffset),
                   1);
+        origin.standing = origin.eitherWay && on.distance < 1.0;
         return origin;
     }
     // The links of the road data that a drawn link is cut into.

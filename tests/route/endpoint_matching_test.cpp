@@ -152,6 +152,9 @@ TEST_F(EndpointTest, StartAndGoalOnOneLink) {
          270.0,
          {{2, 1, 400, 2}, {3, 2, 500, 2}, {0, 3, 200, 2}}},
         {"equal offsets, no heading", 400, 400, -1.0, {{2, 1, 700, 0}, {3, 2, 0, 0}, {0, 3, 400, 0}}},
+        // A goal at the start is reached the way the start goes: the piece between them is not driven
+        // against it.
+        {"equal offsets, heading east", 400, 400, 90.0, {{0, 2, 400, 1}, {2, 3, 0, 1}, {3, 1, 700, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

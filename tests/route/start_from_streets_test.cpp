@@ -1,0 +1,143 @@
+// Where a route begins for a car on narrow streets that car searches do not take: a car standing on a node
+// leaves it only the ways its streets allow, whatever the road data lists first; a car near a node but not
+// on it drives its own street; a car whose own street leads out nowhere starts from the nearest road, with
+// the ways out of that road's district.
+#include "tests/route/drawn_routes.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace drawn;
+
+namespace {
+
+// Roads R-P and S-T-Y-Z-R round a block, and narrow streets across it: the one-way P->N, the one-way N->M and
+// the two-way M-S (unit 100). The table lists the streets at N in the order given. Drawn straight, or with P
+// north of N, so that N is a corner.
+CRoadSketch OneWayStreetsAcrossABlock(const std::string& streetsAtN, bool corner) {
+    const char* straight = R"(
+        Z----------------------Y
+        |                      |
+        |                      |
+        |                      |
+        |                      |
+        |                      |
+        |                      |
+        |                      |
+        |                      |
+        |                      |
+        R-P-----NM-----------S-T
+    )";
+    const char* cornered = R"(
+        Z----------------------Y
+        |                      |
+        |                      |
+        |                      |
+        R-------P              |
+                |              |
+                |              |
+                |              |
+                |              |
+                |              |
+                NM-----------S-T
+    )";
+    return CRoadSketch(corner ? cornered : straight, streetsAtN + "MS class=8\nRP class=4\nSTYZR class=4\n");
+}
+
+// A car standing on N, or within a few units of it, without heading, leaves it by the one-way N->M to the
+// road at S, never back against P->N, whichever street the data lists first; so does a car a little
+// outside the corner, which is not standing on N but on a street that leads there.
+TEST(StartFromStreetsTest, ACarOnANodeLeavesItOnlyTheWaysItsStreetsAllow) {
+    const struct {
+        const char* legend;
+        const char* streetsAtN;
+    } orders[] = {
+        {"N-M listed first", "NM class=8 oneway\nPN class=8 oneway\n"},
+        {"P-N listed first", "PN class=8 oneway\nNM class=8 oneway\n"},
+    };
+    for (const auto& order : orders) {
+        for (const bool corner : {false, true}) {
+            DrawnRoutes r(OneWayStreetsAcrossABlock(order.streetsAtN, corner));
+            const MapPoint n = r.sketch.Point("N");
+            const MapPoint goal = r.Beside("Y", -1150, -20);
+            std::vector<std::pair<const char*, MapPoint>> cars{{"on N", n},
+                                                               {"3 units off N", {n.x - 2, n.y - 2}}};
+            if (corner) {
+                for (const std::int32_t d : {7, 15, 25}) {
+                    cars.emplace_back("outside the corner", MapPoint{n.x - d, n.y - d});
+                }
+            }
+            for (const auto& [where, car] : cars) {
+                SCOPED_TRACE(testing::Message()
+                             << order.legend << (corner ? ", a corner" : ", straight") << ", " << where
+                             << " (" << car.x - n.x << ", " << car.y - n.y << ")");
+                ASSERT_EQ(r.Search(car, -1.0, goal), 0);
+                EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("S")));
+                EXPECT_EQ(r.Links(), "ST> TY> YZ>");
+                EXPECT_EQ(Letters(r.sketch, r.Route().approach), "NMS");
+            }
+        }
+    }
+}
+
+// A one-way road H->G and a one-way narrow street I->G that both end at G; from H the narrow streets H-J and
+// J-L, and the one-way narrow street L->O to the road O-U (unit 20). A car on G-I 30 units from G, 30 from
+// the road it is matched to, does not stand on G: it drives to G on its street, backs out of the road that
+// ends there and leaves by the streets beyond, with its heading and without.
+TEST(StartFromStreetsTest, ACarNearTheEndOfItsStreetIsNotStandingOnTheNode) {
+    static const CRoadSketch sketch(R"(
+        H-------J-------L
+        |               |
+        |               |
+        |               |
+        |               |
+        G               O-------U
+        |
+        |
+        |
+        |
+        I
+    )",
+                                    "GH class=4 oneway=back\nGI class=8 oneway=back\nHJ class=8\nJL class=8\n"
+                                    "LO class=8 oneway\nOU class=6\n",
+                                    RoadSketchGrid{533946, {500, 500}, 20});
+    for (const double heading : {kNorth, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);
+        DrawnRoutes r(sketch);
+        const MapPoint car = r.Beside("G", 0, -30);
+        ASSERT_EQ(r.Search(car, heading, r.Beside("U", -80, -10)), 0);
+        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("O")));
+        EXPECT_EQ(r.Links(), "OU>");
+        EXPECT_EQ(Letters(r.sketch, r.Route().approach), "GHJLO");
+    }
+}
+
+// A narrow street A-B that touches nothing, and beside it the road C-D, from which the narrow street C-E, the
+// one-way narrow street E->G and the narrow street G-J lead to the road J-K (unit 30). A car on A-B starts
+// from the nearest road, C-D, and is led from there to J, with its heading along the street either way and
+// without.
+TEST(StartFromStreetsTest, ACarOnAStreetThatTouchesNothingStartsFromTheWaysOutOfTheNearestRoad) {
+    static const CRoadSketch sketch(R"(
+                    K
+                    |
+                    |
+        B   E   G   J
+        |   |
+        |   |
+        A   C---D
+    )",
+                                    "AB class=8\nCD class=4\nEC class=8\nGE class=8 oneway=back\nJG class=8\n"
+                                    "JK class=4\n",
+                                    RoadSketchGrid{533946, {500, 500}, 30});
+    for (const double heading : {kNorth, 180.0, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);
+        DrawnRoutes r(sketch);
+        const MapPoint car = r.Beside("A", 0, 27);
+        ASSERT_EQ(r.Search(car, heading, r.Beside("K", 10, -45)), 0);
+        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("J")));
+        EXPECT_EQ(r.Links(), "JK>");
+        EXPECT_EQ(Letters(r.sketch, r.Route().approach), "CEGJ");
+    }
+}
+
+} // namespace
