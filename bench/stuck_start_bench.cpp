@@ -12,6 +12,10 @@
 // - roads that each end: every way out is tried, one small search each;
 // - roads that all lead into one road: the first search reaches them all, and the others are passed by
 //   without a search.
+// And a car in the middle of a dense grid of narrow streets with a road that ends at each of its 900 nodes,
+// its goal on a road that none of them reaches, three route conditions, against an ordinary start across a
+// grid of roads as large to a goal that it reaches (counter "ratio"): the walk passes every road that ends
+// without a search.
 #include "bench/bench_ratio.h"
 #include "common/navi_common.h"
 #include "road/road_network.h"
@@ -22,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -214,9 +219,111 @@ void BM_UnreachableGoalPastRoadsIntoOneRoad(benchmark::State& state) {
     RunUnreachableGoal(state, StreetOfRoadsThatMissTheGoal(true));
 }
 
+// A grid of side x side nodes 40 units apart: narrow streets with a class-4 road at each node that ends 20
+// units north-east of it, or class-4 roads alone; and far east of it a class-4 road that none of them
+// reaches. The goal lies beside that road's middle, or beside the grid's south-east corner road.
+struct DenseGrid {
+    static constexpr int kSide = 30;
+    static constexpr std::int32_t kSpacing = 40;
+    static constexpr RoadLocalPoint kCorner{500, 500};
+
+    explicit DenseGrid(bool streets) {
+        RoadMeshModel mesh;
+        mesh.meshCode = 533946;
+        const auto node = [](int column, int row) { return row * kSide + column; };
+        const auto link = [](std::int32_t from, std::int32_t to, int roadClass) {
+            RoadModelLink made;
+            made.from = from;
+            made.to = to;
+            made.attribute = RoadLinkAttribute{.roadClass = roadClass}.Word();
+            made.level = RoadLevelOfClass(roadClass);
+            return made;
+        };
+        for (int row = 0; row < kSide; ++row) {
+            for (int column = 0; column < kSide; ++column) {
+                mesh.nodes.push_back({{kCorner.x + column * kSpacing, kCorner.y + row * kSpacing}, 0, 3, {}});
+            }
+        }
+        if (streets) {
+            for (int k = 0; k < kSide * kSide; ++k) {
+                const RoadLocalPoint at = mesh.nodes[static_cast<std::size_t>(k)].position;
+                mesh.nodes.push_back({{at.x + 14, at.y + 14}, 0, 3, {}});
+                mesh.links.push_back(link(k, kSide * kSide + k, 4));
+            }
+        }
+        const auto far = static_cast<std::int32_t>(mesh.nodes.size());
+        mesh.nodes.push_back({{8000, 5000}, 0, 3, {}});
+        mesh.nodes.push_back({{8400, 5000}, 0, 3, {}});
+        mesh.links.push_back(link(far, far + 1, 4));
+        const int gridClass = streets ? 8 : 4;
+        for (int row = 0; row < kSide; ++row) {
+            for (int column = 0; column < kSide; ++column) {
+                if (column + 1 < kSide) {
+                    mesh.links.push_back(link(node(column, row), node(column + 1, row), gridClass));
+                }
+                if (row + 1 < kSide) {
+                    mesh.links.push_back(link(node(column, row), node(column, row + 1), gridClass));
+                }
+            }
+        }
+        files = WriteRoadData({mesh}, {});
+        unreachable = MapPoint{Corner().x + 8200, Corner().y + 5010};
+        car = At(kSide / 2, kSide / 2, kSpacing / 2, 0);
+        farCorner = At(kSide - 1, 0, 0, kSpacing / 2);
+    }
+    // A point of the grid, by a node and an offset from it.
+    static MapPoint At(int column, int row, std::int32_t dx, std::int32_t dy) {
+        return {Corner().x + kCorner.x + column * kSpacing + dx,
+                Corner().y + kCorner.y + row * kSpacing + dy};
+    }
+    static MapPoint Corner() { return RoadMeshCorner(533946); }
+
+    RoadDataFiles files;
+    MapPoint unreachable{};
+    MapPoint car{};
+    MapPoint farCorner{};
+};
+
+// A written road network opened as the road layer, and requests of three route conditions over it.
+struct CGridWorld {
+    explicit CGridWorld(const RoadDataFiles& files) {
+        files.Write(device);
+        road = std::make_unique<CRoadNetwork>(&common, CString(kRoadDataPath), CString(kRoadNamePath));
+    }
+    std::int32_t Search(MapPoint from, double heading, MapPoint goal) {
+        return engine.SearchRoutes(road.get(), &from, ROUTE_ROAD_ANY, &goal, ROUTE_ROAD_ANY, nullptr, nullptr,
+                                   0, heading, ROUTE_MOVE_CAR, conditions, 0);
+    }
+
+    const CTempDevice device;
+    CNaviCommon common;
+    std::unique_ptr<CRoadNetwork> road;
+    CCountingEngine engine{&common};
+    const std::vector<SearchCondition> conditions{{2, 0, 1, 1, 0, 0}, {2, 2, 1, 1, 0, 0}, {1, 2, 0, 0, 0, 0}};
+};
+
+void BM_DenseStreetsUnreachableGoal(benchmark::State& state) {
+    const DenseGrid streets(true);
+    const DenseGrid roads(false);
+    CGridWorld stuck(streets.files);
+    CGridWorld ordinary(roads.files);
+    if (stuck.Search(streets.car, 90.0, streets.unreachable) == 0 ||
+        ordinary.Search(roads.car, 90.0, roads.farCorner) != 0) {
+        state.SkipWithError("the goal was reached from the streets, or not from the roads");
+        return;
+    }
+    stuck.engine.searches = 0;
+    stuck.Search(streets.car, 90.0, streets.unreachable);
+    state.counters["searches"] = static_cast<double>(stuck.engine.searches);
+    RunRatio(
+        state, [&] { ordinary.Search(roads.car, 90.0, roads.farCorner); },
+        [&] { stuck.Search(streets.car, 90.0, streets.unreachable); });
+}
+
 } // namespace
 
 BENCHMARK(BM_StuckStartInADistrict)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NarrowStreetStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnreachableGoalPastRoadsThatEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnreachableGoalPastRoadsIntoOneRoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DenseStreetsUnreachableGoal)->Unit(benchmark::kMicrosecond);
