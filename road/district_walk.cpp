@@ -82,9 +82,9 @@ private:
     // to the walk is not set yet.
     bool ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* links, std::vector<RoadNodeKey>* farNodes,
                    std::vector<int>* classes);
-    // The index of a walked link's shape in the district's shapes, read when first asked for; -1 when it
-    // cannot be read.
-    std::int32_t ShapeOf(const RoadLinkKey& key);
+    // The index of a link's shape in the district's shapes, read from its mesh's tables when first asked
+    // for; -1 when it cannot be read.
+    std::int32_t ShapeOf(const RoadLinkKey& key, const RoadMeshTables& tables);
     // Whether the road from a node along a link (its stored way or against it) leads only into a pocket
     // (DistrictRules): then its links, the first among them, are in *pocket.
     bool LeadsIntoPocket(const RoadLinkKey& first, bool stored, std::vector<std::uint64_t>* pocket);
@@ -190,16 +190,14 @@ bool CDistrictWalker::ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* link
     return true;
 }
 
-std::int32_t CDistrictWalker::ShapeOf(const RoadLinkKey& key) {
+std::int32_t CDistrictWalker::ShapeOf(const RoadLinkKey& key, const RoadMeshTables& tables) {
     const std::uint64_t linkKey = KeyOf(key.meshCode, key.link);
     if (const auto known = m_shapeIndex.find(linkKey); known != m_shapeIndex.end()) {
         return known->second;
     }
-    RoadMeshTables tables;
     RoadLinkExt extra{};
     LinkShape shape{};
-    if (!m_road.GetMeshTables(key.meshCode, m_level, m_token, false, &tables) ||
-        !GetRoadLinkExt(tables.linkExtras, key.link, &extra) ||
+    if (!GetRoadLinkExt(tables.linkExtras, key.link, &extra) ||
         !GetLinkShape(tables.shapes, extra.shapeOffset, &shape)) {
         return -1;
     }
@@ -311,9 +309,10 @@ bool CDistrictWalker::Expand(std::int32_t node) {
             m_reached.insert(pocket.begin(), pocket.end());
         }
     }
-    // What the links are to the walk, and their far nodes, looked up after every table of this node was
-    // read: a read of another mesh may move the tables read before it.
-    std::vector<DistrictLink> known;
+    // What the links are to the walk, and the shapes of those it drives along: the walked ones, and the
+    // vehicle's own, which it drives from its place whatever the link is to the walk.
+    RoadMeshTables tables;
+    std::uint32_t tablesMesh = 0;
     for (std::size_t k = 0; k < links.size(); ++k) {
         DistrictLink& link = links[k];
         const std::uint64_t linkKey = KeyOf(link.key.meshCode, link.key.link);
@@ -321,16 +320,28 @@ bool CDistrictWalker::Expand(std::int32_t node) {
         link.exit = InMask(m_rules.exitClasses, classes[k]) && link.out && !Reached(linkKey);
         link.walked = InMask(m_rules.walkClasses, classes[k]) && !link.exit;
         link.turnable = classes[k] != 0;
-        // The shapes of the links it drives along: the walked ones, and the vehicle's own, which it drives
-        // from its place whatever the link is to the walk.
         const bool own = link.key.meshCode == static_cast<std::uint32_t>(m_out.origin.on.meshCode) &&
                          link.key.link == m_out.origin.on.linkIndex;
-        if ((link.walked || own) && (link.shape = ShapeOf(link.key)) < 0) {
+        if (!link.walked && !own) {
+            continue;
+        }
+        if (tablesMesh != link.key.meshCode) {
+            if (!m_road.GetMeshTables(link.key.meshCode, m_level, m_token, false, &tables)) {
+                return false;
+            }
+            tablesMesh = link.key.meshCode;
+        }
+        if ((link.shape = ShapeOf(link.key, tables)) < 0) {
             return false;
         }
-        link.far = NodeAt(farNodes[k]);
-        if (link.far >= 0) {
-            known.push_back(link);
+    }
+    // The far nodes, looked up after every table of this node was read: a read of another mesh may move the
+    // tables read before it.
+    std::vector<DistrictLink> known;
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        links[k].far = NodeAt(farNodes[k]);
+        if (links[k].far >= 0) {
+            known.push_back(links[k]);
         }
     }
     const auto failed = [&](const RoadNodeKey& key) {

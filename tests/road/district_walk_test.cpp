@@ -346,4 +346,110 @@ TEST(DistrictWalkTest, TheStretchesThatLeadOutByAWayOut) {
     }
 }
 
+// A narrow street A-B-C-D east; at B a road B-P that ends at P, at C roads C-Q-R-C that lead only into each
+// other, at D a road D-S on to T, and U-S into S (unit 100). Each road that leads out is followed as a search
+// would drive it before its node is taken for a way out: B and C lead only into pockets, passed by and driven
+// freely, unless the goal lies in one, it grows beyond the limit, it reaches the expressway or a revision may
+// change it.
+TEST(DistrictWalkTest, RoadsThatLeadOnlyIntoAPocketAreNoWayOut) {
+    const struct {
+        const char* legend;
+        const char* roadAtP; // empty: none
+        const char* target;  // the link the goal lies on
+        std::size_t limit;
+        bool revised;
+        const char* found;
+    } cases[] = {
+        {"the pockets passed by", "", "ST", 64, false, "D"},
+        {"not looked at", "", "ST", 0, false, "B"},
+        {"the goal in a pocket", "", "BP", 64, false, "B"},
+        {"the goal on the road that leads out", "", "DS", 64, false, "D"},
+        {"a pocket beyond the limit", "", "ST", 2, false, "C"},
+        {"a road on to the expressway", "PX class=0 facility=1", "ST", 64, false, "B"},
+        {"a revised mesh", "", "ST", 64, true, "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        const DrawnRoads r(CRoadSketch(R"(
+                  P     Q---R
+                  |     |  /
+                  |     | /
+            A-----B-----C-----D-----S-----T
+                  |                 |
+                  X                 U
+        )",
+                                       std::string("ABCD class=8\nBP class=4\nCQRC class=6\nDST class=4\n"
+                                                   "US class=4\n") +
+                                           c.roadAtP,
+                                       RoadSketchGrid{533946, {500, 500}, 100}));
+        const MapPoint a = r.sketch.Point("A");
+        DistrictRules rules;
+        rules.walkClasses = kEveryClassButTheExpressway;
+        rules.exitClasses = kRoads;
+        rules.limit = 2000;
+        rules.searchClasses = 0x007F;
+        rules.pocketLimit = c.limit;
+        const std::vector<RoadLinkKey> target = r.Keys(c.target);
+        rules.targets = target;
+        if (c.revised) {
+            rules.revisedMeshes = {533946};
+        }
+        RoadDistrict district;
+        ASSERT_TRUE(r.network->WalkDistrict(r.Place({a.x + 50, a.y}, 90.0, 0x0100), rules, &district));
+        EXPECT_EQ(r.Letter(district, district.waysOut.front().node), c.found);
+        if (std::string(c.found) == "D") {
+            // The roads of the pockets are driven as the streets are: a car on them is led out by D.
+            std::vector<std::string> leading;
+            for (const DistrictWay& way : district.WaysLeadingOutBy(district.waysOut.front().node)) {
+                std::string name =
+                    r.sketch.LetterAt(way.points.front()) + r.sketch.LetterAt(way.points.back());
+                std::sort(name.begin(), name.end());
+                leading.push_back(name);
+            }
+            for (const char* road : {"BP", "CQ", "QR", "CR"}) {
+                EXPECT_NE(std::find(leading.begin(), leading.end(), road), leading.end()) << road;
+            }
+        }
+    }
+}
+
+// A car standing on G, where the one-way road H-G and the one-way narrow street I-G both end, backs out
+// along either; where a one-way street leaves G it drives on along that alone (unit 100).
+TEST(DistrictWalkTest, StandingWhereOneWayStreetsEndItBacksOutOfAnyOfThem) {
+    const struct {
+        const char* legend;
+        const char* atG;
+        std::vector<std::string> waysOut;
+    } cases[] = {
+        {"nothing leaves G", "", {"H", "I"}},
+        {"a street leaves G", "GJ class=8 oneway\nJK class=4\n", {"J"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        const DrawnRoads r(CRoadSketch(
+            R"(
+            L---H
+                |
+                G---J---K
+                |
+            M---I
+        )",
+            std::string("HG class=4 oneway\nIG class=8 oneway\nLH class=4\nMI class=4\n") + c.atG));
+        DistrictOrigin origin = r.Place(r.sketch.Point("G"), -1.0, 0x0100);
+        ASSERT_TRUE(origin.standing);
+        DistrictRules rules;
+        rules.walkClasses = kEveryClassButTheExpressway;
+        rules.exitClasses = kRoads;
+        rules.limit = 2000;
+        RoadDistrict district;
+        ASSERT_TRUE(r.network->WalkDistrict(origin, rules, &district));
+        std::vector<std::string> waysOut;
+        for (const DistrictWayOut& wayOut : district.waysOut) {
+            waysOut.push_back(r.Letter(district, wayOut.node));
+        }
+        std::sort(waysOut.begin(), waysOut.end());
+        EXPECT_EQ(waysOut, c.waysOut);
+    }
+}
+
 } // namespace
