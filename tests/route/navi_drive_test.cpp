@@ -439,7 +439,8 @@ const CRoadSketch& OneWayStreetThatEnds() {
 // where the narrow street it drives into meets a road, as the street ends at D; at E past an alley the car
 // drives into and out of again; at D, past the end of the one-way street the car drives down and backs out
 // of, and the streets beyond; at M past the eleven roads that end along a narrow street; at B, where one of
-// two one-way roads leads on. Guided from where it drives, a few seconds down its way (its heading known),
+// two one-way roads leads on; at O, past the end of a one-way street, backing out of the one-way road that
+// ends there too. Guided from where it drives, a few seconds down its way (its heading known),
 // the car is on its way to that route, or on streets from which a search could only lead it the same way
 // out: it is never searched for again, always has its route, and arrives.
 TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAwayFromItIsNotRerouted) {
@@ -460,6 +461,9 @@ TEST(NaviDriveTest, ACarOnTheWayToARouteThatBeginsAwayFromItIsNotRerouted) {
         {"along a street past eleven roads that end", StreetOfDeadEndRoads(), "ABCDEFGHIJKLMZ", "M"},
         {"to a way out of two one-way roads, the one that leads nowhere listed first", twoOneWays, "ABZG",
          "B"},
+        {"up a one-way street to where it and a one-way road end, back out of the road and the streets "
+         "beyond",
+         OneWaysThatEndAtG(), "IGHJLOU", "O"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);

@@ -3,6 +3,7 @@
 // on it drives its own street; a car whose own street leads out nowhere starts from the nearest road, with
 // the ways out of that road's district.
 #include "tests/route/drawn_routes.h"
+#include "tests/route/ways_out_sketches.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -80,27 +81,11 @@ TEST(StartFromStreetsTest, ACarOnANodeLeavesItOnlyTheWaysItsStreetsAllow) {
     }
 }
 
-// A one-way road H->G and a one-way narrow street I->G that both end at G; from H the narrow streets H-J and
-// J-L, and the one-way narrow street L->O to the road O-U (unit 20). A car on G-I 30 units from G, 30 from
-// the road it is matched to, does not stand on G: it drives to G on its street, backs out of the road that
-// ends there and leaves by the streets beyond, with its heading and without.
+// A car on the one-way street I->G 30 units from G, where it and the one-way road H->G end, 30 units from the
+// road it is matched to, does not stand on G: it drives to G on its street, backs out of the road that ends
+// there and leaves by the streets beyond, with its heading and without.
 TEST(StartFromStreetsTest, ACarNearTheEndOfItsStreetIsNotStandingOnTheNode) {
-    static const CRoadSketch sketch(R"(
-        H-------J-------L
-        |               |
-        |               |
-        |               |
-        |               |
-        G               O-------U
-        |
-        |
-        |
-        |
-        I
-    )",
-                                    "GH class=4 oneway=back\nGI class=8 oneway=back\nHJ class=8\nJL class=8\n"
-                                    "LO class=8 oneway\nOU class=6\n",
-                                    RoadSketchGrid{533946, {500, 500}, 20});
+    const CRoadSketch& sketch = OneWaysThatEndAtG();
     for (const double heading : {kNorth, -1.0}) {
         SCOPED_TRACE(testing::Message() << "heading " << heading);
         DrawnRoutes r(sketch);
@@ -138,6 +123,84 @@ TEST(StartFromStreetsTest, ACarOnAStreetThatTouchesNothingStartsFromTheWaysOutOf
         EXPECT_EQ(r.Links(), "JK>");
         EXPECT_EQ(Letters(r.sketch, r.Route().approach), "CEGJ");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The route engine, counting its searches.
+class CCountingRouteEngine : public CTestRouteEngine {
+public:
+    using CTestRouteEngine::CTestRouteEngine;
+    std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                           std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
+                           double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network) override {
+        ++searches;
+        return CRouteEngine::SearchOne(start, startRoadType, goal, goalRoadType, heading, matchRadius,
+                                       matchMaxAngle, oldRoute, network);
+    }
+    int searches = 0;
+};
+
+// A grid of 17 x 17 roads of class 4 (544 links, 50 units apart) that leads nowhere else; south of it a
+// narrow street W0-W1-W2-W3 east, with a road up into the grid at W1 and at W2, and at W3 the road W3-T on to
+// the goal.
+RoadDataFiles GridBesideAStreet() {
+    RoadMeshModel mesh;
+    mesh.meshCode = 533946;
+    const auto link = [](std::int32_t from, std::int32_t to, int roadClass) {
+        RoadModelLink made;
+        made.from = from;
+        made.to = to;
+        made.attribute = RoadLinkAttribute{.roadClass = roadClass}.Word();
+        made.level = RoadLevelOfClass(roadClass);
+        return made;
+    };
+    constexpr int kSide = 17;
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            mesh.nodes.push_back({{1000 + 50 * column, 1000 + 50 * row}, 0, 3, {}});
+        }
+    }
+    const auto grid = [](int column, int row) { return row * kSide + column; };
+    const std::int32_t w = kSide * kSide; // W0 to W3, then T
+    for (const std::int32_t x : {800, 1000, 1300, 2200, 2600}) {
+        mesh.nodes.push_back({{x, 900}, 0, 3, {}});
+    }
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column + 1 < kSide; ++column) {
+            mesh.links.push_back(link(grid(column, row), grid(column + 1, row), 4));
+            mesh.links.push_back(link(grid(row, column), grid(row, column + 1), 4));
+        }
+    }
+    mesh.links.push_back(link(w + 1, grid(0, 0), 4));
+    mesh.links.push_back(link(w + 2, grid(6, 0), 4));
+    mesh.links.push_back(link(w + 3, w + 4, 4));
+    for (int k = 0; k < 3; ++k) {
+        mesh.links.push_back(link(w + k, w + k + 1, 8));
+    }
+    return WriteRoadData({mesh}, {});
+}
+
+// A way out from which a search covered more roads than those round a car, without reaching the goal: the
+// other ways out onto those roads cost no search. The car searches once, then from W1, whose search covers
+// the grid, and from W3, passing W2 by.
+TEST(StartFromStreetsTest, AWayOutOntoRoadsThatAFailedSearchCoveredCostsNoSearch) {
+    const CTempDevice device;
+    GridBesideAStreet().Write(device);
+    CNaviCommon common;
+    CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
+    CCountingRouteEngine engine(&common);
+    const MapPoint corner = RoadMeshCorner(533946);
+    const MapPoint car{corner.x + 850, corner.y + 900};
+    const MapPoint goal{corner.x + 2400, corner.y + 910};
+    ASSERT_EQ(engine.SearchRoutes(&road, &car, ROUTE_ROAD_ANY, &goal, ROUTE_ROAD_ANY, nullptr, nullptr, 0,
+                                  90.0, ROUTE_MOVE_CAR, {kTimeCosts}, 0),
+              0);
+    EXPECT_EQ(Xy(engine.m_SelectedRoute->points.front().point),
+              Xy(MapPoint{corner.x + 2200, corner.y + 900}));
+    EXPECT_EQ(engine.searches, 3);
 }
 
 } // namespace

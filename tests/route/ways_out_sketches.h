@@ -46,3 +46,25 @@ inline CRoadSketch WayOutOfTwoOneWays(const std::string& roadsAtB) {
     )",
                        "AB class=8\n" + roadsAtB + "DC class=4 oneway\nZG class=4\n");
 }
+
+// A one-way road H->G and a one-way narrow street I->G that both end at G; from H the narrow streets H-J and
+// J-L, and the one-way narrow street L->O to the road O-U (unit 20).
+inline const CRoadSketch& OneWaysThatEndAtG() {
+    static const CRoadSketch sketch(R"(
+        H-------J-------L
+        |               |
+        |               |
+        |               |
+        |               |
+        G               O-------U
+        |
+        |
+        |
+        |
+        I
+    )",
+                                    "GH class=4 oneway=back\nGI class=8 oneway=back\nHJ class=8\nJL class=8\n"
+                                    "LO class=8 oneway\nOU class=6\n",
+                                    RoadSketchGrid{533946, {500, 500}, 20});
+    return sketch;
+}
