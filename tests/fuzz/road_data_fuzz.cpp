@@ -12,6 +12,7 @@
 #include "tools/writers/road_sample_network.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -128,16 +129,22 @@ void SearchAcross(CRoadNetwork& network) {
     }
 }
 
-// Walks the roads round a place, going its way and either way, and reads what the walk saw back.
+// Walks the roads round a place, going its way, either way and standing there, looking where the roads that
+// lead out go, and reads what the walk saw back.
 void WalkRoundsOf(CRoadNetwork& network, const MatchCandidate& place) {
     DistrictRules rules;
     rules.walkClasses = static_cast<std::int16_t>(0x7FFE);
     rules.exitClasses = static_cast<std::int16_t>(0x007E & ~(1 << 6));
     rules.limit = 5000;
     rules.reached = {{static_cast<std::uint32_t>(place.meshCode), place.linkIndex}};
-    for (const bool eitherWay : {false, true}) {
+    rules.searchClasses = static_cast<std::int16_t>(0x007F);
+    rules.pocketLimit = 64;
+    rules.targets = {{static_cast<std::uint32_t>(place.meshCode), place.linkIndex + 1}};
+    const std::pair<bool, bool> ways[] = {
+        {false, false}, {true, false}, {true, true}}; // either way, standing
+    for (const auto& [eitherWay, standing] : ways) {
         RoadDistrict district;
-        network.WalkDistrict(DistrictOrigin{place, eitherWay}, rules, &district);
+        network.WalkDistrict(DistrictOrigin{place, eitherWay, standing}, rules, &district);
         for (const DistrictWayOut& wayOut : district.waysOut) {
             district.WayTo(wayOut);
             district.WaysLeadingOutBy(wayOut.node);
