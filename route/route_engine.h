@@ -25,9 +25,10 @@
 // - regulations_ahead.cpp: a regulation in force on the route ahead at the time the vehicle gets there;
 // - engine_parameters.cpp: the setters of search parameters from outside.
 //
-// Threads: a search runs on one worker thread at a time. While m_Running is 1 the worker owns the route
-// slots, the search network, the lookup memo and the cost parameters, and the user-interface thread may
-// only cancel; nothing locks them.
+// Threads: a search runs on one worker thread at a time, or on the thread that called SearchRoutes or
+// Reroute. While m_Running is 1 that search owns the route slots, the search network, the lookup memo and
+// the cost parameters, and every other thread may only cancel; nothing locks them. A cancel waits for the
+// search's end, so that whoever cancels may go on to free what the search used.
 #pragma once
 
 #include "common/gps_fix.h"
@@ -46,9 +47,11 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -229,8 +232,9 @@ public:
     // The worker threads' procedures; the parameter is the engine.
     static UINT SearchWorker(LPVOID engine);
     static UINT RerouteWorker(LPVOID engine);
-    // Asks a running search to stop and waits until its worker thread has ended; 1. The cancel flag stays
-    // set until the next search or re-route is accepted.
+    // Asks a running search to stop and waits until it has returned: a search or re-route called on another
+    // thread, and the worker thread, which it waits to end; 1. The cancel flag stays set until the next
+    // search or re-route is accepted. Not to be called from the thread of a running SearchRoutes or Reroute.
     std::int32_t CancelSearch();
     // 1 from the acceptance of a request until its search has returned.
     bool IsSearching() const { return m_Running.load(std::memory_order_acquire) != 0; }
@@ -701,6 +705,10 @@ protected:
     // Ends a worker: the request's window is taken, the request emptied and the running flag cleared, after
     // which the worker touches nothing of the engine; then the result is posted.
     void FinishWorker(std::int32_t result);
+    // Runs a search on its caller's thread: its start clears the cancel flag and sets the running flag,
+    // under the lock that orders it with a cancel; its end clears the running flag and signals a waiting
+    // cancel, the search's last touch of the engine. Answers the search's result.
+    std::int32_t RunCallerSearch(const std::function<std::int32_t()>& search);
 
     // ---- Parts of the route queries
     // The selected record, null while a search rebuilds the slots.
@@ -824,6 +832,11 @@ protected:
     CWinThread* m_WorkerThread = nullptr;   // owned: joined and deleted by the next request or cancel
     std::atomic<std::int32_t> m_Running{0}; // 1 from the request until the search returns
     RouteSearchRequest m_Request;
+    // The searches running on their callers' threads (SearchRoutes, Reroute), which a cancel waits for:
+    // counted under the mutex, their end signalled by the condition.
+    std::mutex m_CallerSearchMutex;
+    std::condition_variable m_CallerSearchEnded;
+    std::int32_t m_CallerSearches = 0;
 
     // ---- The route slots: one per wanted route kind of the last request
     std::vector<RouteRecord> m_Routes;

@@ -4,12 +4,15 @@
 // While a request runs, its worker owns the route slots, the search network and the cost parameters; the
 // route queries answer "no route" meanwhile, so the user-interface thread never sees a half-built route.
 // The worker clears the running flag only after its last use of the engine, and every request and the
-// destructor join the worker before the engine goes on without it.
+// destructor join the worker before the engine goes on without it. A cancel waits likewise for a search
+// that runs on the thread of its caller, by that search's signal.
 #include "platform/base/kernel_object.h"
 #include "platform/windows/message_queue.h"
 #include "road/road_records.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
+
+#include <mutex>
 
 namespace {
 
@@ -112,13 +115,51 @@ void CRouteEngine::JoinWorker() {
     m_WorkerThread = nullptr;
 }
 
-// The wait is for the end of the worker's thread, which comes after its last use of the engine: a wait in
-// steps of Sleep would move a virtual clock on.
+// The waits are for the end of a search called on another thread, by its signal, and for the end of the
+// worker's thread; both come after the search's last use of the engine. A wait in steps of Sleep would move
+// a virtual clock on.
 std::int32_t CRouteEngine::CancelSearch() {
-    m_CancelFlag = 1;
+    {
+        // The flag is set under the lock that a search's start takes: a search that starts after it clears
+        // it and is not waited for, one that started before sees it at its next check.
+        std::unique_lock lock(m_CallerSearchMutex);
+        m_CancelFlag = 1;
+        m_CallerSearchEnded.wait(lock, [this] { return m_CallerSearches == 0; });
+    }
     JoinWorker();
-    m_Running = 0;
+    // A worker clears the running flag itself; a caller's search that starts meanwhile keeps it set.
+    std::lock_guard lock(m_CallerSearchMutex);
+    if (m_CallerSearches == 0) {
+        m_Running = 0;
+    }
     return 1;
+}
+
+std::int32_t CRouteEngine::RunCallerSearch(const std::function<std::int32_t()>& search) {
+    {
+        std::lock_guard lock(m_CallerSearchMutex);
+        m_CancelFlag = 0;
+        m_Running = 1;
+        ++m_CallerSearches;
+    }
+    // The end is signalled on every way out, an exception's too, so that a cancel never waits for ever. It
+    // is signalled under the lock: a cancel that waits may free the engine as soon as it has the lock back.
+    const auto end = [this] {
+        std::lock_guard lock(m_CallerSearchMutex);
+        if (--m_CallerSearches == 0) {
+            m_Running = 0;
+        }
+        m_CallerSearchEnded.notify_all();
+    };
+    std::int32_t result = 0;
+    try {
+        result = search();
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    return result;
 }
 
 std::int32_t CRouteEngine::SearchRoutes(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
@@ -126,22 +167,17 @@ std::int32_t CRouteEngine::SearchRoutes(CRoadNetwork* road, const MapPoint* star
                                         const std::int32_t*, std::int32_t viaCount, double heading,
                                         std::int32_t moveType, const std::vector<SearchCondition>& conditions,
                                         std::int64_t time) {
-    m_CancelFlag = 0;
-    m_Running = 1;
-    const std::int32_t result = RunSearchRoutes(road, start, startRoadType, goal, goalRoadType, viaCount,
-                                                heading, moveType, conditions, time);
-    m_Running = 0;
-    return result;
+    return RunCallerSearch([&] {
+        return RunSearchRoutes(road, start, startRoadType, goal, goalRoadType, viaCount, heading, moveType,
+                               conditions, time);
+    });
 }
 
 std::int32_t CRouteEngine::Reroute(CRoadNetwork* road, const MapPoint* position, std::int32_t startRoadType,
                                    const MapPoint*, const std::int32_t*, std::int32_t viaCount,
                                    double heading, std::int64_t time) {
-    m_CancelFlag = 0;
-    m_Running = 1;
-    const std::int32_t result = RunReroute(road, position, startRoadType, viaCount, heading, time);
-    m_Running = 0;
-    return result;
+    return RunCallerSearch(
+        [&] { return RunReroute(road, position, startRoadType, viaCount, heading, time); });
 }
 
 std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* start,

@@ -1,13 +1,16 @@
 // Search requests: real searches over a drawn road, on the calling thread and on the worker with its
 // completion message in a running message loop, and scripted searches for the retries, the slots, a long
-// search that is cancelled and the queries asked meanwhile.
+// search that is cancelled and the queries asked meanwhile, and a cancel of a search on another thread.
 #include "platform/windows/message_queue.h"
 #include "tests/platform/windows/window_test_support.h"
 #include "tests/route/route_test_support.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -160,6 +163,55 @@ TEST_F(SearchRequestsTest, ALongSearchIsInvisibleToQueriesAndStopsWhenCancelled)
     EXPECT_EQ(m_engine.m_CancelFlag.load(), 1);
     EXPECT_EQ(AwaitCompletion(window), ROUTE_ERR_CANCELLED);
     EXPECT_EQ(m_engine.GetRouteCount(), 0);
+}
+
+// A search or re-route that runs on another thread's call is waited for by a cancel: on the cancel's return
+// the search has returned, having left its result (no route at all), so that whoever cancelled may free
+// what it used. The search holds its end back a while after it sees the cancel, or until the cancel has
+// returned, so that a cancel that did not wait would come back before the search's end; how long it holds
+// back changes the test's time, not its answer.
+TEST_F(SearchRequestsTest, ACancelWaitsForASearchRunningOnAnotherThreadsCall) {
+    for (const bool reroute : {false, true}) {
+        SCOPED_TRACE(reroute ? "re-route" : "search");
+        ASSERT_EQ(Search({m_time}), 0);
+        std::atomic<bool> started{false};
+        std::mutex mutex;
+        std::condition_variable cancelReturned;
+        bool returned = false;
+        m_engine.script = [&](const CScriptedEngine::Call&, SearchNetwork*) -> std::optional<std::int32_t> {
+            started = true;
+            while (m_engine.m_CancelFlag.load() == 0) {
+                std::this_thread::yield();
+            }
+            std::unique_lock lock(mutex);
+            cancelReturned.wait_for(lock, std::chrono::milliseconds(100), [&] { return returned; });
+            return ROUTE_ERR_CANCELLED;
+        };
+        std::atomic<std::int32_t> result{-1};
+        std::thread caller([&] {
+            const MapPoint start = Crossing().Point("D");
+            const MapPoint goal = Crossing().Point("C");
+            result = reroute ? m_engine.Reroute(m_road.get(), &start, 0, nullptr, nullptr, 0, -1.0, 0)
+                             : m_engine.SearchRoutes(m_road.get(), &start, 0, &goal, 0, nullptr, nullptr, 0,
+                                                     -1.0, ROUTE_MOVE_CAR, {m_time}, 0);
+        });
+        while (!started) {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(m_engine.CancelSearch(), 1);
+        const bool searching = m_engine.IsSearching();
+        const std::int32_t slots = m_engine.GetRouteCount();
+        {
+            std::lock_guard lock(mutex);
+            returned = true;
+        }
+        cancelReturned.notify_all();
+        caller.join();
+        EXPECT_FALSE(searching);
+        EXPECT_EQ(slots, 0) << "the old route, or the search's empty slot, is still there";
+        EXPECT_EQ(result.load(), ROUTE_ERR_CANCELLED);
+        m_engine.script = nullptr;
+    }
 }
 
 TEST_F(SearchRequestsTest, AReRouteAfterACancelIsNotStoppedByIt) {
