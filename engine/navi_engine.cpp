@@ -69,7 +69,11 @@ CNaviEngine::CNaviEngine(CNaviCommon* common) : m_pCommon(common) {
     ResetRoutePosition();
 }
 
+// An asynchronous drawing under way is asked to stop and waited for to its thread's end, by the thread's
+// signal, before anything it draws from goes.
 CNaviEngine::~CNaviEngine() {
+    m_bCancelDraw = 1;
+    JoinDrawThread();
     m_pGps.reset();
     m_pRouteEngine.reset();
     m_pViewport.reset();

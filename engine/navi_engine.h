@@ -175,7 +175,8 @@ public:
     // one was cancelled.
     int DrawMap(CDC* dc, int flags);
     // 1 started on a worker thread; 0 an asynchronous drawing is already running or the thread cannot be
-    // made.
+    // made. The engine's end asks a drawing under way to stop and waits for its thread's end, the done
+    // callback included, which therefore must not wait for the thread that ends the engine.
     int DrawMapAsync(CDC* dc, int flags);
     int SetDrawDoneCallback(DrawDoneCallback callback, void* argument);
     static UINT DrawThreadProc(LPVOID engine);
@@ -570,6 +571,8 @@ private:
     void DrawLayerPass(CDC* dc, int layerId, char pass, int flags, int cityCoverage, int baseCoverage);
     void DrawRoutes(CDC* dc);
     void DrawSky(CDC* dc);
+    // Waits for the last asynchronous drawing's thread to end and deletes its object.
+    void JoinDrawThread();
     // The anchor's screen position by the view matrix, without the warp.
     void FlatScreenPoint(const MapPoint* point, double& x, double& y) const;
     // Clips a-b to the view's map rectangle as the line drawing does.
@@ -673,6 +676,7 @@ private:
     CDWordArray m_LayerInfoState;
     CImageObject* m_pSkyImage = nullptr;
     CImageObject* m_pSkyMask = nullptr;
+    // Owned: joined and deleted by the next asynchronous drawing or the engine's end.
     CWinThread* m_pDrawThread = nullptr;
     std::atomic<int> m_bAsyncDrawing{0};
     CDC* m_pAsyncDC = nullptr;

@@ -13,6 +13,7 @@
 #include "map/top_map.h"
 #include "platform/base/clock.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/kernel_object.h"
 #include "platform/base/threads.h"
 #include "route/route_engine.h"
 #include "terrain/sea_level.h"
@@ -371,6 +372,8 @@ int CNaviEngine::DrawMapAsync(CDC* dc, int flags) {
     if (!m_bAsyncDrawing.compare_exchange_strong(idle, 1)) {
         return 0;
     }
+    // The last drawing's thread has left the engine; its end follows at once.
+    JoinDrawThread();
     m_pAsyncDC = dc;
     m_nAsyncFlags = flags;
     CWinThread* thread = nullptr;
@@ -384,8 +387,11 @@ int CNaviEngine::DrawMapAsync(CDC* dc, int flags) {
         m_bAsyncDrawing = 0;
         return 0;
     }
+    // Kept, not self-deleting, so that the engine's end can wait for the thread's very end: a thread that
+    // deletes its own object uses the handle table after it has left the engine, when the program may
+    // already be ending.
+    thread->m_bAutoDelete = FALSE;
     m_pDrawThread = thread;
-    thread->m_bAutoDelete = TRUE;
     thread->ResumeThread();
     return 1;
 }
@@ -396,9 +402,18 @@ UINT CNaviEngine::DrawThreadProc(LPVOID parameter) {
     if (engine->m_pfnDrawDone) {
         engine->m_pfnDrawDone(engine->m_pDrawDoneArg);
     }
-    engine->m_pDrawThread = nullptr;
+    // The thread's last touch of the engine: from here on it may be gone.
     engine->m_bAsyncDrawing = 0;
     return 1;
+}
+
+void CNaviEngine::JoinDrawThread() {
+    if (m_pDrawThread == nullptr) {
+        return;
+    }
+    WaitForSingleObject(m_pDrawThread->m_hThread, INFINITE);
+    delete m_pDrawThread;
+    m_pDrawThread = nullptr;
 }
 
 int CNaviEngine::SetDrawDoneCallback(DrawDoneCallback callback, void* argument) {

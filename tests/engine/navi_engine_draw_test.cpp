@@ -1,6 +1,6 @@
 // Drawing the map through the engine: background and layers in their passes, a missing layer file, the
-// bird's-eye sky, the city map over the base map, the asynchronous form, and a drawing that waits for
-// another.
+// bird's-eye sky, the city map over the base map, the asynchronous form and the engine's end that waits for
+// it, and a drawing that waits for another.
 #include "common/image_object.h"
 #include "map/base_map.h"
 #include "platform/base/clock.h"
@@ -11,7 +11,10 @@
 #include "tools/writers/vector_map_sample.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -90,6 +93,43 @@ TEST_F(NaviEngineDrawTest, AsynchronousDrawingCallsBackWhenDone) {
         std::this_thread::yield();
     }
     EXPECT_EQ(m_Canvas.Count(kGround), m_Canvas.Width() * m_Canvas.Height());
+}
+
+// The engine's end waits for an asynchronous drawing to its thread's end, the done callback included, so that
+// nothing goes that the drawing still uses. The callback holds the drawing's end back a while, or until the
+// engine is gone, so that an end that did not wait would come before the drawing's; how long it holds back
+// changes the test's time, not its answer.
+TEST_F(NaviEngineDrawTest, TheEnginesEndWaitsForAnAsynchronousDrawing) {
+    Start(kSkySheet);
+    Show(MapPoint{40000, 30000}, 0.05);
+    struct Drawing {
+        std::atomic<bool> called{false};
+        std::atomic<bool> ended{false};
+        std::mutex mutex;
+        std::condition_variable engineGone;
+        bool gone = false;
+    } drawing;
+    m_Engine->SetDrawDoneCallback(
+        [](void* argument) {
+            auto& d = *static_cast<Drawing*>(argument);
+            d.called = true;
+            std::unique_lock lock(d.mutex);
+            d.engineGone.wait_for(lock, std::chrono::milliseconds(100), [&] { return d.gone; });
+            d.ended = true;
+        },
+        &drawing);
+    ASSERT_EQ(m_Engine->DrawMapAsync(&m_Dc, 0), 1);
+    while (!drawing.called) {
+        std::this_thread::yield();
+    }
+    m_Engine.reset();
+    const bool endedFirst = drawing.ended;
+    {
+        std::lock_guard lock(drawing.mutex);
+        drawing.gone = true;
+    }
+    drawing.engineGone.notify_all();
+    EXPECT_TRUE(endedFirst);
 }
 
 // A drawing asked for while another runs on another thread asks that one to stop and waits for its end, at
