@@ -13,6 +13,7 @@
 #include "road/road_network.h"
 
 #include <algorithm>
+#include <array>
 #include <queue>
 #include <set>
 #include <tuple>
@@ -224,29 +225,44 @@ bool CDistrictWalker::LeadsIntoPocket(const RoadLinkKey& first, bool stored,
     std::vector<std::pair<RoadLinkKey, bool>> queue{{first, stored}};
     std::unordered_set<std::uint64_t> seen{way(firstKey, stored)};
     pocket->clear();
+    // The tables of one mesh at a time, read again only for another mesh.
+    RoadMeshTables tables;
+    std::uint32_t held = 0;
+    const auto hold = [&](std::uint32_t meshCode) {
+        if (held != meshCode && !m_road.GetMeshTables(meshCode, m_level, m_token, false, &tables)) {
+            return false;
+        }
+        held = meshCode;
+        return true;
+    };
     while (!queue.empty()) {
         const auto [key, along] = queue.back();
         queue.pop_back();
         pocket->push_back(KeyOf(key.meshCode, key.link));
-        RoadMeshTables tables;
         RoadLink link{};
-        if (!m_road.GetMeshTables(key.meshCode, m_level, m_token, false, &tables) ||
-            !GetRoadLink(tables.links, key.link, &link)) {
+        RoadNode reached{};
+        if (!hold(key.meshCode) || !GetRoadLink(tables.links, key.link, &link) ||
+            !GetRoadNode(tables.nodes, along ? link.toNode : link.fromNode, &reached)) {
             return false;
         }
-        const std::int32_t reachedNode = along ? link.toNode : link.fromNode;
-        std::uint32_t otherMesh = 0;
-        std::int32_t otherNode = -1;
-        std::vector<RoadNodeKey> at{{key.meshCode, reachedNode}};
-        if (m_road.ResolveBorderNode(key.meshCode, m_level, reachedNode, m_token, false, &tables, &otherMesh,
-                                     &otherNode) &&
-            otherMesh != key.meshCode) {
-            at.push_back({otherMesh, otherNode});
+        // The node the way reaches, and on a mesh edge the same node in the neighbouring mesh.
+        std::array<RoadNodeKey, 2> at{RoadNodeKey{key.meshCode, along ? link.toNode : link.fromNode}};
+        if ((reached.attribute & ROAD_NODE_MESH_EDGE) != 0) {
+            std::uint32_t otherMesh = 0;
+            std::int32_t otherNode = -1;
+            if (m_road.ResolveBorderNode(key.meshCode, m_level, at[0].node, m_token, false, &tables,
+                                         &otherMesh, &otherNode) &&
+                otherMesh != key.meshCode) {
+                at[1] = {otherMesh, otherNode};
+            }
+            held = 0;
         }
         for (const RoadNodeKey& node : at) {
             RoadNode record{};
-            if (!m_road.GetMeshTables(node.meshCode, m_level, m_token, false, &tables) ||
-                !GetRoadNode(tables.nodes, node.node, &record)) {
+            if (node.node < 0) {
+                continue;
+            }
+            if (!hold(node.meshCode) || !GetRoadNode(tables.nodes, node.node, &record)) {
                 return false;
             }
             bool open = false;
