@@ -21,6 +21,7 @@
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "tests/fixtures/temp_device.h"
+#include "tests/route/route_test_support.h"
 #include "tools/writers/road_sketch.h"
 
 #include <benchmark/benchmark.h>
@@ -82,22 +83,6 @@ const CRoadSketch& NarrowStreets() {
     return sketch;
 }
 
-// The route engine, counting its searches.
-class CCountingEngine : public CRouteEngine {
-public:
-    using CRouteEngine::CRouteEngine;
-    using CRouteEngine::m_MatchMaxAngle;
-    using CRouteEngine::m_MatchRadius;
-    std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
-                           std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
-                           double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network) override {
-        ++searches;
-        return CRouteEngine::SearchOne(start, startRoadType, goal, goalRoadType, heading, matchRadius,
-                                       matchMaxAngle, oldRoute, network);
-    }
-    std::int64_t searches = 0;
-};
-
 // A drawn road network opened as the road layer, and car searches over it to one goal.
 struct CDrawnWorld {
     CDrawnWorld(const CRoadSketch& sketch, MapPoint to) : goal(to) {
@@ -128,7 +113,7 @@ struct CDrawnWorld {
     const CTempDevice device;
     CNaviCommon common;
     std::unique_ptr<CRoadNetwork> road;
-    CCountingEngine engine{&common};
+    CCountingRouteEngine engine{&common};
     const SearchCondition condition{2, 2, 1, 1, 0, 0};
     MapPoint goal;
 };
@@ -231,14 +216,6 @@ struct DenseGrid {
         RoadMeshModel mesh;
         mesh.meshCode = 533946;
         const auto node = [](int column, int row) { return row * kSide + column; };
-        const auto link = [](std::int32_t from, std::int32_t to, int roadClass) {
-            RoadModelLink made;
-            made.from = from;
-            made.to = to;
-            made.attribute = RoadLinkAttribute{.roadClass = roadClass}.Word();
-            made.level = RoadLevelOfClass(roadClass);
-            return made;
-        };
         for (int row = 0; row < kSide; ++row) {
             for (int column = 0; column < kSide; ++column) {
                 mesh.nodes.push_back({{kCorner.x + column * kSpacing, kCorner.y + row * kSpacing}, 0, 3, {}});
@@ -248,21 +225,23 @@ struct DenseGrid {
             for (int k = 0; k < kSide * kSide; ++k) {
                 const RoadLocalPoint at = mesh.nodes[static_cast<std::size_t>(k)].position;
                 mesh.nodes.push_back({{at.x + 14, at.y + 14}, 0, 3, {}});
-                mesh.links.push_back(link(k, kSide * kSide + k, 4));
+                mesh.links.push_back(RoadModelLinkOfClass(k, kSide * kSide + k, 4));
             }
         }
         const auto far = static_cast<std::int32_t>(mesh.nodes.size());
         mesh.nodes.push_back({{8000, 5000}, 0, 3, {}});
         mesh.nodes.push_back({{8400, 5000}, 0, 3, {}});
-        mesh.links.push_back(link(far, far + 1, 4));
+        mesh.links.push_back(RoadModelLinkOfClass(far, far + 1, 4));
         const int gridClass = streets ? 8 : 4;
         for (int row = 0; row < kSide; ++row) {
             for (int column = 0; column < kSide; ++column) {
                 if (column + 1 < kSide) {
-                    mesh.links.push_back(link(node(column, row), node(column + 1, row), gridClass));
+                    mesh.links.push_back(
+                        RoadModelLinkOfClass(node(column, row), node(column + 1, row), gridClass));
                 }
                 if (row + 1 < kSide) {
-                    mesh.links.push_back(link(node(column, row), node(column, row + 1), gridClass));
+                    mesh.links.push_back(
+                        RoadModelLinkOfClass(node(column, row), node(column, row + 1), gridClass));
                 }
             }
         }
@@ -298,7 +277,7 @@ struct CGridWorld {
     const CTempDevice device;
     CNaviCommon common;
     std::unique_ptr<CRoadNetwork> road;
-    CCountingEngine engine{&common};
+    CCountingRouteEngine engine{&common};
     const std::vector<SearchCondition> conditions{{2, 0, 1, 1, 0, 0}, {2, 2, 1, 1, 0, 0}, {1, 2, 0, 0, 0, 0}};
 };
 

@@ -246,10 +246,10 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
     network->wayToStart = wayBefore;
     MoveStart(vehicle, -1.0, {}, network, start, heading);
     const std::int32_t r = search();
-    DistrictOrigin onRoad;
     if (network->streetPlace) {
         return ROUTE_ERR_NO_ROAD_AT_START; // put on the streets again: no road within the search's radius
     }
+    DistrictOrigin onRoad;
     if ((r != ROUTE_ERR_STUCK_AT_START && r != ROUTE_ERR_NOT_REACHED) ||
         !FindStartLinkOrigin(*network, &onRoad)) {
         return r;

@@ -18,6 +18,16 @@ std::pair<std::int32_t, std::int32_t> Xy(MapPoint p) {
     return {p.x, p.y};
 }
 
+// A walk along the streets and the roads a search reached, every class but the expressway's, to the roads
+// that lead out.
+DistrictRules StreetRules(std::int16_t exits = kRoads, std::int32_t limit = 2000) {
+    DistrictRules rules;
+    rules.walkClasses = kEveryClassButTheExpressway;
+    rules.exitClasses = exits;
+    rules.limit = limit;
+    return rules;
+}
+
 // A drawn network opened as the road layer, and the walk from a place on it.
 struct DrawnRoads {
     explicit DrawnRoads(CRoadSketch drawn) : sketch(std::move(drawn)) {
@@ -45,6 +55,19 @@ struct DrawnRoads {
             keys.push_back({piece.meshCode, piece.link});
         }
         return keys;
+    }
+    // The stretches from which a walk leads out by a way out, each named by the letters of its ends in the
+    // order drawn, with whether it leads there either way.
+    std::vector<std::pair<std::string, bool>> StretchesLeadingOutBy(const RoadDistrict& district,
+                                                                    std::int32_t node) const {
+        std::vector<std::pair<std::string, bool>> stretches;
+        for (const DistrictWay& way : district.WaysLeadingOutBy(node)) {
+            std::string name = sketch.LetterAt(way.points.front()) + sketch.LetterAt(way.points.back());
+            std::sort(name.begin(), name.end());
+            stretches.emplace_back(name, way.eitherWay);
+        }
+        std::sort(stretches.begin(), stretches.end());
+        return stretches;
     }
     // The letter of a district node.
     std::string Letter(const RoadDistrict& district, std::int32_t node) const {
@@ -110,10 +133,7 @@ TEST(DistrictWalkTest, AlongTheStreetsToTheNearestRoadThatLeadsOut) {
                             : c.heading == 180.0 ? MapPoint{node.x, node.y - 50}
                                                  : MapPoint{node.x + 100, node.y};
         const DistrictOrigin origin = r.Place(at, c.heading, 0x0100);
-        DistrictRules rules;
-        rules.walkClasses = kEveryClassButTheExpressway;
-        rules.exitClasses = c.exits;
-        rules.limit = c.limit;
+        const DistrictRules rules = StreetRules(c.exits, c.limit);
         RoadDistrict district;
         const bool found = r.network->WalkDistrict(origin, rules, &district);
         ASSERT_EQ(found, std::string(c.found) != "");
@@ -146,10 +166,7 @@ TEST(DistrictWalkTest, StandingOnANodeItMayLeaveByEveryLink) {
                                    "AB class=9\nBC class=8 oneway\nCD class=9\nAR class=4\nDQ class=4\n"));
     const DistrictOrigin origin = r.Place(r.sketch.Point("B"), -1.0, 0x0100);
     ASSERT_EQ(r.sketch.LinkName(static_cast<std::uint32_t>(origin.on.meshCode), origin.on.linkIndex), "BC");
-    DistrictRules rules;
-    rules.walkClasses = kEveryClassButTheExpressway;
-    rules.exitClasses = kRoads;
-    rules.limit = 2000;
+    const DistrictRules rules = StreetRules();
     RoadDistrict district;
     ASSERT_TRUE(r.network->WalkDistrict(origin, rules, &district));
     std::vector<std::pair<std::string, std::int32_t>> waysOut;
@@ -215,10 +232,7 @@ TEST(DistrictWalkTest, FromARoadASearchReachedOverTheStreetsBeyond) {
         const bool east = r.sketch.Point("M").y == n.y;
         const MapPoint at = east ? MapPoint{n.x + 100, n.y} : MapPoint{n.x, n.y - 100};
         const DistrictOrigin origin = r.Place(at, east ? 90.0 : 180.0, 0x0040);
-        DistrictRules rules;
-        rules.walkClasses = kEveryClassButTheExpressway;
-        rules.exitClasses = kRoads;
-        rules.limit = 2000;
+        DistrictRules rules = StreetRules();
         const std::string road = c.road;
         for (std::size_t from = 0; from < road.size(); from += 3) {
             for (const RoadLinkKey& key : r.Keys(road.substr(from, 2))) {
@@ -268,11 +282,8 @@ TEST(DistrictWalkTest, BackOutOfAOneWayStreetThatEnds) {
                                        std::string(c.street) + "\nHL class=4\n"));
         const MapPoint l = r.sketch.Point("L");
         const MapPoint car{l.x, l.y - 100};
-        DistrictRules rules;
-        rules.walkClasses = kEveryClassButTheExpressway;
-        rules.exitClasses = kRoads;
         // The street is 1000 long: down and back up is 1900, but only 1000 of it is new.
-        rules.limit = 1200;
+        const DistrictRules rules = StreetRules(kRoads, 1200);
         RoadDistrict district;
         ASSERT_TRUE(r.network->WalkDistrict(r.Place(car, 180.0, 0x0100), rules, &district));
         ASSERT_EQ(district.waysOut.size(), 1U);
@@ -316,10 +327,7 @@ TEST(DistrictWalkTest, TheStretchesThatLeadOutByAWayOut) {
                         std::string("RA class=4\nAS class=4\nABD class=8\nCY class=4\n") + c.streetBC,
                         RoadSketchGrid{533946, {500, 500}, 50}));
         const MapPoint a = r.sketch.Point("A");
-        DistrictRules rules;
-        rules.walkClasses = kEveryClassButTheExpressway;
-        rules.exitClasses = kRoads;
-        rules.limit = 2000;
+        const DistrictRules rules = StreetRules();
         RoadDistrict district;
         ASSERT_TRUE(r.network->WalkDistrict(r.Place({a.x + 100, a.y}, 90.0, 0x0100), rules, &district));
         std::int32_t wayOutA = -1;
@@ -331,16 +339,12 @@ TEST(DistrictWalkTest, TheStretchesThatLeadOutByAWayOut) {
         ASSERT_GE(wayOutA, 0);
         std::vector<std::string> leading;
         std::vector<std::string> eitherWay;
-        for (const DistrictWay& way : district.WaysLeadingOutBy(wayOutA)) {
-            // Named by the letters of its ends, in the order drawn.
-            std::string name = r.sketch.LetterAt(way.points.front()) + r.sketch.LetterAt(way.points.back());
-            std::sort(name.begin(), name.end());
+        for (const auto& [name, either] : r.StretchesLeadingOutBy(district, wayOutA)) {
             leading.push_back(name);
-            if (way.eitherWay) {
+            if (either) {
                 eitherWay.push_back(name);
             }
         }
-        std::sort(leading.begin(), leading.end());
         EXPECT_EQ(leading, c.leadingToA);
         EXPECT_EQ(eitherWay, c.eitherWayToA);
     }
@@ -383,10 +387,7 @@ TEST(DistrictWalkTest, RoadsThatLeadOnlyIntoAPocketAreNoWayOut) {
                                            c.roadAtP,
                                        RoadSketchGrid{533946, {500, 500}, 100}));
         const MapPoint a = r.sketch.Point("A");
-        DistrictRules rules;
-        rules.walkClasses = kEveryClassButTheExpressway;
-        rules.exitClasses = kRoads;
-        rules.limit = 2000;
+        DistrictRules rules = StreetRules();
         rules.searchClasses = 0x007F;
         rules.pocketLimit = c.limit;
         const std::vector<RoadLinkKey> target = r.Keys(c.target);
@@ -399,15 +400,11 @@ TEST(DistrictWalkTest, RoadsThatLeadOnlyIntoAPocketAreNoWayOut) {
         EXPECT_EQ(r.Letter(district, district.waysOut.front().node), c.found);
         if (std::string(c.found) == "D") {
             // The roads of the pockets are driven as the streets are: a car on them is led out by D.
-            std::vector<std::string> leading;
-            for (const DistrictWay& way : district.WaysLeadingOutBy(district.waysOut.front().node)) {
-                std::string name =
-                    r.sketch.LetterAt(way.points.front()) + r.sketch.LetterAt(way.points.back());
-                std::sort(name.begin(), name.end());
-                leading.push_back(name);
-            }
-            for (const char* road : {"BP", "CQ", "QR", "CR"}) {
-                EXPECT_NE(std::find(leading.begin(), leading.end(), road), leading.end()) << road;
+            const auto leading = r.StretchesLeadingOutBy(district, district.waysOut.front().node);
+            for (const std::string road : {"BP", "CQ", "QR", "CR"}) {
+                EXPECT_TRUE(std::any_of(leading.begin(), leading.end(), [&](const auto& stretch) {
+                    return stretch.first == road;
+                })) << road;
             }
         }
     }
@@ -437,10 +434,7 @@ TEST(DistrictWalkTest, StandingWhereOneWayStreetsEndItBacksOutOfAnyOfThem) {
             std::string("HG class=4 oneway\nIG class=8 oneway\nLH class=4\nMI class=4\n") + c.atG));
         DistrictOrigin origin = r.Place(r.sketch.Point("G"), -1.0, 0x0100);
         ASSERT_TRUE(origin.standing);
-        DistrictRules rules;
-        rules.walkClasses = kEveryClassButTheExpressway;
-        rules.exitClasses = kRoads;
-        rules.limit = 2000;
+        const DistrictRules rules = StreetRules();
         RoadDistrict district;
         ASSERT_TRUE(r.network->WalkDistrict(origin, rules, &district));
         std::vector<std::string> waysOut;

@@ -65,6 +65,20 @@ public:
     using CRouteEngine::m_WorkerThread;
 };
 
+// The route engine, counting the searches it makes (each try of a request is one).
+class CCountingRouteEngine : public CTestRouteEngine {
+public:
+    using CTestRouteEngine::CTestRouteEngine;
+    std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
+                           std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
+                           double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network) override {
+        ++searches;
+        return CRouteEngine::SearchOne(start, startRoadType, goal, goalRoadType, heading, matchRadius,
+                                       matchMaxAngle, oldRoute, network);
+    }
+    std::int64_t searches = 0;
+};
+
 // The network meshes of every mesh of a road network's directory at a level, as a build lays them out,
 // with the nodes and links that added(meshCode, &nodes, &links) says a revision adds.
 inline std::vector<NetworkMesh>

@@ -129,34 +129,12 @@ TEST(StartFromStreetsTest, ACarOnAStreetThatTouchesNothingStartsFromTheWaysOutOf
 
 namespace {
 
-// The route engine, counting its searches.
-class CCountingRouteEngine : public CTestRouteEngine {
-public:
-    using CTestRouteEngine::CTestRouteEngine;
-    std::int32_t SearchOne(const MapPoint* start, std::int32_t startRoadType, const MapPoint* goal,
-                           std::int32_t goalRoadType, double heading, std::int32_t matchRadius,
-                           double matchMaxAngle, RouteRecord* oldRoute, SearchNetwork* network) override {
-        ++searches;
-        return CRouteEngine::SearchOne(start, startRoadType, goal, goalRoadType, heading, matchRadius,
-                                       matchMaxAngle, oldRoute, network);
-    }
-    int searches = 0;
-};
-
 // A grid of 17 x 17 roads of class 4 (544 links, 50 units apart) that leads nowhere else; south of it a
 // narrow street W0-W1-W2-W3 east, with a road up into the grid at W1 and at W2, and at W3 the road W3-T on to
 // the goal.
 RoadDataFiles GridBesideAStreet() {
     RoadMeshModel mesh;
     mesh.meshCode = 533946;
-    const auto link = [](std::int32_t from, std::int32_t to, int roadClass) {
-        RoadModelLink made;
-        made.from = from;
-        made.to = to;
-        made.attribute = RoadLinkAttribute{.roadClass = roadClass}.Word();
-        made.level = RoadLevelOfClass(roadClass);
-        return made;
-    };
     constexpr int kSide = 17;
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) {
@@ -170,15 +148,15 @@ RoadDataFiles GridBesideAStreet() {
     }
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column + 1 < kSide; ++column) {
-            mesh.links.push_back(link(grid(column, row), grid(column + 1, row), 4));
-            mesh.links.push_back(link(grid(row, column), grid(row, column + 1), 4));
+            mesh.links.push_back(RoadModelLinkOfClass(grid(column, row), grid(column + 1, row), 4));
+            mesh.links.push_back(RoadModelLinkOfClass(grid(row, column), grid(row, column + 1), 4));
         }
     }
-    mesh.links.push_back(link(w + 1, grid(0, 0), 4));
-    mesh.links.push_back(link(w + 2, grid(6, 0), 4));
-    mesh.links.push_back(link(w + 3, w + 4, 4));
+    mesh.links.push_back(RoadModelLinkOfClass(w + 1, grid(0, 0), 4));
+    mesh.links.push_back(RoadModelLinkOfClass(w + 2, grid(6, 0), 4));
+    mesh.links.push_back(RoadModelLinkOfClass(w + 3, w + 4, 4));
     for (int k = 0; k < 3; ++k) {
-        mesh.links.push_back(link(w + k, w + k + 1, 8));
+        mesh.links.push_back(RoadModelLinkOfClass(w + k, w + k + 1, 8));
     }
     return WriteRoadData({mesh}, {});
 }

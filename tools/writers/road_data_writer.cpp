@@ -626,3 +626,12 @@ void PatchUInt32(ByteVector& bytes, std::size_t offset, std::uint32_t value) {
     PatchUInt16(bytes, offset, static_cast<std::uint16_t>(value));
     PatchUInt16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
+
+RoadModelLink RoadModelLinkOfClass(std::int32_t from, std::int32_t to, int roadClass) {
+    RoadModelLink link;
+    link.from = from;
+    link.to = to;
+    link.attribute = RoadLinkAttribute{.roadClass = roadClass}.Word();
+    link.level = RoadLevelOfClass(roadClass);
+    return link;
+}

@@ -103,6 +103,9 @@ struct RoadModelLink {
     bool turnAngles = true; // write a LinkTurnAngles record (when the link has neighbours)
 };
 
+// A plain link of a road class from one node to another, open both ways, at the level of its class.
+RoadModelLink RoadModelLinkOfClass(std::int32_t from, std::int32_t to, int roadClass);
+
 struct RoadModelRegulation {
     std::uint8_t kind = 2;
     std::int16_t dateFrom = -1;
