@@ -4,7 +4,9 @@
 // of a one-way street that ends.
 //
 // MAPLARK_DISTRICTS sets how many districts (300 by default); MAPLARK_DISTRICT_SWEEP names a file to which
-// every start's result is written, a line each, to compare two builds.
+// every start's result is written, a line each (district, start, result, the route's links and the letters
+// of the way to it, whether that way backs out, whether the car may drive to the goal, the fault), to
+// compare two builds.
 #include "tests/route/drawn_routes.h"
 #include "tests/route/random_districts.h"
 
@@ -131,10 +133,15 @@ TEST(RandomDistrictStartsTest, ARouteIsFoundWhereverTheCarMayDriveToTheGoalAndNe
                 }
             }
             if (sweep.is_open()) {
+                // A way to the route that keeps every one-way but where it backs out of one-way streets that
+                // end.
+                const bool backsOut =
+                    result == 0 && fault.empty() && !oracle.CheckWay(r.Route().approach, false).empty();
                 sweep << seed << " | " << start.legend << " | " << result << " | "
                       << (result == 0 ? r.Links() + " | " + drawn::Letters(r.sketch, r.Route().approach)
                                       : "|")
-                      << " | " << (reaches ? "reaches" : "-") << " | " << fault << "\n";
+                      << " | " << (backsOut ? "backs out" : "-") << " | " << (reaches ? "reaches" : "-")
+                      << " | " << fault << "\n";
             }
             if (!fault.empty()) {
                 std::ostringstream text;
