@@ -70,6 +70,7 @@ public:
         for (const RoadLinkKey& key : rules.targets) {
             m_targets.insert(KeyOf(key.meshCode, key.link));
         }
+        m_revised.insert(rules.revisedMeshes.begin(), rules.revisedMeshes.end());
     }
 
     void Walk();
@@ -92,10 +93,7 @@ private:
     bool Reached(std::uint64_t linkKey) const {
         return m_reached.contains(linkKey) || m_searched.contains(linkKey);
     }
-    bool Revised(std::uint32_t meshCode) const {
-        return std::find(m_rules.revisedMeshes.begin(), m_rules.revisedMeshes.end(), meshCode) !=
-               m_rules.revisedMeshes.end();
-    }
+    bool Revised(std::uint32_t meshCode) const { return m_revised.contains(meshCode); }
     // Where the walk begins: the drives from the vehicle's place towards the ends it may drive to.
     void QueueOrigin();
     // How much of a drive that follows another counts towards the limit.
@@ -113,6 +111,7 @@ private:
     std::unordered_set<std::uint64_t> m_searched;
     std::unordered_set<std::uint64_t> m_failed;
     std::unordered_set<std::uint64_t> m_targets;
+    std::unordered_set<std::uint32_t> m_revised;
     std::unordered_map<std::uint64_t, std::int32_t> m_nodeIndex;  // both keys of a node on a mesh edge
     std::unordered_map<std::uint64_t, std::int32_t> m_shapeIndex; // by link
     std::unordered_set<std::int32_t> m_listed;                    // ways out listed, by district node
