@@ -232,11 +232,8 @@ std::vector<std::uint32_t> CRouteEngine::RevisedMeshes() const {
         return meshes;
     }
     for (std::int32_t i = 0; i < m_nRevisionCount; ++i) {
-        const RevisionIndexEntry entry = DecodeRevisionIndexEntry(
-            m_RevisionIndex.data() + static_cast<std::size_t>(i) * REVISION_INDEX_ENTRY_SIZE);
-        if (entry.recordCount != 0) {
-            meshes.push_back(entry.meshCode);
-        }
+        meshes.push_back(
+            ReadUInt32Le(m_RevisionIndex.data() + static_cast<std::size_t>(i) * REVISION_INDEX_ENTRY_SIZE));
     }
     return meshes;
 }

@@ -372,7 +372,8 @@ public:
     // The nodes and links the file adds to a mesh: 0 and 0 without file, for a mesh it does not list, and
     // for a negative count. The data version is not checked here.
     void GetRevisionCounts(std::uint32_t meshCode, std::int32_t* addedNodes, std::int32_t* addedLinks);
-    // The meshes whose links the revision file changes or adds to; none without the file.
+    // The meshes the revision file's index names, whose links it may change or add to; none without the
+    // file.
     std::vector<std::uint32_t> RevisedMeshes() const;
     // Applies the file's records of a mesh whose own tables were just read and renumbered. 0, also without
     // file, for a mesh the file does not list, and for a mesh whose records are damaged (a number outside

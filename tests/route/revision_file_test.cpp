@@ -203,11 +203,13 @@ TEST_F(RevisionFileTest, CountsByMesh) {
     EXPECT_EQ(counts(533900), std::pair(1, 1));
     EXPECT_EQ(counts(533948), std::pair(0, 0));
     EXPECT_EQ(counts(0), std::pair(0, 0));
+    EXPECT_EQ(s.engine.RevisedMeshes(), (std::vector<std::uint32_t>{533900, kMesh, 533947}));
 
     // Another path closes the file first; one that does not open leaves the engine without revisions.
     s.engine.OpenRevisionFile(CString(u"\\Storage Card\\ROAD\\NONE.DAT"));
     EXPECT_EQ(s.engine.m_pRevisionFile, nullptr);
     EXPECT_EQ(counts(kMesh), std::pair(0, 0));
+    EXPECT_TRUE(s.engine.RevisedMeshes().empty());
     SearchNetwork network;
     NetworkMesh mesh;
     EXPECT_EQ(s.engine.ApplyRevision(&network, &mesh), 0);
