@@ -16,7 +16,6 @@
 #include <array>
 #include <queue>
 #include <set>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -115,9 +114,7 @@ private:
     std::unordered_map<std::uint64_t, std::int32_t> m_nodeIndex;  // both keys of a node on a mesh edge
     std::unordered_map<std::uint64_t, std::int32_t> m_shapeIndex; // by link
     std::unordered_set<std::int32_t> m_listed;                    // ways out listed, by district node
-    // Drives made: link, node driven to, and whether the vehicle stands there (which may lead elsewhere than
-    // the drive that arrives there along that link).
-    std::set<std::tuple<std::uint64_t, std::int32_t, bool>> m_made;
+    std::set<std::pair<std::uint64_t, std::int32_t>> m_made;      // drives made: link, node driven to
     std::priority_queue<Queued, std::vector<Queued>, LaterFirst> m_queue;
     std::int64_t m_queuedCount = 0;
 };
@@ -457,10 +454,10 @@ void CDistrictWalker::Walk() {
     while (!m_queue.empty()) {
         const Queued next = m_queue.top();
         m_queue.pop();
-        if (!m_made
-                 .emplace(KeyOf(next.drive.key.meshCode, next.drive.key.link), next.drive.to,
-                          next.drive.standing)
-                 .second) {
+        // The vehicle standing on a node (the walk's first drive, made once) may lead elsewhere than a drive
+        // that arrives there along its link: it is not one of the drives made.
+        if (!next.drive.standing &&
+            !m_made.emplace(KeyOf(next.drive.key.meshCode, next.drive.key.link), next.drive.to).second) {
             continue;
         }
         if (m_out.drives.size() >= kMaxDrives) {

@@ -641,15 +641,16 @@ public:
     // the links round it (at most 512, without the goal): walks from its place (without heading, where it
     // stands on a street rather than on the road it was matched to) over every link a car may drive but the
     // expressway, the links that search reached counted free, up to 2000 m, to the ways out (nodes where a
-    // road that searches take, and that none of them reached, leaves and leads on beyond a small pocket of
-    // roads), and starts a search from each in the walk's order, nearest first, until one gives a route. A
+    // road that searches take, and that none of them reached, leaves, and once a way out has given no route,
+    // leads on beyond a small pocket of roads), and starts a search from each in the walk's order, nearest
+    // first, until one gives a route. A
     // way out whose search fails is passed by, and what that search reached is no way out either: as few
     // links as the roads round a vehicle are walked freely, more as streets are; the walk is made again,
     // until no way out is left within reach. The route begins at the way out, led there along the walk's way
     // from the vehicle; the stretches from which the walk leads out by it go into the network's district. A
-    // vehicle on streets that lead out nowhere starts from the nearest road but the expressway, without
-    // heading, and from that road's ways out in turn, unless its streets lead onto that road. The result, or
-    // the one it was given when no walk is made.
+    // vehicle on streets that lead to no way out that gives a route starts from the nearest road but the
+    // expressway, without heading, and from that road's ways out in turn, unless its streets lead onto that
+    // road. The result, or the one it was given when no walk is made.
     std::int32_t RetryFromWaysOut(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                   std::int32_t* startRoadType, double* heading,
                                   const std::function<std::int32_t()>& search);
@@ -657,6 +658,13 @@ public:
     std::int32_t RetryFromDistrict(std::int32_t result, const DistrictOrigin& origin, bool onStreet,
                                    SearchNetwork* network, MapPoint* start, std::int32_t* startRoadType,
                                    double* heading, const std::function<std::int32_t()>& search);
+    // For a vehicle whose streets lead to no way out that gives a route: a search from the nearest road but
+    // the expressway, without heading, and that road's ways out, unless a walk of the request looked at that
+    // road already. The result, or the one it was given when it tries nothing.
+    std::int32_t RetryFromNearestRoad(std::int32_t result, const MapPoint& vehicle,
+                                      const std::vector<MapPoint>& wayBefore, SearchNetwork* network,
+                                      MapPoint* start, std::int32_t* startRoadType, double* heading,
+                                      const std::function<std::int32_t()>& search);
     // Where the walk out of the roads round the vehicle begins: its place on the street it was matched to; a
     // start without heading farther than 50 units from the road it was matched to, its place on the nearest
     // street within 50 units, either way (on a street, both); or its place on its start link. False when none
@@ -673,8 +681,11 @@ public:
     void ListGoalLinks(const SearchNetwork& network, std::vector<RoadLinkKey>* links);
     // What the walk out of the roads round the vehicle drives and where it ends: streets and the roads a
     // search reached within 2000 m, to the nearest way out onto the roads the searches take but the
-    // expressway, passing by roads that lead only into pockets where the goal's links are known.
+    // expressway.
     DistrictRules WayOutRules(const SearchNetwork& network);
+    // Makes the walk look where each road that leads out goes, passing by roads that lead only into pockets
+    // (at most 64 ways along links), where the goal's links are known.
+    void LookIntoPockets(const SearchNetwork& network, DistrictRules* rules);
     // Moves the request's start (and its heading) to a point for a retry, with the network released to be
     // built again around it; the way to the point is added to the way the vehicle is led to its start.
     void MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,

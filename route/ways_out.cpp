@@ -3,10 +3,11 @@
 // narrow streets, a one-way ring left only by a narrow street, a one-way street that ends). One walk over
 // everything the car may drive there (CRoadNetwork::WalkDistrict) finds the ways out, nearest first; the
 // route begins at the first from which a search reaches the goal, and the car is led there along the walk's
-// way. The walk looks where each road that leads out goes before it takes its node for a way out: roads
-// that lead only into a small pocket of roads (that end, or lead only into each other and the streets) are
-// no way out, so that any number of them costs no search. Every way out within the walk's reach is tried:
-// each that gives no route is passed by, and what its search reached is no way out either. Where the car's
+// way. Every way out within the walk's reach is tried: each that gives no route is passed by, and what its
+// search reached is no way out either. Once one has given no route, the walks look where each road that
+// leads out goes before they take its node for a way out: roads that lead only into a small pocket of roads
+// (that end, or lead only into each other and the streets) are no way out, so that any number of them costs
+// no search. Where the car's
 // own streets lead out nowhere, it starts from the nearest road, and that road's ways out are tried alike.
 // What the walk saw stays with the route: on it, a search from anywhere in the direction driven would lead
 // out by the same way out, and so give the route the car already has.
@@ -133,14 +134,17 @@ DistrictRules CRouteEngine::WayOutRules(const SearchNetwork& network) {
     // Each walk ends at the nearest way out not tried yet: what lies nearer is all that a search from the
     // district could take before it, and the walk is made again when a search from there finds nothing.
     rules.firstWayOutOnly = true;
-    // Without the goal's link, a pocket could not be told from roads that lead to the goal.
-    ListGoalLinks(network, &rules.targets);
-    if (!rules.targets.empty()) {
-        rules.searchClasses = taken;
-        rules.pocketLimit = kPocketLimit;
-        rules.revisedMeshes = RevisedMeshes();
-    }
     return rules;
+}
+
+void CRouteEngine::LookIntoPockets(const SearchNetwork& network, DistrictRules* rules) {
+    // Without the goal's link, a pocket could not be told from roads that lead to the goal.
+    ListGoalLinks(network, &rules->targets);
+    if (!rules->targets.empty()) {
+        rules->searchClasses = static_cast<std::int16_t>(GetClassMask(network.moveType, ROUTE_ROAD_ANY));
+        rules->pocketLimit = kPocketLimit;
+        rules->revisedMeshes = RevisedMeshes();
+    }
 }
 
 std::int32_t CRouteEngine::RetryFromWaysOut(std::int32_t result, SearchNetwork* network, MapPoint* start,
@@ -203,7 +207,10 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
         ListReachedLinks(*network, SIZE_MAX, &reached);
         std::vector<RoadLinkKey>& kept = reached.size() <= kMaxReachedLinks ? rules.reached : rules.searched;
         kept.insert(kept.end(), reached.begin(), reached.end());
+        // The nearest way out usually leads on; once one has not, the walks look where each road that leads
+        // out goes, so that any number of roads that end cost no search.
         if (!nearest) {
+            LookIntoPockets(*network, &rules);
             nearest = Tried{std::move(district), wayOut, std::move(way), r};
         }
     }
@@ -214,6 +221,14 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
         }
     }
     network->leadingNowhere.insert(KeyOf(originLink));
+    // Streets that lead to no way out that gives a route: from the nearest road, where they do not lead.
+    if (onStreet) {
+        const std::int32_t r =
+            RetryFromNearestRoad(result, vehicle, wayBefore, network, start, startRoadType, heading, search);
+        if (r == 0 || !nearest) {
+            return r;
+        }
+    }
     if (nearest) {
         const DistrictNode& out = nearest->district.nodes[static_cast<std::size_t>(nearest->wayOut.node)];
         network->wayToStart = wayBefore;
@@ -221,25 +236,30 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
         network->district = nearest->district.WaysLeadingOutBy(nearest->wayOut.node);
         return nearest->result;
     }
-    if (!onStreet) {
-        return result;
-    }
-    // Streets that lead out nowhere within reach (a street that touches nothing, a closed pocket): the
-    // vehicle starts from the nearest road but the expressway, without heading, and where no search from
-    // there reaches the goal, from that road's ways out. Not where the walk looked at that road: the car's
-    // own streets lead onto it, and a walk from it would find nothing more.
+    return result;
+}
+
+std::int32_t CRouteEngine::RetryFromNearestRoad(std::int32_t result, const MapPoint& vehicle,
+                                                const std::vector<MapPoint>& wayBefore,
+                                                SearchNetwork* network, MapPoint* start,
+                                                std::int32_t* startRoadType, double* heading,
+                                                const std::function<std::int32_t()>& search) {
+    // Not where the walk looked at that road: the car's own streets lead onto it, and a walk from it would
+    // find nothing more.
     const auto ordinary = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ORDINARY));
     RoadLinkKey nearestRoad;
     std::int32_t meshCode = 0;
-    if (road.FindNearestLink(vehicle.x, vehicle.y, -1.0, 0.0, m_MatchRadius, 360.0, ordinary, &meshCode,
-                             &nearestRoad.link, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr) != 1) {
+    if (network->roadNetwork->FindNearestLink(vehicle.x, vehicle.y, -1.0, 0.0, m_MatchRadius, 360.0, ordinary,
+                                              &meshCode, &nearestRoad.link, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr) != 1) {
         return ROUTE_ERR_NO_ROAD_AT_START;
     }
     nearestRoad.meshCode = static_cast<std::uint32_t>(meshCode);
     if (network->leadingNowhere.contains(KeyOf(nearestRoad))) {
         return result;
     }
+    // The nearest road but the expressway, without heading, and where no search from there reaches the goal,
+    // that road's ways out.
     if (*startRoadType == ROUTE_ROAD_ANY) {
         *startRoadType = ROUTE_ROAD_ORDINARY;
     }
