@@ -70,7 +70,7 @@ struct DrawnRoutes {
     CTempDevice device;
     CNaviCommon common;
     std::unique_ptr<CRoadNetwork> road;
-    CTestRouteEngine engine{&common};
+    CCountingRouteEngine engine{&common};
 };
 
 // The letters of the drawn nodes that a way passes, in order ("KME").

@@ -721,14 +721,17 @@ namespace {
 
 // Every way out within the walk's reach can give the route, however many before it lead nowhere: the car
 // passes the eleven roads that end and starts at M, led there along the street from where it is, with its
-// heading and without.
+// heading and without. Once the search from the first, B, has found nothing, the walk sees that the others
+// end and searches from none of them but M.
 TEST(StartPlacementTest, EveryWayOutWithinReachIsTriedNearestFirst) {
     DrawnRoutes r(StreetOfDeadEndRoads());
     const MapPoint a = r.sketch.Point("A");
     const MapPoint car{a.x + 20, a.y};
     for (const double heading : {kEast, -1.0}) {
         SCOPED_TRACE(testing::Message() << "heading " << heading);
+        r.engine.searches = 0;
         ASSERT_EQ(r.Search(car, heading, r.Beside("Z", 0, 20)), 0);
+        EXPECT_EQ(r.engine.searches, 3); // the car's own, from B, from M
         EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("M")));
         EXPECT_EQ(r.Links(), "MZ>");
         const std::vector<MapPoint>& approach = r.Route().approach;
