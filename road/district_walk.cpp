@@ -479,7 +479,7 @@ void CDistrictWalker::Walk() {
             }
         }
         for (const DistrictDrive& on : m_out.DrivesOn(next.drive)) {
-            const bool turn = on.key == next.drive.key && !next.drive.standing;
+            const bool turn = m_out.TurnsRound(next.drive, on);
             Queue(next.cost + on.length + (turn ? m_out.turnRoundCost : 0), next.distance + on.length,
                   next.walked + Counted(next.drive, on), on, index);
         }

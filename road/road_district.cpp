@@ -100,6 +100,21 @@ std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) co
     return on;
 }
 
+bool RoadDistrict::TurnsRound(const DistrictDrive& from, const DistrictDrive& on) const {
+    if (from.standing) {
+        return false;
+    }
+    if (on.key == from.key) {
+        return true;
+    }
+    // Backing out along another link than the one it came by: a turn round unless it was backing already.
+    const DistrictLink* arrival = Arrival(from);
+    const std::vector<DistrictLink>& links = nodes[static_cast<std::size_t>(from.to)].links;
+    const auto leaving = std::find_if(links.begin(), links.end(),
+                                      [&](const DistrictLink& link) { return link.key == on.key; });
+    return leaving != links.end() && !leaving->out && arrival != nullptr && arrival->into;
+}
+
 std::vector<MapPoint> RoadDistrict::DriveWay(const DistrictDrive& drive) const {
     const DistrictLink* link = Arrival(drive);
     if (link == nullptr) {
@@ -214,7 +229,7 @@ std::vector<DistrictWay> RoadDistrict::WaysLeadingOutBy(std::int32_t wayOutNode)
         }
         const DistrictDrive& drive = all[static_cast<std::size_t>(k)];
         for (const std::int32_t b : before[static_cast<std::size_t>(k)]) {
-            const bool turn = all[static_cast<std::size_t>(b)].key == drive.key;
+            const bool turn = TurnsRound(all[static_cast<std::size_t>(b)], drive);
             const Lead through{at.distance + drive.length + (turn ? turnRoundCost : 0), at.rank, at.node};
             if (through < lead[static_cast<std::size_t>(b)]) {
                 lead[static_cast<std::size_t>(b)] = through;

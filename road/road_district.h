@@ -124,8 +124,8 @@ struct RoadDistrict {
     std::vector<std::int32_t> previous;
     std::vector<DistrictWayOut> waysOut;
     std::vector<std::uint32_t> meshes; // of every node whose links were read
-    // What turning round adds to a drive's length where the walk orders its ways out: a car turns round
-    // only where no way out lies ahead within it (the rules' limit).
+    // What turning round (TurnsRound) adds to a drive's length where the walk orders its ways out: a car
+    // turns round only where no way out lies ahead within it (the rules' limit).
     std::int32_t turnRoundCost = 0;
     // Every road within reach was walked: nothing lay beyond the limit or the walk's room, and every table
     // could be read.
@@ -140,6 +140,9 @@ struct RoadDistrict {
     // the node leaves it by every walked link that leaves it, and only where none does backs out along the
     // links that lead into it. Nothing when the node was never looked at.
     std::vector<DistrictDrive> DrivesOn(const DistrictDrive& drive) const;
+    // Whether a drive that follows another turns the car round: back along the link it came by, or from
+    // driving into backing out of a one-way street. A car standing on a node turns nothing.
+    bool TurnsRound(const DistrictDrive& from, const DistrictDrive& on) const;
     // The way from the vehicle along the walk's drives to a way out, in map units.
     std::vector<MapPoint> WayTo(const DistrictWayOut& wayOut) const;
     // The stretches of the roads walked on which a vehicle, in the direction it drives, is nearer to the way

@@ -446,4 +446,43 @@ TEST(DistrictWalkTest, StandingWhereOneWayStreetsEndItBacksOutOfAnyOfThem) {
     }
 }
 
+// A car driving east down the one-way narrow street D-E, where it and the one-way road F-E end: backing out
+// of either is turning round, so it backs out the way that reaches a way out sooner, up its own street to the
+// road at D rather than along the road to F, or the other way round when F is the nearer (unit 50).
+TEST(DistrictWalkTest, StuckWhereOneWayStreetsEndItBacksOutTowardsTheNearerWayOut) {
+    const struct {
+        const char* legend;
+        const char* drawing;
+        const char* found;
+    } cases[] = {
+        {"D nearer", R"(
+            X
+            |
+            D-----E-----------F
+                              |
+                              Y
+        )",
+         "D"},
+        {"F nearer", R"(
+            X
+            |
+            D-----------E-----F
+                              |
+                              Y
+        )",
+         "F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        const DrawnRoads r(CRoadSketch(c.drawing,
+                                       "DE class=8 oneway\nFE class=4 oneway\nDX class=4\nFY class=4\n",
+                                       RoadSketchGrid{533946, {500, 500}, 50}));
+        const MapPoint d = r.sketch.Point("D");
+        RoadDistrict district;
+        ASSERT_TRUE(
+            r.network->WalkDistrict(r.Place({d.x + 50, d.y}, 90.0, 0x0100), StreetRules(), &district));
+        EXPECT_EQ(r.Letter(district, district.waysOut.front().node), c.found);
+    }
+}
+
 } // namespace
