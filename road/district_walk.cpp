@@ -232,7 +232,9 @@ bool CDistrictWalker::LeadsIntoPocket(const RoadLinkKey& first, bool stored,
         return true;
     };
     while (!queue.empty()) {
-        const auto [key, along] = queue.back();
+        // Not a structured binding: the lambda below captures the key.
+        const RoadLinkKey key = queue.back().first;
+        const bool along = queue.back().second;
         queue.pop_back();
         pocket->push_back(KeyOf(key.meshCode, key.link));
         RoadLink link{};
