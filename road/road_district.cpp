@@ -91,9 +91,13 @@ std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) co
         return on;
     }
     // In one-way streets that end here, or backing out of one: the car backs out along any link that leads
-    // into the node, the one it came by among them.
+    // into the node, first the one it came by, as a car backs the way it came where it may choose.
+    const auto backs = [](const DistrictLink& link) { return link.into && link.walked && link.turnable; };
+    if (backs(*arrival)) {
+        on.push_back({drive.key, arrival->far, arrival->length});
+    }
     for (const DistrictLink& link : node.links) {
-        if (link.into && link.walked && link.turnable) {
+        if (link.key != drive.key && backs(link)) {
             on.push_back({link.key, link.far, link.length});
         }
     }
