@@ -7,17 +7,16 @@
 // search reached is no way out either. Once one has given no route, the walks look where each road that
 // leads out goes before they take its node for a way out: roads that lead only into a small pocket of roads
 // (that end, or lead only into each other and the streets) are no way out, so that any number of them costs
-// no search. Where the car's
-// own streets lead out nowhere, it starts from the nearest road, and that road's ways out are tried alike.
-// What the walk saw stays with the route: on it, a search from anywhere in the direction driven would lead
-// out by the same way out, and so give the route the car already has.
+// no search. Where the car's own streets lead to no way out that gives a route, it starts from the nearest
+// road, and that road's ways out are tried alike. What the walk saw stays with the route: on it, a search
+// from anywhere in the direction driven would lead out by the same way out, and so give the route the car
+// already has.
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 #include "route/spare_links.h"
 #include "route/start_roads.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
