@@ -54,6 +54,8 @@ std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) co
     }
     const DistrictNode& node = nodes[static_cast<std::size_t>(drive.to)];
     std::vector<DistrictDrive> on;
+    // A link a car stuck in one-way streets that end may back out along.
+    const auto backs = [](const DistrictLink& link) { return link.into && link.walked && link.turnable; };
     if (drive.standing) {
         // Standing on the node: away by every link that leaves it, its own among them; where none does, it
         // stands in one-way streets that end there and backs out of them.
@@ -62,11 +64,12 @@ std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) co
                 on.push_back({link.key, link.far, link.length});
             }
         }
-        const bool leaves = std::any_of(node.links.begin(), node.links.end(),
-                                        [](const DistrictLink& link) { return link.out; });
-        for (const DistrictLink& link : node.links) {
-            if (!leaves && link.into && link.walked && link.turnable) {
-                on.push_back({link.key, link.far, link.length});
+        if (std::none_of(node.links.begin(), node.links.end(),
+                         [](const DistrictLink& link) { return link.out; })) {
+            for (const DistrictLink& link : node.links) {
+                if (backs(link)) {
+                    on.push_back({link.key, link.far, link.length});
+                }
             }
         }
         return on;
@@ -92,7 +95,6 @@ std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) co
     }
     // In one-way streets that end here, or backing out of one: the car backs out along any link that leads
     // into the node, first the one it came by, as a car backs the way it came where it may choose.
-    const auto backs = [](const DistrictLink& link) { return link.into && link.walked && link.turnable; };
     if (backs(*arrival)) {
         on.push_back({drive.key, arrival->far, arrival->length});
     }
