@@ -70,9 +70,10 @@ CNaviEngine::CNaviEngine(CNaviCommon* common) : m_pCommon(common) {
 }
 
 // An asynchronous drawing under way is asked to stop and waited for to its thread's end, by the thread's
-// signal, before anything it draws from goes.
+// signal, before anything it draws from goes; ended from the drawing's done callback, on that thread, the
+// engine lets the thread end by itself.
 CNaviEngine::~CNaviEngine() {
-    m_bCancelDraw = 1;
+    EndDrawing();
     JoinDrawThread();
     m_pGps.reset();
     m_pRouteEngine.reset();

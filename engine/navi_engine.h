@@ -176,7 +176,8 @@ public:
     int DrawMap(CDC* dc, int flags);
     // 1 started on a worker thread; 0 an asynchronous drawing is already running or the thread cannot be
     // made. The engine's end asks a drawing under way to stop and waits for its thread's end, the done
-    // callback included, which therefore must not wait for the thread that ends the engine.
+    // callback included, which therefore must not wait for the thread that ends the engine. The callback
+    // may end the engine itself: its thread is then not waited for and leaves the engine alone.
     int DrawMapAsync(CDC* dc, int flags);
     int SetDrawDoneCallback(DrawDoneCallback callback, void* argument);
     static UINT DrawThreadProc(LPVOID engine);
@@ -198,6 +199,11 @@ public:
     // Whether a drawing is running, and the request that it stop at its next check.
     int IsDrawing() const { return m_bDrawing; }
     void CancelDraw() { m_bCancelDraw = 1; }
+    // Stops the drawing for good: the one under way at its next check, every later one (also an
+    // asynchronous one whose thread has not begun to draw yet) before it draws anything, DrawMap answering
+    // 0. The engine's end begins with it; an owner may call it earlier, to stop the drawing before it lets
+    // go of what the drawing uses.
+    void EndDrawing() { m_bDrawingEnded = 1; }
     int IsAsyncDrawing() const { return m_bAsyncDrawing; }
 
     // ---- The view and the scale table (navi_engine_view.cpp)
@@ -606,6 +612,7 @@ private:
     std::atomic<std::uint32_t> m_dwDrawStartTick{0};
     std::atomic<int> m_bDrawing{0};
     std::atomic<int> m_bCancelDraw{0};
+    std::atomic<int> m_bDrawingEnded{0}; // set by EndDrawing, never cleared
     // Signals the end of a drawing to a DrawMap that waits for it; m_bDrawing goes to 0 under the mutex.
     std::mutex m_DrawEndMutex;
     std::condition_variable m_DrawEnded;

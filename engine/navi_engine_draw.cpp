@@ -57,6 +57,9 @@ enum PreparedLayer : unsigned {
 // Thrown inside the frame when a drawing is asked to stop.
 struct DrawCancelled {};
 
+// Set on a drawing thread whose done callback ended the engine: the thread touches nothing of it after.
+thread_local bool t_engineEndedInCallback = false;
+
 bool IsLatePass(char pass) {
     return kLatePasses.find(pass) != std::string_view::npos && pass != 'l';
 }
@@ -73,6 +76,12 @@ int CNaviEngine::DrawMap(CDC* dc, int flags) {
         if (!m_DrawEnded.wait_for(lock, kCancelWait, [this] { return m_bDrawing == 0; })) {
             return 0;
         }
+    }
+    // Once the drawing has been ended for good nothing is drawn. That request lives apart from the cancel,
+    // which is cleared here, so that a drawing thread that gets here only after the engine's end began
+    // does not draw a whole frame while the end waits for it.
+    if (m_bDrawingEnded == 1) {
+        return 0;
     }
     // The cancel and the start go before the drawing shows as running, so that a cancel asked of it is
     // not lost.
@@ -181,7 +190,7 @@ int CNaviEngine::DrawFrame(CDC* dc, int flags, unsigned& prepared) {
     }
 
     const auto checkCancel = [this] {
-        if (m_bCancelDraw == 1) {
+        if (m_bCancelDraw == 1 || m_bDrawingEnded == 1) {
             throw DrawCancelled{};
         }
     };
@@ -401,17 +410,27 @@ UINT CNaviEngine::DrawThreadProc(LPVOID parameter) {
     engine->DrawMap(engine->m_pAsyncDC, engine->m_nAsyncFlags);
     if (engine->m_pfnDrawDone) {
         engine->m_pfnDrawDone(engine->m_pDrawDoneArg);
+        if (t_engineEndedInCallback) {
+            return 1;
+        }
     }
     // The thread's last touch of the engine: from here on it may be gone.
     engine->m_bAsyncDrawing = 0;
     return 1;
 }
 
+// Only the engine's end calls this on the drawing thread itself (from the done callback: DrawMapAsync
+// refuses while the drawing runs). That thread cannot wait for its own end: its object goes at once, which
+// lets the thread run on to its end by itself, and the thread leaves the engine alone from the callback on.
 void CNaviEngine::JoinDrawThread() {
     if (m_pDrawThread == nullptr) {
         return;
     }
-    WaitForSingleObject(m_pDrawThread->m_hThread, INFINITE);
+    if (m_pDrawThread->m_nThreadID == GetCurrentThreadId()) {
+        t_engineEndedInCallback = true;
+    } else {
+        WaitForSingleObject(m_pDrawThread->m_hThread, INFINITE);
+    }
     delete m_pDrawThread;
     m_pDrawThread = nullptr;
 }

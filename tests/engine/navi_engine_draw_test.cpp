@@ -1,6 +1,6 @@
 // Drawing the map through the engine: background and layers in their passes, a missing layer file, the
 // bird's-eye sky, the city map over the base map, the asynchronous form and the engine's end that waits for
-// it, and a drawing that waits for another.
+// it or is asked by its done callback, the end of the drawing for good, and a drawing that waits for another.
 #include "common/image_object.h"
 #include "map/base_map.h"
 #include "platform/base/clock.h"
@@ -130,6 +130,64 @@ TEST_F(NaviEngineDrawTest, TheEnginesEndWaitsForAnAsynchronousDrawing) {
     }
     drawing.engineGone.notify_all();
     EXPECT_TRUE(endedFirst);
+}
+
+// The done callback may end the engine itself, on the drawing thread: the end does not wait for the thread
+// it runs on (it would wait for ever), and the thread touches nothing of the engine after the callback.
+TEST_F(NaviEngineDrawTest, TheDoneCallbackMayEndTheEngine) {
+    Start(kSkySheet);
+    Show(MapPoint{40000, 30000}, 0.05);
+    struct Ending {
+        std::unique_ptr<CNaviEngine>* engine;
+        std::promise<void> ended;
+    } ending{&m_Engine, {}};
+    std::future<void> ended = ending.ended.get_future();
+    m_Engine->SetDrawDoneCallback(
+        [](void* argument) {
+            auto& e = *static_cast<Ending*>(argument);
+            e.engine->reset();
+            e.ended.set_value();
+        },
+        &ending);
+    ASSERT_EQ(m_Engine->DrawMapAsync(&m_Dc, 0), 1);
+    ended.wait();
+    EXPECT_EQ(m_Engine, nullptr);
+    EXPECT_EQ(m_Canvas.Count(kGround), m_Canvas.Width() * m_Canvas.Height());
+}
+
+// The engine's end stops the drawing for good, apart from the cancel that every drawing clears at its
+// start: a drawing thread that reaches DrawMap only after the end began draws nothing (the end does not wait
+// for a whole frame), nor does any later drawing; one under way, here held on the base map, stops at its
+// next check once let go.
+TEST_F(NaviEngineDrawTest, AnEndedDrawingIsNotTakenUpAgain) {
+    SampleBaseMap(533946, 3, 3).Write(m_Device, kBasePath);
+    Start(SampleStyleSheet());
+    ASSERT_EQ(m_Engine->SelectLayerSet(0, 0), 0);
+    Show(MapPoint{15000, 15000}, 0.2);
+    CBaseMap* const base = m_Engine->GetBaseMap();
+    ASSERT_NE(base, nullptr);
+
+    const std::uint32_t token = base->Lock();
+    std::atomic<int> heldResult{-1};
+    std::thread held([&] { heldResult = m_Engine->DrawMap(&m_Dc, 0); });
+    while (m_Engine->IsDrawing() == 0) {
+        std::this_thread::yield();
+    }
+    m_Engine->EndDrawing();
+    EXPECT_EQ(base->Unlock(token), 0);
+    held.join();
+    EXPECT_EQ(heldResult.load(), 0);
+
+    m_Canvas.Fill(kWhite);
+    std::promise<void> done;
+    std::future<void> called = done.get_future();
+    m_Engine->SetDrawDoneCallback(
+        [](void* argument) { static_cast<std::promise<void>*>(argument)->set_value(); }, &done);
+    ASSERT_EQ(m_Engine->DrawMapAsync(&m_Dc, 0), 1);
+    called.wait();
+    EXPECT_EQ(Draw(), 0);
+    m_Engine.reset();
+    EXPECT_EQ(m_Canvas.Count(kWhite), m_Canvas.Width() * m_Canvas.Height());
 }
 
 // A drawing asked for while another runs on another thread asks that one to stop and waits for its end, at
