@@ -28,7 +28,8 @@
 // Threads: a search runs on one worker thread at a time, or on the thread that called SearchRoutes or
 // Reroute. While m_Running is 1 that search owns the route slots, the search network, the lookup memo and
 // the cost parameters, and every other thread may only cancel; nothing locks them. A cancel waits for the
-// search's end, so that whoever cancels may go on to free what the search used.
+// search's end, so that whoever cancels may go on to free what the search used; one asked inside the
+// search, on its own thread, cannot wait for it and only asks it to stop.
 #pragma once
 
 #include "common/gps_fix.h"
@@ -234,7 +235,9 @@ public:
     static UINT RerouteWorker(LPVOID engine);
     // Asks a running search to stop and waits until it has returned: a search or re-route called on another
     // thread, and the worker thread, which it waits to end; 1. The cancel flag stays set until the next
-    // search or re-route is accepted. Not to be called from the thread of a running SearchRoutes or Reroute.
+    // search or re-route is accepted. Called on the thread of a running search (the worker's, or that of a
+    // running SearchRoutes or Reroute: from a hook or callback inside the search), it only sets the flag
+    // and returns at once; that search stops at its next check.
     std::int32_t CancelSearch();
     // 1 from the acceptance of a request until its search has returned.
     bool IsSearching() const { return m_Running.load(std::memory_order_acquire) != 0; }

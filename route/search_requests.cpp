@@ -23,6 +23,36 @@ bool WantsWideRetry(std::int32_t result, const SearchNetwork& network) {
            network.areaModeUsed != kWideAreaMode;
 }
 
+// Marks a search of an engine as running on this thread for the mark's life: the marks of a thread form a
+// chain, the innermost first (a hook of one engine's search may search with another engine). A cancel asked
+// on a thread that runs the engine's search comes from inside that search, from a hook or callback it calls,
+// and must not wait for it. Thread-local: no lock, and no other thread ever reads a mark.
+class CThreadSearchMark {
+public:
+    explicit CThreadSearchMark(const CRouteEngine* engine) : m_engine(engine), m_outer(t_innermost) {
+        t_innermost = this;
+    }
+    ~CThreadSearchMark() { t_innermost = m_outer; }
+    CThreadSearchMark(const CThreadSearchMark&) = delete;
+    CThreadSearchMark& operator=(const CThreadSearchMark&) = delete;
+
+    static bool RunsOnThisThread(const CRouteEngine* engine) {
+        for (const CThreadSearchMark* mark = t_innermost; mark != nullptr; mark = mark->m_outer) {
+            if (mark->m_engine == engine) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static thread_local const CThreadSearchMark* t_innermost;
+    const CRouteEngine* m_engine;
+    const CThreadSearchMark* m_outer;
+};
+
+thread_local const CThreadSearchMark* CThreadSearchMark::t_innermost = nullptr;
+
 } // namespace
 
 std::int32_t CRouteEngine::StartSearch(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
@@ -83,6 +113,7 @@ std::int32_t CRouteEngine::StartWorker(AFX_THREADPROC procedure) {
 
 UINT CRouteEngine::SearchWorker(LPVOID parameter) {
     auto* engine = static_cast<CRouteEngine*>(parameter);
+    const CThreadSearchMark mark(engine);
     const RouteSearchRequest& r = engine->m_Request;
     engine->FinishWorker(engine->RunSearchRoutes(r.roadNetwork, &r.start, r.startRoadType, &r.goal,
                                                  r.goalRoadType, r.viaCount, r.heading, r.moveType,
@@ -92,6 +123,7 @@ UINT CRouteEngine::SearchWorker(LPVOID parameter) {
 
 UINT CRouteEngine::RerouteWorker(LPVOID parameter) {
     auto* engine = static_cast<CRouteEngine*>(parameter);
+    const CThreadSearchMark mark(engine);
     const RouteSearchRequest& r = engine->m_Request;
     engine->FinishWorker(
         engine->RunReroute(r.roadNetwork, &r.start, r.startRoadType, r.viaCount, r.heading, r.time));
@@ -117,13 +149,18 @@ void CRouteEngine::JoinWorker() {
 
 // The waits are for the end of a search called on another thread, by its signal, and for the end of the
 // worker's thread; both come after the search's last use of the engine. A wait in steps of Sleep would move
-// a virtual clock on.
+// a virtual clock on. Asked on the thread of a running search (the worker's, or a caller's), from a hook or
+// callback inside it, the cancel only sets the flag: that search stops at its next check, and a wait here
+// would be a wait for itself.
 std::int32_t CRouteEngine::CancelSearch() {
     {
         // The flag is set under the lock that a search's start takes: a search that starts after it clears
         // it and is not waited for, one that started before sees it at its next check.
         std::unique_lock lock(m_CallerSearchMutex);
         m_CancelFlag = 1;
+        if (CThreadSearchMark::RunsOnThisThread(this)) {
+            return 1;
+        }
         m_CallerSearchEnded.wait(lock, [this] { return m_CallerSearches == 0; });
     }
     JoinWorker();
@@ -142,6 +179,7 @@ std::int32_t CRouteEngine::RunCallerSearch(const std::function<std::int32_t()>& 
         m_Running = 1;
         ++m_CallerSearches;
     }
+    const CThreadSearchMark mark(this);
     // The end is signalled on every way out, an exception's too, so that a cancel never waits for ever. It
     // is signalled under the lock: a cancel that waits may free the engine as soon as it has the lock back.
     const auto end = [this] {

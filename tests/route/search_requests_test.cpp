@@ -214,6 +214,61 @@ TEST_F(SearchRequestsTest, ACancelWaitsForASearchRunningOnAnotherThreadsCall) {
     }
 }
 
+// A cancel asked from inside a running search, on the searching thread itself (from a hook or callback the
+// search calls), cannot wait for the search it runs in: it returns at once, the search still owning the
+// engine, and the search stops cancelled at its next check, with no route left; on the worker and on the
+// thread of a search or re-route called directly.
+TEST_F(SearchRequestsTest, ACancelFromInsideASearchOnItsOwnThreadReturnsAndStopsTheSearch) {
+    const struct {
+        const char* name;
+        bool onWorker;
+        bool reroute;
+    } cases[] = {{"search on the caller's thread", false, false},
+                 {"re-route on the caller's thread", false, true},
+                 {"search on the worker", true, false},
+                 {"re-route on the worker", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_engine.script = nullptr;
+        ASSERT_EQ(Search({m_time}), 0);
+        std::optional<std::int32_t> cancelled;
+        bool searchingAfterCancel = false;
+        m_engine.script = [&](const CScriptedEngine::Call&, SearchNetwork*) -> std::optional<std::int32_t> {
+            if (!cancelled) {
+                cancelled = m_engine.CancelSearch();
+                searchingAfterCancel = m_engine.IsSearching();
+            }
+            return std::nullopt;
+        };
+        const MapPoint from = Crossing().Point("D");
+        const MapPoint to = Crossing().Point("C");
+        std::int32_t result = -1;
+        if (c.onWorker) {
+            CProbeWnd window;
+            ASSERT_TRUE(window.CreateTop(CRect(0, 0, 100, 100)));
+            ASSERT_EQ(c.reroute ? m_engine.StartReroute(m_road.get(), &from, 0, nullptr, nullptr, 0, -1.0, 0,
+                                                        window.m_hWnd)
+                                : m_engine.StartSearch(m_road.get(), &from, 0, &to, 0, nullptr, nullptr, 0,
+                                                       -1.0, ROUTE_MOVE_CAR, {m_time}, 0, window.m_hWnd),
+                      0);
+            result = AwaitCompletion(window);
+            // The worker's thread has left the engine: a cancel from here waits for its end.
+            EXPECT_EQ(m_engine.CancelSearch(), 1);
+            EXPECT_EQ(m_engine.m_WorkerThread, nullptr);
+        } else {
+            result = c.reroute ? m_engine.Reroute(m_road.get(), &from, 0, nullptr, nullptr, 0, -1.0, 0)
+                               : m_engine.SearchRoutes(m_road.get(), &from, 0, &to, 0, nullptr, nullptr, 0,
+                                                       -1.0, ROUTE_MOVE_CAR, {m_time}, 0);
+        }
+        EXPECT_EQ(cancelled, 1);
+        EXPECT_TRUE(searchingAfterCancel);
+        EXPECT_EQ(result, ROUTE_ERR_CANCELLED);
+        EXPECT_FALSE(m_engine.IsSearching());
+        EXPECT_EQ(m_engine.GetRouteCount(), 0);
+    }
+    m_engine.script = nullptr;
+}
+
 TEST_F(SearchRequestsTest, AReRouteAfterACancelIsNotStoppedByIt) {
     ASSERT_EQ(Search({m_time}), 0);
     EXPECT_EQ(m_engine.CancelSearch(), 1); // nothing runs: at once, the flag left set
