@@ -446,6 +446,31 @@ TEST(DistrictWalkTest, StandingWhereOneWayStreetsEndItBacksOutOfAnyOfThem) {
     }
 }
 
+// A car standing on N, on the one-way narrow street N->F into F, where it ends, with only the one-way narrow
+// street S->N into N: it drives to F, backs out to N and on back along the street to S, where the road S-R
+// leaves. Standing on N, it came by no link: backing out to N along its own street is a drive of its own,
+// after which it goes on as a car that arrives there does.
+TEST(DistrictWalkTest, StandingOnANodeItMayBackOutThroughItLater) {
+    const DrawnRoads r(CRoadSketch(R"(
+        S-----N-----F
+        |
+        R
+    )",
+                                   "NF class=9 oneway\nSN class=8 oneway\nSR class=4\n"));
+    const DistrictOrigin origin = r.Place(r.sketch.Point("N"), -1.0, 0x0300);
+    ASSERT_TRUE(origin.standing);
+    ASSERT_EQ(origin.on.linkIndex, r.Keys("NF").front().link);
+    RoadDistrict district;
+    ASSERT_TRUE(r.network->WalkDistrict(origin, StreetRules(), &district));
+    ASSERT_EQ(district.waysOut.size(), 1U);
+    EXPECT_EQ(r.Letter(district, district.waysOut.front().node), "S");
+    std::string letters;
+    for (const MapPoint& point : district.WayTo(district.waysOut.front())) {
+        letters += r.sketch.LetterAt(point);
+    }
+    EXPECT_EQ(letters, "NFNS");
+}
+
 // A car driving east down the one-way narrow street D-E, where it and the one-way road F-E end: backing out
 // of either is turning round, so it backs out the way that reaches a way out sooner, up its own street to the
 // road at D rather than along the road to F, or the other way round when F is the nearer (unit 50).

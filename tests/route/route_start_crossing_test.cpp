@@ -68,4 +68,40 @@ TEST(RouteStartCrossingTest, TheCrossingTheRouteStartsInIsNoGuidePoint) {
     }
 }
 
+// A car without heading stands in a crossing only within a few units of it: there it leaves it by every road.
+// One farther off, beyond the ends of the crossing's links, is on the one it was matched to (the one-way road
+// N->F) and goes that road's way, round by G to the goal beside B-G, where one standing in N turns straight
+// into the one-way road N->B (unit 100).
+TEST(RouteStartCrossingTest, ACarStandsInACrossingOnlyWithinAFewUnitsOfIt) {
+    const CRoadSketch sketch(R"(
+        B-----G
+        |     |
+        N-----F
+    )",
+                             "NF class=4 oneway\nFG class=4\nGB class=4\nNB class=4 oneway\n");
+    const MapPoint n = sketch.Point("N");
+    const MapPoint b = sketch.Point("B");
+    const MapPoint g = sketch.Point("G");
+    const MapPoint goal{(b.x + g.x) / 2, b.y + 10};
+    const struct {
+        std::int32_t off; // south-west of N, in x and y
+        const char* links;
+    } cases[] = {{2, "NB GB"}, {3, "NB GB"}, {6, "NF FG GB"}, {10, "NF FG GB"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.off << " units south-west of N");
+        CSketchedSearch s(sketch);
+        s.network.moveType = ROUTE_MOVE_CAR;
+        s.network.conditions = {kLengthCosts};
+        s.network.currentCondition = 0;
+        MapPoint start{n.x - c.off, n.y - c.off};
+        MapPoint to = goal;
+        ASSERT_EQ(s.engine.SearchOne(&start, ROUTE_ROAD_ANY, &to, ROUTE_ROAD_ANY, -1.0,
+                                     s.engine.m_MatchRadius, s.engine.m_MatchMaxAngle, nullptr, &s.network),
+                  0);
+        RouteRecord route;
+        ASSERT_EQ(s.engine.BuildRoute(&s.network, &route), 0);
+        EXPECT_EQ(LinkNames(s.sketch, route), c.links);
+    }
+}
+
 } // namespace
