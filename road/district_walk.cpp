@@ -1,12 +1,13 @@
 // The walk over the roads round a vehicle: a search over drives along links (a drive is a link driven to
 // one of its nodes) from the vehicle's place on its link, nearest first by the length driven with each turn
-// round counted as the rules' limit more. Each node is read once, when a drive first reaches it: its links
-// from both meshes where it lies on a mesh edge, their directions of travel and what they are to the walk.
-// The drives a vehicle may make on from a node are those of RoadDistrict::DrivesOn, so that turning round
-// and backing out follow one rule everywhere. Before a node is taken for a way out, where each road that
-// leads out of it goes is looked at: roads that lead only into a small pocket of roads (a road that ends, a
-// few that lead only into each other and the streets) are no way out, and the walk drives through them as
-// through the roads a failed search reached, so that one walk passes any number of them without a search.
+// round counted as the rules' limit more, and every drive a car may make by the one-ways before any that
+// backs out against one (out of one-way streets that end). Each node is read once, when a drive first
+// reaches it: its links from both meshes where it lies on a mesh edge, their directions of travel and what
+// they are to the walk. The drives a vehicle may make on from a node are those of RoadDistrict::DrivesOn, so
+// that turning round and backing out follow one rule everywhere. Before a node is taken for a way out, where
+// each road that leads out of it goes is looked at: roads that lead only into a pocket of roads (a road that
+// ends, some that lead only into each other and the streets) are no way out, and the walk drives through
+// them freely, so that one walk passes any number of them without a search.
 #include "common/navi_common.h"
 #include "road/link_geometry.h"
 #include "road/road_district.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <queue>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,9 +35,11 @@ bool InMask(std::int16_t mask, int roadClass) {
     return (static_cast<unsigned>(static_cast<std::uint16_t>(mask)) >> roadClass & 1U) != 0;
 }
 
-// A drive waiting to be made: what it costs to its end (the length driven, and the turns round), how far
-// the vehicle has driven, and how far along links it had not driven before and that no search reached.
+// A drive waiting to be made: whether a back-out against a one-way led to it, what it costs to its end (the
+// length driven, and the turns round), how far the vehicle has driven, and how far along links it had not
+// driven before and that lie in no pocket.
 struct Queued {
+    bool backedOut;
     std::int32_t cost;
     std::int32_t distance;
     std::int32_t walked;
@@ -46,7 +50,7 @@ struct Queued {
 
 struct LaterFirst {
     bool operator()(const Queued& a, const Queued& b) const {
-        return a.cost != b.cost ? a.cost > b.cost : a.order > b.order;
+        return std::tie(a.backedOut, a.cost, a.order) > std::tie(b.backedOut, b.cost, b.order);
     }
 };
 
@@ -57,12 +61,6 @@ public:
         : m_road(road), m_common(common), m_rules(rules), m_token(token), m_out(out),
           m_level(RoadLevelOfClassMask(
               static_cast<std::uint16_t>(rules.walkClasses | rules.exitClasses | rules.searchClasses))) {
-        for (const RoadLinkKey& key : rules.reached) {
-            m_reached.insert(KeyOf(key.meshCode, key.link));
-        }
-        for (const RoadLinkKey& key : rules.searched) {
-            m_searched.insert(KeyOf(key.meshCode, key.link));
-        }
         for (const RoadNodeKey& key : rules.failed) {
             m_failed.insert(KeyOf(key.meshCode, key.node));
         }
@@ -79,26 +77,33 @@ private:
     std::int32_t NodeAt(RoadNodeKey key);
     // Reads the links of a node; false when its tables cannot be had.
     bool Expand(std::int32_t node);
-    // The links at one node of one mesh, with their far nodes in that mesh and their classes; what they are
-    // to the walk is not set yet.
+    // The links at one node of one mesh, with their far nodes in that mesh and their attribute words; what
+    // they are to the walk is not set yet.
     bool ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* links, std::vector<RoadNodeKey>* farNodes,
-                   std::vector<int>* classes);
+                   std::vector<std::uint32_t>* attributes);
     // The index of a link's shape in the district's shapes, read from its mesh's tables when first asked
     // for; -1 when it cannot be read.
     std::int32_t ShapeOf(const RoadLinkKey& key, const RoadMeshTables& tables);
     // Whether the road from a node along a link (its stored way or against it) leads only into a pocket
     // (DistrictRules): then its links, the first among them, are in *pocket.
     bool LeadsIntoPocket(const RoadLinkKey& first, bool stored, std::vector<std::uint64_t>* pocket);
-    bool Reached(std::uint64_t linkKey) const {
-        return m_reached.contains(linkKey) || m_searched.contains(linkKey);
+    bool InPocket(std::uint64_t linkKey) const { return m_pockets.contains(linkKey); }
+    bool LeftOut(std::uint32_t attribute) const {
+        return m_rules.leftOutFacility >= 0 && RoadFacilityOf(attribute) == m_rules.leftOutFacility;
     }
     bool Revised(std::uint32_t meshCode) const { return m_revised.contains(meshCode); }
     // Where the walk begins: the drives from the vehicle's place towards the ends it may drive to.
     void QueueOrigin();
     // How much of a drive that follows another counts towards the limit.
     std::int32_t Counted(const DistrictDrive& from, const DistrictDrive& on) const;
-    void Queue(std::int32_t cost, std::int32_t distance, std::int32_t walked, const DistrictDrive& drive,
-               std::int32_t previous);
+    // Whether a drive that follows another backs out against a one-way: along a link that may not be driven
+    // away from the node.
+    bool BacksOut(const DistrictDrive& from, const DistrictDrive& on) const;
+    // Whether a regulation in force at all times forbids a drive after the drives made up to one of them, as
+    // the route search's entry checks would: its link entered that way after the links driven before it.
+    bool Regulated(std::int32_t from, const DistrictDrive& on);
+    void Queue(bool backedOut, std::int32_t cost, std::int32_t distance, std::int32_t walked,
+               const DistrictDrive& drive, std::int32_t previous);
 
     CRoadNetwork& m_road;
     const CNaviCommon& m_common;
@@ -106,15 +111,15 @@ private:
     std::uint32_t m_token;
     RoadDistrict& m_out;
     int m_level;
-    std::unordered_set<std::uint64_t> m_reached;
-    std::unordered_set<std::uint64_t> m_searched;
+    std::unordered_set<std::uint64_t> m_pockets; // links of the pockets found
     std::unordered_set<std::uint64_t> m_failed;
     std::unordered_set<std::uint64_t> m_targets;
     std::unordered_set<std::uint32_t> m_revised;
-    std::unordered_map<std::uint64_t, std::int32_t> m_nodeIndex;  // both keys of a node on a mesh edge
-    std::unordered_map<std::uint64_t, std::int32_t> m_shapeIndex; // by link
-    std::unordered_set<std::int32_t> m_listed;                    // ways out listed, by district node
-    std::set<std::pair<std::uint64_t, std::int32_t>> m_made;      // drives made: link, node driven to
+    std::unordered_map<std::uint64_t, std::int32_t> m_nodeIndex;   // both keys of a node on a mesh edge
+    std::unordered_map<std::uint64_t, std::int32_t> m_shapeIndex;  // by link
+    std::unordered_map<std::uint64_t, std::int32_t> m_regulations; // offset of a link's first record
+    std::unordered_set<std::int32_t> m_listed;                     // ways out listed, by district node
+    std::set<std::pair<std::uint64_t, std::int32_t>> m_made;       // drives made: link, node driven to
     std::priority_queue<Queued, std::vector<Queued>, LaterFirst> m_queue;
     std::int64_t m_queuedCount = 0;
 };
@@ -156,7 +161,7 @@ std::int32_t CDistrictWalker::NodeAt(RoadNodeKey key) {
 }
 
 bool CDistrictWalker::ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* links,
-                                std::vector<RoadNodeKey>* farNodes, std::vector<int>* classes) {
+                                std::vector<RoadNodeKey>* farNodes, std::vector<std::uint32_t>* attributes) {
     RoadMeshTables tables;
     RoadNode record{};
     if (!m_road.GetMeshTables(key.meshCode, m_level, m_token, false, &tables) ||
@@ -164,25 +169,29 @@ bool CDistrictWalker::ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* link
         return false;
     }
     for (const bool outChain : {true, false}) {
-        WalkLinkChain(tables.links, outChain ? record.firstOut : record.firstIn, outChain,
-                      [&](std::int32_t index, const RoadLink& link) {
-                          const int passage = RoadOneWayOf(link.attribute);
-                          const bool along = passage == ROAD_ONE_WAY_NONE || passage == ROAD_ONE_WAY_FORWARD;
-                          const bool against =
-                              passage == ROAD_ONE_WAY_NONE || passage == ROAD_ONE_WAY_BACKWARD;
-                          DistrictLink read;
-                          read.key = {key.meshCode, index};
-                          read.length = link.length;
-                          // The out chain leaves the node along the stored direction, the in chain ends
-                          // there.
-                          read.out = outChain ? along : against;
-                          read.into = outChain ? against : along;
-                          read.endsHere = !outChain;
-                          links->push_back(read);
-                          farNodes->push_back({key.meshCode, outChain ? link.toNode : link.fromNode});
-                          classes->push_back(RoadClassOf(link.attribute));
-                          return true;
-                      });
+        WalkLinkChain(
+            tables.links, outChain ? record.firstOut : record.firstIn, outChain,
+            [&](std::int32_t index, const RoadLink& link) {
+                const int passage = RoadOneWayOf(link.attribute);
+                const bool along = passage == ROAD_ONE_WAY_NONE || passage == ROAD_ONE_WAY_FORWARD;
+                const bool against = passage == ROAD_ONE_WAY_NONE || passage == ROAD_ONE_WAY_BACKWARD;
+                DistrictLink read;
+                read.key = {key.meshCode, index};
+                read.length = link.length;
+                // The out chain leaves the node along the stored direction, the in chain ends
+                // there.
+                read.out = outChain ? along : against;
+                read.into = outChain ? against : along;
+                read.endsHere = !outChain;
+                RoadLinkExt extra{};
+                if (GetRoadLinkExt(tables.linkExtras, index, &extra) && extra.regulationOffset != -1) {
+                    m_regulations.emplace(KeyOf(key.meshCode, index), extra.regulationOffset);
+                }
+                links->push_back(read);
+                farNodes->push_back({key.meshCode, outChain ? link.toNode : link.fromNode});
+                attributes->push_back(link.attribute);
+                return true;
+            });
     }
     return true;
 }
@@ -276,9 +285,14 @@ bool CDistrictWalker::LeadsIntoPocket(const RoadLinkKey& first, bool stored,
                                       passage == ROAD_ONE_WAY_NONE ||
                                       passage == (outChain ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD);
                                   const std::uint64_t nextKey = KeyOf(node.meshCode, index);
-                                  // A search never turns round on the link it came by.
+                                  // A search never turns round on the link it came by, nor enters a link
+                                  // of the facility kind left out.
                                   if ((node.meshCode == key.meshCode && index == key.link) || !away ||
-                                      !InMask(m_rules.searchClasses, roadClass) || Reached(nextKey)) {
+                                      !InMask(m_rules.searchClasses, roadClass) || LeftOut(next.attribute)) {
+                                      return true;
+                                  }
+                                  // A pocket found before leads nowhere either.
+                                  if (InPocket(nextKey)) {
                                       return true;
                                   }
                                   open =
@@ -302,25 +316,26 @@ bool CDistrictWalker::Expand(std::int32_t node) {
     const DistrictNode here = m_out.nodes[static_cast<std::size_t>(node)];
     std::vector<DistrictLink> links;
     std::vector<RoadNodeKey> farNodes;
-    std::vector<int> classes;
+    std::vector<std::uint32_t> attributes;
     for (const RoadNodeKey& key : {here.key, here.counterpart}) {
         if (key.node < 0) {
             continue;
         }
-        if (!ReadLinks(key, &links, &farNodes, &classes)) {
+        if (!ReadLinks(key, &links, &farNodes, &attributes)) {
             return false;
         }
         if (std::find(m_out.meshes.begin(), m_out.meshes.end(), key.meshCode) == m_out.meshes.end()) {
             m_out.meshes.push_back(key.meshCode);
         }
     }
-    // Where each road that leads out goes: one that leads only into a pocket is driven as a reached road.
+    // Where each road that leads out goes: one that leads only into a pocket is driven freely.
     for (std::size_t k = 0; k < links.size(); ++k) {
         const std::uint64_t linkKey = KeyOf(links[k].key.meshCode, links[k].key.link);
         std::vector<std::uint64_t> pocket;
-        if (m_rules.pocketLimit > 0 && links[k].out && InMask(m_rules.exitClasses, classes[k]) &&
-            !Reached(linkKey) && LeadsIntoPocket(links[k].key, !links[k].endsHere, &pocket)) {
-            m_reached.insert(pocket.begin(), pocket.end());
+        if (m_rules.pocketLimit > 0 && links[k].out &&
+            InMask(m_rules.exitClasses, RoadClassOf(attributes[k])) && !LeftOut(attributes[k]) &&
+            !InPocket(linkKey) && LeadsIntoPocket(links[k].key, !links[k].endsHere, &pocket)) {
+            m_pockets.insert(pocket.begin(), pocket.end());
         }
     }
     // What the links are to the walk, and the shapes of those it drives along: the walked ones, and the
@@ -331,9 +346,12 @@ bool CDistrictWalker::Expand(std::int32_t node) {
         DistrictLink& link = links[k];
         const std::uint64_t linkKey = KeyOf(link.key.meshCode, link.key.link);
         // A road that only leads into the node is no way out there; a car stuck in it backs out along it.
-        link.exit = InMask(m_rules.exitClasses, classes[k]) && link.out && !Reached(linkKey);
-        link.walked = InMask(m_rules.walkClasses, classes[k]) && !link.exit;
-        link.turnable = classes[k] != 0;
+        // Links of the facility kind left out are neither.
+        const int roadClass = RoadClassOf(attributes[k]);
+        link.exit = InMask(m_rules.exitClasses, roadClass) && link.out && !InPocket(linkKey) &&
+                    !LeftOut(attributes[k]);
+        link.walked = InMask(m_rules.walkClasses, roadClass) && !link.exit && !LeftOut(attributes[k]);
+        link.turnable = roadClass != 0;
         const bool own = link.key.meshCode == static_cast<std::uint32_t>(m_out.origin.on.meshCode) &&
                          link.key.link == m_out.origin.on.linkIndex;
         if (!link.walked && !own) {
@@ -392,7 +410,7 @@ void CDistrictWalker::QueueOrigin() {
         ShapeOffsetInLinkLength(on.offset, LinkShapeLength(m_common, shape, origin), link.length);
     const int passage = RoadOneWayOf(link.attribute);
     const RoadLinkKey key{meshCode, on.linkIndex};
-    const bool reached = m_reached.contains(KeyOf(meshCode, on.linkIndex));
+    const bool free = InPocket(KeyOf(meshCode, on.linkIndex));
     // Both ends are known, so that the link is a stretch of the district either way.
     const std::int32_t toNode = NodeAt({meshCode, link.toNode});
     const std::int32_t fromNode = NodeAt({meshCode, link.fromNode});
@@ -405,7 +423,7 @@ void CDistrictWalker::QueueOrigin() {
             if (node >= 0 && at.x == on.point.x && at.y == on.point.y) {
                 DistrictDrive standing{key, node, 0, true};
                 standing.standing = true;
-                Queue(0, 0, 0, standing, -1);
+                Queue(false, 0, 0, 0, standing, -1);
                 return;
             }
         }
@@ -423,32 +441,77 @@ void CDistrictWalker::QueueOrigin() {
         }
         const std::int32_t length = towardsTo ? link.length - behindFrom : behindFrom;
         const std::int32_t turn = end == ahead || eitherWay ? 0 : m_out.turnRoundCost;
-        Queue(turn + length, length, reached ? 0 : length, {key, node, length, true}, -1);
+        Queue(false, turn + length, length, free ? 0 : length, {key, node, length, true}, -1);
     }
 }
 
-std::int32_t CDistrictWalker::Counted(const DistrictDrive& from, const DistrictDrive& on) const {
-    const bool reached = m_reached.contains(KeyOf(on.key.meshCode, on.key.link));
-    if (on.key == from.key && !from.standing) {
-        // Turned round: back over the way it came, but for the part of its own link behind the vehicle.
-        return from.fromVehicle && !reached ? std::max(on.length - from.length, 0) : 0;
-    }
+bool CDistrictWalker::BacksOut(const DistrictDrive& from, const DistrictDrive& on) const {
     const DistrictNode& node = m_out.nodes[static_cast<std::size_t>(from.to)];
     const auto link = std::find_if(node.links.begin(), node.links.end(),
                                    [&](const DistrictLink& l) { return l.key == on.key; });
-    if (link != node.links.end() && !link->out) {
-        return 0; // backing out of a one-way street, the way it came
-    }
-    return reached ? 0 : on.length;
+    return link != node.links.end() && !link->out;
 }
 
-void CDistrictWalker::Queue(std::int32_t cost, std::int32_t distance, std::int32_t walked,
+std::int32_t CDistrictWalker::Counted(const DistrictDrive& from, const DistrictDrive& on) const {
+    const bool free = InPocket(KeyOf(on.key.meshCode, on.key.link));
+    if (on.key == from.key && !from.standing) {
+        // Turned round: back over the way it came, but for the part of its own link behind the vehicle.
+        return from.fromVehicle && !free ? std::max(on.length - from.length, 0) : 0;
+    }
+    if (BacksOut(from, on)) {
+        return 0; // backing out of a one-way street, the way it came
+    }
+    return free ? 0 : on.length;
+}
+
+bool CDistrictWalker::Regulated(std::int32_t from, const DistrictDrive& on) {
+    const auto first = m_regulations.find(KeyOf(on.key.meshCode, on.key.link));
+    const DistrictDrive& made = m_out.drives[static_cast<std::size_t>(from)];
+    const DistrictNode& node = m_out.nodes[static_cast<std::size_t>(made.to)];
+    const auto leaving = std::find_if(node.links.begin(), node.links.end(),
+                                      [&](const DistrictLink& l) { return l.key == on.key; });
+    CRoadTable regulations;
+    if (first == m_regulations.end() || leaving == node.links.end() ||
+        !m_road.GetMeshRegulations(on.key.meshCode, m_level, m_token, &regulations)) {
+        return false;
+    }
+    // Leaving the node where the link ends runs against its stored direction.
+    const std::int32_t direction = leaving->endsHere ? 1 : 0;
+    LinkRegulation record{};
+    for (std::int64_t offset = first->second; GetLinkRegulation(regulations, offset, &record);
+         offset += record.Size()) {
+        const RegulationRef head = record.Ref(0);
+        if (head.meshCode != on.key.meshCode || head.link != on.key.link) {
+            break;
+        }
+        if (!record.ConcernsDirection(direction) || !record.IsPermanent()) {
+            continue;
+        }
+        // The links driven before, the latest first; a vehicle standing on a node came by none.
+        bool matches = true;
+        std::int32_t driven = from;
+        for (int k = 1; k < record.refCount && matches; ++k) {
+            const DistrictDrive* drive =
+                driven >= 0 ? &m_out.drives[static_cast<std::size_t>(driven)] : nullptr;
+            const RegulationRef ref = record.Ref(k);
+            matches = drive != nullptr && !drive->standing && drive->key.meshCode == ref.meshCode &&
+                      drive->key.link == ref.link;
+            driven = driven >= 0 ? m_out.previous[static_cast<std::size_t>(driven)] : -1;
+        }
+        if (matches) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CDistrictWalker::Queue(bool backedOut, std::int32_t cost, std::int32_t distance, std::int32_t walked,
                             const DistrictDrive& drive, std::int32_t previous) {
     if (walked > m_rules.limit) {
         m_out.whole = false;
         return;
     }
-    m_queue.push({cost, distance, walked, m_queuedCount++, drive, previous});
+    m_queue.push({backedOut, cost, distance, walked, m_queuedCount++, drive, previous});
 }
 
 void CDistrictWalker::Walk() {
@@ -481,8 +544,12 @@ void CDistrictWalker::Walk() {
             }
         }
         for (const DistrictDrive& on : m_out.DrivesOn(next.drive)) {
+            if (Regulated(index, on)) {
+                continue;
+            }
             const bool turn = m_out.TurnsRound(next.drive, on);
-            Queue(next.cost + on.length + (turn ? m_out.turnRoundCost : 0), next.distance + on.length,
+            Queue(next.backedOut || BacksOut(next.drive, on),
+                  next.cost + on.length + (turn ? m_out.turnRoundCost : 0), next.distance + on.length,
                   next.walked + Counted(next.drive, on), on, index);
         }
     }

@@ -173,6 +173,17 @@ std::vector<MapPoint> RoadDistrict::WayTo(const DistrictWayOut& wayOut) const {
     return way;
 }
 
+std::vector<RoadLinkKey> RoadDistrict::LinksTo(const DistrictWayOut& wayOut) const {
+    std::vector<RoadLinkKey> links;
+    for (std::int32_t d = wayOut.drive; d >= 0 && static_cast<std::size_t>(d) < drives.size();
+         d = previous[static_cast<std::size_t>(d)]) {
+        if (!drives[static_cast<std::size_t>(d)].standing) {
+            links.push_back(drives[static_cast<std::size_t>(d)].key);
+        }
+    }
+    return links;
+}
+
 std::vector<DistrictWay> RoadDistrict::WaysLeadingOutBy(std::int32_t wayOutNode) const {
     // Every drive along a walked link at the nodes looked at, then those that drives on from them add
     // (backing against a one-way), each with the drives that may follow it.

@@ -31,25 +31,21 @@ struct RoadNodeKey {
 struct DistrictRules {
     std::int16_t walkClasses = 0; // road-class mask of the links it drives along
     std::int16_t exitClasses = 0; // of the roads that lead out: a node that one leaves is a way out
-    // How far it walks along links that no search reached, in the unit of the links' stored lengths. Driving
-    // back over a link it came by (turning round, backing out) does not count, but for the part of the
-    // vehicle's own link behind it.
+    // How far it walks along links outside the pockets (below), in the unit of the links' stored lengths.
+    // Driving back over a link it came by (turning round, backing out) does not count, but for the part of
+    // the vehicle's own link behind it.
     std::int32_t limit = 0;
-    // Links that a search from among these roads reached: driven freely, and never a way out, since the
-    // search reached both their ends and found no way on from there.
-    std::vector<RoadLinkKey> reached;
-    // Links that a search from among these roads reached, too many to be the roads round them: never a way
-    // out, since a search from them would find no more, but driven as the streets are, within the limit.
-    std::vector<RoadLinkKey> searched;
+    // Links of this facility kind are neither driven nor roads that lead out (-1: none is left out).
+    std::int32_t leftOutFacility = -1;
     // Ways out from which a search found no route: driven through, no longer ways out.
     std::vector<RoadNodeKey> failed;
     bool firstWayOutOnly = false; // the walk ends at the first way out
     // Where a road that leads out goes, looked at before its node is taken for a way out (not when
     // pocketLimit is 0): the road and the ways on from it along the roads a search takes (searchClasses), as
-    // a search drives them, never turning round, are followed for at most pocketLimit ways along links.
-    // Roads that lead within them only into each other or onto links a search reached, never onto a target
-    // link (where the goal lies), the expressway or a mesh of revisedMeshes (whose links a revision may
-    // change), are a pocket that leads nowhere: no way out, and driven freely as those a search reached.
+    // a search may drive them by their one-ways alone, never turning round on a link, are followed for at
+    // most pocketLimit ways along links. Roads that lead within them only into each other, never onto a
+    // target link (where the goal lies), the expressway or a mesh of revisedMeshes (whose links a revision
+    // may change), are a pocket that no search can leave: no way out, and driven freely.
     std::int16_t searchClasses = 0;
     std::size_t pocketLimit = 0;
     std::vector<RoadLinkKey> targets;
@@ -76,7 +72,7 @@ struct DistrictLink {
     bool endsHere = false;   // this node is its to node: driving into it runs the stored direction
     bool walked = false;     // the walk drives along it: of the classes walked, but for a road that leads out
     bool exit = false; // a road that leads out: of the exit classes, it may be driven away from this node,
-                       // and no search reached it, nor does it lie in a pocket
+                       // and it lies in no pocket
     bool turnable = false;   // a car may turn round on it (no expressway)
     std::int32_t shape = -1; // its shape in the district's shapes (walked links and the vehicle's own only)
 };
@@ -145,6 +141,8 @@ struct RoadDistrict {
     bool TurnsRound(const DistrictDrive& from, const DistrictDrive& on) const;
     // The way from the vehicle along the walk's drives to a way out, in map units.
     std::vector<MapPoint> WayTo(const DistrictWayOut& wayOut) const;
+    // The links of that way, the last driven first (a link driven there and back twice).
+    std::vector<RoadLinkKey> LinksTo(const DistrictWayOut& wayOut) const;
     // The stretches of the roads walked on which a vehicle, in the direction it drives, is nearer to the way
     // out at a node than to any other way out and to any place the walk did not look beyond: a walk from
     // there leads out by it. A stretch that leads there either way is given once, either way.

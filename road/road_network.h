@@ -247,6 +247,9 @@ public:
     // turn angles when asked; false when the mesh or a table cannot be had.
     bool GetMeshTables(std::uint32_t meshCode, int level, std::uint32_t token, bool withTurnAngles,
                        RoadMeshTables* tables);
+    // The regulation records of a mesh at a level (LinkRegulation, addressed by the byte offsets its link
+    // extras give); false when the mesh or the table cannot be had.
+    bool GetMeshRegulations(std::uint32_t meshCode, int level, std::uint32_t token, CRoadTable* regulations);
     // Where travel that reaches a node goes on: the same mesh and node, or for a node on the mesh edge the
     // neighbouring mesh and the node's counterpart there, with that mesh's tables. False when the tables
     // cannot be had or the edge node has no counterpart.

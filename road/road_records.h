@@ -121,6 +121,8 @@ constexpr int RoadFacilityOf(std::uint32_t attribute) {
 // directions on its links, 2 with each direction on links of its own), junction connectors (3), ramps (5),
 // side roads (6) and service and parking areas (7).
 constexpr int ROAD_FACILITY_REST_AREA = 7;
+// The facility kind of links that a car's route request leaves out unless its option admits them.
+constexpr int ROAD_FACILITY_OPTIONAL = 10;
 constexpr bool IsHighwayMainLine(std::uint32_t attribute) {
     return RoadClassOf(attribute) == 0 && RoadFacilityOf(attribute) <= 2;
 }

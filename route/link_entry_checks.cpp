@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr int kFacilityHighway = 2;  // a link of the highway itself
-constexpr int kFacilityRamp = 4;     // with kind 0, what a detour off the highway and back runs over
-constexpr int kFacilityLeftOut = 10; // left out unless the request's option allows it
+constexpr int kFacilityHighway = 2; // a link of the highway itself
+constexpr int kFacilityRamp = 4;    // with kind 0, what a detour off the highway and back runs over
 constexpr double kTurnBackAngle = 170.0;
 // A turn from a main line onto a main line sharper than this (in degrees) turns round on the expressway.
 constexpr std::int32_t kMainLineTurnLimit = 135;
@@ -69,9 +68,7 @@ std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t ne
     if (IsRegulatedEntry(nextLink, nextDirection, currentLink, network)) {
         return LINK_ENTRY_REFUSED;
     }
-    const SearchCondition* condition = network->CurrentCondition();
-    if ((condition == nullptr || condition->option == 0) &&
-        RoadFacilityOf(next.attribute) == kFacilityLeftOut) {
+    if (LeavesOutOptionalFacility(*network) && RoadFacilityOf(next.attribute) == ROAD_FACILITY_OPTIONAL) {
         return LINK_ENTRY_REFUSED;
     }
     return result;
@@ -179,10 +176,23 @@ bool CRouteEngine::IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDire
 
 bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::int32_t currentLink,
                                             SearchNetwork* network) {
-    // The start pieces were driven as the start's real link.
+    // The start pieces were driven as the start's real link; before a start on a node, the links the vehicle
+    // drove there.
     const std::int32_t startReal = GetNetworkLink(network->start.meshCode, network->start.linkIndex, network);
+    const bool drivenBefore = !network->drivenBefore.empty() && IsStartOnNode(*network);
     std::int32_t driven = currentLink;
     for (int k = 1; k < record.refCount; ++k) {
+        if (driven == network->start.rootLink && drivenBefore) {
+            // Before the start, the links driven there, the last first; nothing is known before the vehicle.
+            for (std::size_t j = 0; k < record.refCount; ++k, ++j) {
+                const RegulationRef at = record.Ref(k);
+                if (j >= network->drivenBefore.size() || network->drivenBefore[j].meshCode != at.meshCode ||
+                    network->drivenBefore[j].link != at.link) {
+                    return false;
+                }
+            }
+            return true;
+        }
         if (driven < 0) {
             return true; // the path behind is shorter than the record
         }

@@ -606,16 +606,18 @@ public:
     // The road-class mask of a move type and an endpoint's road type; 0 for a car road type outside 0-2.
     static std::int32_t GetClassMask(std::int32_t moveType, std::int32_t roadType);
     // ---- Where a vehicle starts (start_placement.cpp)
-    // Matches the start of a vehicle as MatchStart does. When it finds nothing along the heading within 50
-    // map units and the vehicle drives along a street of a class that the move type's searches do not take
-    // (no road they take lies within 50 units along its heading, but such a street does, or none fits its
-    // heading but one lies within 50 units, which it then drives as that street's own way allows), the
-    // vehicle cannot start where it is: its place on the street goes into the network's street place (emptied
-    // by every match) and the answer is ROUTE_ERR_STUCK_AT_START, for the retries to lead it out of the
-    // streets; so too a vehicle without heading that no road of the mask lies near within the radius, on a
-    // street within 50 units. A heading that no road of the mask within 50 units allows (a car that turned
-    // where it stood on a one-way street, or drives against it) is dropped: the start is matched without it.
-    // Else 0 or ROUTE_ERR_NO_ROAD_AT_START.
+    // Matches the start of a vehicle as MatchStart does. A vehicle that lies on a street of a class that the
+    // move type's searches do not take (within a few units of it, and nearer to it than to any road, unless
+    // it stands on a road) is on that street, whatever road lies within reach; so is one that finds nothing
+    // along its heading within 50 map units and drives along such a street (no road they take lies within 50
+    // units along its heading, but such a street does, or none fits its heading but one lies within 50 units,
+    // which it then drives as that street's own way allows). It cannot start where it is: its place on the
+    // street goes into the network's street place (emptied by every match) and the answer is
+    // ROUTE_ERR_STUCK_AT_START, for the retries to lead it out of the streets; so too a vehicle without
+    // heading that no road of the mask lies near within the radius, on a street within 50 units. A heading
+    // that no road of the mask within 50 units allows (a car that turned where it stood on a one-way street,
+    // or drives against it) is dropped: the start is matched without it. Else 0 or
+    // ROUTE_ERR_NO_ROAD_AT_START.
     std::int32_t MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                    std::int32_t radius, double maxAngle, SearchNetwork* network);
     // After a search from a start on the expressway (a link of road class 0: main line, ramp or rest area)
@@ -643,17 +645,19 @@ public:
     // When the vehicle is on a street that its searches do not take, or a search from its start reached only
     // the links round it (at most 512, without the goal): walks from its place (without heading, where it
     // stands on a street rather than on the road it was matched to) over every link a car may drive but the
-    // expressway, the links that search reached counted free, up to 2000 m, to the ways out (nodes where a
-    // road that searches take, and that none of them reached, leaves, and once a way out has given no route,
-    // leads on beyond a small pocket of roads), and starts a search from each in the walk's order, nearest
-    // first, until one gives a route. A
-    // way out whose search fails is passed by, and what that search reached is no way out either: as few
-    // links as the roads round a vehicle are walked freely, more as streets are; the walk is made again,
-    // until no way out is left within reach. The route begins at the way out, led there along the walk's way
-    // from the vehicle; the stretches from which the walk leads out by it go into the network's district. A
-    // vehicle on streets that lead to no way out that gives a route starts from the nearest road but the
-    // expressway, without heading, and from that road's ways out in turn, unless its streets lead onto that
-    // road. The result, or the one it was given when no walk is made.
+    // expressway, by the one-ways, the regulations in force at all times and the facility kind the condition
+    // leaves out, up to 2000 m, to the ways out (nodes where a road that searches take leaves; once a way
+    // out has given no route, or from the first where the vehicle's own search ran from a road, one that
+    // leads on beyond a pocket of roads that no search can leave), and starts a search from each in the
+    // walk's order (those the car reaches by the one-ways first, those it reaches only by backing out of
+    // one-way streets that end after), nearest first, until one gives a route; a search that does not reach
+    // the goal over its area round the straight line is made again over the wider one. A way out whose
+    // search fails is passed by; the walk is made again, until no way out is left within reach. The route
+    // begins at the way out, led there along the walk's way from the vehicle, whose links are what the
+    // vehicle drove before it for the regulations; the stretches from which the walk leads out by it go into
+    // the network's district. A vehicle on streets that lead to no way out that gives a route starts from
+    // the nearest road but the expressway, without heading, and from that road's ways out in turn, unless its
+    // streets lead onto that road. The result, or the one it was given when no walk is made.
     std::int32_t RetryFromWaysOut(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                   std::int32_t* startRoadType, double* heading,
                                   const std::function<std::int32_t()>& search);
@@ -682,15 +686,18 @@ public:
     // The links a search from the network's request may end on: the goal's, matched as a search matches it,
     // and in a re-route every link of the selected route it may join. None when the goal lies on no road.
     void ListGoalLinks(const SearchNetwork& network, std::vector<RoadLinkKey>* links);
-    // What the walk out of the roads round the vehicle drives and where it ends: streets and the roads a
-    // search reached within 2000 m, to the nearest way out onto the roads the searches take but the
-    // expressway.
+    // What the walk out of the roads round the vehicle drives and where it ends: every link but the
+    // expressway within 2000 m, but for those of the facility kind the network's condition leaves out, to the
+    // nearest way out onto the roads the searches take but the expressway.
     DistrictRules WayOutRules(const SearchNetwork& network);
     // Makes the walk look where each road that leads out goes, passing by roads that lead only into pockets
-    // (at most 64 ways along links), where the goal's links are known.
+    // (at most 2048 ways along links), where the goal's links are known.
     void LookIntoPockets(const SearchNetwork& network, DistrictRules* rules);
-    // Moves the request's start (and its heading) to a point for a retry, with the network released to be
-    // built again around it; the way to the point is added to the way the vehicle is led to its start.
+    // A search (run by search()) and, where it does not reach the goal over its area round the straight line
+    // from the start to the goal, the same search over the two-stage search's wider area. The last result.
+    std::int32_t SearchWideningTheArea(SearchNetwork* network, const std::function<std::int32_t()>& search);
+    // Moves the request's start (and its heading) to a point for a retry, for the search from there to build
+    // the network round it; the way to the point is added to the way the vehicle is led to its start.
     void MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,
                    SearchNetwork* network, MapPoint* start, double* heading);
     // Whether the goal lies at the end of a one-way street that can only be reached by a turn that a

@@ -101,6 +101,12 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
         return result;
     }
 
+    // A network built round another start has that start's endpoints inserted: it is built anew.
+    const SearchNetwork::BuiltStart from{*start, heading, startRoadType};
+    if (!network->nodes.empty() && network->builtFor != from) {
+        FreeQueueBuckets(network->queue);
+        ReleaseSearchNetwork(network);
+    }
     const bool firstCondition = network->nodes.empty();
     if (firstCondition) {
         if (m_AreaMode == ROUTE_AREA_TWO_STAGE) {
@@ -167,6 +173,7 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
         if (result != 0) {
             return result;
         }
+        network->builtFor = from;
         if (cancelled()) {
             return ROUTE_ERR_CANCELLED;
         }

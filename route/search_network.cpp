@@ -92,6 +92,7 @@ void CRouteEngine::ResetSearchNetwork(SearchNetwork* network) {
     network->areaModeUsed = -1;
     network->meshesAhead.clear();
     network->wayToStart.clear();
+    network->drivenBefore.clear();
     network->district.clear();
     network->streetPlace.reset();
     network->leadingNowhere.clear();
@@ -113,6 +114,7 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     network->elapsedTimes = {};
     FreeQueueBuckets(network->queue);
     network->meshes = {};
+    network->builtFor.reset();
     // The memo may name list indexes of the network just freed.
     ResetNetworkMemo();
 }

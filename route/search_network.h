@@ -153,13 +153,31 @@ struct SearchNetwork {
     // Where the route begins at a way out of the roads round the vehicle: the stretches of them from which
     // a search leads out by the same way out.
     std::vector<DistrictWay> district;
+    // The links the vehicle drives to a way out where its route begins, the last first: what it drove before
+    // the route for the regulations over several links (empty where the route begins where it stands).
+    std::vector<RoadLinkKey> drivenBefore;
     // The vehicle's place on a street that its searches do not take, where the last match found it, going
     // along its heading or, where none fits the street, either way the street may be driven (each match
     // anew): the walk out of the streets begins there.
     std::optional<DistrictOrigin> streetPlace;
-    // The links that a walk round the vehicle looked at without finding a way out that gives a route: the
-    // request's later tries from them (without the heading, under other conditions) would find none either.
+    // The links that a walk round the vehicle looked at without finding a way out that gives a route under
+    // the condition searched: its later tries from them (without the heading, from the nearest road) would
+    // find none either. Another condition may enter other links, or reach a node by another way: each
+    // condition begins without them.
     std::unordered_set<std::uint64_t> leadingNowhere;
+    // The start the network was built round and its endpoints inserted for: a search from another start, or
+    // with another heading or road type, builds it anew; one from the same start (a later condition's, or a
+    // later try's from the same way out) takes it as it is.
+    struct BuiltStart {
+        MapPoint point{};
+        double heading = -1.0;
+        std::int32_t roadType = 0;
+        bool operator==(const BuiltStart& other) const {
+            return point.x == other.point.x && point.y == other.point.y && heading == other.heading &&
+                   roadType == other.roadType;
+        }
+    };
+    std::optional<BuiltStart> builtFor;
 
     // ---- Records by network index, spare room included. Get answers false (nothing written) and Put
     // changes nothing and answers false for an index outside the array.
@@ -186,6 +204,13 @@ struct SearchNetwork {
                    : nullptr;
     }
 };
+
+// Whether the searches of a network's current condition leave out the links of ROAD_FACILITY_OPTIONAL: a
+// car's do, unless the condition's option admits them.
+inline bool LeavesOutOptionalFacility(const SearchNetwork& network) {
+    const SearchCondition* condition = network.CurrentCondition();
+    return network.moveType == ROUTE_MOVE_CAR && (condition == nullptr || condition->option == 0);
+}
 
 // The engine's memo of the last successful index-map lookups (a range test in the common case of
 // consecutive lookups in one mesh), reset with every network.

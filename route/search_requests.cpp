@@ -244,27 +244,38 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
     // Where the searches start: moved on by the retries of a start from which the search gets stuck.
     MapPoint from = *start;
     std::int32_t fromRoadType = startRoadType;
+    double fromHeading = heading;
     std::int32_t first = -1;
     std::int32_t r = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         RouteRecord& slot = m_Routes[static_cast<std::size_t>(i)];
         const auto search = [&] {
-            return SearchOne(&from, fromRoadType, goal, goalRoadType, heading, m_MatchRadius, m_MatchMaxAngle,
-                             nullptr, &network);
+            return SearchOne(&from, fromRoadType, goal, goalRoadType, fromHeading, m_MatchRadius,
+                             m_MatchMaxAngle, nullptr, &network);
         };
         m_AreaMode = 0;
         network.currentCondition = i;
+        // Each condition starts where the car is, as it would alone: another condition may enter links this
+        // one may not, or reach a node by another way, so what an earlier one found of the roads round the
+        // car holds for it only where the search network says so (a network built round the same start is
+        // taken as it is).
+        from = *start;
+        fromRoadType = startRoadType;
+        fromHeading = heading;
+        network.start.heading = heading;
+        network.wayToStart.clear();
+        network.drivenBefore.clear();
+        network.district.clear();
+        network.leadingNowhere.clear();
         r = search();
-        r = RetryStuckStart(r, &network, &from, &fromRoadType, &heading, search);
-        if (r == ROUTE_ERR_STUCK_AT_START && heading != -1.0) {
-            // Without the heading, for this and the later conditions: the start is matched and split again
-            // on a network built anew, so that its pieces keep the link's own one-way.
-            heading = -1.0;
+        r = RetryStuckStart(r, &network, &from, &fromRoadType, &fromHeading, search);
+        if (r == ROUTE_ERR_STUCK_AT_START && fromHeading != -1.0) {
+            // Without the heading: the start is matched and split again on a network built anew, so that its
+            // pieces keep the link's own one-way.
+            fromHeading = -1.0;
             network.start.heading = -1.0;
-            FreeQueueBuckets(network.queue);
-            ReleaseSearchNetwork(&network);
             r = search();
-            r = RetryStuckStart(r, &network, &from, &fromRoadType, &heading, search);
+            r = RetryStuckStart(r, &network, &from, &fromRoadType, &fromHeading, search);
         }
         if (WantsWideRetry(r, network)) {
             FreeQueueBuckets(network.queue);
@@ -324,13 +335,30 @@ std::int32_t CRouteEngine::RetryStuckStart(std::int32_t result, SearchNetwork* n
     return result;
 }
 
+std::int32_t CRouteEngine::SearchWideningTheArea(SearchNetwork* network,
+                                                 const std::function<std::int32_t()>& search) {
+    const std::int32_t r = search();
+    if (!WantsWideRetry(r, *network)) {
+        return r;
+    }
+    // The roads round the straight line from the start to the goal may not join them: the two-stage search's
+    // wider area, from the same start.
+    FreeQueueBuckets(network->queue);
+    ReleaseSearchNetwork(network);
+    const std::int32_t mode = m_AreaMode;
+    m_AreaMode = kWideAreaMode;
+    const std::int32_t wide = search();
+    m_AreaMode = mode;
+    return wide;
+}
+
 void CRouteEngine::MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,
                              SearchNetwork* network, MapPoint* start, double* heading) {
     // The vehicle is led from where it stands along the way to the new start.
     network->wayToStart.insert(network->wayToStart.end(), way.begin(), way.end());
-    // The network is built again around the new start.
+    // The search from there builds the network round the new start (SearchOne).
     FreeQueueBuckets(network->queue);
-    ReleaseSearchNetwork(network);
+    network->drivenBefore.clear();
     *start = point;
     *heading = newHeading;
     network->start.requestedPoint = point;

@@ -13,6 +13,7 @@
 #include "route/route_errors.h"
 #include "route/start_roads.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -26,22 +27,37 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
                                              std::int32_t radius, double maxAngle, SearchNetwork* network) {
     network->streetPlace.reset();
     const std::int32_t result = MatchStart(start, startMask, heading, radius, maxAngle, network);
+    CRoadNetwork& road = *network->roadNetwork;
+    const std::int16_t taken = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ANY));
+    // The street the vehicle drives along, of a class its searches do not take.
+    const std::int16_t streets = WithoutClasses(kEveryStreetClass, taken | kHighwayClass);
+    // A vehicle that lies on a street, nearer to it than to any road, is on the street, whatever road lies
+    // within reach or fits its heading: one standing on a road stays there. A car on its road costs no look
+    // at the streets.
+    DistrictOrigin street;
+    if (result != 0 || network->start.distance > kStandingRadius) {
+        double nearestRoad = result == 0 ? network->start.distance : kAtFootRadius + 1.0;
+        double anyWay = 0.0;
+        if (heading != -1.0 && road.FindNearestLink(start->x, start->y, -1.0, 0.0, kAtFootRadius, 360.0,
+                                                    startMask, nullptr, nullptr, nullptr, nullptr, &anyWay,
+                                                    nullptr, nullptr, nullptr, nullptr) == 1) {
+            nearestRoad = std::min(nearestRoad, anyWay);
+        }
+        if (FindStreetLiedOn(road, *start, heading, maxAngle, streets, nearestRoad, &street)) {
+            network->streetPlace = street;
+            return ROUTE_ERR_STUCK_AT_START;
+        }
+    }
     // Matched within reach along the heading: the vehicle is on that road; without heading it starts on the
-    // nearest road within the radius, and only where there is none is it looked for on a street. Nothing
-    // else is looked up, so the usual start costs no more than the match itself.
+    // nearest road within the radius, and only where there is none is it looked for on a street.
     if (result == 0 && (heading == -1.0 || network->start.distance <= kOnStreetRadius)) {
         return result;
     }
-    CRoadNetwork& road = *network->roadNetwork;
-    const std::int16_t taken = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ANY));
     if (heading != -1.0 &&
         road.FindNearestLink(start->x, start->y, heading, 1.0, kOnStreetRadius, maxAngle, taken, nullptr,
                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 1) {
         return result; // on a road its searches take, whatever the start's road type asks for
     }
-    // The street the vehicle drives along, of a class its searches do not take.
-    const std::int16_t streets = WithoutClasses(kEveryStreetClass, taken | kHighwayClass);
-    DistrictOrigin street;
     if (heading == -1.0 || !FindStreetPlace(road, *start, heading, maxAngle, streets, &street)) {
         // A road lies by the car but none allows its heading: it turned where it stood on a one-way street,
         // or drives against one. It starts there without the heading, as the road's own way allows.

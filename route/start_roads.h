@@ -38,18 +38,34 @@ inline bool FindStartCandidate(CRoadNetwork& road, const RouteEndpoint& start, s
                                   &on->exitNode, &on->entryOffset) == 1;
 }
 
-// The place of a vehicle at a point on the nearest street of the classes within kOnStreetRadius, travelled
-// along the heading (within the angle), or either way without one (-1.0), standing there when it lies
-// within kStandingRadius of it without heading. False when there is none.
+// The place of a vehicle at a point on the nearest street of the classes within a radius (kOnStreetRadius
+// unless given), travelled along the heading (within the angle), or either way without one (-1.0), standing
+// there when it lies within kStandingRadius of it without heading. False when there is none.
 inline bool FindStreetPlace(CRoadNetwork& road, const MapPoint& at, double heading, double maxAngle,
-                            std::int16_t classMask, DistrictOrigin* place) {
+                            std::int16_t classMask, DistrictOrigin* place,
+                            std::int32_t radius = kOnStreetRadius) {
     MatchCandidate& on = place->on;
     place->eitherWay = heading == -1.0;
-    const bool found =
-        road.FindNearestLinkEx(at.x, at.y, heading, 1.0, kOnStreetRadius, maxAngle, classMask, &on.meshCode,
-                               &on.linkIndex, &on.point, &on.direction, &on.distance, &on.segmentBearing,
-                               &on.segmentIndex, &on.offset, &on.roadClass, &on.entryNode, &on.exitNode,
-                               &on.entryOffset) == 1;
+    const bool found = road.FindNearestLinkEx(
+                           at.x, at.y, heading, 1.0, radius, maxAngle, classMask, &on.meshCode, &on.linkIndex,
+                           &on.point, &on.direction, &on.distance, &on.segmentBearing, &on.segmentIndex,
+                           &on.offset, &on.roadClass, &on.entryNode, &on.exitNode, &on.entryOffset) == 1;
     place->standing = found && place->eitherWay && on.distance <= kStandingRadius;
     return found;
+}
+
+// The place of a vehicle that lies on a street of the classes: within kAtFootRadius of it, and nearer to it
+// than `nearer` map units (the road it was matched to). It drives along its heading where the street allows
+// that, else either way the street may be driven. False when it lies on none.
+inline bool FindStreetLiedOn(CRoadNetwork& road, const MapPoint& at, double heading, double maxAngle,
+                             std::int16_t classMask, double nearer, DistrictOrigin* place) {
+    if (!FindStreetPlace(road, at, -1.0, 360.0, classMask, place, kAtFootRadius) ||
+        place->on.distance >= nearer) {
+        return false;
+    }
+    DistrictOrigin along;
+    if (heading != -1.0 && FindStreetPlace(road, at, heading, maxAngle, classMask, &along, kAtFootRadius)) {
+        *place = along;
+    }
+    return true;
 }

@@ -1,16 +1,19 @@
 // Where a vehicle starts whose searches cannot start from the roads round it: a car on a narrow street that
 // they do not take, or on roads from which a search reached only the links round it (a one-way street into
 // narrow streets, a one-way ring left only by a narrow street, a one-way street that ends). One walk over
-// everything the car may drive there (CRoadNetwork::WalkDistrict) finds the ways out, nearest first; the
-// route begins at the first from which a search reaches the goal, and the car is led there along the walk's
-// way. Every way out within the walk's reach is tried: each that gives no route is passed by, and what its
-// search reached is no way out either. Once one has given no route, the walks look where each road that
-// leads out goes before they take its node for a way out: roads that lead only into a small pocket of roads
-// (that end, or lead only into each other and the streets) are no way out, so that any number of them costs
-// no search. Where the car's own streets lead to no way out that gives a route, it starts from the nearest
-// road, and that road's ways out are tried alike. What the walk saw stays with the route: on it, a search
-// from anywhere in the direction driven would lead out by the same way out, and so give the route the car
-// already has.
+// everything the car may drive there under the route condition searched (CRoadNetwork::WalkDistrict) finds
+// the ways out, every one the car may reach by the one-ways before any it reaches only by backing out of
+// one-way streets that end, nearest first; the route begins at the first from which a search reaches the
+// goal, and the car is led there along the walk's way. Every way out within the walk's reach is tried: each
+// that gives no route is passed by. Once one has given no route (or where the car's own search ran from a
+// road), the walks look where each road that leads out goes before they take its node for a way out: roads
+// that lead only into a pocket of roads (that end, or lead only into each other and the streets), as a
+// search may drive them by their one-ways alone, are no way out for any search, so that any number of them
+// costs no search. Nothing else one search found is taken as true for another: a search from elsewhere, or
+// under another condition, may reach a link by another way, and a regulation may then let it on. Where the
+// car's own streets lead to no way out that gives a route, it starts from the nearest road, and that road's
+// ways out are tried alike. What the walk saw stays with the route: on it, a search from anywhere in the
+// direction driven would lead out by the same way out, and so give the route the car already has.
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
@@ -27,8 +30,9 @@ namespace {
 constexpr std::int32_t kStreetLimit = 2000;
 // A search that reached more links than this was not held by the roads round the vehicle.
 constexpr std::size_t kMaxReachedLinks = 512;
-// How many ways along links the walk follows a road that leads out before it takes it to lead on.
-constexpr std::size_t kPocketLimit = 64;
+// How many ways along links the walk follows a road that leads out before it takes it to lead on: room for
+// some thousand roads either way, more than a search from among the roads round a vehicle reaches.
+constexpr std::size_t kPocketLimit = 4 * kMaxReachedLinks;
 
 std::uint64_t KeyOf(const RoadLinkKey& key) {
     return std::uint64_t{key.meshCode} << 32 | static_cast<std::uint32_t>(key.link);
@@ -130,6 +134,10 @@ DistrictRules CRouteEngine::WayOutRules(const SearchNetwork& network) {
     rules.walkClasses = WithoutClasses(kEveryStreetClass, kHighwayClass);
     rules.exitClasses = WithoutClasses(taken, kHighwayClass);
     rules.limit = kStreetLimit;
+    // The links the condition's searches may not enter are not driven on the way to them either.
+    if (LeavesOutOptionalFacility(network)) {
+        rules.leftOutFacility = ROAD_FACILITY_OPTIONAL;
+    }
     // Each walk ends at the nearest way out not tried yet: what lies nearer is all that a search from the
     // district could take before it, and the walk is made again when a search from there finds nothing.
     rules.firstWayOutOnly = true;
@@ -167,9 +175,14 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
     }
     DistrictRules rules = WayOutRules(*network);
     // A search from a street never ran; one that reached more than the links round the vehicle found roads
-    // enough, and did not reach the goal for another reason.
-    if (!network->streetPlace && !ListReachedLinks(*network, kMaxReachedLinks, &rules.reached)) {
-        return result;
+    // enough, and did not reach the goal for another reason. One that reached no more ran into the roads
+    // round the car, which its walk looks into from the first.
+    if (!network->streetPlace) {
+        std::vector<RoadLinkKey> reached;
+        if (!ListReachedLinks(*network, kMaxReachedLinks, &reached)) {
+            return result;
+        }
+        LookIntoPockets(*network, &rules);
     }
     const MapPoint vehicle = *start;
     const std::vector<MapPoint> wayBefore = network->wayToStart;
@@ -179,6 +192,7 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
         DistrictWayOut wayOut;
         std::vector<MapPoint> way;
         std::int32_t result;
+        std::int32_t areaMode; // of its last search: a search over the wider area need not be made again
     };
     std::optional<Tried> nearest;
     CRoadNetwork& road = *network->roadNetwork;
@@ -188,9 +202,13 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
         const DistrictWayOut wayOut = district.waysOut.front();
         const DistrictNode& out = district.nodes[static_cast<std::size_t>(wayOut.node)];
         std::vector<MapPoint> way = district.WayTo(wayOut);
+        if (way.size() < 2) {
+            way.clear(); // the vehicle stands on the way out: the route begins where it stands
+        }
         network->wayToStart = wayBefore;
         MoveStart(out.point, -1.0, way, network, start, heading);
-        const std::int32_t r = search();
+        network->drivenBefore = district.LinksTo(wayOut);
+        const std::int32_t r = SearchWideningTheArea(network, search);
         if (r == 0) {
             network->district = district.WaysLeadingOutBy(wayOut.node);
             return 0;
@@ -198,19 +216,15 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
         if (r == ROUTE_ERR_CANCELLED || r == ROUTE_ERR_NO_MEMORY) {
             return r;
         }
-        // No route from there: the walk passes it by, and what that search reached leads nowhere either. The
-        // walk drives freely along it when it was no more than the roads round the vehicle (a road that leads
-        // on only into streets), and as it drives the streets otherwise, so as not to roam the roads beyond.
+        // No route from there: the walk passes it by. The nearest way out usually leads on; once one has
+        // not, the walks look where each road that leads out goes, so that any number of roads that end cost
+        // no search.
         rules.failed.push_back(out.key);
-        std::vector<RoadLinkKey> reached;
-        ListReachedLinks(*network, SIZE_MAX, &reached);
-        std::vector<RoadLinkKey>& kept = reached.size() <= kMaxReachedLinks ? rules.reached : rules.searched;
-        kept.insert(kept.end(), reached.begin(), reached.end());
-        // The nearest way out usually leads on; once one has not, the walks look where each road that leads
-        // out goes, so that any number of roads that end cost no search.
         if (!nearest) {
-            LookIntoPockets(*network, &rules);
-            nearest = Tried{std::move(district), wayOut, std::move(way), r};
+            if (rules.pocketLimit == 0) {
+                LookIntoPockets(*network, &rules);
+            }
+            nearest = Tried{std::move(district), wayOut, std::move(way), r, network->areaModeUsed};
         }
     }
     // The walk's last look found no way out left.
@@ -232,7 +246,9 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
         const DistrictNode& out = nearest->district.nodes[static_cast<std::size_t>(nearest->wayOut.node)];
         network->wayToStart = wayBefore;
         MoveStart(out.point, -1.0, nearest->way, network, start, heading);
+        network->drivenBefore = nearest->district.LinksTo(nearest->wayOut);
         network->district = nearest->district.WaysLeadingOutBy(nearest->wayOut.node);
+        network->areaModeUsed = nearest->areaMode;
         return nearest->result;
     }
     return result;
@@ -248,8 +264,9 @@ std::int32_t CRouteEngine::RetryFromNearestRoad(std::int32_t result, const MapPo
     const auto ordinary = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ORDINARY));
     RoadLinkKey nearestRoad;
     std::int32_t meshCode = 0;
+    MapPoint onRoad{};
     if (network->roadNetwork->FindNearestLink(vehicle.x, vehicle.y, -1.0, 0.0, m_MatchRadius, 360.0, ordinary,
-                                              &meshCode, &nearestRoad.link, nullptr, nullptr, nullptr,
+                                              &meshCode, &nearestRoad.link, &onRoad, nullptr, nullptr,
                                               nullptr, nullptr, nullptr, nullptr) != 1) {
         return ROUTE_ERR_NO_ROAD_AT_START;
     }
@@ -257,21 +274,21 @@ std::int32_t CRouteEngine::RetryFromNearestRoad(std::int32_t result, const MapPo
     if (network->leadingNowhere.contains(KeyOf(nearestRoad))) {
         return result;
     }
-    // The nearest road but the expressway, without heading, and where no search from there reaches the goal,
-    // that road's ways out.
+    // The nearest road but the expressway, from the point on it nearest to the vehicle, without heading, and
+    // where no search from there reaches the goal, that road's ways out.
     if (*startRoadType == ROUTE_ROAD_ANY) {
         *startRoadType = ROUTE_ROAD_ORDINARY;
     }
     network->wayToStart = wayBefore;
-    MoveStart(vehicle, -1.0, {}, network, start, heading);
+    MoveStart(onRoad, -1.0, {}, network, start, heading);
     const std::int32_t r = search();
     if (network->streetPlace) {
         return ROUTE_ERR_NO_ROAD_AT_START; // put on the streets again: no road within the search's radius
     }
-    DistrictOrigin onRoad;
+    DistrictOrigin roadPlace;
     if ((r != ROUTE_ERR_STUCK_AT_START && r != ROUTE_ERR_NOT_REACHED) ||
-        !FindStartLinkOrigin(*network, &onRoad)) {
+        !FindStartLinkOrigin(*network, &roadPlace)) {
         return r;
     }
-    return RetryFromDistrict(r, onRoad, false, network, start, startRoadType, heading, search);
+    return RetryFromDistrict(r, roadPlace, false, network, start, startRoadType, heading, search);
 }

@@ -136,7 +136,7 @@ void WalkRoundsOf(CRoadNetwork& network, const MatchCandidate& place) {
     rules.walkClasses = static_cast<std::int16_t>(0x7FFE);
     rules.exitClasses = static_cast<std::int16_t>(0x007E & ~(1 << 6));
     rules.limit = 5000;
-    rules.reached = {{static_cast<std::uint32_t>(place.meshCode), place.linkIndex}};
+    rules.leftOutFacility = 10;
     rules.searchClasses = static_cast<std::int16_t>(0x007F);
     rules.pocketLimit = 64;
     rules.targets = {{static_cast<std::uint32_t>(place.meshCode), place.linkIndex + 1}};

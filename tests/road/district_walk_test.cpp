@@ -177,10 +177,10 @@ TEST(DistrictWalkTest, StandingOnANodeItMayLeaveByEveryLink) {
 }
 
 // A one-way road from N (class 6) through K to M, where only the one-way narrow street M-E leads on; the
-// road E-G leaves at E. A search from the road reached N-K and K-M: the walk drives them freely. What leaves
-// K (as the case draws K-X) is walked as every street is: a narrow street that ends at X turns the car round,
-// a road there is a way out of its own.
-TEST(DistrictWalkTest, FromARoadASearchReachedOverTheStreetsBeyond) {
+// road E-G, where the goal lies, leaves at E. The roads N-K and K-M lead only into each other: a pocket,
+// which the walk drives freely. What leaves K (as the case draws K-X) is walked as every street is: a narrow
+// street that ends at X turns the car round, a road there that leads on is a way out of its own.
+TEST(DistrictWalkTest, FromARoadThroughItsPocketOverTheStreetsBeyond) {
     static const char* const kDrawing = R"(
         N
         |
@@ -199,29 +199,29 @@ TEST(DistrictWalkTest, FromARoadASearchReachedOverTheStreetsBeyond) {
     const struct {
         const char* legend;
         CRoadSketch sketch;
-        const char* road; // the links the search reached
+        const char* targets; // the links the goal lies on
         std::vector<std::string> waysOut;
         std::size_t wayPoints; // from the car over every node passed to the first way out
     } cases[] = {
         {"a one-way street leads into K",
          CRoadSketch(kDrawing, "NKM class=6 oneway\nKX class=8 oneway=back\n" + streets),
-         "NK KM",
+         "EG",
          {"E"},
          4},
         {"a narrow street from K ends at X",
          CRoadSketch(kDrawing, "NKM class=6 oneway\nKX class=8\n" + streets),
-         "NK KM",
+         "EG",
          {"E"},
          4},
         {"a road leaves K",
          CRoadSketch(kDrawing, "NKM class=6 oneway\nKX class=4\n" + streets),
-         "NK KM",
+         "EG KX",
          {"K", "E"},
          2},
         {"across the mesh edge",
          CRoadSketch(kAcrossMeshEdge, "NM class=6 oneway\n" + streets,
                      RoadSketchGrid{533946, {9300, 500}, 100}),
-         "NM",
+         "EG",
          {"E"},
          4},
     };
@@ -233,10 +233,12 @@ TEST(DistrictWalkTest, FromARoadASearchReachedOverTheStreetsBeyond) {
         const MapPoint at = east ? MapPoint{n.x + 100, n.y} : MapPoint{n.x, n.y - 100};
         const DistrictOrigin origin = r.Place(at, east ? 90.0 : 180.0, 0x0040);
         DistrictRules rules = StreetRules();
-        const std::string road = c.road;
-        for (std::size_t from = 0; from < road.size(); from += 3) {
-            for (const RoadLinkKey& key : r.Keys(road.substr(from, 2))) {
-                rules.reached.push_back(key);
+        rules.searchClasses = 0x007F;
+        rules.pocketLimit = 64;
+        const std::string targets = c.targets;
+        for (std::size_t from = 0; from < targets.size(); from += 3) {
+            for (const RoadLinkKey& key : r.Keys(targets.substr(from, 2))) {
+                rules.targets.push_back(key);
             }
         }
         RoadDistrict district;

@@ -21,6 +21,27 @@ inline std::pair<std::int32_t, std::int32_t> Xy(MapPoint p) {
     return {p.x, p.y};
 }
 
+// The drawn names of a route's links, each with ">" when travelled as drawn and "<" against it ("AB> BT>");
+// a link cut at mesh edges is named once.
+inline std::string LinksOf(const CRoadSketch& sketch, const RouteRecord& route) {
+    std::string text;
+    std::string last;
+    for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
+        const RouteNode& node = route.nodes[k];
+        const std::string name = sketch.LinkName(node.meshCode, node.linkIndex);
+        if (name.empty()) {
+            continue; // the join of two meshes
+        }
+        const RoadLinkRef drawn = sketch.Link(name);
+        const std::string travelled = name + (node.direction == drawn.direction ? ">" : "<");
+        if (travelled != last) {
+            text += (text.empty() ? "" : " ") + travelled;
+        }
+        last = travelled;
+    }
+    return text;
+}
+
 // A search request on a drawn network, as the worker runs it; the route selected after it.
 struct DrawnRoutes {
     explicit DrawnRoutes(const CRoadSketch& drawn) : sketch(drawn) {
@@ -29,34 +50,20 @@ struct DrawnRoutes {
     }
     std::int32_t Search(MapPoint start, double heading, MapPoint goal,
                         std::int32_t goalRoadType = ROUTE_ROAD_ANY, std::int32_t moveType = ROUTE_MOVE_CAR) {
+        return Search(start, heading, goal, {kTimeCosts}, goalRoadType, moveType);
+    }
+    std::int32_t Search(MapPoint start, double heading, MapPoint goal,
+                        const std::vector<SearchCondition>& conditions,
+                        std::int32_t goalRoadType = ROUTE_ROAD_ANY, std::int32_t moveType = ROUTE_MOVE_CAR) {
         return engine.SearchRoutes(road.get(), &start, ROUTE_ROAD_ANY, &goal, goalRoadType, nullptr, nullptr,
-                                   0, heading, moveType, {kTimeCosts}, 0);
+                                   0, heading, moveType, conditions, 0);
     }
     std::int32_t Reroute(MapPoint position, double heading) {
         return engine.Reroute(road.get(), &position, ROUTE_ROAD_ANY, nullptr, nullptr, 0, heading, 0);
     }
     const RouteRecord& Route() const { return *engine.m_SelectedRoute; }
-    // The drawn names of the route's links, each with ">" when travelled as drawn and "<" against it
-    // ("AB> BT>"); a link cut at mesh edges is named once.
-    std::string Links() const {
-        std::string text;
-        std::string last;
-        const RouteRecord& route = Route();
-        for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
-            const RouteNode& node = route.nodes[k];
-            const std::string name = sketch.LinkName(node.meshCode, node.linkIndex);
-            if (name.empty()) {
-                continue; // the join of two meshes
-            }
-            const RoadLinkRef drawn = sketch.Link(name);
-            const std::string travelled = name + (node.direction == drawn.direction ? ">" : "<");
-            if (travelled != last) {
-                text += (text.empty() ? "" : " ") + travelled;
-            }
-            last = travelled;
-        }
-        return text;
-    }
+    // The drawn names of the selected route's links (LinksOf).
+    std::string Links() const { return LinksOf(sketch, Route()); }
     // The name of the link a route end was matched to.
     std::string EndLink(const RouteEndpoint& end) const {
         return sketch.LinkName(end.meshCode, end.linkIndex);

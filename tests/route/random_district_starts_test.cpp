@@ -58,7 +58,8 @@ std::vector<Start> ChooseStarts(const CDistrictOracle& oracle, const std::vector
 std::string CheckApproach(const RouteRecord& route, MapPoint car, bool reaches) {
     const std::vector<MapPoint>& approach = route.approach;
     if (approach.empty()) {
-        return route.start.requestedPoint.x == car.x && route.start.requestedPoint.y == car.y
+        // A car on streets that lead to no road it may drive to starts on the nearest road.
+        return !reaches || (route.start.requestedPoint.x == car.x && route.start.requestedPoint.y == car.y)
                    ? ""
                    : "the route begins away from the car, which is not led there";
     }

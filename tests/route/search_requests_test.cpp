@@ -306,9 +306,12 @@ TEST_F(SearchRequestsTest, AStuckStartIsSearchedAgainWithoutHeading) {
         return std::nullopt;
     };
     EXPECT_EQ(Search({m_time, m_length}, 270.0), 0);
-    ASSERT_EQ(m_engine.calls.size(), 3U); // the later condition keeps the heading dropped
+    // Each condition starts with the heading, as it would alone, and drops it when stuck.
+    ASSERT_EQ(m_engine.calls.size(), 4U);
+    EXPECT_EQ(m_engine.calls[0].heading, 270.0);
     EXPECT_EQ(m_engine.calls[1].heading, -1.0);
-    EXPECT_EQ(m_engine.calls[2].heading, -1.0);
+    EXPECT_EQ(m_engine.calls[2].heading, 270.0);
+    EXPECT_EQ(m_engine.calls[3].heading, -1.0);
     EXPECT_EQ(m_engine.GetRouteCount(), 2);
     EXPECT_EQ(m_engine.m_Routes[0].start.heading, -1.0);
 }

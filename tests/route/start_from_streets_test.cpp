@@ -1,10 +1,12 @@
 // Where a route begins for a car on narrow streets that car searches do not take: a car standing on a node
 // leaves it only the ways its streets allow, whatever the road data lists first; a car near a node but not
-// on it drives its own street; a car whose own street leads out nowhere starts from the nearest road, with
-// the ways out of that road's district.
+// on it drives its own street, whatever road lies a few units off; a car whose own street leads out nowhere
+// starts from the nearest road, with the ways out of that road's district.
 #include "tests/route/drawn_routes.h"
 #include "tests/route/ways_out_sketches.h"
 
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -161,10 +163,10 @@ RoadDataFiles GridBesideAStreet() {
     return WriteRoadData({mesh}, {});
 }
 
-// A way out from which a search covered more roads than those round a car, without reaching the goal: the
-// other ways out onto those roads cost no search. The car searches once, then from W1, whose search covers
-// the grid, and from W3, passing W2 by.
-TEST(StartFromStreetsTest, AWayOutOntoRoadsThatAFailedSearchCoveredCostsNoSearch) {
+// A way out onto more roads than those round a car that lead nowhere but into each other: the other ways out
+// onto those roads cost no search. The car searches once, then from W1 (over its area and the wider one),
+// whose roads lead nowhere, and from W3, passing W2 by.
+TEST(StartFromStreetsTest, AWayOutOntoRoadsThatLeadNowhereButIntoEachOtherCostsNoSearch) {
     const CTempDevice device;
     GridBesideAStreet().Write(device);
     CNaviCommon common;
@@ -178,7 +180,91 @@ TEST(StartFromStreetsTest, AWayOutOntoRoadsThatAFailedSearchCoveredCostsNoSearch
               0);
     EXPECT_EQ(Xy(engine.m_SelectedRoute->points.front().point),
               Xy(MapPoint{corner.x + 2200, corner.y + 900}));
-    EXPECT_EQ(engine.searches, 3);
+    EXPECT_EQ(engine.searches, 4);
+}
+
+} // namespace
+
+namespace {
+
+// A car on a narrow street beside a crossing is on its street, not on a road a few units off: it is led along
+// its street by the one-ways and the route begins where the street meets a road that leads on (unit 30).
+// - Case 1: the one-way road M->R into R, which ends, the one-way road M->T on to X, and the narrow street
+//   M-J (one-way J->M, or either way) to J, which ends; the goal beside T-X. The route begins at M along
+//   M-T, whichever way the car faces (against the one-way it goes the street's way; on the two-way street
+//   it turns round where it is sooner than at J).
+// - Case 2: the narrow street O-N, the one-way road O->R into the narrow street R-S, which ends, and the
+//   road N-K with the goal. The route begins at N; a car 3 units from O stands in that crossing.
+// - Case 3: the narrow street F-X, the one-way road F->G, which ends, and the road X-Y with the goal.
+TEST(StartFromStreetsTest, ACarBesideACrossingIsOnItsStreet) {
+    const char* oneDrawing = R"(
+        R   M   T   X
+
+        J
+    )";
+    const char* twoDrawing = R"(
+        O   R   S
+
+        N   K
+    )";
+    const char* threeDrawing = R"(
+        F   G
+
+        X   Y
+    )";
+    const std::string oneRoads = "RM class=4 oneway=back\nMT class=4 oneway\nTX class=4\n";
+    const struct {
+        const char* legend;
+        const char* drawing;
+        std::string table;
+        const char* street; // from its end at the crossing
+        double along;       // from there
+        double heading;
+        const char* goalRoad;
+        const char* links;
+        const char* way;
+    } cases[] = {
+        {"1: J->M, 30 %", oneDrawing, oneRoads + "MJ class=8 oneway=back\n", "MJ", 0.3, -1.0, "TX", "MT> TX>",
+         "M"},
+        {"1: J->M, 50 %", oneDrawing, oneRoads + "MJ class=8 oneway=back\n", "MJ", 0.5, -1.0, "TX", "MT> TX>",
+         "M"},
+        {"1: J->M, 30 %, facing J", oneDrawing, oneRoads + "MJ class=8 oneway=back\n", "MJ", 0.3, 180.0, "TX",
+         "MT> TX>", "M"},
+        {"1: J->M, 50 %, facing M", oneDrawing, oneRoads + "MJ class=8 oneway=back\n", "MJ", 0.5, 0.0, "TX",
+         "MT> TX>", "M"},
+        {"1: M-J, 30 %", oneDrawing, oneRoads + "MJ class=8\n", "MJ", 0.3, -1.0, "TX", "MT> TX>", "M"},
+        {"1: M-J, 50 %", oneDrawing, oneRoads + "MJ class=8\n", "MJ", 0.5, -1.0, "TX", "MT> TX>", "M"},
+        {"1: M-J, 30 %, facing J", oneDrawing, oneRoads + "MJ class=8\n", "MJ", 0.3, 180.0, "TX", "MT> TX>",
+         "M"},
+        {"1: M-J, 50 %, facing M", oneDrawing, oneRoads + "MJ class=8\n", "MJ", 0.5, 0.0, "TX", "MT> TX>",
+         "M"},
+        {"2: 5 %", twoDrawing, "ON class=8\nOR class=6 oneway\nRS class=9\nNK class=4\n", "ON", 0.05, -1.0,
+         "NK", "NK>", "ON"},
+        {"2: 30 %", twoDrawing, "ON class=8\nOR class=6 oneway\nRS class=9\nNK class=4\n", "ON", 0.3, -1.0,
+         "NK", "NK>", "N"},
+        {"2: 50 %", twoDrawing, "ON class=8\nOR class=6 oneway\nRS class=9\nNK class=4\n", "ON", 0.5, -1.0,
+         "NK", "NK>", "N"},
+        {"3: 5 %", threeDrawing, "FX class=8\nFG class=4 oneway\nXY class=4\n", "FX", 0.05, -1.0, "XY", "XY>",
+         "FX"},
+        {"3: 30 %", threeDrawing, "FX class=8\nFG class=4 oneway\nXY class=4\n", "FX", 0.3, -1.0, "XY", "XY>",
+         "X"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        DrawnRoutes r(CRoadSketch(c.drawing, c.table, RoadSketchGrid{533946, {500, 500}, 30}));
+        const MapPoint from = r.sketch.Point(std::string(1, c.street[0]));
+        const MapPoint to = r.sketch.Point(std::string(1, c.street[1]));
+        const MapPoint car{from.x + static_cast<std::int32_t>(std::lround((to.x - from.x) * c.along)),
+                           from.y + static_cast<std::int32_t>(std::lround((to.y - from.y) * c.along))};
+        const MapPoint a = r.sketch.Point(std::string(1, c.goalRoad[0]));
+        const MapPoint b = r.sketch.Point(std::string(1, c.goalRoad[1]));
+        const MapPoint goal{(a.x + b.x) / 2, (a.y + b.y) / 2 + 10};
+        ASSERT_EQ(r.Search(car, c.heading, goal), 0);
+        EXPECT_EQ(r.Links(), c.links);
+        EXPECT_EQ(Xy(r.Route().points.front().point),
+                  Xy(r.sketch.Point(std::string(1, c.way[std::strlen(c.way) - 1]))));
+        EXPECT_EQ(Letters(r.sketch, r.Route().approach), c.way);
+    }
 }
 
 } // namespace
