@@ -180,6 +180,10 @@ bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::i
     // drove there.
     const std::int32_t startReal = GetNetworkLink(network->start.meshCode, network->start.linkIndex, network);
     const bool drivenBefore = !network->drivenBefore.empty() && IsStartOnNode(*network);
+    const auto isBorderLink = [&](std::int32_t link) {
+        std::int32_t border = 0;
+        return FindLinkMesh(link, network, nullptr, nullptr, &border) != 0 && border == 1;
+    };
     std::int32_t driven = currentLink;
     for (int k = 1; k < record.refCount; ++k) {
         if (driven == network->start.rootLink && drivenBefore) {
@@ -192,6 +196,12 @@ bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::i
                 }
             }
             return true;
+        }
+        // A border link only joins a node's copies on either side of a mesh edge: the link driven before it
+        // is the one before the edge.
+        for (std::size_t hops = 0; driven >= 0 && hops < network->predecessors.size() && isBorderLink(driven);
+             ++hops) {
+            driven = LabelAt(network->predecessors, driven);
         }
         if (driven < 0) {
             return true; // the path behind is shorter than the record

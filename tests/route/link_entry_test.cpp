@@ -5,6 +5,7 @@
 #include "route/japan_time.h"
 #include "route/spare_links.h"
 #include "tests/fixtures/temp_device.h"
+#include "tests/route/drawn_routes.h"
 #include "tests/route/one_mesh_network.h"
 #include "tests/route/route_test_support.h"
 #include "tools/writers/road_sketch.h"
@@ -195,6 +196,27 @@ TEST_F(LinkEntryTest, FacilityKindTenNeedsTheConditionsOption) {
     m_network.conditions[0].option = 0;
     m_network.moveType = ROUTE_MOVE_WALK;
     EXPECT_EQ(Check(Link("BC"), 0, Link("AB")), LINK_ENTRY_OPEN);
+}
+
+// A ban whose path crosses a mesh edge: no entry into K-P after J-K, the link J-K cut at the edge into a
+// piece in each mesh, with the border link between them in the search's chain of links driven. A route from
+// A to the goal beside K-P goes round by Q and R and enters K-P from P (unit 30).
+TEST(LinkEntryAcrossMeshesTest, ABanWhosePathCrossesAMeshEdgeHolds) {
+    drawn::DrawnRoutes r(
+        CRoadSketch(R"(
+        A---J-----K---P
+            |         |
+            |         |
+            Q---------R
+    )",
+                    "AJ class=6\nJK class=6\nKP class=6\nJQ class=6\nQR class=6\nRP class=6\n"
+                    "ban J K P\n",
+                    RoadSketchGrid{533946, {9800, 500}, 30}));
+    ASSERT_EQ(r.sketch.Pieces("JK").size(), 2U);
+    const MapPoint k = r.sketch.Point("K");
+    const MapPoint p = r.sketch.Point("P");
+    ASSERT_EQ(r.Search(r.sketch.Point("A"), drawn::kEast, MapPoint{(k.x + p.x) / 2, k.y + 10}), 0);
+    EXPECT_EQ(r.Links(), "AJ> JQ> QR> RP> KP<");
 }
 
 // From a main line of an expressway onto a main line a turn of more than 135 degrees either way turns the
