@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +183,22 @@ private:
     RoadMeshModel m_mesh;
 };
 
+// A town written as the road layer, with a route engine, and a car on its street 100 units east of S0.
+struct COpenedTown {
+    explicit COpenedTown(const CTownBesideAStreet& town) {
+        town.Write(device);
+        road = std::make_unique<CRoadNetwork>(&common, CString(kRoadDataPath), CString(kRoadNamePath));
+        const MapPoint s0 = town.Point(town.s0);
+        car = MapPoint{s0.x + 100, s0.y};
+    }
+
+    const CTempDevice device;
+    CNaviCommon common;
+    std::unique_ptr<CRoadNetwork> road;
+    CCountingRouteEngine engine{&common};
+    MapPoint car{};
+};
+
 // The regulated corner of a town: Y, X beside it on the north row, the road Y-A out of the town and the road
 // A-G north from A with the goal beside it; no entry into A-G after X-Y, Y-A. A search that reaches Y from X
 // first goes no further; one that reaches it from below leads on.
@@ -221,13 +238,10 @@ TEST(StartConditionsTest, EachConditionFindsInTheRequestTheRouteItFindsAlone) {
     const std::int32_t end = town.Node(1200, 1300);
     town.Link(town.w1, end);
     town.Link(town.w2, town.Corner(kSide - 1, 0), 4, ROAD_ONE_WAY_FORWARD);
-    const CTempDevice device;
-    town.Write(device);
-    CNaviCommon common;
-    CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
-    CCountingRouteEngine engine(&common);
-    const MapPoint s0 = town.Point(town.s0);
-    const MapPoint car{s0.x + 100, s0.y};
+    COpenedTown opened(town);
+    CCountingRouteEngine& engine = opened.engine;
+    CRoadNetwork& road = *opened.road;
+    const MapPoint car = opened.car;
     const std::vector<SearchCondition> conditions{kHighwayFirst, kOrdinaryFirst, kShortest};
     const std::vector<Found> found =
         EachInTheRequestAsAlone(engine, &road, car, kEast, corner.goal, conditions);
@@ -261,17 +275,13 @@ TEST(StartConditionsTest, AWayOutWhoseRoadsAFailedSearchReachedStillGivesTheRout
         if (side == 5) {
             town.SetLength(intoTown, 5000);
         }
-        const CTempDevice device;
-        town.Write(device);
-        CNaviCommon common;
-        CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
-        CCountingRouteEngine engine(&common);
-        const MapPoint s0 = town.Point(town.s0);
-        const MapPoint car{s0.x + 100, s0.y};
-        ASSERT_EQ(engine.SearchRoutes(&road, &car, ROUTE_ROAD_ANY, &corner.goal, ROUTE_ROAD_ANY, nullptr,
-                                      nullptr, 0, kEast, ROUTE_MOVE_CAR, {kTimeCosts}, 0),
+        COpenedTown opened(town);
+        const MapPoint car = opened.car;
+        ASSERT_EQ(opened.engine.SearchRoutes(opened.road.get(), &car, ROUTE_ROAD_ANY, &corner.goal,
+                                             ROUTE_ROAD_ANY, nullptr, nullptr, 0, kEast, ROUTE_MOVE_CAR,
+                                             {kTimeCosts}, 0),
                   0);
-        const RouteRecord& route = *engine.m_SelectedRoute;
+        const RouteRecord& route = *opened.engine.m_SelectedRoute;
         EXPECT_EQ(Xy(route.points.front().point), Xy(town.Point(town.w2)));
         EXPECT_FALSE(town.RunsAlong(route, {corner.x, corner.y, corner.a, corner.g}));
         const std::vector<std::pair<std::int32_t, std::int32_t>> way{Xy(car), Xy(town.Point(town.w1)),
