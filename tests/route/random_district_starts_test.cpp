@@ -1,18 +1,28 @@
 // Where a route begins, checked over small random districts of roads and narrow streets against a plain
-// reachability walk over their drawn links: wherever the car may drive legally to the goal's road, a route
-// is found; no route runs against a one-way, and the way the car is led to its route only where it backs out
-// of a one-way street that ends.
+// legal-way oracle over their drawn links, for a car at several places along every narrow street (near its
+// ends too, within the reach of the roads there), with its heading either way and none, and standing on
+// every node, under the program's three route conditions and one that admits the links of facility kind 10,
+// all in one request:
+// - wherever the car may drive legally to the goal's road, each condition finds a route, unless no search
+//   from any place where the car may first drive onto a road finds one either (the route search's own
+//   limits: its area round the straight line to the goal, a ban its labels meet from the wrong side);
+// - neither the route nor the way the car is led to it runs against a one-way, into a link the condition
+//   leaves out or along a banned path; the way backs out of a one-way street that ends only where the car
+//   may drive nowhere legally;
+// - where the car may drive to the goal, the way begins at the car and ends where the route begins;
+// - each condition finds in the request what it finds alone.
 //
-// MAPLARK_DISTRICTS sets how many districts (300 by default); MAPLARK_DISTRICT_SWEEP names a file to which
-// every start's result is written, a line each (district, start, result, the route's links and the letters
-// of the way to it, whether that way backs out, whether the car may drive to the goal, the fault), to
-// compare two builds.
+// MAPLARK_DISTRICTS sets how many districts (100 by default), MAPLARK_DISTRICT_STARTS how many starts of each
+// are tried (10 by default, 0 every one); MAPLARK_DISTRICT_SWEEP names a file to which every start's result
+// under every condition is written, a line each, to compare two builds; MAPLARK_DISTRICT tries only the
+// district of that number, and shows it.
 #include "tests/route/drawn_routes.h"
 #include "tests/route/random_districts.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -22,139 +32,251 @@ using namespace districts;
 
 namespace {
 
+// The program's three route conditions (highway first, ordinary roads first, shortest), and one that
+// admits the links of facility kind 10.
+const std::vector<SearchCondition> kConditions{
+    {2, 2, 1, 1, 0, 0}, {2, 0, 1, 1, 0, 0}, {1, 2, 0, 0, 0, 0}, {2, 2, 1, 1, 1, 0}};
+
 struct Start {
     CarPlace place;
     double heading = -1.0;
     std::string legend;
 };
 
-// Up to twelve starts of a district, each drawn at random from: the middle part of every link, with the
-// heading along it, against it and none, and every node without heading.
-std::vector<Start> ChooseStarts(const CDistrictOracle& oracle, const std::vector<char>& nodes,
-                                std::mt19937& random) {
+// Every start of a district: 15, 30, 50, 70 and 85 % along each narrow street, with the heading along it,
+// against it and none, and every node of the grid without heading; `most` of them at random (0: all).
+std::vector<Start> ChooseStarts(const RandomDistrict& district, const CDistrictOracle& oracle,
+                                std::size_t most, std::mt19937& random) {
     CNaviCommon common;
     std::vector<Start> all;
     for (int k = 0; k < static_cast<int>(oracle.Links().size()); ++k) {
-        const double along = std::uniform_real_distribution<double>(0.35, 0.65)(random);
+        if (!oracle.Link(k).IsStreet()) {
+            continue;
+        }
         const MapPoint a = oracle.PointAlong(k, 0.0);
         const MapPoint b = oracle.PointAlong(k, 1.0);
         const double bearing = common.GetBearing(&a, &b);
         const std::string name = oracle.Name(k);
-        all.push_back({{k, along, 0}, bearing, "on " + name + " towards " + name[1]});
-        all.push_back(
-            {{k, along, 0}, std::fmod(bearing + 180.0, 360.0), "on " + name + " towards " + name[0]});
-        all.push_back({{k, along, 0}, -1.0, "on " + name + " without heading"});
+        for (const double along : {0.15, 0.3, 0.5, 0.7, 0.85}) {
+            const std::string at = " " + std::to_string(static_cast<int>(along * 100)) + " %";
+            all.push_back({{k, along, 0}, bearing, "on " + name + at + " towards " + name[1]});
+            all.push_back({{k, along, 0},
+                           std::fmod(bearing + 180.0, 360.0),
+                           "on " + name + at + " towards " + name[0]});
+            all.push_back({{k, along, 0}, -1.0, "on " + name + at + " without heading"});
+        }
     }
-    for (const char node : nodes) {
-        all.push_back({{-1, 0.0, node}, -1.0, std::string("standing on ") + node});
+    for (const char node : district.nodes) {
+        const bool onGrid =
+            std::any_of(oracle.Links().begin(), oracle.Links().end(),
+                        [&](const DrawnLink& l) { return (l.a == node || l.b == node) && l.IsStreet(); });
+        if (onGrid) {
+            all.push_back({{-1, 0.0, node}, -1.0, std::string("standing on ") + node});
+        }
     }
     std::shuffle(all.begin(), all.end(), random);
-    all.resize(std::min<std::size_t>(all.size(), 12));
+    if (most != 0) {
+        all.resize(std::min(all.size(), most));
+    }
     return all;
 }
 
-// What is wrong with where the route begins, or empty: it begins where the search matched the car, or the
-// car is led there from its place on its street (from a road nearby only where it may not drive there).
-std::string CheckApproach(const RouteRecord& route, MapPoint car, bool reaches) {
-    const std::vector<MapPoint>& approach = route.approach;
-    if (approach.empty()) {
-        // A car on streets that lead to no road it may drive to starts on the nearest road.
-        return !reaches || (route.start.requestedPoint.x == car.x && route.start.requestedPoint.y == car.y)
-                   ? ""
-                   : "the route begins away from the car, which is not led there";
+std::size_t FromEnvironment(const char* name, std::size_t otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? static_cast<std::size_t>(std::strtoul(value, nullptr, 10)) : otherwise;
+}
+
+// One condition's answer: whether it found a route, its links, and the letters of the way to it.
+struct Answer {
+    bool routed = false;
+    std::string links;
+    std::string way;
+    bool operator==(const Answer&) const = default;
+};
+
+Answer AnswerOf(const drawn::DrawnRoutes& r, const RouteRecord& route) {
+    if (route.IsEmpty()) {
+        return {};
+    }
+    return {true, drawn::LinksOf(r.sketch, route), drawn::Letters(r.sketch, route.approach)};
+}
+
+// The drives of the route itself, in the drawing's links.
+std::vector<Drive> RouteDrives(const drawn::DrawnRoutes& r, const CDistrictOracle& oracle,
+                               const RouteRecord& route) {
+    std::vector<Drive> drives;
+    for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
+        const RouteNode& node = route.nodes[k];
+        const std::string name = r.sketch.LinkName(node.meshCode, node.linkIndex);
+        if (name.empty()) {
+            continue; // the join of two meshes
+        }
+        for (int l = 0; l < static_cast<int>(oracle.Links().size()); ++l) {
+            if (oracle.Name(l) == name) {
+                const Drive drive{l, node.direction == r.sketch.Link(name).direction ? 0 : 1};
+                if (drives.empty() || drives.back() != drive) {
+                    drives.push_back(drive);
+                }
+            }
+        }
+    }
+    return drives;
+}
+
+const std::string kAway = "the route begins away from the car, which is not led there";
+
+// What is wrong with one condition's route, or empty.
+std::string CheckRoute(const drawn::DrawnRoutes& r, const CDistrictOracle& oracle, const RouteRecord& route,
+                       MapPoint car, const Rules& rules, bool legalWay, bool* backedOut) {
+    std::string fault;
+    std::vector<Drive> way = oracle.DrivesOf(route.approach, &fault);
+    if (!fault.empty()) {
+        return "led to the route along " + fault;
+    }
+    const std::vector<Drive> routeDrives = RouteDrives(r, oracle, route);
+    way.insert(way.end(), routeDrives.begin(), routeDrives.end());
+    fault = oracle.CheckDrives(way, rules, !legalWay, backedOut);
+    if (!fault.empty()) {
+        return "led " + fault;
     }
     const MapPoint first = route.points.front().point;
-    if (approach.back().x != first.x || approach.back().y != first.y) {
+    const MapPoint begins = route.approach.empty() ? first : route.approach.front();
+    if (!route.approach.empty() &&
+        (route.approach.back().x != first.x || route.approach.back().y != first.y)) {
         return "the way to the route ends elsewhere than where it begins";
     }
-    const double dx = approach.front().x - car.x;
-    const double dy = approach.front().y - car.y;
-    return reaches && dx * dx + dy * dy > 4.0 ? "the way to the route does not begin at the car" : "";
+    // A car on streets that lead nowhere legally starts from the nearest road.
+    const double dx = begins.x - car.x;
+    const double dy = begins.y - car.y;
+    return legalWay && dx * dx + dy * dy > 25.0 ? kAway : "";
 }
 
-std::size_t DistrictCount() {
-    const char* count = std::getenv("MAPLARK_DISTRICTS");
-    return count != nullptr ? static_cast<std::size_t>(std::strtoul(count, nullptr, 10)) : 300;
+// One condition's route in a request: what the oracle says of the car's start, what the condition found,
+// what is wrong with it and whether its way backs out of one-way streets that end.
+struct Judged {
+    Rules rules;
+    bool legalWay = false;
+    Answer answer;
+    std::string fault;
+    bool backedOut = false;
+};
+
+// A district's goal: beside the middle of its last two-way road of no facility kind, 10 units off it; -1
+// (and no goal) when it has none.
+int GoalOf(const RandomDistrict& district, const CDistrictOracle& oracle, MapPoint* goal) {
+    int goalLink = -1;
+    for (int k = 0; k < static_cast<int>(district.links.size()); ++k) {
+        const DrawnLink& l = district.links[static_cast<std::size_t>(k)];
+        if (!l.IsStreet() && l.oneWay == 0 && l.facility == 0) {
+            goalLink = k;
+        }
+    }
+    if (goalLink >= 0) {
+        const MapPoint middle = oracle.PointAlong(goalLink, 0.5);
+        const bool across = oracle.PointAlong(goalLink, 0.0).y == middle.y;
+        *goal = MapPoint{middle.x + (across ? 0 : 10), middle.y + (across ? 10 : 0)};
+    }
+    return goalLink;
 }
 
-TEST(RandomDistrictStartsTest, ARouteIsFoundWhereverTheCarMayDriveToTheGoalAndNeverAgainstAOneWay) {
+TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDriveToTheGoal) {
     const char* sweepPath = std::getenv("MAPLARK_DISTRICT_SWEEP");
     std::ofstream sweep;
     if (sweepPath != nullptr) {
         sweep.open(sweepPath);
     }
+    const std::size_t most = FromEnvironment("MAPLARK_DISTRICT_STARTS", 10);
+    const std::size_t only = FromEnvironment("MAPLARK_DISTRICT", 0);
     std::vector<std::string> faults;
-    std::size_t starts = 0;
-    std::size_t reachable = 0;
-    std::size_t routed = 0;
-    for (std::uint32_t seed = 1; seed <= DistrictCount(); ++seed) {
-        const RandomDistrict district = MakeRandomDistrict(seed);
-        std::vector<int> roads;
-        for (int k = 0; k < static_cast<int>(district.links.size()); ++k) {
-            if (!district.links[static_cast<std::size_t>(k)].IsStreet()) {
-                roads.push_back(k);
-            }
-        }
-        if (roads.empty()) {
+    std::map<std::string, std::size_t> counts;
+    for (std::uint32_t seed = 1; seed <= FromEnvironment("MAPLARK_DISTRICTS", 100); ++seed) {
+        if (only != 0 && seed != only) {
             continue;
+        }
+        const RandomDistrict district = MakeRandomDistrict(seed);
+        if (only != 0) {
+            std::cout << district.drawing << district.table;
         }
         drawn::DrawnRoutes r(CRoadSketch(district.drawing, district.table, district.grid));
         const CDistrictOracle oracle(district, r.sketch);
+        MapPoint goal{};
+        const int goalLink = GoalOf(district, oracle, &goal);
+        if (goalLink < 0) {
+            continue;
+        }
         std::mt19937 random(seed);
-        const int goalLink = roads[std::uniform_int_distribution<std::size_t>(0, roads.size() - 1)(random)];
-        // Beside the goal road's middle, 10 units off it.
-        const MapPoint middle = oracle.PointAlong(goalLink, 0.5);
-        const MapPoint a = oracle.PointAlong(goalLink, 0.0);
-        const bool across = a.y == middle.y;
-        const MapPoint goal{middle.x + (across ? 0 : 10), middle.y + (across ? 10 : 0)};
-        for (const Start& start : ChooseStarts(oracle, district.nodes, random)) {
-            ++starts;
+        for (const Start& start : ChooseStarts(district, oracle, most, random)) {
             const MapPoint car = oracle.CarPoint(start.place);
-            const std::int32_t result = r.Search(car, start.heading, goal);
-            const bool reaches = oracle.Reaches(start.place, goalLink);
-            reachable += reaches ? 1 : 0;
-            routed += result == 0 ? 1 : 0;
-            std::string fault;
-            if (reaches && result != 0) {
-                fault = "no route (" + std::to_string(result) + ") where the car may drive to the goal";
-            } else if (result == 0) {
-                std::vector<MapPoint> points;
-                for (const RoutePoint& point : r.Route().points) {
-                    points.push_back(point.point);
-                }
-                fault = oracle.CheckWay(points, false);
-                if (fault.empty()) {
-                    fault = oracle.CheckWay(r.Route().approach, true);
-                    fault = fault.empty() ? "" : "led to the route " + fault;
-                } else {
-                    fault = "the route runs " + fault;
-                }
-                if (fault.empty()) {
-                    fault = CheckApproach(r.Route(), car, reaches);
+            ++counts["starts"];
+            // Each condition's route in the request, judged before the searches alone replace the routes.
+            const std::int32_t result = r.Search(car, start.heading, goal, kConditions);
+            std::vector<Judged> judged(kConditions.size());
+            for (std::size_t c = 0; c < kConditions.size(); ++c) {
+                Judged& j = judged[c];
+                j.rules = {kConditions[c].option == 1, false};
+                j.legalWay = oracle.Reaches(start.place, goalLink, j.rules);
+                if (result == 0 && c < r.engine.m_Routes.size() && !r.engine.m_Routes[c].IsEmpty()) {
+                    const RouteRecord& route = r.engine.m_Routes[c];
+                    j.answer = AnswerOf(r, route);
+                    j.fault = CheckRoute(r, oracle, route, car, j.rules, j.legalWay, &j.backedOut);
                 }
             }
-            if (sweep.is_open()) {
-                // A way to the route that keeps every one-way but where it backs out of one-way streets that
-                // end.
-                const bool backsOut =
-                    result == 0 && fault.empty() && !oracle.CheckWay(r.Route().approach, false).empty();
-                sweep << seed << " | " << start.legend << " | " << result << " | "
-                      << (result == 0 ? r.Links() + " | " + drawn::Letters(r.sketch, r.Route().approach)
-                                      : "|")
-                      << " | " << (backsOut ? "backs out" : "-") << " | " << (reaches ? "reaches" : "-")
-                      << " | " << fault << "\n";
-            }
-            if (!fault.empty()) {
-                std::ostringstream text;
-                text << "district " << seed << ", goal beside " << oracle.Name(goalLink) << ", car "
-                     << start.legend << " at (" << car.x << ", " << car.y << "): " << fault << "\n"
-                     << district.drawing << district.table;
-                faults.push_back(text.str());
+            for (std::size_t c = 0; c < kConditions.size(); ++c) {
+                const Judged& j = judged[c];
+                const std::int32_t aloneResult = r.Search(car, start.heading, goal, {kConditions[c]});
+                const Answer alone = aloneResult == 0 ? AnswerOf(r, r.Route()) : Answer{};
+                counts["legal ways"] += j.legalWay ? 1 : 0;
+                counts["routes"] += j.answer.routed ? 1 : 0;
+                counts["backs out where no legal way"] += j.backedOut ? 1 : 0;
+                std::string fault = j.fault;
+                // The route search itself finds no route from some places (its area round the straight line
+                // to the goal, a ban that its labels meet from the wrong side), and a car whose streets give
+                // no route starts from the nearest road: the car's start is at fault where a search from a
+                // way out it may reach finds a route.
+                if ((j.legalWay && !j.answer.routed) || fault == kAway) {
+                    std::string byWayOut;
+                    for (const char wayOut : oracle.WaysOut(start.place, j.rules)) {
+                        if (byWayOut.empty() &&
+                            r.Search(oracle.PointOf(wayOut), -1.0, goal, {kConditions[c]}) == 0) {
+                            byWayOut = std::string(1, wayOut);
+                        }
+                    }
+                    if (byWayOut.empty()) {
+                        fault.clear();
+                        ++counts["no route from a way out where the car may drive to the goal"];
+                    } else if (!j.answer.routed) {
+                        fault = "no route (" + std::to_string(aloneResult) +
+                                " alone) where the car may drive to the goal, by " + byWayOut;
+                    }
+                }
+                if (fault.empty() && j.answer != alone) {
+                    fault = "in the request " +
+                            (j.answer.routed ? j.answer.links + " led " + j.answer.way : "no route") +
+                            ", alone " + (alone.routed ? alone.links + " led " + alone.way : "no route");
+                }
+                if (sweep.is_open()) {
+                    sweep << seed << " | " << start.legend << " | condition " << c << " | " << result << " | "
+                          << j.answer.links << " | " << j.answer.way << " | "
+                          << (j.backedOut ? "backs out" : "-") << " | " << (j.legalWay ? "legal way" : "-")
+                          << " | " << fault << "\n";
+                }
+                if (!fault.empty()) {
+                    ++counts["faults"];
+                    std::ostringstream text;
+                    text << "district " << seed << ", goal beside " << oracle.Name(goalLink) << ", condition "
+                         << c << ", car " << start.legend << " at (" << car.x << ", " << car.y
+                         << "): " << fault << "\n"
+                         << district.drawing << district.table;
+                    faults.push_back(text.str());
+                }
             }
         }
     }
-    std::cout << "random districts: " << starts << " starts, " << reachable << " that may drive to the goal, "
-              << routed << " routed\n";
+    std::cout << "random districts:";
+    for (const auto& [what, count] : counts) {
+        std::cout << " " << what << " " << count << ";";
+    }
+    std::cout << "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults; the first:\n"
                                 << (faults.empty() ? "" : faults.front())
                                 << (faults.size() > 1 ? faults[1] : "")

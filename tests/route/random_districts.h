@@ -1,12 +1,17 @@
-// Small random districts of roads and narrow streets, and a plain reachability walk over their drawn links
-// that tells where a car may drive legally: the oracle of the tests of where a route begins.
+// Small random districts of roads and narrow streets, and a plain legal-way oracle over their drawn links:
+// the oracle of the tests of where a route begins.
 //
-// A district is a grid of up to 4 x 3 nodes 150 units apart, each pair of neighbours joined or not, by a
-// narrow street (class 8, which car searches do not take) or a road (class 4 or 6), either way or one-way;
-// some districts lie across a mesh edge. The walk drives as a car may: along a link the way its one-way
-// allows, on at a node by any other link that leaves it, and back along the link it came by only where no
-// other link leaves (a street that ends), never against a one-way. Where a one-way street ends, a car may
-// only back out of it: the walk counts that apart.
+// A district is a grid of up to 7 x 5 nodes, 90 to 150 units apart across and 60 or 90 down, each pair of
+// neighbours joined or not by a narrow street (class 8 or 9, which car searches do not take) or a road
+// (class 4 or 6), either way or one-way; short roads that end and small one-way rings of roads hang beside
+// its nodes; a few roads are of facility kind 10 (left out unless the route condition allows them), and a
+// few paths of roads are banned (no entry into a path's last link after the links before it). Some districts
+// lie across a mesh edge.
+//
+// The oracle drives as a car may legally: along a link the way its one-way allows, on at a node by any other
+// link that leaves it, back along the link it came by only where no other link leaves (a narrow street that
+// ends), along narrow streets only before its first road, into no link of facility kind 10 unless the
+// condition allows it, and never along a banned path. A car standing on a node leaves it by every link.
 #pragma once
 
 #include "common/navi_common.h"
@@ -19,18 +24,34 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace districts {
 
-// One drawn link: from node a to node b, its road class and its one-way (0 either way, 1 a -> b, 2 b -> a).
+// One drawn link: from node a to node b, its road class, its one-way (0 either way, 1 a -> b, 2 b -> a) and
+// its facility kind.
 struct DrawnLink {
     char a = 0;
     char b = 0;
     int roadClass = 8;
     int oneWay = 0;
+    int facility = 0;
     bool IsStreet() const { return roadClass > 6; }
+};
+
+// A link driven one way: 0 from a to b, 1 from b to a.
+struct Drive {
+    int link = -1;
+    int way = 0;
+    auto operator<=>(const Drive&) const = default;
+};
+
+// A banned path: no entry into the link of its last two nodes, travelled that way, after the links before.
+struct DrawnBan {
+    std::string nodes;
+    std::vector<Drive> drives; // along the path
 };
 
 struct RandomDistrict {
@@ -40,20 +61,10 @@ struct RandomDistrict {
     RoadSketchGrid grid;
     std::vector<char> nodes;
     std::vector<DrawnLink> links;
+    std::vector<DrawnBan> bans;
 };
 
-// A link driven one way: 0 from a to b, 1 from b to a.
-struct Drive {
-    int link = -1;
-    int way = 0;
-    bool operator<(const Drive& other) const {
-        return std::pair{link, way} < std::pair{other.link, other.way};
-    }
-    bool operator==(const Drive&) const = default;
-};
-
-inline constexpr std::int32_t kSpacing = 150; // map units between neighbouring nodes
-inline constexpr int kCharsApart = 3;         // drawing characters between them
+inline constexpr std::int32_t kUnit = 30; // map units a drawing character stands for
 
 inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
     std::mt19937 random(seed);
@@ -65,52 +76,148 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
     };
     RandomDistrict district;
     district.seed = seed;
-    const int columns = pick(3, 4);
-    const int rows = pick(2, 3);
-    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const auto letterAt = [&](int column, int row) {
+    // Every letter and digit names a node: the grid's, then those beside it.
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    int columns = pick(3, 7);
+    int rows = pick(2, 5);
+    while (columns * rows > 28) {
+        (chance(0.5) ? columns : rows) -= 1;
+    }
+    const int across = pick(3, 5); // characters between neighbours
+    const int down = pick(2, 3);
+    std::vector<std::string> lines(static_cast<std::size_t>((rows - 1) * down + 2),
+                                   std::string(static_cast<std::size_t>((columns - 1) * across + 3), ' '));
+    // The drawing's rows run from the top: the bottom line is row 0.
+    const auto place = [&](char letter, int x, int y) {
+        lines[lines.size() - 1 - static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = letter;
+        district.nodes.push_back(letter);
+    };
+    const auto gridLetter = [&](int column, int row) {
         return letters[static_cast<std::size_t>(row * columns + column)];
     };
-    std::vector<std::string> lines(
-        static_cast<std::size_t>((rows - 1) * kCharsApart + 1),
-        std::string(static_cast<std::size_t>((columns - 1) * kCharsApart + 1), ' '));
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            // The drawing's rows run from the top: row 0 is the bottom one.
-            lines[lines.size() - 1 - static_cast<std::size_t>(row * kCharsApart)]
-                 [static_cast<std::size_t>(column * kCharsApart)] = letterAt(column, row);
-            district.nodes.push_back(letterAt(column, row));
+            place(gridLetter(column, row), column * across, row * down);
         }
     }
+    const auto roadClass = [&] { return chance(0.5) ? 4 : 6; };
+    const auto add = [&](char a, char b, int cls, int oneWay) {
+        if (chance(0.5) && oneWay == 0) {
+            std::swap(a, b);
+        }
+        district.links.push_back({a, b, cls, oneWay, 0});
+    };
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                if (column + dc >= columns || row + dr >= rows || !chance(0.7)) {
+                if (column + dc >= columns || row + dr >= rows || !chance(0.75)) {
                     continue;
                 }
-                DrawnLink link;
-                link.a = letterAt(column, row);
-                link.b = letterAt(column + dc, row + dr);
-                if (chance(0.5)) {
-                    std::swap(link.a, link.b);
-                }
-                link.roadClass = chance(0.5) ? 8 : chance(0.5) ? 4 : 6;
-                link.oneWay = chance(0.35) ? 1 : 0;
-                district.links.push_back(link);
+                const bool street = chance(0.5);
+                add(gridLetter(column, row), gridLetter(column + dc, row + dr),
+                    street ? (chance(0.5) ? 8 : 9) : roadClass(), chance(0.35) ? pick(1, 2) : 0);
             }
         }
     }
+    // Beside some nodes, up and to the right of them: a road that ends, or a one-way ring of two roads.
+    std::size_t next = static_cast<std::size_t>(columns * rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (next >= letters.size() || !chance(0.3)) {
+                continue;
+            }
+            const char at = gridLetter(column, row);
+            const char spur = letters[next++];
+            const int x = column * across + 1;
+            const int y = row * down + 1;
+            place(spur, x, y);
+            if (next < letters.size() && chance(0.3)) {
+                const char ring = letters[next++];
+                place(ring, x + 1, y);
+                district.links.push_back({at, spur, roadClass(), 1, 0});
+                district.links.push_back({spur, ring, roadClass(), 1, 0});
+                district.links.push_back({ring, at, roadClass(), 1, 0});
+            } else {
+                add(at, spur, roadClass(), chance(0.3) ? pick(1, 2) : 0);
+            }
+        }
+    }
+    for (DrawnLink& link : district.links) {
+        if (!link.IsStreet() && chance(0.06)) {
+            link.facility = 10;
+        }
+    }
+    // Banned paths along two or three roads that meet.
+    const auto drivesFrom = [&](char node, int butLink) {
+        std::vector<Drive> out;
+        for (int k = 0; k < static_cast<int>(district.links.size()); ++k) {
+            const DrawnLink& l = district.links[static_cast<std::size_t>(k)];
+            if (k != butLink && !l.IsStreet()) {
+                if (l.a == node) {
+                    out.push_back({k, 0});
+                }
+                if (l.b == node) {
+                    out.push_back({k, 1});
+                }
+            }
+        }
+        return out;
+    };
+    const int bans = chance(0.5) ? pick(1, 3) : 0;
+    for (int b = 0; b < bans; ++b) {
+        std::vector<Drive> path = drivesFrom(
+            district.nodes[static_cast<std::size_t>(pick(0, static_cast<int>(district.nodes.size()) - 1))],
+            -1);
+        if (path.empty()) {
+            continue;
+        }
+        path = {path[static_cast<std::size_t>(pick(0, static_cast<int>(path.size()) - 1))]};
+        const int length = pick(2, 3);
+        while (static_cast<int>(path.size()) < length) {
+            const Drive& last = path.back();
+            const DrawnLink& l = district.links[static_cast<std::size_t>(last.link)];
+            const std::vector<Drive> on = drivesFrom(last.way == 0 ? l.b : l.a, last.link);
+            if (on.empty()) {
+                break;
+            }
+            path.push_back(on[static_cast<std::size_t>(pick(0, static_cast<int>(on.size()) - 1))]);
+        }
+        if (path.size() < 2) {
+            continue;
+        }
+        DrawnBan ban;
+        ban.drives = path;
+        for (const Drive& drive : path) {
+            const DrawnLink& l = district.links[static_cast<std::size_t>(drive.link)];
+            if (ban.nodes.empty()) {
+                ban.nodes += drive.way == 0 ? l.a : l.b;
+            }
+            ban.nodes += drive.way == 0 ? l.b : l.a;
+        }
+        district.bans.push_back(ban);
+    }
     for (const DrawnLink& link : district.links) {
         district.table += std::string{link.a, link.b} + " class=" + std::to_string(link.roadClass) +
-                          (link.oneWay == 1 ? " oneway" : "") + "\n";
+                          (link.oneWay == 1   ? " oneway"
+                           : link.oneWay == 2 ? " oneway=back"
+                                              : "") +
+                          (link.facility != 0 ? " facility=" + std::to_string(link.facility) : "") + "\n";
+    }
+    for (const DrawnBan& ban : district.bans) {
+        district.table += "ban";
+        for (const char node : ban.nodes) {
+            district.table += std::string(" ") + node;
+        }
+        district.table += "\n";
     }
     for (const std::string& line : lines) {
         district.drawing += line + "\n";
     }
     // A third of them across the edge to the mesh east, between two columns.
+    const std::int32_t spacing = across * kUnit;
     const std::int32_t x =
-        chance(1.0 / 3.0) ? MAP_UNITS_PER_MESH2 - kSpacing * pick(0, columns - 2) - kSpacing / 2 : 500;
-    district.grid = RoadSketchGrid{533946, {x, 500}, kSpacing / kCharsApart};
+        chance(1.0 / 3.0) ? MAP_UNITS_PER_MESH2 - spacing * pick(0, columns - 2) - spacing / 2 : 500;
+    district.grid = RoadSketchGrid{533946, {x, 500}, kUnit};
     return district;
 }
 
@@ -119,6 +226,13 @@ struct CarPlace {
     int link = -1;
     double along = 0.0;
     char node = 0;
+};
+
+// What a route condition lets a car drive.
+struct Rules {
+    bool facilityAllowed = false; // into links of facility kind 10
+    // Banned paths closed whole: their last links never entered, whatever came before.
+    bool bannedLinksClosed = false;
 };
 
 class CDistrictOracle {
@@ -130,6 +244,7 @@ public:
     }
 
     const std::vector<DrawnLink>& Links() const { return m_district.links; }
+    const DrawnLink& Link(int link) const { return Links()[static_cast<std::size_t>(link)]; }
     MapPoint PointOf(char node) const {
         for (const auto& [letter, point] : m_points) {
             if (letter == node) {
@@ -139,29 +254,54 @@ public:
         return {};
     }
     MapPoint PointAlong(int link, double along) const {
-        const DrawnLink& l = Links()[static_cast<std::size_t>(link)];
-        const MapPoint a = PointOf(l.a);
-        const MapPoint b = PointOf(l.b);
+        const MapPoint a = PointOf(Link(link).a);
+        const MapPoint b = PointOf(Link(link).b);
         return {static_cast<std::int32_t>(std::lround(a.x + (b.x - a.x) * along)),
                 static_cast<std::int32_t>(std::lround(a.y + (b.y - a.y) * along))};
     }
     MapPoint CarPoint(const CarPlace& car) const {
         return car.link >= 0 ? PointAlong(car.link, car.along) : PointOf(car.node);
     }
+    double Length(int link) const {
+        const MapPoint a = PointOf(Link(link).a);
+        const MapPoint b = PointOf(Link(link).b);
+        return std::hypot(double(b.x - a.x), double(b.y - a.y));
+    }
 
+    // Whether a link's one-way allows a drive.
     bool Legal(const Drive& drive) const {
-        const int oneWay = Links()[static_cast<std::size_t>(drive.link)].oneWay;
+        const int oneWay = Link(drive.link).oneWay;
         return oneWay == 0 || (oneWay == 1 && drive.way == 0) || (oneWay == 2 && drive.way == 1);
     }
-    char From(const Drive& drive) const {
-        const DrawnLink& l = Links()[static_cast<std::size_t>(drive.link)];
-        return drive.way == 0 ? l.a : l.b;
+    char From(const Drive& drive) const { return drive.way == 0 ? Link(drive.link).a : Link(drive.link).b; }
+    char To(const Drive& drive) const { return drive.way == 0 ? Link(drive.link).b : Link(drive.link).a; }
+    // Whether a drive enters a banned path's last link after the drives before it (last the latest).
+    bool Banned(const Drive& drive, const std::vector<Drive>& before) const {
+        for (const DrawnBan& ban : m_district.bans) {
+            const std::size_t n = ban.drives.size();
+            if (ban.drives.back() != drive || before.size() + 1 < n) {
+                continue;
+            }
+            bool matches = true;
+            for (std::size_t k = 1; k < n && matches; ++k) {
+                matches = before[before.size() - k].link == ban.drives[n - 1 - k].link;
+            }
+            if (matches) {
+                return true;
+            }
+        }
+        return false;
     }
-    char To(const Drive& drive) const {
-        const DrawnLink& l = Links()[static_cast<std::size_t>(drive.link)];
-        return drive.way == 0 ? l.b : l.a;
+    bool EntersBannedLink(const Drive& drive) const {
+        return std::any_of(m_district.bans.begin(), m_district.bans.end(),
+                           [&](const DrawnBan& ban) { return ban.drives.back() == drive; });
     }
-    // The legal drives that leave a node, but along the link given.
+    // Whether a car may enter the link of a drive by the rules, one-way aside.
+    bool Admitted(const Drive& drive, const Rules& rules) const {
+        return (Link(drive.link).facility != 10 || rules.facilityAllowed) &&
+               !(rules.bannedLinksClosed && EntersBannedLink(drive));
+    }
+    // The drives that leave a node by its one-ways, but along the link given.
     std::vector<Drive> Leaving(char node, int butLink = -1) const {
         std::vector<Drive> out;
         for (int k = 0; k < static_cast<int>(Links().size()); ++k) {
@@ -174,58 +314,115 @@ public:
         }
         return out;
     }
-    // Where a car may drive on after a drive: on by the other links that leave its end, or turned round
-    // where none does, when its link may be driven back.
-    std::vector<Drive> DrivesOn(const Drive& drive) const {
-        std::vector<Drive> on = Leaving(To(drive), drive.link);
-        const Drive back{drive.link, 1 - drive.way};
-        if (on.empty() && Legal(back)) {
-            on.push_back(back);
-        }
-        return on;
-    }
-    // The drives a car begins with: its link either way it may be driven, or every link that leaves the
-    // node it stands on.
-    std::vector<Drive> FirstDrives(const CarPlace& car) const {
-        if (car.link < 0) {
-            return Leaving(car.node);
-        }
-        std::vector<Drive> first;
-        for (const int way : {0, 1}) {
-            if (Legal({car.link, way})) {
-                first.push_back({car.link, way});
-            }
-        }
-        return first;
-    }
 
     // Whether the car may drive legally onto the goal's link and along it to the goal's foot point at its
     // middle.
-    bool Reaches(const CarPlace& car, int goalLink) const {
-        std::set<Drive> seen;
-        std::vector<Drive> queue;
-        for (const Drive& drive : FirstDrives(car)) {
-            const bool ahead = drive.way == 0 ? car.along <= 0.5 : car.along >= 0.5;
-            if (drive.link == goalLink && (car.link != goalLink || ahead)) {
+    bool Reaches(const CarPlace& car, int goalLink, const Rules& rules) const {
+        // A state: the drive just made, the link driven before it (-1 none), and whether a road was driven.
+        using State = std::tuple<Drive, int, bool>;
+        std::set<State> seen;
+        std::vector<State> queue;
+        const auto enter = [&](const Drive& drive, const Drive* from, int before, bool onRoad) {
+            const bool road = onRoad || !Link(drive.link).IsStreet();
+            if ((onRoad && Link(drive.link).IsStreet()) || !Legal(drive) ||
+                (from != nullptr && !Admitted(drive, rules))) {
+                return false;
+            }
+            if (from != nullptr) {
+                std::vector<Drive> history;
+                if (before >= 0) {
+                    history.push_back({before, 0});
+                }
+                history.push_back(*from);
+                if (Banned(drive, history)) {
+                    return false;
+                }
+            }
+            if (drive.link == goalLink) {
                 return true;
             }
-            if (seen.insert(drive).second) {
-                queue.push_back(drive);
+            const State state{drive, from != nullptr ? from->link : -1, road};
+            if (seen.insert(state).second) {
+                queue.push_back(state);
+            }
+            return false;
+        };
+        if (car.link >= 0) {
+            for (const int way : {0, 1}) {
+                const Drive drive{car.link, way};
+                const bool ahead = way == 0 ? car.along <= 0.5 : car.along >= 0.5;
+                if (Legal(drive) && drive.link == goalLink && ahead) {
+                    return true;
+                }
+                if (drive.link != goalLink && enter(drive, nullptr, -1, false)) {
+                    return true;
+                }
+            }
+        } else {
+            for (const Drive& drive : Leaving(car.node)) {
+                if (Admitted(drive, rules) && enter(drive, nullptr, -1, false)) {
+                    return true;
+                }
             }
         }
         while (!queue.empty()) {
-            const Drive drive = queue.back();
+            const auto [drive, before, onRoad] = queue.back();
             queue.pop_back();
-            for (const Drive& on : DrivesOn(drive)) {
-                if (on.link == goalLink) {
+            std::vector<Drive> on = Leaving(To(drive), drive.link);
+            // Turned round only where nothing else leaves, and not on a road.
+            const Drive back{drive.link, 1 - drive.way};
+            if (on.empty() && Link(drive.link).IsStreet()) {
+                on.push_back(back);
+            }
+            for (const Drive& next : on) {
+                if (enter(next, &drive, before, onRoad)) {
                     return true;
-                }
-                if (seen.insert(on).second) {
-                    queue.push_back(on);
                 }
             }
         }
         return false;
+    }
+
+    // The nodes from which the car may drive onto a road, reached along narrow streets only (or standing
+    // there): where a search from a way out of the streets may begin the route.
+    std::set<char> WaysOut(const CarPlace& car, const Rules& rules) const {
+        std::set<char> waysOut;
+        std::set<Drive> seen;
+        std::vector<Drive> queue;
+        const auto reach = [&](char node) {
+            const std::vector<Drive> leaving = Leaving(node);
+            if (std::any_of(leaving.begin(), leaving.end(),
+                            [&](const Drive& d) { return !Link(d.link).IsStreet() && Admitted(d, rules); })) {
+                waysOut.insert(node);
+            }
+        };
+        const auto drive = [&](const Drive& d) {
+            if (Legal(d) && Link(d.link).IsStreet() && seen.insert(d).second) {
+                queue.push_back(d);
+            }
+        };
+        if (car.link >= 0) {
+            drive({car.link, 0});
+            drive({car.link, 1});
+        } else {
+            reach(car.node);
+            for (const Drive& d : Leaving(car.node)) {
+                drive(d);
+            }
+        }
+        while (!queue.empty()) {
+            const Drive d = queue.back();
+            queue.pop_back();
+            reach(To(d));
+            std::vector<Drive> on = Leaving(To(d), d.link);
+            if (on.empty()) {
+                on.push_back({d.link, 1 - d.way});
+            }
+            for (const Drive& next : on) {
+                drive(next);
+            }
+        }
+        return waysOut;
     }
 
     // The drawn link two points lie on, and the way from the first to the second; empty when no link holds
@@ -235,9 +432,8 @@ public:
             return std::nullopt;
         }
         for (int k = 0; k < static_cast<int>(Links().size()); ++k) {
-            const DrawnLink& l = Links()[static_cast<std::size_t>(k)];
-            const MapPoint a = PointOf(l.a);
-            const MapPoint b = PointOf(l.b);
+            const MapPoint a = PointOf(Link(k).a);
+            const MapPoint b = PointOf(Link(k).b);
             if (OnSegment(p, a, b) && OnSegment(q, a, b)) {
                 const double dot = double(q.x - p.x) * (b.x - a.x) + double(q.y - p.y) * (b.y - a.y);
                 return Drive{k, dot > 0 ? 0 : 1};
@@ -246,47 +442,62 @@ public:
         return std::nullopt;
     }
 
-    // What is wrong with a way in travel order (map points), or empty: a stretch on no drawn link, or one
-    // against a one-way other than a car backing out of a one-way street that ends, where no other link
-    // leaves and the link it came by may not be driven back.
-    std::string CheckWay(const std::vector<MapPoint>& way, bool backingAllowed) const {
-        std::optional<Drive> last;
-        bool backing = false;
+    // The drives of a way in travel order (map points), each once however many points lie along it; empty
+    // with *fault set when a stretch lies on no drawn link.
+    std::vector<Drive> DrivesOf(const std::vector<MapPoint>& way, std::string* fault) const {
+        std::vector<Drive> drives;
         for (std::size_t k = 0; k + 1 < way.size(); ++k) {
             const std::optional<Drive> drive = DriveBetween(way[k], way[k + 1]);
             if (!drive) {
                 if (way[k].x != way[k + 1].x || way[k].y != way[k + 1].y) {
-                    return "a stretch on no link at point " + std::to_string(k);
+                    *fault = "a stretch on no link at point " + std::to_string(k);
+                    return {};
                 }
                 continue;
             }
-            if (last && *last == *drive) {
-                continue; // on along the same link
+            if (drives.empty() || drives.back() != *drive) {
+                drives.push_back(*drive);
             }
-            if (!Legal(*drive)) {
-                const char at = From(*drive);
-                const MapPoint node = PointOf(at);
-                const bool fromNode = way[k].x == node.x && way[k].y == node.y;
-                const bool cameBy = last && last->link != drive->link && To(*last) == at;
-                const bool turnedHere = last && last->link == drive->link;
+        }
+        return drives;
+    }
+
+    // What is wrong with the drives of a way in travel order, or empty: a drive against a one-way (but a car
+    // backing out of a one-way street that ends, where no other link leaves and the link it came by may not
+    // be driven back, where backing is allowed), into a link the rules do not admit, or along a banned path.
+    // The first drive is the car's own.
+    std::string CheckDrives(const std::vector<Drive>& drives, const Rules& rules, bool backingAllowed,
+                            bool* backedOut) const {
+        bool backing = false;
+        for (std::size_t k = 0; k < drives.size(); ++k) {
+            const Drive& drive = drives[k];
+            const Drive* last = k > 0 ? &drives[k - 1] : nullptr;
+            if (!Legal(drive)) {
+                const char at = From(drive);
+                const bool cameBy = last != nullptr && last->link != drive.link && To(*last) == at;
+                const bool turnedHere = last != nullptr && last->link == drive.link;
                 const bool stuck = Leaving(at, cameBy ? last->link : -1).empty() &&
                                    (!cameBy || backing || !Legal({last->link, 1 - last->way}));
-                if (!backingAllowed || !fromNode || !(stuck && (cameBy || turnedHere || !last))) {
-                    return "against the one-way " + Name(drive->link) + " at point " + std::to_string(k);
+                if (!backingAllowed || !(stuck && (cameBy || turnedHere || last == nullptr))) {
+                    return "against the one-way " + Name(drive.link);
                 }
                 backing = true;
+                *backedOut = true;
             } else {
                 backing = false;
             }
-            last = drive;
+            if (k > 0 && !Admitted(drive, {rules.facilityAllowed, false})) {
+                return "into " + Name(drive.link) + " of facility kind 10";
+            }
+            if (k > 0 &&
+                Banned(drive, std::vector<Drive>(drives.begin(), drives.begin() + static_cast<long>(k)))) {
+                return "along a banned path into " + Name(drive.link);
+            }
         }
         return {};
     }
 
-    std::string Name(int link) const {
-        const DrawnLink& l = Links()[static_cast<std::size_t>(link)];
-        return std::string{l.a, l.b};
-    }
+    std::string Name(int link) const { return std::string{Link(link).a, Link(link).b}; }
 
 private:
     static bool OnSegment(const MapPoint& p, const MapPoint& a, const MapPoint& b) {
