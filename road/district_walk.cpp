@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <queue>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,6 +45,14 @@ struct Queued {
     std::int64_t order; // first queued first among equals
     DistrictDrive drive;
     std::int32_t previous;
+};
+
+// A drive's link and the district node it drives to, hashed for the set of drives made.
+struct DriveHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::int32_t>& drive) const {
+        return std::hash<std::uint64_t>{}(drive.first * 0x9E3779B97F4A7C15ULL ^
+                                          static_cast<std::uint32_t>(drive.second));
+    }
 };
 
 struct LaterFirst {
@@ -119,7 +126,7 @@ private:
     std::unordered_map<std::uint64_t, std::int32_t> m_shapeIndex;  // by link
     std::unordered_map<std::uint64_t, std::int32_t> m_regulations; // offset of a link's first record
     std::unordered_set<std::int32_t> m_listed;                     // ways out listed, by district node
-    std::set<std::pair<std::uint64_t, std::int32_t>> m_made;       // drives made: link, node driven to
+    std::unordered_set<std::pair<std::uint64_t, std::int32_t>, DriveHash> m_made; // link, node driven to
     std::priority_queue<Queued, std::vector<Queued>, LaterFirst> m_queue;
     std::int64_t m_queuedCount = 0;
 };

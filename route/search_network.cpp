@@ -96,6 +96,7 @@ void CRouteEngine::ResetSearchNetwork(SearchNetwork* network) {
     network->district.clear();
     network->streetPlace.reset();
     network->leadingNowhere.clear();
+    network->walksLeadingNowhere.clear();
     network->spareLinks = SEARCH_NETWORK_SPARE_LINKS;
     network->spareNodes = SEARCH_NETWORK_SPARE_NODES;
 }

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -165,6 +166,10 @@ struct SearchNetwork {
     // find none either. Another condition may enter other links, or reach a node by another way: each
     // condition begins without them.
     std::unordered_set<std::uint64_t> leadingNowhere;
+    // The walks of the request that found no way out, by where each began and its rules (WalkKey,
+    // ways_out.cpp), with the links they looked at: another walk from there by the same rules would find none
+    // either.
+    std::map<std::vector<std::uint64_t>, std::vector<std::uint64_t>> walksLeadingNowhere;
     // The start the network was built round and its endpoints inserted for: a search from another start, or
     // with another heading or road type, builds it anew; one from the same start (a later condition's, or a
     // later try's from the same way out) takes it as it is.

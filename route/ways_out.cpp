@@ -38,6 +38,24 @@ std::uint64_t KeyOf(const RoadLinkKey& key) {
     return std::uint64_t{key.meshCode} << 32 | static_cast<std::uint32_t>(key.link);
 }
 
+// What a walk out of the roads round the vehicle depends on within a request: where it begins, and the rules
+// that may differ from one try to the next (the rest are the request's).
+std::vector<std::uint64_t> WalkKey(const DistrictOrigin& origin, const DistrictRules& rules) {
+    const MatchCandidate& on = origin.on;
+    std::vector<std::uint64_t> key{
+        std::uint64_t{static_cast<std::uint32_t>(on.meshCode)} << 32 |
+            static_cast<std::uint32_t>(on.linkIndex),
+        std::uint64_t{static_cast<std::uint32_t>(on.point.x)} << 32 | static_cast<std::uint32_t>(on.point.y),
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(on.exitNode)) << 2 |
+            (origin.eitherWay ? 2U : 0U) | (origin.standing ? 1U : 0U),
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(rules.leftOutFacility)) << 32 |
+            static_cast<std::uint64_t>(rules.pocketLimit)};
+    for (const RoadNodeKey& failed : rules.failed) {
+        key.push_back(std::uint64_t{failed.meshCode} << 32 | static_cast<std::uint32_t>(failed.node));
+    }
+    return key;
+}
+
 } // namespace
 
 bool CRouteEngine::FindDistrictOrigin(const SearchNetwork& network, DistrictOrigin* origin, bool* onStreet) {
@@ -197,8 +215,27 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
     std::optional<Tried> nearest;
     CRoadNetwork& road = *network->roadNetwork;
     RoadDistrict district;
-    // Each failed way out is passed by from then on, so the walks end when the ways out within reach do.
-    while (road.WalkDistrict(origin, rules, &district)) {
+    // Each failed way out is passed by from then on, so the walks end when the ways out within reach do: the
+    // last walk's links lead nowhere, for this condition's later tries. A walk already made by the same rules
+    // from the same place (another condition's, whose searches failed from the same ways out and which leaves
+    // out the same links) found no way out: it is not made again.
+    std::vector<std::uint64_t> nowhere;
+    for (;;) {
+        const std::vector<std::uint64_t> walk = WalkKey(origin, rules);
+        if (const auto known = network->walksLeadingNowhere.find(walk);
+            known != network->walksLeadingNowhere.end()) {
+            nowhere = known->second;
+            break;
+        }
+        if (!road.WalkDistrict(origin, rules, &district)) {
+            for (const DistrictNode& node : district.nodes) {
+                for (const DistrictLink& link : node.links) {
+                    nowhere.push_back(KeyOf(link.key));
+                }
+            }
+            network->walksLeadingNowhere.emplace(walk, nowhere);
+            break;
+        }
         const DistrictWayOut wayOut = district.waysOut.front();
         const DistrictNode& out = district.nodes[static_cast<std::size_t>(wayOut.node)];
         std::vector<MapPoint> way = district.WayTo(wayOut);
@@ -227,12 +264,7 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
             nearest = Tried{std::move(district), wayOut, std::move(way), r, network->areaModeUsed};
         }
     }
-    // The walk's last look found no way out left.
-    for (const DistrictNode& node : district.nodes) {
-        for (const DistrictLink& link : node.links) {
-            network->leadingNowhere.insert(KeyOf(link.key));
-        }
-    }
+    network->leadingNowhere.insert(nowhere.begin(), nowhere.end());
     network->leadingNowhere.insert(KeyOf(originLink));
     // Streets that lead to no way out that gives a route: from the nearest road, where they do not lead.
     if (onStreet) {
