@@ -45,27 +45,32 @@ public:
     bool Found() const { return m_bestScore >= 0.0; }
     const MatchCandidate& Best() const { return m_best; }
 
-    // Every admitted link of a mesh's tables whose shape box meets the search square.
+    // Every admitted link of a mesh's tables whose shape box meets the search square. Most links of a mesh
+    // are passed by their class or their box: only those are read first.
     void ScanMesh(std::uint32_t meshCode, const RoadMeshData& data) {
         MapPoint origin{};
         m_common.MeshToPoint(meshCode, 0, 0, &origin);
         const CRoadTable links = data.Links();
-        RoadLink link{};
-        for (std::int32_t index = 0; GetRoadLink(links, index, &link); ++index) {
-            const int roadClass = RoadClassOf(link.attribute);
-            const int passage = RoadOneWayOf(link.attribute);
+        std::uint32_t attribute = 0;
+        for (std::int32_t index = 0; GetRoadLinkAttribute(links, index, &attribute); ++index) {
+            const int roadClass = RoadClassOf(attribute);
+            const int passage = RoadOneWayOf(attribute);
             if ((m_classMask >> roadClass & 1U) == 0 ||
                 (passage == ROAD_ONE_WAY_CLOSED && (m_classMask & 0x8000U) == 0)) {
                 continue;
             }
             RoadLinkExt extra{};
-            LinkShape shape{};
+            LinkShapeHeader box{};
             if (!GetRoadLinkExt(data.LinkExtras(), index, &extra) ||
-                !GetLinkShape(data.Shapes(), extra.shapeOffset, &shape) ||
-                !LinkBoxMeetsSquare(shape.header, origin, m_position, m_radius)) {
+                !GetLinkShapeHeader(data.Shapes(), extra.shapeOffset, &box) ||
+                !LinkBoxMeetsSquare(box, origin, m_position, m_radius)) {
                 continue;
             }
-            ScanShape(static_cast<std::int32_t>(meshCode), index, link, shape, origin);
+            RoadLink link{};
+            LinkShape shape{};
+            if (GetRoadLink(links, index, &link) && GetLinkShape(data.Shapes(), extra.shapeOffset, &shape)) {
+                ScanShape(static_cast<std::int32_t>(meshCode), index, link, shape, origin);
+            }
         }
     }
 

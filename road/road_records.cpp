@@ -33,6 +33,15 @@ bool GetRoadLink(const CRoadTable& links, std::int32_t index, RoadLink* out) {
     return true;
 }
 
+bool GetRoadLinkAttribute(const CRoadTable& links, std::int32_t index, std::uint32_t* out) {
+    const std::uint8_t* p = FixedRecord(links, index, ROAD_LINK_SIZE);
+    if (p == nullptr) {
+        return false;
+    }
+    *out = ReadUInt32Le(p + 8);
+    return true;
+}
+
 bool GetRoadLinkExt(const CRoadTable& linkExtras, std::int32_t index, RoadLinkExt* out) {
     const std::uint8_t* p = FixedRecord(linkExtras, index, ROAD_LINK_EXT_SIZE);
     if (p == nullptr) {
@@ -190,6 +199,15 @@ CString LinkShape::Name0() const {
 
 CString LinkShape::Name1() const {
     return RoadText(name1, header.name1Length);
+}
+
+bool GetLinkShapeHeader(const CRoadTable& shapes, std::int64_t offset, LinkShapeHeader* out) {
+    const std::uint8_t* p = shapes.At(offset, ROAD_SHAPE_HEAD_SIZE);
+    if (p == nullptr) {
+        return false;
+    }
+    *out = DecodeLinkShapeHeader(p);
+    return true;
 }
 
 bool GetLinkShape(const CRoadTable& shapes, std::int64_t offset, LinkShape* out) {

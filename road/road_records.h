@@ -78,6 +78,8 @@ struct BorderNodeLink {
 
 bool GetRoadNode(const CRoadTable& nodes, std::int32_t index, RoadNode* out);
 bool GetRoadLink(const CRoadTable& links, std::int32_t index, RoadLink* out);
+// Only the attribute word of a link, for scans that pass most links by their class.
+bool GetRoadLinkAttribute(const CRoadTable& links, std::int32_t index, std::uint32_t* out);
 bool GetRoadLinkExt(const CRoadTable& linkExtras, std::int32_t index, RoadLinkExt* out);
 bool GetBorderNodeLink(const CRoadTable& borderJoins, std::int32_t index, BorderNodeLink* out);
 
@@ -306,6 +308,8 @@ bool GetLinkRegulation(const CRoadTable& regulations, std::int64_t offset, LinkR
 bool GetLinkTurnAngles(const CRoadTable& turnAngles, std::int64_t offset, LinkTurnAngles* out);
 bool GetNodeInfo(const CRoadTable& nodeInfo, std::int64_t offset, NodeInfo* out);
 bool GetLinkShape(const CRoadTable& shapes, std::int64_t offset, LinkShape* out);
+// Only the head of a shape (its box among it), for scans that pass most links by where they lie.
+bool GetLinkShapeHeader(const CRoadTable& shapes, std::int64_t offset, LinkShapeHeader* out);
 bool GetLinkSections(const CRoadTable& sections, std::int64_t offset, LinkSectionList* out);
 
 // The fields of an 18-byte shape head, and of a 3-byte section.
