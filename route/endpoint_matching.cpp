@@ -281,13 +281,14 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
         return kNone;
     };
 
-    if (start.meshCode != goal.meshCode || start.linkIndex != goal.linkIndex) {
+    // Standing on a node, the vehicle may leave it by every road that may be driven away from it, not only
+    // by the link it was matched to, whose pieces would hold it to that link's one-way: the root link ends at
+    // the node itself, and the link stays whole and open, to be split for a goal on it as any other link.
+    const std::int32_t stoodOn = nodeStoodOn();
+    if (stoodOn != kNone || start.meshCode != goal.meshCode || start.linkIndex != goal.linkIndex) {
         InitNode(m, kSplitNodeAttribute, network);
         InitNode(m + 1, kSplitNodeAttribute, network);
-        // Standing on a node, the vehicle may leave it by every road that may be driven away from it, not
-        // only by the link it was matched to, whose pieces would hold it to that link's one-way: the root
-        // link ends at the node itself, and the link stays whole and open.
-        if (const std::int32_t node = nodeStoodOn(); node != kNone) {
+        if (const std::int32_t node = stoodOn; node != kNone) {
             root(n, m, node, start.distance);
         } else {
             root(n, m, m + 1, start.distance);

@@ -253,27 +253,30 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
             return SearchOne(&from, fromRoadType, goal, goalRoadType, fromHeading, m_MatchRadius,
                              m_MatchMaxAngle, nullptr, &network);
         };
+        // Where the car is, with a heading: whatever the retries moved is put back.
+        const auto fromTheCar = [&](double carHeading) {
+            from = *start;
+            fromRoadType = startRoadType;
+            fromHeading = carHeading;
+            network.start.heading = carHeading;
+            network.wayToStart.clear();
+            network.drivenBefore.clear();
+            network.district.clear();
+        };
         m_AreaMode = 0;
         network.currentCondition = i;
         // Each condition starts where the car is, as it would alone: another condition may enter links this
         // one may not, or reach a node by another way, so what an earlier one found of the roads round the
         // car holds for it only where the search network says so (a network built round the same start is
         // taken as it is).
-        from = *start;
-        fromRoadType = startRoadType;
-        fromHeading = heading;
-        network.start.heading = heading;
-        network.wayToStart.clear();
-        network.drivenBefore.clear();
-        network.district.clear();
+        fromTheCar(heading);
         network.leadingNowhere.clear();
         r = search();
         r = RetryStuckStart(r, &network, &from, &fromRoadType, &fromHeading, search);
-        if (r == ROUTE_ERR_STUCK_AT_START && fromHeading != -1.0) {
-            // Without the heading: the start is matched and split again on a network built anew, so that its
-            // pieces keep the link's own one-way.
-            fromHeading = -1.0;
-            network.start.heading = -1.0;
+        if (r == ROUTE_ERR_STUCK_AT_START && heading != -1.0) {
+            // From the car without the heading: the start is matched and split again on a network built anew,
+            // so that its pieces keep the link's own one-way.
+            fromTheCar(-1.0);
             r = search();
             r = RetryStuckStart(r, &network, &from, &fromRoadType, &fromHeading, search);
         }

@@ -91,6 +91,29 @@ TEST(StartConditionsTest, AConditionThatAdmitsALinkFindsItsRouteAfterOneThatDoes
     EXPECT_EQ(r.Links(), "QF> FH> HG>");
 }
 
+// The one-way narrow street D->A, which ends at A, and the one-way road E->D, which ends at D; from E the
+// road E-F, with the goal beside it, but no entry into E-F after D-E (unit 30). A car on D-A can only back
+// out to D and on to E, and may not go on from there: no route, with its heading towards D or none, whichever
+// link at E the way out is matched to; never the way out's own route, as if it had come by no link.
+TEST(StartConditionsTest, ACarBackedOutOfOneWayStreetsIsNotLedOnAlongABannedPath) {
+    for (const double heading : {kNorth, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);
+        DrawnRoutes r(
+            CRoadSketch(R"(
+            D    E    F
+
+            A    B    C
+        )",
+                        "AD class=8 oneway=back\nCB class=4\nBE class=6 oneway\nDE class=6 oneway=back\n"
+                        "FE class=4\nban D E F\n",
+                        RoadSketchGrid{533946, {500, 500}, 30}));
+        const MapPoint a = r.sketch.Point("A");
+        const MapPoint e = r.sketch.Point("E");
+        const MapPoint f = r.sketch.Point("F");
+        EXPECT_NE(r.Search({a.x, a.y + 18}, heading, {(e.x + f.x) / 2, e.y + 10}), 0);
+    }
+}
+
 // A town of class-4 roads in a square grid 200 units apart, its south-west corner at (2000, 2000) of mesh
 // 533946, and south-west of it the narrow street S0-W1-W2 east (200 and 300 units), with a road that the
 // case draws at each of W1 and W2.
