@@ -113,9 +113,12 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
                 if (column + dc >= columns || row + dr >= rows || !chance(0.75)) {
                     continue;
                 }
+                // One draw after another: the order in which a call's arguments are worked out is the
+                // compiler's.
                 const bool street = chance(0.5);
-                add(gridLetter(column, row), gridLetter(column + dc, row + dr),
-                    street ? (chance(0.5) ? 8 : 9) : roadClass(), chance(0.35) ? pick(1, 2) : 0);
+                const int linkClass = street ? (chance(0.5) ? 8 : 9) : roadClass();
+                const int oneWay = chance(0.35) ? pick(1, 2) : 0;
+                add(gridLetter(column, row), gridLetter(column + dc, row + dr), linkClass, oneWay);
             }
         }
     }
@@ -138,7 +141,8 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
                 district.links.push_back({spur, ring, roadClass(), 1, 0});
                 district.links.push_back({ring, at, roadClass(), 1, 0});
             } else {
-                add(at, spur, roadClass(), chance(0.3) ? pick(1, 2) : 0);
+                const int spurClass = roadClass();
+                add(at, spur, spurClass, chance(0.3) ? pick(1, 2) : 0);
             }
         }
     }
