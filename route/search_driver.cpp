@@ -102,7 +102,7 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     }
 
     // A network built round another start has that start's endpoints inserted: it is built anew.
-    const SearchNetwork::BuiltStart from{*start, heading, startRoadType};
+    const SearchNetwork::BuiltStart from{*start, heading, startRoadType, m_AreaMode};
     if (!network->nodes.empty() && network->builtFor != from) {
         FreeQueueBuckets(network->queue);
         ReleaseSearchNetwork(network);

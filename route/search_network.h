@@ -170,16 +170,18 @@ struct SearchNetwork {
     // ways_out.cpp), with the links they looked at: another walk from there by the same rules would find none
     // either.
     std::map<std::vector<std::uint64_t>, std::vector<std::uint64_t>> walksLeadingNowhere;
-    // The start the network was built round and its endpoints inserted for: a search from another start, or
-    // with another heading or road type, builds it anew; one from the same start (a later condition's, or a
-    // later try's from the same way out) takes it as it is.
+    // The start the network was built round and its endpoints inserted for, and the area mode asked for: a
+    // search from another start, with another heading or road type, or over another area (a condition's first
+    // search after an earlier one's retry over the wider area) builds it anew; one from the same start over
+    // the same area (a later condition's, or a later try's from the same way out) takes it as it is.
     struct BuiltStart {
         MapPoint point{};
         double heading = -1.0;
         std::int32_t roadType = 0;
+        std::int32_t areaMode = 0;
         bool operator==(const BuiltStart& other) const {
             return point.x == other.point.x && point.y == other.point.y && heading == other.heading &&
-                   roadType == other.roadType;
+                   roadType == other.roadType && areaMode == other.areaMode;
         }
     };
     std::optional<BuiltStart> builtFor;

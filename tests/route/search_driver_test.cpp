@@ -324,6 +324,31 @@ TEST(SearchDriverTest, LaterConditionsReuseTheNetwork) {
               ROUTE_ERR_CANCELLED);
 }
 
+// A search takes the network as it is only from the start it was built round and over the area it was built
+// for: one over the round-the-line area after a search over the wider two-stage area builds its own, as it
+// would alone, and so does one from another start.
+TEST(SearchDriverTest, ANetworkIsTakenOnlyFromItsStartOverItsArea) {
+    CSketchedSearch s(CRoadSketch("A-----B-----C", "ABC class=2"));
+    s.network.moveType = ROUTE_MOVE_CAR;
+    s.network.conditions = {kLengthCosts, SearchCondition{2, 2, 1, 1, 0, 0}};
+    const MapPoint start = Middle(s.sketch, "A", "B");
+    const MapPoint goal = Middle(s.sketch, "B", "C");
+    s.engine.m_AreaMode = ROUTE_AREA_TWO_STAGE;
+    ASSERT_EQ(s.engine.SearchOne(&start, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
+    EXPECT_EQ(s.network.areaModeUsed, ROUTE_AREA_TWO_STAGE);
+    s.engine.m_AreaMode = 0;
+    s.network.currentCondition = 1;
+    ASSERT_EQ(s.engine.SearchOne(&start, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
+    EXPECT_EQ(s.network.areaModeUsed, ROUTE_AREA_CORRIDOR);
+    s.network.areaModeUsed = -1;
+    const MapPoint elsewhere = s.sketch.Point("A");
+    ASSERT_EQ(s.engine.SearchOne(&elsewhere, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
+    EXPECT_EQ(s.network.areaModeUsed, ROUTE_AREA_CORRIDOR);
+    s.network.areaModeUsed = -1;
+    ASSERT_EQ(s.engine.SearchOne(&elsewhere, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
+    EXPECT_EQ(s.network.areaModeUsed, -1) << "the same start over the same area takes the network as it is";
+}
+
 // The vehicle left the route A..F at C into the side street CX. The re-route aims at the old route's last
 // node point within the join distance (D) and is joined to the old route there.
 TEST(SearchDriverTest, AReRouteIsJoinedToTheOldRoute) {
