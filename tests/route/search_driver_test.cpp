@@ -304,49 +304,40 @@ TEST(SearchDriverTest, ClassMasksByMoveTypeAndRoadType) {
               ROUTE_ERR_NO_ROAD_AT_GOAL);
 }
 
-// The second condition of a request reuses the area, the network and the inserted endpoints.
-TEST(SearchDriverTest, LaterConditionsReuseTheNetwork) {
-    CSketchedSearch s(CRoadSketch("A-----B-----C", "ABC class=6"));
-    s.network.moveType = ROUTE_MOVE_CAR;
-    s.network.conditions = {kLengthCosts, SearchCondition{2, 2, 1, 1, 0, 0}};
-    const MapPoint start = Middle(s.sketch, "A", "B");
-    const MapPoint goal = Middle(s.sketch, "B", "C");
-    ASSERT_EQ(s.engine.SearchOne(&start, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
-    const std::int32_t links = s.network.linkCount;
-    const std::int32_t startRoot = s.network.start.rootLink;
-    s.network.currentCondition = 1;
-    ASSERT_EQ(s.engine.SearchOne(&start, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
-    EXPECT_EQ(s.network.linkCount, links);
-    EXPECT_EQ(s.network.start.rootLink, startRoot);
-    EXPECT_EQ(s.network.areaModeUsed, ROUTE_AREA_CORRIDOR);
-    s.engine.m_CancelFlag = 1;
-    EXPECT_EQ(s.engine.SearchOne(&start, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network),
-              ROUTE_ERR_CANCELLED);
-}
-
-// A search takes the network as it is only from the start it was built round and over the area it was built
-// for: one over the round-the-line area after a search over the wider two-stage area builds its own, as it
-// would alone, and so does one from another start.
-TEST(SearchDriverTest, ANetworkIsTakenOnlyFromItsStartOverItsArea) {
+// The second condition of a request reuses the area, the network and the inserted endpoints, from the start
+// it was built round over the area it was built for: a search over the round-the-line area after one over the
+// wider two-stage area builds its own, as it would alone, and so does one from another start.
+TEST(SearchDriverTest, LaterConditionsReuseTheNetworkFromItsStartOverItsArea) {
     CSketchedSearch s(CRoadSketch("A-----B-----C", "ABC class=2"));
     s.network.moveType = ROUTE_MOVE_CAR;
     s.network.conditions = {kLengthCosts, SearchCondition{2, 2, 1, 1, 0, 0}};
     const MapPoint start = Middle(s.sketch, "A", "B");
     const MapPoint goal = Middle(s.sketch, "B", "C");
+    const auto search = [&](const MapPoint& from) {
+        return s.engine.SearchOne(&from, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network);
+    };
+    ASSERT_EQ(search(start), 0);
+    const std::int32_t links = s.network.linkCount;
+    const std::int32_t startRoot = s.network.start.rootLink;
+    s.network.currentCondition = 1;
+    s.network.areaModeUsed = -1;
+    ASSERT_EQ(search(start), 0);
+    EXPECT_EQ(s.network.linkCount, links);
+    EXPECT_EQ(s.network.start.rootLink, startRoot);
+    EXPECT_EQ(s.network.areaModeUsed, -1) << "the network is taken as it is";
+
     s.engine.m_AreaMode = ROUTE_AREA_TWO_STAGE;
-    ASSERT_EQ(s.engine.SearchOne(&start, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
+    ASSERT_EQ(search(start), 0);
     EXPECT_EQ(s.network.areaModeUsed, ROUTE_AREA_TWO_STAGE);
     s.engine.m_AreaMode = 0;
-    s.network.currentCondition = 1;
-    ASSERT_EQ(s.engine.SearchOne(&start, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
+    ASSERT_EQ(search(start), 0);
     EXPECT_EQ(s.network.areaModeUsed, ROUTE_AREA_CORRIDOR);
     s.network.areaModeUsed = -1;
-    const MapPoint elsewhere = s.sketch.Point("A");
-    ASSERT_EQ(s.engine.SearchOne(&elsewhere, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
+    ASSERT_EQ(search(s.sketch.Point("A")), 0);
     EXPECT_EQ(s.network.areaModeUsed, ROUTE_AREA_CORRIDOR);
-    s.network.areaModeUsed = -1;
-    ASSERT_EQ(s.engine.SearchOne(&elsewhere, 0, &goal, 0, -1.0, 500, 30.0, nullptr, &s.network), 0);
-    EXPECT_EQ(s.network.areaModeUsed, -1) << "the same start over the same area takes the network as it is";
+
+    s.engine.m_CancelFlag = 1;
+    EXPECT_EQ(search(start), ROUTE_ERR_CANCELLED);
 }
 
 // The vehicle left the route A..F at C into the side street CX. The re-route aims at the old route's last
