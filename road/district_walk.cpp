@@ -26,10 +26,6 @@ namespace {
 constexpr std::size_t kMaxDrives = 4096;
 constexpr std::size_t kMaxNodes = 2048;
 
-std::uint64_t KeyOf(std::uint32_t meshCode, std::int32_t index) {
-    return std::uint64_t{meshCode} << 32 | static_cast<std::uint32_t>(index);
-}
-
 bool InMask(std::int16_t mask, int roadClass) {
     return (static_cast<unsigned>(static_cast<std::uint16_t>(mask)) >> roadClass & 1U) != 0;
 }
@@ -69,10 +65,10 @@ public:
           m_level(RoadLevelOfClassMask(
               static_cast<std::uint16_t>(rules.walkClasses | rules.exitClasses | rules.searchClasses))) {
         for (const RoadNodeKey& key : rules.failed) {
-            m_failed.insert(KeyOf(key.meshCode, key.node));
+            m_failed.insert(MeshRecordKey(key));
         }
         for (const RoadLinkKey& key : rules.targets) {
-            m_targets.insert(KeyOf(key.meshCode, key.link));
+            m_targets.insert(MeshRecordKey(key));
         }
         m_revised.insert(rules.revisedMeshes.begin(), rules.revisedMeshes.end());
     }
@@ -132,7 +128,7 @@ private:
 };
 
 std::int32_t CDistrictWalker::NodeAt(RoadNodeKey key) {
-    if (const auto found = m_nodeIndex.find(KeyOf(key.meshCode, key.node)); found != m_nodeIndex.end()) {
+    if (const auto found = m_nodeIndex.find(MeshRecordKey(key)); found != m_nodeIndex.end()) {
         return found->second;
     }
     if (m_out.nodes.size() >= kMaxNodes) {
@@ -159,9 +155,9 @@ std::int32_t CDistrictWalker::NodeAt(RoadNodeKey key) {
         node.counterpart = {otherMesh, otherNode};
     }
     const auto index = static_cast<std::int32_t>(m_out.nodes.size());
-    m_nodeIndex.emplace(KeyOf(key.meshCode, key.node), index);
+    m_nodeIndex.emplace(MeshRecordKey(key), index);
     if (node.counterpart.node >= 0) {
-        m_nodeIndex.emplace(KeyOf(node.counterpart.meshCode, node.counterpart.node), index);
+        m_nodeIndex.emplace(MeshRecordKey(node.counterpart), index);
     }
     m_out.nodes.push_back(std::move(node));
     return index;
@@ -192,7 +188,7 @@ bool CDistrictWalker::ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* link
                 read.endsHere = !outChain;
                 RoadLinkExt extra{};
                 if (GetRoadLinkExt(tables.linkExtras, index, &extra) && extra.regulationOffset != -1) {
-                    m_regulations.emplace(KeyOf(key.meshCode, index), extra.regulationOffset);
+                    m_regulations.emplace(MeshRecordKey(key.meshCode, index), extra.regulationOffset);
                 }
                 links->push_back(read);
                 farNodes->push_back({key.meshCode, outChain ? link.toNode : link.fromNode});
@@ -204,7 +200,7 @@ bool CDistrictWalker::ReadLinks(RoadNodeKey key, std::vector<DistrictLink>* link
 }
 
 std::int32_t CDistrictWalker::ShapeOf(const RoadLinkKey& key, const RoadMeshTables& tables) {
-    const std::uint64_t linkKey = KeyOf(key.meshCode, key.link);
+    const std::uint64_t linkKey = MeshRecordKey(key);
     if (const auto known = m_shapeIndex.find(linkKey); known != m_shapeIndex.end()) {
         return known->second;
     }
@@ -230,7 +226,7 @@ bool CDistrictWalker::LeadsIntoPocket(const RoadLinkKey& first, bool stored,
                                       std::vector<std::uint64_t>* pocket) {
     // A way along a link: the link's key and which way it is driven.
     const auto way = [](std::uint64_t linkKey, bool along) { return linkKey << 1 | (along ? 1U : 0U); };
-    const std::uint64_t firstKey = KeyOf(first.meshCode, first.link);
+    const std::uint64_t firstKey = MeshRecordKey(first);
     if (m_targets.contains(firstKey) || Revised(first.meshCode)) {
         return false;
     }
@@ -252,7 +248,7 @@ bool CDistrictWalker::LeadsIntoPocket(const RoadLinkKey& first, bool stored,
         const RoadLinkKey key = queue.back().first;
         const bool along = queue.back().second;
         queue.pop_back();
-        pocket->push_back(KeyOf(key.meshCode, key.link));
+        pocket->push_back(MeshRecordKey(key));
         RoadLink link{};
         RoadNode reached{};
         if (!hold(key.meshCode) || !GetRoadLink(tables.links, key.link, &link) ||
@@ -291,7 +287,7 @@ bool CDistrictWalker::LeadsIntoPocket(const RoadLinkKey& first, bool stored,
                                   const bool away =
                                       passage == ROAD_ONE_WAY_NONE ||
                                       passage == (outChain ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD);
-                                  const std::uint64_t nextKey = KeyOf(node.meshCode, index);
+                                  const std::uint64_t nextKey = MeshRecordKey(node.meshCode, index);
                                   // A search never turns round on the link it came by, nor enters a link
                                   // of the facility kind left out.
                                   if ((node.meshCode == key.meshCode && index == key.link) || !away ||
@@ -337,7 +333,7 @@ bool CDistrictWalker::Expand(std::int32_t node) {
     }
     // Where each road that leads out goes: one that leads only into a pocket is driven freely.
     for (std::size_t k = 0; k < links.size(); ++k) {
-        const std::uint64_t linkKey = KeyOf(links[k].key.meshCode, links[k].key.link);
+        const std::uint64_t linkKey = MeshRecordKey(links[k].key);
         std::vector<std::uint64_t> pocket;
         if (m_rules.pocketLimit > 0 && links[k].out &&
             InMask(m_rules.exitClasses, RoadClassOf(attributes[k])) && !LeftOut(attributes[k]) &&
@@ -351,7 +347,7 @@ bool CDistrictWalker::Expand(std::int32_t node) {
     std::uint32_t tablesMesh = 0;
     for (std::size_t k = 0; k < links.size(); ++k) {
         DistrictLink& link = links[k];
-        const std::uint64_t linkKey = KeyOf(link.key.meshCode, link.key.link);
+        const std::uint64_t linkKey = MeshRecordKey(link.key);
         // A road that only leads into the node is no way out there; a car stuck in it backs out along it.
         // Links of the facility kind left out are neither.
         const int roadClass = RoadClassOf(attributes[k]);
@@ -384,7 +380,7 @@ bool CDistrictWalker::Expand(std::int32_t node) {
         }
     }
     const auto failed = [&](const RoadNodeKey& key) {
-        return key.node >= 0 && m_failed.contains(KeyOf(key.meshCode, key.node));
+        return key.node >= 0 && m_failed.contains(MeshRecordKey(key));
     };
     DistrictNode& expanded = m_out.nodes[static_cast<std::size_t>(node)];
     expanded.links = std::move(known);
@@ -417,7 +413,7 @@ void CDistrictWalker::QueueOrigin() {
         ShapeOffsetInLinkLength(on.offset, LinkShapeLength(m_common, shape, origin), link.length);
     const int passage = RoadOneWayOf(link.attribute);
     const RoadLinkKey key{meshCode, on.linkIndex};
-    const bool free = InPocket(KeyOf(meshCode, on.linkIndex));
+    const bool free = InPocket(MeshRecordKey(meshCode, on.linkIndex));
     // Both ends are known, so that the link is a stretch of the district either way.
     const std::int32_t toNode = NodeAt({meshCode, link.toNode});
     const std::int32_t fromNode = NodeAt({meshCode, link.fromNode});
@@ -460,7 +456,7 @@ bool CDistrictWalker::BacksOut(const DistrictDrive& from, const DistrictDrive& o
 }
 
 std::int32_t CDistrictWalker::Counted(const DistrictDrive& from, const DistrictDrive& on) const {
-    const bool free = InPocket(KeyOf(on.key.meshCode, on.key.link));
+    const bool free = InPocket(MeshRecordKey(on.key));
     if (on.key == from.key && !from.standing) {
         // Turned round: back over the way it came, but for the part of its own link behind the vehicle.
         return from.fromVehicle && !free ? std::max(on.length - from.length, 0) : 0;
@@ -472,7 +468,7 @@ std::int32_t CDistrictWalker::Counted(const DistrictDrive& from, const DistrictD
 }
 
 bool CDistrictWalker::Regulated(std::int32_t from, const DistrictDrive& on) {
-    const auto first = m_regulations.find(KeyOf(on.key.meshCode, on.key.link));
+    const auto first = m_regulations.find(MeshRecordKey(on.key));
     const DistrictDrive& made = m_out.drives[static_cast<std::size_t>(from)];
     const DistrictNode& node = m_out.nodes[static_cast<std::size_t>(made.to)];
     const auto leaving = std::find_if(node.links.begin(), node.links.end(),
@@ -528,8 +524,7 @@ void CDistrictWalker::Walk() {
         m_queue.pop();
         // The vehicle standing on a node (the walk's first drive, made once) may lead elsewhere than a drive
         // that arrives there along its link: it is not one of the drives made.
-        if (!next.drive.standing &&
-            !m_made.emplace(KeyOf(next.drive.key.meshCode, next.drive.key.link), next.drive.to).second) {
+        if (!next.drive.standing && !m_made.emplace(MeshRecordKey(next.drive.key), next.drive.to).second) {
             continue;
         }
         if (m_out.drives.size() >= kMaxDrives) {

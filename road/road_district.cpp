@@ -190,8 +190,7 @@ std::vector<DistrictWay> RoadDistrict::WaysLeadingOutBy(std::int32_t wayOutNode)
     std::vector<DistrictDrive> all;
     std::map<std::pair<std::uint64_t, std::int32_t>, std::int32_t> indexOf;
     const auto add = [&](const DistrictDrive& drive) {
-        const std::pair key{
-            std::uint64_t{drive.key.meshCode} << 32 | static_cast<std::uint32_t>(drive.key.link), drive.to};
+        const std::pair key{MeshRecordKey(drive.key), drive.to};
         const auto [at, added] = indexOf.emplace(key, static_cast<std::int32_t>(all.size()));
         if (added) {
             all.push_back(drive);
@@ -259,9 +258,7 @@ std::vector<DistrictWay> RoadDistrict::WaysLeadingOutBy(std::int32_t wayOutNode)
     std::map<std::uint64_t, std::vector<std::int32_t>> byLink;
     for (std::size_t k = 0; k < all.size(); ++k) {
         if (lead[k].node == wayOutNode && lead[k].distance != INT_MAX) {
-            const RoadLinkKey& key = all[k].key;
-            byLink[std::uint64_t{key.meshCode} << 32 | static_cast<std::uint32_t>(key.link)].push_back(
-                static_cast<std::int32_t>(k));
+            byLink[MeshRecordKey(all[k].key)].push_back(static_cast<std::int32_t>(k));
         }
     }
     std::vector<DistrictWay> ways;

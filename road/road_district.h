@@ -27,6 +27,18 @@ struct RoadNodeKey {
     bool operator==(const RoadNodeKey&) const = default;
 };
 
+// A record of a mesh (a link, a node) as one number for hashed sets and maps: the mesh code high, the index
+// low.
+inline std::uint64_t MeshRecordKey(std::uint32_t meshCode, std::int32_t index) {
+    return std::uint64_t{meshCode} << 32 | static_cast<std::uint32_t>(index);
+}
+inline std::uint64_t MeshRecordKey(const RoadLinkKey& key) {
+    return MeshRecordKey(key.meshCode, key.link);
+}
+inline std::uint64_t MeshRecordKey(const RoadNodeKey& key) {
+    return MeshRecordKey(key.meshCode, key.node);
+}
+
 // What a walk drives along and where it ends.
 struct DistrictRules {
     std::int16_t walkClasses = 0; // road-class mask of the links it drives along

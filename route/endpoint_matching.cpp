@@ -288,8 +288,8 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
     if (stoodOn != kNone || start.meshCode != goal.meshCode || start.linkIndex != goal.linkIndex) {
         InitNode(m, kSplitNodeAttribute, network);
         InitNode(m + 1, kSplitNodeAttribute, network);
-        if (const std::int32_t node = stoodOn; node != kNone) {
-            root(n, m, node, start.distance);
+        if (stoodOn != kNone) {
+            root(n, m, stoodOn, start.distance);
         } else {
             root(n, m, m + 1, start.distance);
             // Heading match 0 lets the route leave only towards the to node, 1 only towards the from node.

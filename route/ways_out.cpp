@@ -34,24 +34,19 @@ constexpr std::size_t kMaxReachedLinks = 512;
 // some thousand roads either way, more than a search from among the roads round a vehicle reaches.
 constexpr std::size_t kPocketLimit = 4 * kMaxReachedLinks;
 
-std::uint64_t KeyOf(const RoadLinkKey& key) {
-    return std::uint64_t{key.meshCode} << 32 | static_cast<std::uint32_t>(key.link);
-}
-
 // What a walk out of the roads round the vehicle depends on within a request: where it begins, and the rules
 // that may differ from one try to the next (the rest are the request's).
 std::vector<std::uint64_t> WalkKey(const DistrictOrigin& origin, const DistrictRules& rules) {
     const MatchCandidate& on = origin.on;
     std::vector<std::uint64_t> key{
-        std::uint64_t{static_cast<std::uint32_t>(on.meshCode)} << 32 |
-            static_cast<std::uint32_t>(on.linkIndex),
+        MeshRecordKey(static_cast<std::uint32_t>(on.meshCode), on.linkIndex),
         std::uint64_t{static_cast<std::uint32_t>(on.point.x)} << 32 | static_cast<std::uint32_t>(on.point.y),
         static_cast<std::uint64_t>(static_cast<std::uint32_t>(on.exitNode)) << 2 |
             (origin.eitherWay ? 2U : 0U) | (origin.standing ? 1U : 0U),
         static_cast<std::uint64_t>(static_cast<std::uint32_t>(rules.leftOutFacility)) << 32 |
             static_cast<std::uint64_t>(rules.pocketLimit)};
     for (const RoadNodeKey& failed : rules.failed) {
-        key.push_back(std::uint64_t{failed.meshCode} << 32 | static_cast<std::uint32_t>(failed.node));
+        key.push_back(MeshRecordKey(failed));
     }
     return key;
 }
@@ -188,7 +183,7 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
                                              std::int32_t* startRoadType, double* heading,
                                              const std::function<std::int32_t()>& search) {
     const RoadLinkKey originLink{static_cast<std::uint32_t>(origin.on.meshCode), origin.on.linkIndex};
-    if (network->leadingNowhere.contains(KeyOf(originLink))) {
+    if (network->leadingNowhere.contains(MeshRecordKey(originLink))) {
         return result;
     }
     DistrictRules rules = WayOutRules(*network);
@@ -230,7 +225,7 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
         if (!road.WalkDistrict(origin, rules, &district)) {
             for (const DistrictNode& node : district.nodes) {
                 for (const DistrictLink& link : node.links) {
-                    nowhere.push_back(KeyOf(link.key));
+                    nowhere.push_back(MeshRecordKey(link.key));
                 }
             }
             network->walksLeadingNowhere.emplace(walk, nowhere);
@@ -265,7 +260,7 @@ std::int32_t CRouteEngine::RetryFromDistrict(std::int32_t result, const District
         }
     }
     network->leadingNowhere.insert(nowhere.begin(), nowhere.end());
-    network->leadingNowhere.insert(KeyOf(originLink));
+    network->leadingNowhere.insert(MeshRecordKey(originLink));
     // Streets that lead to no way out that gives a route: from the nearest road, where they do not lead.
     if (onStreet) {
         const std::int32_t r =
@@ -303,7 +298,7 @@ std::int32_t CRouteEngine::RetryFromNearestRoad(std::int32_t result, const MapPo
         return ROUTE_ERR_NO_ROAD_AT_START;
     }
     nearestRoad.meshCode = static_cast<std::uint32_t>(meshCode);
-    if (network->leadingNowhere.contains(KeyOf(nearestRoad))) {
+    if (network->leadingNowhere.contains(MeshRecordKey(nearestRoad))) {
         return result;
     }
     // The nearest road but the expressway, from the point on it nearest to the vehicle, without heading, and

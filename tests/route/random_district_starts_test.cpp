@@ -213,7 +213,7 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
             std::vector<Judged> judged(kConditions.size());
             for (std::size_t c = 0; c < kConditions.size(); ++c) {
                 Judged& j = judged[c];
-                j.rules = {kConditions[c].option == 1, false};
+                j.rules = {kConditions[c].option == 1};
                 j.legalWay = oracle.Reaches(start.place, goalLink, j.rules);
                 if (result == 0 && c < r.engine.m_Routes.size() && !r.engine.m_Routes[c].IsEmpty()) {
                     const RouteRecord& route = r.engine.m_Routes[c];

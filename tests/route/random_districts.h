@@ -235,8 +235,6 @@ struct CarPlace {
 // What a route condition lets a car drive.
 struct Rules {
     bool facilityAllowed = false; // into links of facility kind 10
-    // Banned paths closed whole: their last links never entered, whatever came before.
-    bool bannedLinksClosed = false;
 };
 
 class CDistrictOracle {
@@ -296,14 +294,9 @@ public:
         }
         return false;
     }
-    bool EntersBannedLink(const Drive& drive) const {
-        return std::any_of(m_district.bans.begin(), m_district.bans.end(),
-                           [&](const DrawnBan& ban) { return ban.drives.back() == drive; });
-    }
     // Whether a car may enter the link of a drive by the rules, one-way aside.
     bool Admitted(const Drive& drive, const Rules& rules) const {
-        return (Link(drive.link).facility != 10 || rules.facilityAllowed) &&
-               !(rules.bannedLinksClosed && EntersBannedLink(drive));
+        return Link(drive.link).facility != 10 || rules.facilityAllowed;
     }
     // The drives that leave a node by its one-ways, but along the link given.
     std::vector<Drive> Leaving(char node, int butLink = -1) const {
@@ -490,7 +483,7 @@ public:
             } else {
                 backing = false;
             }
-            if (k > 0 && !Admitted(drive, {rules.facilityAllowed, false})) {
+            if (k > 0 && !Admitted(drive, rules)) {
                 return "into " + Name(drive.link) + " of facility kind 10";
             }
             if (k > 0 &&
