@@ -105,20 +105,6 @@ bool CRoadNetwork::GetMeshTables(std::uint32_t meshCode, int level, std::uint32_
     return true;
 }
 
-bool CRoadNetwork::GetMeshRegulations(std::uint32_t meshCode, int level, std::uint32_t token,
-                                      CRoadTable* regulations) {
-    MeshCacheEntry* entry = GetMeshData(meshCode, token);
-    if (entry == nullptr || LoadTables(entry, ROAD_TABLE_REGULATION, level, token) != MESH_LOADED) {
-        return false;
-    }
-    const RoadMeshData* data = RoadMeshDataOf(entry);
-    if (data == nullptr) {
-        return false;
-    }
-    *regulations = data->Regulations();
-    return true;
-}
-
 bool CRoadNetwork::ResolveBorderNode(std::uint32_t meshCode, int level, std::int32_t node,
                                      std::uint32_t token, bool withTurnAngles, RoadMeshTables* tables,
                                      std::uint32_t* continueMesh, std::int32_t* continueNode) {

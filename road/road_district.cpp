@@ -1,5 +1,5 @@
-// What the walk over the roads round a vehicle saw, read back without the road data: where a vehicle may
-// drive on from a drive, the way to a way out, and the stretches from which a walk leads out by one.
+// The streets round a car read back without the road data: where a car may drive on from a drive, and the
+// stretches from which it is led out by a way out.
 #include "road/road_district.h"
 
 #include <algorithm>
@@ -18,14 +18,8 @@ void AppendPoint(const MapPoint& point, std::vector<MapPoint>* way) {
     }
 }
 
-void AppendWay(const std::vector<MapPoint>& points, std::vector<MapPoint>* way) {
-    for (const MapPoint& point : points) {
-        AppendPoint(point, way);
-    }
-}
-
-// Which way out a drive leads to, and how far: the node (-1 for a node the walk never looked at, from which
-// a search might lead anywhere) and its rank among the ways out (nearer to the vehicle first).
+// Which way out a drive leads to, and how far: the node (-1 for a node never looked at, from which a search
+// might lead anywhere) and its rank among the ways out (nearer to the vehicle first).
 struct Lead {
     std::int32_t distance = INT_MAX;
     std::int32_t rank = INT_MAX;
@@ -56,24 +50,6 @@ std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) co
     std::vector<DistrictDrive> on;
     // A link a car stuck in one-way streets that end may back out along.
     const auto backs = [](const DistrictLink& link) { return link.into && link.walked && link.turnable; };
-    if (drive.standing) {
-        // Standing on the node: away by every link that leaves it, its own among them; where none does, it
-        // stands in one-way streets that end there and backs out of them.
-        for (const DistrictLink& link : node.links) {
-            if (link.walked && link.out) {
-                on.push_back({link.key, link.far, link.length});
-            }
-        }
-        if (std::none_of(node.links.begin(), node.links.end(),
-                         [](const DistrictLink& link) { return link.out; })) {
-            for (const DistrictLink& link : node.links) {
-                if (backs(link)) {
-                    on.push_back({link.key, link.far, link.length});
-                }
-            }
-        }
-        return on;
-    }
     bool leaves = false;
     for (const DistrictLink& link : node.links) {
         if (link.key != drive.key && link.out) {
@@ -107,9 +83,6 @@ std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) co
 }
 
 bool RoadDistrict::TurnsRound(const DistrictDrive& from, const DistrictDrive& on) const {
-    if (from.standing) {
-        return false;
-    }
     if (on.key == from.key) {
         return true;
     }
@@ -126,8 +99,7 @@ std::vector<MapPoint> RoadDistrict::DriveWay(const DistrictDrive& drive) const {
     if (link == nullptr) {
         return {};
     }
-    // A link walked only from its other end (a road that leads out here, backed out of there) has its shape
-    // there.
+    // A link looked at only from its other end has its shape there.
     std::int32_t shapeIndex = link->shape;
     if (shapeIndex < 0 && link->far >= 0 && static_cast<std::size_t>(link->far) < nodes.size()) {
         for (const DistrictLink& other : nodes[static_cast<std::size_t>(link->far)].links) {
@@ -146,42 +118,11 @@ std::vector<MapPoint> RoadDistrict::DriveWay(const DistrictDrive& drive) const {
     }
     const int last = static_cast<int>(shape.size()) - 1;
     const bool stored = link->endsHere;
-    int first = stored ? 0 : last;
-    if (drive.fromVehicle) {
-        // From the vehicle's foot point, then the shape beyond the segment it is on.
-        way.push_back(origin.on.point);
-        first = stored ? std::clamp(origin.on.segmentIndex + 1, 0, last)
-                       : std::clamp(origin.on.segmentIndex, 0, last);
-    }
     const int step = stored ? 1 : -1;
-    for (int i = first; i >= 0 && i <= last; i += step) {
+    for (int i = stored ? 0 : last; i >= 0 && i <= last; i += step) {
         AppendPoint(shape[static_cast<std::size_t>(i)], &way);
     }
     return way;
-}
-
-std::vector<MapPoint> RoadDistrict::WayTo(const DistrictWayOut& wayOut) const {
-    std::vector<std::int32_t> chain;
-    for (std::int32_t d = wayOut.drive; d >= 0 && static_cast<std::size_t>(d) < drives.size();
-         d = previous[static_cast<std::size_t>(d)]) {
-        chain.push_back(d);
-    }
-    std::vector<MapPoint> way;
-    for (auto d = chain.rbegin(); d != chain.rend(); ++d) {
-        AppendWay(DriveWay(drives[static_cast<std::size_t>(*d)]), &way);
-    }
-    return way;
-}
-
-std::vector<RoadLinkKey> RoadDistrict::LinksTo(const DistrictWayOut& wayOut) const {
-    std::vector<RoadLinkKey> links;
-    for (std::int32_t d = wayOut.drive; d >= 0 && static_cast<std::size_t>(d) < drives.size();
-         d = previous[static_cast<std::size_t>(d)]) {
-        if (!drives[static_cast<std::size_t>(d)].standing) {
-            links.push_back(drives[static_cast<std::size_t>(d)].key);
-        }
-    }
-    return links;
 }
 
 std::vector<DistrictWay> RoadDistrict::WaysLeadingOutBy(std::int32_t wayOutNode) const {

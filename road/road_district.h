@@ -1,14 +1,12 @@
-// The roads round a vehicle, walked from where it is (CRoadNetwork::WalkDistrict): every link it may drive of
-// the classes walked, in the directions it may drive them, out to the nodes where a road of other classes
-// leads on out of them (the ways out). A car turns round where a street ends (never on an expressway) and,
-// where it met a one-way street that ends, backs out of it. The walk keeps what it saw as a small graph of
-// the nodes it looked at and the links at them, from which the route search takes where to begin a route
-// (the ways out, nearest first), the way there from the vehicle, and the ways on which a vehicle that drives
-// on round these roads would still be led out by the same way out.
+// The streets round a car whose route begins where it reaches its first road, as a small graph of what the
+// car may drive round there: the nodes looked at and every link at them, with the directions the car may
+// drive them and what they are to it (a street of its way out, a road that leads out). A car turns round
+// where a street ends (never on an expressway) and, in a one-way street that ends, backs out of it. From
+// these the route keeps the stretches on which a car, in the direction it drives, is nearer to the road where
+// its route begins than to any other: a search from there would lead it out the same way.
 #pragma once
 
 #include "common/map_point.h"
-#include "road/match_candidate.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,41 +37,6 @@ inline std::uint64_t MeshRecordKey(const RoadNodeKey& key) {
     return MeshRecordKey(key.meshCode, key.node);
 }
 
-// What a walk drives along and where it ends.
-struct DistrictRules {
-    std::int16_t walkClasses = 0; // road-class mask of the links it drives along
-    std::int16_t exitClasses = 0; // of the roads that lead out: a node that one leaves is a way out
-    // How far it walks along links outside the pockets (below), in the unit of the links' stored lengths.
-    // Driving back over a link it came by (turning round, backing out) does not count, but for the part of
-    // the vehicle's own link behind it.
-    std::int32_t limit = 0;
-    // Links of this facility kind are neither driven nor roads that lead out (-1: none is left out).
-    std::int32_t leftOutFacility = -1;
-    // Ways out from which a search found no route: driven through, no longer ways out.
-    std::vector<RoadNodeKey> failed;
-    bool firstWayOutOnly = false; // the walk ends at the first way out
-    // Where a road that leads out goes, looked at before its node is taken for a way out (not when
-    // pocketLimit is 0): the road and the ways on from it along the roads a search takes (searchClasses), as
-    // a search may drive them by their one-ways alone, never turning round on a link, are followed for at
-    // most pocketLimit ways along links. Roads that lead within them only into each other, never onto a
-    // target link (where the goal lies), the expressway or a mesh of revisedMeshes (whose links a revision
-    // may change), are a pocket that no search can leave: no way out, and driven freely.
-    std::int16_t searchClasses = 0;
-    std::size_t pocketLimit = 0;
-    std::vector<RoadLinkKey> targets;
-    std::vector<std::uint32_t> revisedMeshes;
-};
-
-// Where a walk begins: a vehicle's place on a link (a candidate of the nearest-link search), going towards
-// its exit node, or either way (the candidate's entry and exit nodes need not be set then). A vehicle
-// standing on its place, without a way, whose place is a node of the link stands on that node: it came by
-// no link, and may leave the node by every link that leaves it.
-struct DistrictOrigin {
-    MatchCandidate on;
-    bool eitherWay = false;
-    bool standing = false; // with eitherWay: the vehicle stands where its place is, not beside it
-};
-
 // One link at a node of a district.
 struct DistrictLink {
     RoadLinkKey key;
@@ -82,37 +45,30 @@ struct DistrictLink {
     bool out = false;        // it may be driven away from this node
     bool into = false;       // it may be driven into this node
     bool endsHere = false;   // this node is its to node: driving into it runs the stored direction
-    bool walked = false;     // the walk drives along it: of the classes walked, but for a road that leads out
-    bool exit = false; // a road that leads out: of the exit classes, it may be driven away from this node,
-                       // and it lies in no pocket
+    bool walked = false;     // a link of the car's way out, which it drives round on
+    bool exit = false;       // a road that leads out: it may be driven away from this node, and is walked not
     bool turnable = false;   // a car may turn round on it (no expressway)
-    std::int32_t shape = -1; // its shape in the district's shapes (walked links and the vehicle's own only)
+    std::int32_t shape = -1; // its shape in the district's shapes (walked links only)
 };
 
 struct DistrictNode {
-    RoadNodeKey key;
-    RoadNodeKey counterpart; // the same node in the neighbouring mesh across a mesh edge; node -1 when none
     MapPoint point{};
     bool expanded = false; // its links were read: only then is anything known of what leaves it
-    bool wayOut = false;   // a road that leads out leaves it, and no search from it failed
+    bool wayOut = false;   // a road that leads out leaves it
     std::vector<DistrictLink> links;
 };
 
-// A drive along a link to one of its nodes: the whole link, or from the vehicle's place on it.
+// A drive along a whole link to one of its nodes.
 struct DistrictDrive {
     RoadLinkKey key;
-    std::int32_t to = -1;     // the district node driven to
-    std::int32_t length = 0;  // stored length, or the part ahead of the vehicle
-    bool fromVehicle = false; // from the vehicle's place on the link
-    bool standing = false;    // the vehicle stands on the node: it came by no link
+    std::int32_t to = -1;    // the district node driven to
+    std::int32_t length = 0; // stored length
     bool operator==(const DistrictDrive&) const = default;
 };
 
-// A way out, in the order the walk reached them: the node, the drive by which it was reached first and the
-// length driven there.
+// A way out, nearest to the car first: the node and how far the car drives there.
 struct DistrictWayOut {
     std::int32_t node = -1;
-    std::int32_t drive = -1; // in the walk's drives
     std::int32_t distance = 0;
 };
 
@@ -124,40 +80,27 @@ struct DistrictWay {
 };
 
 struct RoadDistrict {
-    DistrictOrigin origin;
     std::vector<DistrictNode> nodes;
     std::vector<std::vector<MapPoint>> shapes; // of the links walked, in stored order
-    // The drives the walk made, nearest first, each with the drive it followed (-1 from the vehicle).
-    std::vector<DistrictDrive> drives;
-    std::vector<std::int32_t> previous;
     std::vector<DistrictWayOut> waysOut;
-    std::vector<std::uint32_t> meshes; // of every node whose links were read
-    // What turning round (TurnsRound) adds to a drive's length where the walk orders its ways out: a car
-    // turns round only where no way out lies ahead within it (the rules' limit).
+    // What turning round (TurnsRound) adds to a drive's length where the ways out are told apart: a car
+    // turns round only where no way out lies ahead within it.
     std::int32_t turnRoundCost = 0;
-    // Every road within reach was walked: nothing lay beyond the limit or the walk's room, and every table
-    // could be read.
-    bool whole = true;
 
     // The link of a drive at the node it drives to; null when that node does not list it.
     const DistrictLink* Arrival(const DistrictDrive& drive) const;
     // Where a vehicle that made the drive may drive on: the walked links that leave the node other than the
     // one it came by; where nothing leaves it (a street that ends), back along the link it came by (a car
     // turns round, also on a one-way street that ends), and a car backing out of a one-way street goes on
-    // backing along the links that lead into the node while nothing else leaves it. A vehicle standing on
-    // the node leaves it by every walked link that leaves it, and only where none does backs out along the
-    // links that lead into it. Nothing when the node was never looked at.
+    // backing along the links that lead into the node while nothing else leaves it. Nothing when the node
+    // was never looked at.
     std::vector<DistrictDrive> DrivesOn(const DistrictDrive& drive) const;
     // Whether a drive that follows another turns the car round: back along the link it came by, or from
-    // driving into backing out of a one-way street. A car standing on a node turns nothing.
+    // driving into backing out of a one-way street.
     bool TurnsRound(const DistrictDrive& from, const DistrictDrive& on) const;
-    // The way from the vehicle along the walk's drives to a way out, in map units.
-    std::vector<MapPoint> WayTo(const DistrictWayOut& wayOut) const;
-    // The links of that way, the last driven first (a link driven there and back twice).
-    std::vector<RoadLinkKey> LinksTo(const DistrictWayOut& wayOut) const;
     // The stretches of the roads walked on which a vehicle, in the direction it drives, is nearer to the way
-    // out at a node than to any other way out and to any place the walk did not look beyond: a walk from
-    // there leads out by it. A stretch that leads there either way is given once, either way.
+    // out at a node than to any other way out and to any place not looked at: a search from there leads out
+    // by it. A stretch that leads there either way is given once, either way.
     std::vector<DistrictWay> WaysLeadingOutBy(std::int32_t node) const;
 
 private:

@@ -5,9 +5,13 @@
 #include "road/link_geometry.h"
 #include "road/road_network.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <queue>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -179,6 +183,71 @@ int CRoadNetwork::AdvanceOnRoad(const MatchCandidate& start, std::int32_t distan
     *outPoint = point;
     *outBearing = bearing;
     return 1;
+}
+
+bool CRoadNetwork::FollowToExit(const MatchCandidate& start, std::int32_t limit, std::int16_t alongClasses,
+                                std::int16_t exitClasses, std::vector<std::uint32_t>* meshes) {
+    meshes->clear();
+    if (start.exitNode < 0) {
+        return false;
+    }
+    const auto inMask = [](std::int16_t mask, const RoadLink& link) {
+        return (static_cast<unsigned>(static_cast<std::uint16_t>(mask)) >> RoadClassOf(link.attribute) &
+                1U) != 0;
+    };
+    const int level = RoadLevelOfClassMask(static_cast<std::uint16_t>(alongClasses | exitClasses));
+    const std::uint32_t token = Lock();
+    // A drive along a link to one of its nodes, nearest first: the length driven, the mesh, the link and the
+    // node it reaches there.
+    using Drive = std::tuple<std::int64_t, std::uint32_t, std::int32_t, std::int32_t>;
+    std::priority_queue<Drive, std::vector<Drive>, std::greater<>> queue;
+    std::set<std::tuple<std::uint32_t, std::int32_t, std::int32_t>> made;
+    RoadMeshTables tables;
+    RoadLink link{};
+    bool found = false;
+    if (GetMeshTables(static_cast<std::uint32_t>(start.meshCode), level, token, false, &tables) &&
+        GetRoadLink(tables.links, start.linkIndex, &link)) {
+        queue.emplace(link.length, static_cast<std::uint32_t>(start.meshCode), start.linkIndex,
+                      start.exitNode);
+    }
+    while (!queue.empty() && !found) {
+        const auto [driven, meshCode, came, reached] = queue.top();
+        queue.pop();
+        if (driven > limit || !made.emplace(meshCode, came, reached).second) {
+            continue;
+        }
+        // Where the road goes on: across a mesh edge, in the neighbouring mesh, whose links there do not
+        // include the one driven.
+        std::uint32_t nextMesh = 0;
+        std::int32_t node = -1;
+        if (!ResolveBorderNode(meshCode, level, reached, token, false, &tables, &nextMesh, &node)) {
+            continue;
+        }
+        for (const std::uint32_t passed : {meshCode, nextMesh}) {
+            if (std::find(meshes->begin(), meshes->end(), passed) == meshes->end()) {
+                meshes->push_back(passed);
+            }
+        }
+        std::array<std::int32_t, MATCH_EXIT_COUNT> exits{};
+        std::array<std::int32_t, MATCH_EXIT_COUNT> farNodes{};
+        const int count =
+            GetNodeExits(tables.nodes, tables.links, node, nextMesh == meshCode ? came : -1, MATCH_EXIT_COUNT,
+                         exits.data(), farNodes.data(), nullptr, 0, 0, nullptr);
+        for (int k = 0; k < count && !found; ++k) {
+            RoadLink next{};
+            if (!GetRoadLink(tables.links, exits[static_cast<std::size_t>(k)], &next)) {
+                continue;
+            }
+            if (inMask(exitClasses, next) && !inMask(alongClasses, next)) {
+                found = true;
+            } else if (inMask(alongClasses, next)) {
+                queue.emplace(driven + next.length, nextMesh, exits[static_cast<std::size_t>(k)],
+                              farNodes[static_cast<std::size_t>(k)]);
+            }
+        }
+    }
+    Unlock(token);
+    return found;
 }
 
 std::int32_t CRoadNetwork::FindLinkBetween(const CRoadTable& nodes, const CRoadTable& links,

@@ -18,7 +18,6 @@
 #include "platform/base/sync.h"
 #include "road/map_matching.h"
 #include "road/match_candidate.h"
-#include "road/road_district.h"
 #include "road/road_format.h"
 #include "road/road_records.h"
 
@@ -247,9 +246,6 @@ public:
     // turn angles when asked; false when the mesh or a table cannot be had.
     bool GetMeshTables(std::uint32_t meshCode, int level, std::uint32_t token, bool withTurnAngles,
                        RoadMeshTables* tables);
-    // The regulation records of a mesh at a level (LinkRegulation, addressed by the byte offsets its link
-    // extras give); false when the mesh or the table cannot be had.
-    bool GetMeshRegulations(std::uint32_t meshCode, int level, std::uint32_t token, CRoadTable* regulations);
     // Where travel that reaches a node goes on: the same mesh and node, or for a node on the mesh edge the
     // neighbouring mesh and the node's counterpart there, with that mesh's tables. False when the tables
     // cannot be had or the edge node has no counterpart.
@@ -268,15 +264,6 @@ public:
     static std::int32_t FindMatchNode(const MatchNode* nodes, int count, std::int32_t meshCode,
                                       std::int32_t linkIndex, std::int32_t entryNode, std::int32_t exitNode);
 
-    // ---- The roads round a vehicle (road/district_walk.cpp), under the layer lock for the whole walk
-    // From a vehicle's place on a link, over the links of the rules' walked classes it may drive (turning
-    // round where a street ends, backing out of a one-way street that ends), nearest first by the length
-    // driven with each turn round counted as the rules' limit more, to every node that a road of the exit
-    // classes leaves in a direction it may be driven (a way out), as far as the rules' limit along links that
-    // no search reached; the first way out only when the rules say so. What it saw goes into the district:
-    // its nodes and links, its drives and ways out, the meshes it read. True when it found a way out.
-    bool WalkDistrict(const DistrictOrigin& origin, const DistrictRules& rules, RoadDistrict* out);
-
     // ---- Following a road (road/road_following.cpp)
     // Moves a matched place (matched with a heading) forward along the road by a distance: through nodes
     // with one exit whatever the turn, at forks along the straightest exit when it turns by at most 40
@@ -284,6 +271,12 @@ public:
     // an unclear fork, a failed load or a start without heading.
     int AdvanceOnRoad(const MatchCandidate& start, std::int32_t distance, std::int16_t classMask,
                       MapPoint* outPoint, double* outBearing);
+    // Follows the roads of one set of classes from a place on them towards its exit node, as their one-ways
+    // allow and never turning round, nearest first by their stored lengths, up to the first node that a road
+    // of the exit classes (and none of the others) leaves, within the limit. True when one is found; the
+    // meshes of the nodes reached on the way, that node's among them, either way.
+    bool FollowToExit(const MatchCandidate& start, std::int32_t limit, std::int16_t alongClasses,
+                      std::int16_t exitClasses, std::vector<std::uint32_t>* meshes);
     // On the link joining nodes a and b of a mesh: the distance from a's end of the link to the point of
     // its shape nearest to the point; -1 when no link joins them, its class is not in the mask or the mesh
     // cannot be read.

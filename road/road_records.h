@@ -116,6 +116,11 @@ constexpr int RoadFieldBOf(std::uint32_t attribute) {
 constexpr int RoadOneWayOf(std::uint32_t attribute) {
     return static_cast<int>((attribute >> 8) & 0x03);
 }
+// Whether a link's passage lets it be driven in a direction (0 from -> to, 1 to -> from).
+constexpr bool RoadOneWayAllows(int oneWay, std::int32_t direction) {
+    return oneWay == ROAD_ONE_WAY_NONE || (oneWay == ROAD_ONE_WAY_FORWARD && direction == 0) ||
+           (oneWay == ROAD_ONE_WAY_BACKWARD && direction == 1);
+}
 constexpr int RoadFacilityOf(std::uint32_t attribute) {
     return static_cast<int>((attribute >> 10) & 0x0F);
 }

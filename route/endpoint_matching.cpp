@@ -167,13 +167,39 @@ std::int32_t CRouteEngine::MatchStart(const MapPoint* start, std::int16_t classM
     }
     network->startOneWay = FillEndpoint(*road, *m_pCommon, network->start, *start, found, classMask);
     network->start.heading = heading;
-    // No car faces against a one-way link: without a heading the start goes the link's own way.
     if (heading == -1.0 && network->moveType == ROUTE_MOVE_CAR) {
-        if (network->startOneWay == ROAD_ONE_WAY_FORWARD) {
-            network->start.headingMatch = 0;
-        } else if (network->startOneWay == ROAD_ONE_WAY_BACKWARD) {
-            network->start.headingMatch = 1;
-        }
+        FaceTheOneWay(network);
+    }
+    return 0;
+}
+
+void CRouteEngine::FaceTheOneWay(SearchNetwork* network) {
+    // No car faces against a one-way link: without a heading the start goes the link's own way.
+    if (network->startOneWay == ROAD_ONE_WAY_FORWARD) {
+        network->start.headingMatch = 0;
+    } else if (network->startOneWay == ROAD_ONE_WAY_BACKWARD) {
+        network->start.headingMatch = 1;
+    }
+}
+
+std::int32_t CRouteEngine::StartOnStreet(const MapPoint* start, double heading, const StreetPlace& place,
+                                         SearchNetwork* network) {
+    const MatchCandidate& on = place.on;
+    const FoundLink found{
+        on.meshCode, on.linkIndex,      on.point,        place.eitherWay ? -1.0 : on.direction,
+        on.distance, on.segmentBearing, on.segmentIndex, on.offset,
+        on.roadClass};
+    // Every class, for the streets' level (the narrow streets lie at the last).
+    network->startOneWay =
+        FillEndpoint(*network->roadNetwork, *m_pCommon, network->start, *start, found, kEveryStreetClass);
+    // Driving either way, it has no heading the street keeps: standing, it may stand on a node.
+    network->start.heading = place.eitherWay ? -1.0 : heading;
+    if (place.eitherWay && network->moveType == ROUTE_MOVE_CAR) {
+        FaceTheOneWay(network);
+    }
+    network->startOnStreet = true;
+    if (network->moveType == ROUTE_MOVE_CAR) {
+        network->streetsAround = *start;
     }
     return 0;
 }
@@ -196,7 +222,7 @@ std::int32_t CRouteEngine::MatchGoal(const MapPoint* goal, std::int16_t classMas
             classMask = roads;
         }
     }
-    FillEndpoint(*road, *m_pCommon, network->goal, *goal, found, classMask);
+    network->goalOneWay = FillEndpoint(*road, *m_pCommon, network->goal, *goal, found, classMask);
     return 0;
 }
 
@@ -223,6 +249,10 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
         if (!network->GetLink(index, &matched->link)) {
             return false;
         }
+        // A two-way street made one-way for its twin: its pieces go either way again.
+        if (OtherWayOf(*network, index) >= 0) {
+            matched->link.attribute = WithRoadOneWay(matched->link.attribute, ROAD_ONE_WAY_NONE);
+        }
         RoadLinkExt extra{};
         if (network->GetLinkExt(index, &extra)) {
             matched->regulationOffset = extra.regulationOffset;
@@ -234,12 +264,15 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
         AddLink(link, from, to, attribute, LinkLength(length), matched.regulationOffset, kNone, kNone, kNone,
                 network);
     };
-    // Read again: appending the pieces may have changed the link's chain references.
+    // Read again: appending the pieces may have changed the link's chain references. A street's twin closes
+    // with it.
     const auto close = [&](std::int32_t index) {
-        RoadLink link{};
-        if (network->GetLink(index, &link)) {
-            link.attribute = WithRoadOneWay(link.attribute, ROAD_ONE_WAY_CLOSED);
-            network->PutLink(index, link);
+        for (const std::int32_t closed : {index, OtherWayOf(*network, index)}) {
+            RoadLink link{};
+            if (closed >= 0 && network->GetLink(closed, &link)) {
+                link.attribute = WithRoadOneWay(link.attribute, ROAD_ONE_WAY_CLOSED);
+                network->PutLink(closed, link);
+            }
         }
     };
     const auto root = [&](std::int32_t link, std::int32_t from, std::int32_t to, double distance) {
@@ -349,19 +382,25 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
 std::int32_t CRouteEngine::InitSearchLabels(SearchNetwork* network) {
     const std::size_t count =
         static_cast<std::size_t>(std::max(network->linkCount, 0)) + SEARCH_NETWORK_SPARE_LINKS;
+    // The way out of the streets round a car is told apart only where the network holds them.
+    const bool streets = network->moveType == ROUTE_MOVE_CAR && network->streetsAround.has_value();
     try {
         network->costs.assign(count, -1);
         network->predecessors.assign(count, -1);
         network->directions.assign(count, 0);
         network->elapsedTimes.assign(count, -1);
+        network->onWayOut.assign(streets ? count : 0, 0);
     } catch (CMemoryException& e) {
         e.Delete();
         network->costs = {};
         network->predecessors = {};
         network->directions = {};
         network->elapsedTimes = {};
+        network->onWayOut = {};
         return ROUTE_ERR_NO_MEMORY;
     }
+    network->backingOut = false;
+    network->routeBeginsAfter = -1;
     const std::int32_t root = network->start.rootLink;
     if (root >= 0 && static_cast<std::size_t>(root) < count) {
         network->costs[static_cast<std::size_t>(root)] = 0;

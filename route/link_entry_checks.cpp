@@ -8,6 +8,8 @@
 #include "route/route_engine.h"
 #include "route/spare_links.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int kFacilityHighway = 2; // a link of the highway itself
@@ -31,6 +33,25 @@ int FacilityOf(const SearchNetwork& network, std::int32_t link) {
     return network.GetLink(link, &record) ? RoadFacilityOf(record.attribute) : -1;
 }
 
+// Whether the car may turn into a narrow street after a link: from the start on a street, or from a link of
+// its way out to its first road.
+bool MayEnterStreetsAfter(const SearchNetwork& network, std::int32_t link) {
+    return (link == network.start.rootLink && network.startOnStreet) || IsOnWayOut(network, link);
+}
+
+// The node a labelled link reached, and the node at a link's other end; -1 when there is none.
+std::int32_t ReachedNode(const SearchNetwork& network, std::int32_t link) {
+    RoadLink record{};
+    if (!network.GetLink(link, &record) || static_cast<std::size_t>(link) >= network.directions.size()) {
+        return -1;
+    }
+    return network.directions[static_cast<std::size_t>(link)] == 0 ? record.toNode : record.fromNode;
+}
+
+std::int32_t OtherEnd(const RoadLink& link, std::int32_t node) {
+    return link.fromNode == node ? link.toNode : link.toNode == node ? link.fromNode : -1;
+}
+
 } // namespace
 
 std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t nextDirection,
@@ -49,13 +70,29 @@ std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t ne
     default:
         return LINK_ENTRY_OPEN;
     }
+    const std::int32_t legal =
+        CarEntry(nextLink, nextDirection, currentLink, turnAngle, next, false, network);
+    if (legal != LINK_ENTRY_REFUSED || !network->backingOut ||
+        !MayBackInto(nextLink, nextDirection, currentLink, next, network)) {
+        return legal;
+    }
+    // Backing out: every rule but the one-way's holds.
+    return CarEntry(nextLink, nextDirection, currentLink, turnAngle, next, true, network) ==
+                   LINK_ENTRY_REFUSED
+               ? LINK_ENTRY_REFUSED
+               : LINK_ENTRY_BACKING;
+}
 
+std::int32_t CRouteEngine::CarEntry(std::int32_t nextLink, std::int32_t nextDirection,
+                                    std::int32_t currentLink, std::int32_t turnAngle, const RoadLink& next,
+                                    bool againstOneWay, SearchNetwork* network) {
     const std::int32_t result =
         IsTurnBack(nextLink, nextDirection, currentLink, network) ? LINK_ENTRY_SURCHARGE : LINK_ENTRY_OPEN;
-
-    const int oneWay = RoadOneWayOf(next.attribute);
-    if (oneWay == ROAD_ONE_WAY_CLOSED || (oneWay == ROAD_ONE_WAY_FORWARD && nextDirection == 1) ||
-        (oneWay == ROAD_ONE_WAY_BACKWARD && nextDirection == 0)) {
+    if (!againstOneWay && !RoadOneWayAllows(RoadOneWayOf(next.attribute), nextDirection)) {
+        return LINK_ENTRY_REFUSED;
+    }
+    // A street's twin is the street driven back: no turning round on it.
+    if (OtherWayOf(*network, currentLink) == nextLink) {
         return LINK_ENTRY_REFUSED;
     }
     // No route turns round on an expressway's main line, whatever links the data joins there.
@@ -65,6 +102,10 @@ std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t ne
         IsHighwayMainLine(current.attribute)) {
         return LINK_ENTRY_REFUSED;
     }
+    // The narrow streets are driven only on the way out to the first road.
+    if (IsNarrowStreet(next.attribute) && !MayEnterStreetsAfter(*network, currentLink)) {
+        return LINK_ENTRY_REFUSED;
+    }
     if (IsRegulatedEntry(nextLink, nextDirection, currentLink, network)) {
         return LINK_ENTRY_REFUSED;
     }
@@ -72,6 +113,93 @@ std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t ne
         return LINK_ENTRY_REFUSED;
     }
     return result;
+}
+
+bool CRouteEngine::MayBackInto(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
+                               const RoadLink& next, SearchNetwork* network) {
+    // Against the link's own one-way (a piece of the start's link has that link's, whatever the heading
+    // closed), never on the expressway.
+    // A two-way street and its twin go either way.
+    const int oneWay = IsStartPiece(*network, nextLink) ? network->startOneWay : RoadOneWayOf(next.attribute);
+    if (RoadClassOf(next.attribute) == 0 || oneWay == ROAD_ONE_WAY_CLOSED ||
+        RoadOneWayAllows(oneWay, nextDirection) || OtherWayOf(*network, nextLink) >= 0) {
+        return false;
+    }
+    // From where the car stands; or on its way out, from a node that it may leave by no other link, which it
+    // reached down a one-way (or backing out of one) and cannot turn round on.
+    if (currentLink == network->start.rootLink) {
+        return true;
+    }
+    if (!IsStartPiece(*network, currentLink) && !IsOnWayOut(*network, currentLink)) {
+        return false;
+    }
+    // The link driven before a border link, which only joins a node's copies at a mesh edge.
+    std::int32_t came = currentLink;
+    for (std::size_t hops = 0;
+         came >= 0 && hops < network->predecessors.size() && IsBorderLink(came, network); ++hops) {
+        came = LabelAt(network->predecessors, came);
+    }
+    RoadLink cameRecord{};
+    if (came < 0 || !network->GetLink(came, &cameRecord)) {
+        return false;
+    }
+    const int cameOneWay = IsStartPiece(*network, came)      ? network->startOneWay
+                           : OtherWayOf(*network, came) >= 0 ? ROAD_ONE_WAY_NONE
+                                                             : RoadOneWayOf(cameRecord.attribute);
+    return (cameOneWay == ROAD_ONE_WAY_FORWARD || cameOneWay == ROAD_ONE_WAY_BACKWARD) &&
+           !CanLeaveLegally(ReachedNode(*network, currentLink), currentLink, network);
+}
+
+bool CRouteEngine::CanLeaveLegally(std::int32_t node, std::int32_t currentLink, SearchNetwork* network) {
+    RoadNode record{};
+    if (!network->GetNode(node, &record)) {
+        return false;
+    }
+    bool leaves = false;
+    for (const bool outChain : {true, false}) {
+        WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
+                      [&](std::int32_t link, const RoadLink& next) {
+                          leaves = link != currentLink &&
+                                   CarEntry(link, outChain ? 0 : 1, currentLink, 0, next, false, network) !=
+                                       LINK_ENTRY_REFUSED;
+                          return !leaves;
+                      });
+        if (leaves) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::int32_t CRouteEngine::RoadAcrossTheEdge(std::int32_t node, std::int32_t came, SearchNetwork* network,
+                                             std::int32_t* copy) {
+    // The links at a node but one, the spare links of the start and the goal left out.
+    const auto linksAt = [&](std::int32_t at, std::int32_t except) {
+        std::vector<std::int32_t> found;
+        RoadNode record{};
+        if (network->GetNode(at, &record)) {
+            for (const bool outChain : {true, false}) {
+                WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
+                              [&](std::int32_t link, const RoadLink&) {
+                                  if (link != except && link < network->linkCount &&
+                                      !IsTwin(*network, link)) {
+                                      found.push_back(link);
+                                  }
+                                  return found.size() < 3;
+                              });
+            }
+        }
+        return found;
+    };
+    const std::vector<std::int32_t> here = linksAt(node, came);
+    RoadLink border{};
+    if (here.size() != 1 || !IsBorderLink(here.front(), network) ||
+        !network->GetLink(here.front(), &border)) {
+        return -1;
+    }
+    *copy = OtherEnd(border, node);
+    const std::vector<std::int32_t> beyond = linksAt(*copy, here.front());
+    return beyond.size() == 1 && !IsBorderLink(beyond.front(), network) ? beyond.front() : -1;
 }
 
 bool CRouteEngine::IsTurnBack(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
@@ -105,8 +233,9 @@ bool CRouteEngine::IsTurnBack(std::int32_t nextLink, std::int32_t nextDirection,
 
 bool CRouteEngine::LinkShapeBearing(std::int32_t link, std::int32_t direction, SearchNetwork* network,
                                     double* bearing) {
-    // The spare links have no shape of their own: they are made from the start's or the goal's real link.
-    std::int32_t shaped = link;
+    // The spare links have no shape of their own: they are made from the start's or the goal's real link; a
+    // twin is its street driven the other way.
+    std::int32_t shaped = StreetOfTwin(*network, link, &direction);
     if (IsStartSideSpare(*network, link)) {
         shaped = network->startLink;
     } else if (link >= SpareLink(*network, SPARE_GOAL_PIECE_1)) {
@@ -129,11 +258,12 @@ bool CRouteEngine::IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDire
     if (!network->HasLinkExtras()) {
         return false;
     }
-    // A goal piece is regulated as the goal's real link, whose records it keeps.
+    // A goal piece is regulated as the goal's real link, whose records it keeps; a street's twin as the
+    // street driven the other way.
     const std::int32_t regulated =
         IsGoalPiece(*network, nextLink)
             ? GetNetworkLink(network->goal.meshCode, network->goal.linkIndex, network)
-            : nextLink;
+            : StreetOfTwin(*network, nextLink, &nextDirection);
     RoadLinkExt extra{};
     if (regulated < 0 || !network->GetLinkExt(regulated, &extra) || extra.regulationOffset == -1) {
         return false;
@@ -176,42 +306,64 @@ bool CRouteEngine::IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDire
 
 bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::int32_t currentLink,
                                             SearchNetwork* network) {
-    // The start pieces were driven as the start's real link; before a start on a node, the links the vehicle
-    // drove there.
+    // The start pieces were driven as the start's real link.
     const std::int32_t startReal = GetNetworkLink(network->start.meshCode, network->start.linkIndex, network);
-    const bool drivenBefore = !network->drivenBefore.empty() && IsStartOnNode(*network);
-    const auto isBorderLink = [&](std::int32_t link) {
-        std::int32_t border = 0;
-        return FindLinkMesh(link, network, nullptr, nullptr, &border) != 0 && border == 1;
-    };
     std::int32_t driven = currentLink;
+    std::int32_t lastDriven = -1;
     for (int k = 1; k < record.refCount; ++k) {
-        if (driven == network->start.rootLink && drivenBefore) {
-            // Before the start, the links driven there, the last first; nothing is known before the vehicle.
-            for (std::size_t j = 0; k < record.refCount; ++k, ++j) {
-                const RegulationRef at = record.Ref(k);
-                if (j >= network->drivenBefore.size() || network->drivenBefore[j].meshCode != at.meshCode ||
-                    network->drivenBefore[j].link != at.link) {
-                    return false;
-                }
-            }
-            return true;
-        }
         // A border link only joins a node's copies on either side of a mesh edge: the link driven before it
         // is the one before the edge.
-        for (std::size_t hops = 0; driven >= 0 && hops < network->predecessors.size() && isBorderLink(driven);
-             ++hops) {
+        for (std::size_t hops = 0;
+             driven >= 0 && hops < network->predecessors.size() && IsBorderLink(driven, network); ++hops) {
             driven = LabelAt(network->predecessors, driven);
         }
         if (driven < 0) {
             return true; // the path behind is shorter than the record
         }
-        const std::int32_t real = IsStartPiece(*network, driven) ? startReal : driven;
+        if (driven == network->start.rootLink) {
+            // Before the car, its own link behind it where the road data cut it at mesh edges.
+            return IsStartPiece(*network, lastDriven) &&
+                   MatchesRoadBehindTheCar(record, k, lastDriven, network);
+        }
+        const std::int32_t real =
+            IsStartPiece(*network, driven) ? startReal : StreetOfTwin(*network, driven, nullptr);
         const RegulationRef ref = record.Ref(k);
         if (real != GetNetworkLink(ref.meshCode, ref.link, network)) {
             return false;
         }
+        lastDriven = driven;
         driven = LabelAt(network->predecessors, driven);
+    }
+    return true;
+}
+
+bool CRouteEngine::IsBorderLink(std::int32_t link, SearchNetwork* network) {
+    std::int32_t border = 0;
+    return FindLinkMesh(StreetOfTwin(*network, link, nullptr), network, nullptr, nullptr, &border) != 0 &&
+           border == 1;
+}
+
+bool CRouteEngine::MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t piece,
+                                           SearchNetwork* network) {
+    // The car came to where it is from the end of its link away from the piece it drove on.
+    RoadLink link{};
+    if (!network->GetLink(network->startLink, &link)) {
+        return false;
+    }
+    std::int32_t behind = ReachedNode(*network, piece) == link.toNode ? link.fromNode : link.toNode;
+    std::int32_t came = network->startLink;
+    for (; k < record.refCount; ++k) {
+        // Across a mesh edge where nothing but the road goes on: the road's piece beyond it.
+        std::int32_t copy = -1;
+        const std::int32_t across = RoadAcrossTheEdge(behind, came, network, &copy);
+        const RegulationRef ref = record.Ref(k);
+        RoadLink acrossRecord{};
+        if (across < 0 || across != GetNetworkLink(ref.meshCode, ref.link, network) ||
+            !network->GetLink(across, &acrossRecord)) {
+            return false;
+        }
+        came = across;
+        behind = OtherEnd(acrossRecord, copy);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
+#include "route/start_roads.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,6 +141,11 @@ std::vector<NetworkMesh> CRouteEngine::ChooseNetworkMeshes(const MeshCodeList& a
         if (network->moveType != ROUTE_MOVE_CAR &&
             (mesh.meshCode == network->start.meshCode || mesh.meshCode == network->goal.meshCode)) {
             mesh.level = std::max(mesh.level, RoadLevelOfClassMask(ROUTE_CLASS_MASK_WALK));
+        }
+        // A car on narrow streets is led along them to its first road: the meshes round it hold them.
+        if (network->moveType == ROUTE_MOVE_CAR && network->streetsAround &&
+            DistanceToMesh(*network->streetsAround, corner) <= kStreetReach) {
+            mesh.level = ROAD_LEVEL_COUNT;
         }
         // A mesh whose tables the file does not hold cannot be read: it is laid out without records, since
         // its directory's counts, which a damaged file may make any size, would only size the arrays.

@@ -42,22 +42,23 @@ struct LinkGeometry {
 std::int32_t CRouteEngine::BuildRoute(SearchNetwork* network, RouteRecord* record) {
     const auto labels = network->predecessors.size();
     const std::int32_t goalRoot = network->goal.rootLink;
-    return BuildRouteTo(network,
-                        network->rerouteHitLink >= 0 ? network->rerouteHitLink
-                        : goalRoot >= 0 && static_cast<std::size_t>(goalRoot) < labels
-                            ? network->predecessors[static_cast<std::size_t>(goalRoot)]
-                            : -1,
-                        true, record);
+    // A route from a car on narrow streets begins where it reaches its first road.
+    return BuildRouteTo(
+        network,
+        network->rerouteHitLink >= 0 ? network->rerouteHitLink
+        : goalRoot >= 0 && static_cast<std::size_t>(goalRoot) < labels
+            ? network->predecessors[static_cast<std::size_t>(goalRoot)]
+            : -1,
+        true, network->routeBeginsAfter >= 0 ? network->routeBeginsAfter : network->start.rootLink, record);
 }
 
 std::int32_t CRouteEngine::BuildRouteTo(SearchNetwork* network, std::int32_t lastLink, bool toGoal,
-                                        RouteRecord* record) {
+                                        std::int32_t after, RouteRecord* record) {
     record->usesHighway = 0;
     CRoadNetwork* road = network->roadNetwork;
     if (m_pCommon == nullptr || road == nullptr) {
         return ROUTE_ERR_NO_MEMORY;
     }
-    const std::int32_t startRoot = network->start.rootLink;
     const auto labels = network->predecessors.size();
 
     // The chain, from the goal back to the start; a chain never has more links than the labels.
@@ -67,7 +68,7 @@ std::int32_t CRouteEngine::BuildRouteTo(SearchNetwork* network, std::int32_t las
     std::int32_t points = 0;
     try {
         std::int32_t link = lastLink;
-        while (link >= 0 && link != startRoot && static_cast<std::size_t>(link) < labels &&
+        while (link >= 0 && link != after && static_cast<std::size_t>(link) < labels &&
                chain.size() < labels) {
             chain.push_back(link);
             link = network->predecessors[static_cast<std::size_t>(link)];
@@ -91,6 +92,8 @@ std::int32_t CRouteEngine::BuildRouteTo(SearchNetwork* network, std::int32_t las
         routeDirections.resize(count);
         for (std::size_t k = 0; k < count; ++k) {
             routeDirections[k] = network->directions[static_cast<std::size_t>(routeLinks[k])];
+            // A street's twin is the street driven the other way.
+            routeLinks[k] = StreetOfTwin(*network, routeLinks[k], &routeDirections[k]);
         }
         record->nodes.clear();
         record->nodes.reserve(count + 1);

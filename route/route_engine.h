@@ -20,6 +20,10 @@
 // - route_construction.cpp, turn_analysis.cpp, route_join.cpp: a found route turned into a route record,
 //   its junctions classified, and a re-routed part joined to the old route;
 // - search_driver.cpp: one search from a start to a goal under one wanted route kind;
+// - start_placement.cpp: where a vehicle starts that cannot start where it stands (a narrow street, the
+//   expressway, a pocket of roads), and the retries of a start that gets stuck;
+// - start_escape.cpp, start_district.cpp: the way out of the narrow streets round a car, found by the search
+//   itself, and the streets from which it leads the car out the same way;
 // - route_shapes.cpp and route_drawing.cpp: the display shapes of the routes and their drawing on the map;
 // - saved_route_file.cpp: saving the selected route to a file and loading it back;
 // - regulations_ahead.cpp: a regulation in force on the route ahead at the time the vehicle gets there;
@@ -64,6 +68,7 @@ class CRoadNetwork;
 struct OrbisEntry;
 struct MotionRules; // how one motion analysis of route following differs from the others
 struct RevisionIndexEntry;
+struct StreetPlace;
 
 // Road types of a request endpoint.
 constexpr std::int32_t ROUTE_ROAD_ANY = 0;
@@ -104,6 +109,12 @@ constexpr std::int16_t ROUTE_CLASS_MASK_HIGHWAY = 0x01;
 constexpr std::int16_t ROUTE_CLASS_MASK_ORDINARY = 0x7E;
 constexpr std::int16_t ROUTE_CLASS_MASK_WALK = 0x17E;
 
+// A narrow street: a road class that a car's searches do not take, whatever the road type. A car drives the
+// narrow streets only on its way from where it is out to its first road.
+constexpr bool IsNarrowStreet(std::uint32_t attribute) {
+    return (ROUTE_CLASS_MASK_ANY >> RoadClassOf(attribute) & 1) == 0;
+}
+
 // Area modes: how the search area was chosen.
 constexpr std::int32_t ROUTE_AREA_AUTOMATIC = 0;
 constexpr std::int32_t ROUTE_AREA_CORRIDOR = 1;
@@ -118,6 +129,10 @@ constexpr std::int32_t LINK_ENTRY_OPEN = 0;
 constexpr std::int32_t LINK_ENTRY_SURCHARGE = 1; // open, at LINK_ENTRY_SURCHARGE_COST more
 constexpr std::int32_t LINK_ENTRY_REFUSED = 2;
 constexpr std::int32_t LINK_ENTRY_SURCHARGE_COST = 2000;
+// Open only backing out of a one-way street that ends: the car is trapped, and drives against the one-way at
+// LINK_ENTRY_BACKING_FACTOR times the link's cost and the surcharge more, so that the least of it wins.
+constexpr std::int32_t LINK_ENTRY_BACKING = 3;
+constexpr std::int32_t LINK_ENTRY_BACKING_FACTOR = 100;
 
 // Which regulations of the road data that are not in force at all times the search obeys
 // (m_RegulationTimeMode).
@@ -414,6 +429,13 @@ public:
                             std::int32_t radius, double maxHeadingDifference, SearchNetwork* network);
     std::int32_t MatchGoal(const MapPoint* goal, std::int16_t classMask, std::int32_t radius,
                            SearchNetwork* network);
+    // Starts a car at its place on a narrow street (found along the heading, or either way the street may be
+    // driven): the start endpoint on the street, and the network to hold the streets round the car (a car's;
+    // other move types' start meshes hold them). Always 0.
+    std::int32_t StartOnStreet(const MapPoint* start, double heading, const StreetPlace& place,
+                               SearchNetwork* network);
+    // Without a heading, a car's start on a one-way link goes the link's own way.
+    static void FaceTheOneWay(SearchNetwork* network);
     // Splits the matched links at the foot points into the spare room of a built network and hangs a root
     // link on each split node (only the start side during a re-route to an intermediate goal); a start
     // without heading that stands on a node of its link (not the goal's) has its root link on that node, so
@@ -467,6 +489,10 @@ public:
     // more than 135 degrees either way from a main line of an expressway onto one is refused (no route turns
     // round on it). The other move types may enter anything but road class 0. The current direction is not
     // used.
+    // A car drives a narrow street only on its way out to its first road: from the start on a street, or
+    // after a link of that way (SearchNetwork::onWayOut). Once the search backs out (its network's
+    // backingOut), a car may drive a link but the expressway against its one-way, from where it stands or
+    // from a node it may leave by no other link, after a link of its way out: LINK_ENTRY_BACKING.
     std::int32_t CheckLinkEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                                 std::int32_t currentDirection, std::int32_t turnAngle,
                                 SearchNetwork* network);
@@ -485,6 +511,9 @@ public:
     // the network. 0; ROUTE_ERR_NOT_REACHED or ROUTE_ERR_STUCK_AT_START when the queue ran empty after or
     // without meeting a junction; ROUTE_ERR_CANCELLED; ROUTE_ERR_NO_MEMORY when the queue cannot grow.
     std::int32_t RunDijkstra(SearchNetwork* network);
+    // The search's loop: takes the cheapest queued link and relaxes the links at the node it reached, until
+    // the goal or the old route is labelled or the queue runs empty (junction: whether it met one yet).
+    std::int32_t SearchOnFromQueue(SearchNetwork* network, bool* junction);
     // Queues a link with its direction at a cost, in the bucket of the cost (made or widened as needed):
     // the index of its entry in that bucket, or -1 when the bucket cannot grow.
     std::int32_t QueuePush(std::int32_t link, std::int8_t direction, std::int32_t cost,
@@ -568,12 +597,18 @@ public:
 
     // ---- Route construction (route_construction.cpp, turn_analysis.cpp, route_join.cpp)
     // Turns the labels of a finished search into the route's nodes and points, with distances in metres
-    // along the route, travel times and the junctions classified. 0 or ROUTE_ERR_NO_MEMORY.
+    // along the route, travel times and the junctions classified; a route from a car on narrow streets from
+    // where it reaches its first road (the network's routeBeginsAfter). 0 or ROUTE_ERR_NO_MEMORY.
     std::int32_t BuildRoute(SearchNetwork* network, RouteRecord* record);
-    // The same for the labels' chain from the start up to a labelled link, that link included; the last
-    // point is the goal's foot point when the chain leads to the goal, else where that link ends.
-    std::int32_t BuildRouteTo(SearchNetwork* network, std::int32_t lastLink, bool toGoal,
+    // The same for the labels' chain after a link (the start root for the chain from the start) up to a
+    // labelled link, that link included; the last point is the goal's foot point when the chain leads to the
+    // goal, else where that link ends.
+    std::int32_t BuildRouteTo(SearchNetwork* network, std::int32_t lastLink, bool toGoal, std::int32_t after,
                               RouteRecord* record);
+    // A found route made the record of a slot: the route (BuildRoute), the way the car is led to where it
+    // begins (the retries' moves, then the way out of the streets round it) as its approach, those streets
+    // as its district, and its start where it begins. 0 or ROUTE_ERR_NO_MEMORY.
+    std::int32_t MakeRoute(SearchNetwork* network, RouteRecord* record);
     // Splices the rest of an old route, from the node where a re-routed part meets it, behind the part. 0,
     // ROUTE_ERR_JOIN_FAILED or ROUTE_ERR_NO_MEMORY; the old route is never changed.
     std::int32_t JoinRoutes(RouteRecord* newPart, const RouteRecord* oldRoute);
@@ -607,17 +642,16 @@ public:
     static std::int32_t GetClassMask(std::int32_t moveType, std::int32_t roadType);
     // ---- Where a vehicle starts (start_placement.cpp)
     // Matches the start of a vehicle as MatchStart does. A vehicle that lies on a street of a class that the
-    // move type's searches do not take (within a few units of it, and nearer to it than to any road, unless
-    // it stands on a road) is on that street, whatever road lies within reach; so is one that finds nothing
-    // along its heading within 50 map units and drives along such a street (no road they take lies within 50
-    // units along its heading, but such a street does, or none fits its heading but one lies within 50 units,
-    // which it then drives as that street's own way allows). It cannot start where it is: its place on the
-    // street goes into the network's street place (emptied by every match) and the answer is
-    // ROUTE_ERR_STUCK_AT_START, for the retries to lead it out of the streets; so too a vehicle without
-    // heading that no road of the mask lies near within the radius, on a street within 50 units. A heading
-    // that no road of the mask within 50 units allows (a car that turned where it stood on a one-way street,
-    // or drives against it) is dropped: the start is matched without it. Else 0 or
-    // ROUTE_ERR_NO_ROAD_AT_START.
+    // move type's searches do not take (within a few units of it, and nearer to it than to any road as the
+    // nearest-link search weighs them, along its heading where it has one, unless it stands on a road) is on
+    // that street, whatever road lies within reach; so is one that finds nothing along its heading within 50
+    // map units and drives along such a street (no road they take lies within 50 units along its heading, but
+    // such a street does, or none fits its heading but one lies within 50 units, which it then drives as that
+    // street's own way allows). It starts on the street (StartOnStreet), its search leading it out of the
+    // streets; so too a vehicle without heading that no road of the mask lies near within the radius, on a
+    // street within 50 units. A heading that no road of the mask within 50 units allows (a car that turned
+    // where it stood on a one-way street, or drives against it) is dropped: the start is matched without it.
+    // 0 or ROUTE_ERR_NO_ROAD_AT_START.
     std::int32_t MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                    std::int32_t radius, double maxAngle, SearchNetwork* network);
     // After a search from a start on the expressway (a link of road class 0: main line, ramp or rest area)
@@ -634,68 +668,63 @@ public:
     // Whether a network node lies on the edge of its mesh towards a mesh of the road data that the network
     // does not hold.
     bool IsAtAreaEdge(std::int32_t node, SearchNetwork* network);
+    // One route condition's search from where the car is, with its heading (each condition from the car, as
+    // alone): the search, its retries (RetryStuckStart), the same without the heading where the car is stuck
+    // at its start (as a car turns round where its way ends), and the search over the wider area where it did
+    // not reach the goal. The start point, road type and heading follow the retries' moves. The last result.
+    std::int32_t SearchFromTheCar(const MapPoint& car, std::int32_t carRoadType, double carHeading,
+                                  SearchNetwork* network, MapPoint* from, std::int32_t* fromRoadType,
+                                  double* fromHeading, const std::function<std::int32_t()>& search);
     // The retries of a search (run again by search()) whose start could lead nowhere: after
     // ROUTE_ERR_STUCK_AT_START from a start with a direction of travel, with the expressway ahead added to
-    // the area, then from the end of the main line (turned round there, on the highway); then, after that
-    // or after ROUTE_ERR_NOT_REACHED, from the ways out of the roads round the vehicle (RetryFromWaysOut).
-    // The start point, road type and heading follow the moves. The last result.
+    // the area, then from the end of the main line (turned round there, on the highway); a car that its
+    // roads hold, over the streets round it (RetryOverTheStreets); without heading, a car whose streets lead
+    // out nowhere from the nearest road (RetryFromNearestRoad). The start point, road type and heading follow
+    // the moves. The last result.
     std::int32_t RetryStuckStart(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                  std::int32_t* startRoadType, double* heading,
                                  const std::function<std::int32_t()>& search);
-    // When the vehicle is on a street that its searches do not take, or a search from its start reached only
-    // the links round it (at most 512, without the goal): walks from its place (without heading, where it
-    // stands on a street rather than on the road it was matched to) over every link a car may drive but the
-    // expressway, by the one-ways, the regulations in force at all times and the facility kind the condition
-    // leaves out, up to 2000 m, to the ways out (nodes where a road that searches take leaves; once a way
-    // out has given no route, or from the first where the vehicle's own search ran from a road, one that
-    // leads on beyond a pocket of roads that no search can leave), and starts a search from each in the
-    // walk's order (those the car reaches by the one-ways first, those it reaches only by backing out of
-    // one-way streets that end after), nearest first, until one gives a route; a search that does not reach
-    // the goal over its area round the straight line is made again over the wider one. A way out whose
-    // search fails is passed by; the walk is made again, until no way out is left within reach. The route
-    // begins at the way out, led there along the walk's way from the vehicle, whose links are what the
-    // vehicle drove before it for the regulations; the stretches from which the walk leads out by it go into
-    // the network's district. A vehicle on streets that lead to no way out that gives a route starts from
-    // the nearest road but the expressway, without heading, and from that road's ways out in turn, unless its
-    // streets lead onto that road. The result, or the one it was given when no walk is made.
-    std::int32_t RetryFromWaysOut(std::int32_t result, SearchNetwork* network, MapPoint* start,
-                                  std::int32_t* startRoadType, double* heading,
-                                  const std::function<std::int32_t()>& search);
-    // The same from a given place, on a street or on a road.
-    std::int32_t RetryFromDistrict(std::int32_t result, const DistrictOrigin& origin, bool onStreet,
-                                   SearchNetwork* network, MapPoint* start, std::int32_t* startRoadType,
-                                   double* heading, const std::function<std::int32_t()>& search);
-    // For a vehicle whose streets lead to no way out that gives a route: a search from the nearest road but
-    // the expressway, without heading, and that road's ways out, unless a walk of the request looked at that
-    // road already. The result, or the one it was given when it tries nothing.
-    std::int32_t RetryFromNearestRoad(std::int32_t result, const MapPoint& vehicle,
-                                      const std::vector<MapPoint>& wayBefore, SearchNetwork* network,
-                                      MapPoint* start, std::int32_t* startRoadType, double* heading,
+    // After a car's search from a road (not the expressway) that the roads round it held (it failed having
+    // labelled no more than those): the search again on a network that holds the streets round the car, for
+    // it to go on out of that pocket over them. The result, or the one it was given.
+    std::int32_t RetryOverTheStreets(std::int32_t result, const MapPoint& start, SearchNetwork* network,
+                                     const std::function<std::int32_t()>& search);
+    // For a car whose streets lead out nowhere: a search from the point of the nearest road but the
+    // expressway within the match radius, without heading, unless the car's own search reached that road
+    // (ROUTE_ERR_NO_ROAD_AT_START when none lies there). The result, or the one it was given.
+    std::int32_t RetryFromNearestRoad(std::int32_t result, SearchNetwork* network, MapPoint* start,
+                                      std::int32_t* startRoadType, double* heading,
                                       const std::function<std::int32_t()>& search);
-    // Where the walk out of the roads round the vehicle begins: its place on the street it was matched to; a
-    // start without heading farther than 50 units from the road it was matched to, its place on the nearest
-    // street within 50 units, either way (on a street, both); or its place on its start link. False when none
-    // is.
-    bool FindDistrictOrigin(const SearchNetwork& network, DistrictOrigin* origin, bool* onStreet);
-    // The vehicle's place on its start link (not the expressway): the way it goes, either way without one,
-    // standing on it within a few units of its foot point without heading. False when none is.
-    bool FindStartLinkOrigin(const SearchNetwork& network, DistrictOrigin* origin);
-    // The real links that the last search labelled, and the start's link when the search drove its pieces
-    // and the goal does not lie on it; false, listing none, when they are more than `most`.
-    bool ListReachedLinks(const SearchNetwork& network, std::size_t most, std::vector<RoadLinkKey>* links);
-    // The links a search from the network's request may end on: the goal's, matched as a search matches it,
-    // and in a re-route every link of the selected route it may join. None when the goal lies on no road.
-    void ListGoalLinks(const SearchNetwork& network, std::vector<RoadLinkKey>* links);
-    // What the walk out of the roads round the vehicle drives and where it ends: every link but the
-    // expressway within 2000 m, but for those of the facility kind the network's condition leaves out, to the
-    // nearest way out onto the roads the searches take but the expressway.
-    DistrictRules WayOutRules(const SearchNetwork& network);
-    // Makes the walk look where each road that leads out goes, passing by roads that lead only into pockets
-    // (at most 2048 ways along links), where the goal's links are known.
-    void LookIntoPockets(const SearchNetwork& network, DistrictRules* rules);
-    // A search (run by search()) and, where it does not reach the goal over its area round the straight line
-    // from the start to the goal, the same search over the two-stage search's wider area. The last result.
-    std::int32_t SearchWideningTheArea(SearchNetwork* network, const std::function<std::int32_t()>& search);
+    // ---- The way out of the streets round a car (start_escape.cpp, start_district.cpp)
+    // After a car's search that failed on a network holding the streets round it: where it got no farther
+    // than the roads round the car (at most 512 links labelled), the search goes on from its labels, its
+    // links all queued again: first with the roads it reached as part of the way out, from which it may turn
+    // into the streets (a pocket of roads that lead only into the streets), as long as that takes in more;
+    // then, where the car has no choice anywhere it may drive (no junction: a one-way street that ends) and
+    // no heading of its own closes the way behind it, backing out of one-way streets (LINK_ENTRY_BACKING).
+    // 0, ROUTE_ERR_STUCK_AT_START where the roads round the car still hold it, or the search's failure.
+    std::int32_t SearchOutOfTheStart(std::int32_t result, SearchNetwork* network);
+    // Gives every two-way narrow street of a built network a twin for its other way (SearchNetwork::
+    // otherWay), before the endpoints are inserted. 0 or ROUTE_ERR_NO_MEMORY.
+    std::int32_t AddStreetTwins(SearchNetwork* network);
+    // Whether the last search labelled some links, at most 512: the roads round the car held it.
+    static bool IsHeldAtStart(const SearchNetwork& network);
+    // Takes every labelled link (the start root's too: a car standing in a crossing) into the way out; false
+    // when all were in it already.
+    static bool TakeInThePocket(SearchNetwork* network);
+    // Queues every labelled link again at its cost; false when the queue cannot grow.
+    bool QueueLabelledAgain(SearchNetwork* network);
+    // Whether the car had a choice where the search drove: a node reached by a labelled link (the start
+    // root's too) that two links or more may be entered from by the rules of the search.
+    bool MetJunction(SearchNetwork* network);
+    // After a search that found the goal on a network holding the streets round the car: the last link of the
+    // found chain on the car's way out (the network's routeBeginsAfter), or -1.
+    static void FindWhereTheRouteBegins(SearchNetwork* network);
+    // The stretches of the streets round the car from which a search would lead it out to the road where its
+    // route begins, as route following takes them: read off the network after the search (its way out's
+    // labelled links and the car's own, their nodes and every link there), each stretch in the direction a
+    // car drives it, or either way. None where the route begins where the car stands.
+    std::vector<DistrictWay> StartDistrictWays(SearchNetwork* network);
     // Moves the request's start (and its heading) to a point for a retry, for the search from there to build
     // the network round it; the way to the point is added to the way the vehicle is led to its start.
     void MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,
@@ -799,6 +828,10 @@ protected:
     bool RelaxLink(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                    const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
                    SearchNetwork* network);
+    // Whether a link labelled after the taken one lies on the car's way out to its first road: a narrow
+    // street, a link it backs along, a border link after a link of the way out.
+    bool IsOnWayOutAfter(std::int32_t taken, std::int32_t next, const RoadLink& nextRecord,
+                         std::int32_t entry, SearchNetwork* network);
     // The map position of a network node from its NodeInfo; false when its mesh or record is not found.
     bool NetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point);
 
@@ -815,9 +848,29 @@ protected:
     bool IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                           SearchNetwork* network);
     // Whether the links driven up to the current one, most recent first, are those the record names
-    // behind the regulated link, as far as the path goes back.
+    // behind the regulated link, as far as the path goes back (border links passed over); before the car,
+    // its own link where the road data cut it at mesh edges behind it.
     bool MatchesRegulationHistory(const LinkRegulation& record, std::int32_t currentLink,
                                   SearchNetwork* network);
+    // Whether the record's links from the k-th on are the road behind the car, which drove the start piece
+    // given: its own link goes on across mesh edges there, link after link, where nothing else meets it.
+    bool MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t piece,
+                                 SearchNetwork* network);
+    // Where a road goes on across a mesh edge from a node it reached over a link, and nothing else meets it
+    // there: the one link at the node's copy in the neighbouring mesh, with that copy; -1 otherwise.
+    std::int32_t RoadAcrossTheEdge(std::int32_t node, std::int32_t came, SearchNetwork* network,
+                                   std::int32_t* copy);
+    // Whether a network link is a border link, joining a node's copies across a mesh edge.
+    bool IsBorderLink(std::int32_t link, SearchNetwork* network);
+    // The car's entry checks, the one-way's left out when it backs out against it.
+    std::int32_t CarEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
+                          std::int32_t turnAngle, const RoadLink& next, bool againstOneWay,
+                          SearchNetwork* network);
+    // Whether a car backing out may drive the next link against its one-way after the current link.
+    bool MayBackInto(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
+                     const RoadLink& next, SearchNetwork* network);
+    // Whether a car that reached a node over a link may leave it legally by another link.
+    bool CanLeaveLegally(std::int32_t node, std::int32_t currentLink, SearchNetwork* network);
 
     // ---- Paths and files
     CString m_CorridorPath; // ROADROUTE.DAT, read at each search

@@ -30,19 +30,23 @@ std::int32_t SaturatedCost(std::int64_t cost) {
 
 std::int32_t CRouteEngine::RunDijkstra(SearchNetwork* network) {
     network->rerouteHitLink = -1;
-    bool junction = false;
     if (QueuePush(network->start.rootLink, 0, 0, network) < 0) {
         return ROUTE_ERR_NO_MEMORY;
     }
+    bool junction = false;
+    return SearchOnFromQueue(network, &junction);
+}
+
+std::int32_t CRouteEngine::SearchOnFromQueue(SearchNetwork* network, bool* junction) {
     const auto goalRoot = static_cast<std::size_t>(network->goal.rootLink);
     for (;;) {
         TakenLink taken;
         const std::int32_t entry = QueuePeekMin(&taken.link, &taken.direction, network);
         if (entry == -1) {
-            return junction ? ROUTE_ERR_NOT_REACHED : ROUTE_ERR_STUCK_AT_START;
+            return *junction ? ROUTE_ERR_NOT_REACHED : ROUTE_ERR_STUCK_AT_START;
         }
         QueueRemove(entry, network);
-        if (ReadTakenLink(*network, &taken) && !RelaxChains(taken, &junction, network)) {
+        if (ReadTakenLink(*network, &taken) && !RelaxChains(taken, junction, network)) {
             return ROUTE_ERR_NO_MEMORY;
         }
         if ((goalRoot < network->costs.size() && network->costs[goalRoot] >= 0) ||
@@ -86,9 +90,13 @@ bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int
     const SearchStep step{taken.record.attribute,     nextRecord.attribute,    nextRecord.length, turnAngle,
                           taken.nodeRecord.attribute, network->elapsedTimes[l]};
     const StepCost stepCost = GetStepCost(step, network);
-    const std::int32_t cost =
-        SaturatedCost(std::int64_t{network->costs[l]} + stepCost.penalty + stepCost.linkCost +
-                      (entry == LINK_ENTRY_SURCHARGE ? LINK_ENTRY_SURCHARGE_COST : 0));
+    std::int64_t linkCost = stepCost.linkCost;
+    if (entry == LINK_ENTRY_SURCHARGE) {
+        linkCost += LINK_ENTRY_SURCHARGE_COST;
+    } else if (entry == LINK_ENTRY_BACKING) {
+        linkCost = linkCost * LINK_ENTRY_BACKING_FACTOR + LINK_ENTRY_SURCHARGE_COST;
+    }
+    const std::int32_t cost = SaturatedCost(std::int64_t{network->costs[l]} + stepCost.penalty + linkCost);
     if (QueuePush(next, static_cast<std::int8_t>(direction), cost, network) < 0) {
         return false;
     }
@@ -99,7 +107,18 @@ bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int
     network->predecessors[n] = taken.link;
     network->directions[n] = static_cast<std::uint8_t>(direction);
     network->elapsedTimes[n] = RoundedSeconds(stepCost.elapsed);
+    if (n < network->onWayOut.size()) {
+        network->onWayOut[n] = IsOnWayOutAfter(taken.link, next, nextRecord, entry, network) ? 1 : 0;
+    }
     return true;
+}
+
+bool CRouteEngine::IsOnWayOutAfter(std::int32_t taken, std::int32_t next, const RoadLink& nextRecord,
+                                   std::int32_t entry, SearchNetwork* network) {
+    // A narrow street, a link backed along, and the border link that joins two pieces of a link of the way
+    // out at a mesh edge.
+    return IsNarrowStreet(nextRecord.attribute) || entry == LINK_ENTRY_BACKING ||
+           (IsOnWayOut(*network, taken) && IsBorderLink(next, network));
 }
 
 std::int32_t CRouteEngine::MapTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,

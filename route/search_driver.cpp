@@ -8,6 +8,7 @@
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 #include "route/spare_links.h"
+#include "route/start_roads.h"
 
 #include <algorithm>
 #include <vector>
@@ -102,8 +103,9 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     }
 
     // A network built round another start has that start's endpoints inserted: it is built anew.
-    const SearchNetwork::BuiltStart from{*start, heading, startRoadType, m_AreaMode};
-    if (!network->nodes.empty() && network->builtFor != from) {
+    const SearchNetwork::BuiltStart from{*start, heading, startRoadType, m_AreaMode,
+                                         network->streetsAround.has_value()};
+    if (!network->nodes.empty() && (!network->builtFor || !network->builtFor->Serves(from))) {
         FreeQueueBuckets(network->queue);
         ReleaseSearchNetwork(network);
     }
@@ -142,6 +144,15 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
         for (const std::uint32_t code : network->meshesAhead) {
             AddMeshCode(code, area);
         }
+        // The streets round a car, as far as it is led along them.
+        if (network->streetsAround) {
+            MeshCodeList round;
+            CollectBoxMeshes(&*network->streetsAround, &*network->streetsAround, kStreetReach,
+                             network->roadNetwork, round);
+            for (const std::uint32_t code : round) {
+                AddMeshCode(code, area);
+            }
+        }
         if (cancelled()) {
             return ROUTE_ERR_CANCELLED;
         }
@@ -161,6 +172,9 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     }
     if (firstCondition) {
         result = BuildNetwork(area, NETWORK_BUILD_FULL, network);
+        if (result == 0 && network->moveType == ROUTE_MOVE_CAR && network->streetsAround) {
+            result = AddStreetTwins(network);
+        }
         if (result != 0) {
             return result;
         }
@@ -204,6 +218,11 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     }
 
     result = RunDijkstra(network);
+    // From a car on narrow streets, or one that the roads round it hold, the search goes on out of them.
+    result = SearchOutOfTheStart(result, network);
+    if (result == 0) {
+        FindWhereTheRouteBegins(network);
+    }
     if (result == ROUTE_ERR_NOT_REACHED && oneWayGoal) {
         return ROUTE_ERR_GOAL_ONE_WAY;
     }

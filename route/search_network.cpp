@@ -92,11 +92,13 @@ void CRouteEngine::ResetSearchNetwork(SearchNetwork* network) {
     network->areaModeUsed = -1;
     network->meshesAhead.clear();
     network->wayToStart.clear();
-    network->drivenBefore.clear();
     network->district.clear();
-    network->streetPlace.reset();
-    network->leadingNowhere.clear();
-    network->walksLeadingNowhere.clear();
+    network->streetsAround.reset();
+    network->startOnStreet = false;
+    network->streetWithoutHeading.reset();
+    network->backingOut = false;
+    network->startIsTheCar = true;
+    network->routeBeginsAfter = -1;
     network->spareLinks = SEARCH_NETWORK_SPARE_LINKS;
     network->spareNodes = SEARCH_NETWORK_SPARE_NODES;
 }
@@ -113,6 +115,9 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     network->predecessors = {};
     network->directions = {};
     network->elapsedTimes = {};
+    network->onWayOut = {};
+    network->firstTwin = -1;
+    network->otherWay = {};
     FreeQueueBuckets(network->queue);
     network->meshes = {};
     network->builtFor.reset();

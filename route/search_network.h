@@ -22,9 +22,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 class CRoadNetwork;
@@ -132,6 +130,7 @@ struct SearchNetwork {
     std::int32_t startOneWay = ROAD_ONE_WAY_NONE; // the one-way bits of the link the start was matched to
     RouteEndpoint goal;
     std::int32_t goalLink = -1;
+    std::int32_t goalOneWay = ROAD_ONE_WAY_NONE; // the one-way bits of the link the goal was matched to
     std::int16_t goalMask = 0;         // the road classes the goal is matched to, set by each search
     std::int32_t rerouteGoalNode = -1; // old route's RouteNode a re-route aims at, -1 none
     std::int32_t rerouteHitLink = 0;   // old route's link where the search stopped, -1 none
@@ -151,37 +150,53 @@ struct SearchNetwork {
     // (map units, in travel order), along which the retries moved the request's start (kept while the
     // network is released and built again); empty when the route begins where the vehicle stands.
     std::vector<MapPoint> wayToStart;
-    // Where the route begins at a way out of the roads round the vehicle: the stretches of them from which
-    // a search leads out by the same way out.
+    // Where the route begins away from the car, past the narrow streets round it: the stretches of them from
+    // which a search would lead it out to the same road.
     std::vector<DistrictWay> district;
-    // The links the vehicle drives to a way out where its route begins, the last first: what it drove before
-    // the route for the regulations over several links (empty where the route begins where it stands).
-    std::vector<RoadLinkKey> drivenBefore;
-    // The vehicle's place on a street that its searches do not take, where the last match found it, going
-    // along its heading or, where none fits the street, either way the street may be driven (each match
-    // anew): the walk out of the streets begins there.
-    std::optional<DistrictOrigin> streetPlace;
-    // The links that a walk round the vehicle looked at without finding a way out that gives a route under
-    // the condition searched: its later tries from them (without the heading, from the nearest road) would
-    // find none either. Another condition may enter other links, or reach a node by another way: each
-    // condition begins without them.
-    std::unordered_set<std::uint64_t> leadingNowhere;
-    // The walks of the request that found no way out, by where each began and its rules (WalkKey,
-    // ways_out.cpp), with the links they looked at: another walk from there by the same rules would find none
-    // either.
-    std::map<std::vector<std::uint64_t>, std::vector<std::uint64_t>> walksLeadingNowhere;
+
+    // ---- The way out of the streets round a car (start_escape.cpp). A car drives the narrow streets, the
+    // road classes its searches do not take, only on its way from where it is to its first road: the
+    // network then holds them round the car, and the search enters one only from the start on a street,
+    // from another link of that way, or (where the car is held in a pocket of roads) from the pocket's roads.
+    // The build reads the streets' level round this point (the car's), for a car start that needs them.
+    std::optional<MapPoint> streetsAround;
+    // The start's link is a narrow street: the search may enter the streets from the start root.
+    bool startOnStreet = false;
+    // The street a car with a heading was found on, for its search without the heading: it turns round on
+    // its street, whatever road lies beside it.
+    std::optional<RouteEndpoint> streetWithoutHeading;
+    // Per link, labelled with the other labels: 1 when the link lies on the car's way out to its first road
+    // (a street, a link it backs along, a border link between two such, a road of the pocket it is held in).
+    std::vector<std::uint8_t> onWayOut;
+    // The search may back out of one-way streets that end: the car is trapped in its streets.
+    bool backingOut = false;
+    // The start is where the car is, not a place the retries moved it to: only there may it back out.
+    bool startIsTheCar = true;
+    // The last link of the found chain on the car's way out: the route begins where it ends, and the way
+    // there is the route's approach; -1 when the route begins where the car stands.
+    std::int32_t routeBeginsAfter = -1;
+    // A two-way narrow street is driven either way on the way out, and a link is labelled once: its other
+    // way is a link of its own, its twin, added behind the built links (from firstTwin up to the link
+    // count), the street itself then one-way from -> to. otherWay pairs a twin and its street, -1 elsewhere
+    // (empty without twins).
+    std::int32_t firstTwin = -1;
+    std::vector<std::int32_t> otherWay;
     // The start the network was built round and its endpoints inserted for, and the area mode asked for: a
     // search from another start, with another heading or road type, or over another area (a condition's first
-    // search after an earlier one's retry over the wider area) builds it anew; one from the same start over
-    // the same area (a later condition's, or a later try's from the same way out) takes it as it is.
+    // search after an earlier one's retry over the wider area), or one that needs the streets round the car
+    // where the network has none, builds it anew; one from the same start over the same area (a later
+    // condition's) takes it as it is.
     struct BuiltStart {
         MapPoint point{};
         double heading = -1.0;
         std::int32_t roadType = 0;
         std::int32_t areaMode = 0;
-        bool operator==(const BuiltStart& other) const {
+        bool streets = false; // holds the streets round the car
+        // Whether a network built for this start serves a search from the other: the same start and area;
+        // one that holds the streets serves a search that needs none, which never enters them.
+        bool Serves(const BuiltStart& other) const {
             return point.x == other.point.x && point.y == other.point.y && heading == other.heading &&
-                   roadType == other.roadType && areaMode == other.areaMode;
+                   roadType == other.roadType && areaMode == other.areaMode && (streets || !other.streets);
         }
     };
     std::optional<BuiltStart> builtFor;
@@ -217,6 +232,34 @@ struct SearchNetwork {
 inline bool LeavesOutOptionalFacility(const SearchNetwork& network) {
     const SearchCondition* condition = network.CurrentCondition();
     return network.moveType == ROUTE_MOVE_CAR && (condition == nullptr || condition->option == 0);
+}
+
+// The twin of a two-way narrow street, or the street of a twin; -1 for any other link.
+inline std::int32_t OtherWayOf(const SearchNetwork& network, std::int32_t link) {
+    return link >= 0 && static_cast<std::size_t>(link) < network.otherWay.size()
+               ? network.otherWay[static_cast<std::size_t>(link)]
+               : -1;
+}
+// Whether a link is the twin of a two-way narrow street, its other way.
+inline bool IsTwin(const SearchNetwork& network, std::int32_t link) {
+    return network.firstTwin >= 0 && link >= network.firstTwin && link < network.linkCount;
+}
+// The link of the road data a link stands for, and the direction it is driven in along that one: the street
+// for a twin, driven the other way.
+inline std::int32_t StreetOfTwin(const SearchNetwork& network, std::int32_t link, std::int32_t* direction) {
+    if (!IsTwin(network, link)) {
+        return link;
+    }
+    if (direction != nullptr) {
+        *direction = 1 - *direction;
+    }
+    return OtherWayOf(network, link);
+}
+
+// Whether a labelled link lies on the car's way out of its streets to its first road (onWayOut).
+inline bool IsOnWayOut(const SearchNetwork& network, std::int32_t link) {
+    return link >= 0 && static_cast<std::size_t>(link) < network.onWayOut.size() &&
+           network.onWayOut[static_cast<std::size_t>(link)] != 0;
 }
 
 // The engine's memo of the last successful index-map lookups (a range test in the common case of

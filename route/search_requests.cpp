@@ -12,11 +12,32 @@
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
 
 constexpr std::int32_t kWideAreaMode = 4;
+
+// The start of a route that begins away from the car: where it begins, on the first link of the road data
+// it drives (a link cut at a mesh edge is joined there by a link of no mesh's own).
+void BeginAtTheRoute(const RouteRecord& route, RouteEndpoint* start) {
+    const auto first = std::find_if(route.nodes.begin(), route.nodes.end(),
+                                    [](const RouteNode& node) { return node.linkIndex >= 0; });
+    if (first == route.nodes.end() || route.points.empty()) {
+        return;
+    }
+    start->meshCode = first->meshCode;
+    start->linkIndex = first->linkIndex;
+    start->roadClass = RoadClassOf(first->attribute);
+    start->footPoint = route.points.front().point;
+    start->segmentIndex = -1;
+    start->offset = 0;
+    start->segmentBearing = -1.0;
+    start->distance = 0.0;
+    start->headingMatch = first->direction;
+    start->heading = -1.0;
+}
 
 bool WantsWideRetry(std::int32_t result, const SearchNetwork& network) {
     return (result == ROUTE_ERR_NOT_REACHED || result == ROUTE_ERR_NO_MEMORY) &&
@@ -253,55 +274,27 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
             return SearchOne(&from, fromRoadType, goal, goalRoadType, fromHeading, m_MatchRadius,
                              m_MatchMaxAngle, nullptr, &network);
         };
-        // Where the car is, with a heading: whatever the retries moved is put back.
-        const auto fromTheCar = [&](double carHeading) {
-            from = *start;
-            fromRoadType = startRoadType;
-            fromHeading = carHeading;
-            network.start.heading = carHeading;
-            network.wayToStart.clear();
-            network.drivenBefore.clear();
-            network.district.clear();
-        };
         m_AreaMode = 0;
         network.currentCondition = i;
         // Each condition starts where the car is, as it would alone: another condition may enter links this
-        // one may not, or reach a node by another way, so what an earlier one found of the roads round the
-        // car holds for it only where the search network says so (a network built round the same start is
-        // taken as it is).
-        fromTheCar(heading);
-        network.leadingNowhere.clear();
-        r = search();
-        r = RetryStuckStart(r, &network, &from, &fromRoadType, &fromHeading, search);
-        if (r == ROUTE_ERR_STUCK_AT_START && heading != -1.0) {
-            // From the car without the heading: the start is matched and split again on a network built anew,
-            // so that its pieces keep the link's own one-way.
-            fromTheCar(-1.0);
-            r = search();
-            r = RetryStuckStart(r, &network, &from, &fromRoadType, &fromHeading, search);
-        }
-        if (WantsWideRetry(r, network)) {
-            FreeQueueBuckets(network.queue);
-            ReleaseSearchNetwork(&network);
-            m_AreaMode = kWideAreaMode;
-            r = search();
-        }
+        // one may not, or reach a node by another way (a network built round the same start is taken as it
+        // is, its labels made anew).
+        r = SearchFromTheCar(*start, startRoadType, heading, &network, &from, &fromRoadType, &fromHeading,
+                             search);
         FreeQueueBuckets(network.queue);
         if (r == 0) {
-            r = BuildRoute(&network, &slot);
+            r = MakeRoute(&network, &slot);
             if (r != 0) {
                 ReleaseSearchNetwork(&network);
                 return r;
             }
-            slot.approach = network.wayToStart;
-            slot.district = network.district;
             if (first == -1) {
                 first = i;
             }
         } else {
             slot.FreeArrays();
+            slot.start = network.start;
         }
-        slot.start = network.start;
         slot.goal = network.goal;
         slot.moveType = moveType;
         slot.condition = conditions[static_cast<std::size_t>(i)];
@@ -315,12 +308,55 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
     return 0;
 }
 
+std::int32_t CRouteEngine::SearchFromTheCar(const MapPoint& car, std::int32_t carRoadType, double carHeading,
+                                            SearchNetwork* network, MapPoint* from,
+                                            std::int32_t* fromRoadType, double* fromHeading,
+                                            const std::function<std::int32_t()>& search) {
+    // Where the car is, with a heading: whatever the retries moved is put back.
+    const auto fromTheCar = [&](double heading) {
+        *from = car;
+        *fromRoadType = carRoadType;
+        *fromHeading = heading;
+        network->start.heading = heading;
+        network->wayToStart.clear();
+        network->streetsAround.reset();
+        network->streetWithoutHeading.reset();
+        network->startIsTheCar = true;
+    };
+    fromTheCar(carHeading);
+    std::int32_t r = search();
+    r = RetryStuckStart(r, network, from, fromRoadType, fromHeading, search);
+    if (r == ROUTE_ERR_STUCK_AT_START && carHeading != -1.0) {
+        // From the car without the heading, as a car turns round where its way ends: the start is matched and
+        // split again on a network built anew, so that its pieces keep the link's own one-way; a car found on
+        // a narrow street stays on it.
+        const bool onItsStreet = network->startOnStreet && network->start.requestedPoint.x == car.x &&
+                                 network->start.requestedPoint.y == car.y;
+        const RouteEndpoint street = network->start;
+        fromTheCar(-1.0);
+        if (onItsStreet) {
+            network->streetWithoutHeading = street;
+        }
+        r = search();
+        r = RetryStuckStart(r, network, from, fromRoadType, fromHeading, search);
+    }
+    if (WantsWideRetry(r, *network)) {
+        FreeQueueBuckets(network->queue);
+        ReleaseSearchNetwork(network);
+        const std::int32_t mode = m_AreaMode;
+        m_AreaMode = kWideAreaMode;
+        r = search();
+        m_AreaMode = mode;
+    }
+    return r;
+}
+
 std::int32_t CRouteEngine::RetryStuckStart(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                            std::int32_t* startRoadType, double* heading,
                                            const std::function<std::int32_t()>& search) {
     // A vehicle on the expressway that goes one way (its heading, or a one-way link, says which) and that the
     // search finds no way on from is led on to the next exit; where the main line ends before one, it is
-    // started at that end, turned round. Anywhere else it starts where the roads round it lead out.
+    // started at that end, turned round.
     if (result == ROUTE_ERR_STUCK_AT_START && AddExpresswayAhead(m_MatchMaxAngle, network)) {
         result = search();
     }
@@ -332,27 +368,13 @@ std::int32_t CRouteEngine::RetryStuckStart(std::int32_t result, SearchNetwork* n
         MoveStart(moved, back, way, network, start, heading);
         result = search();
     }
-    if (result == ROUTE_ERR_STUCK_AT_START || result == ROUTE_ERR_NOT_REACHED) {
-        result = RetryFromWaysOut(result, network, start, startRoadType, heading, search);
+    // Anywhere else a car that its roads hold leaves them over the streets round it.
+    result = RetryOverTheStreets(result, *start, network, search);
+    // Without heading, a car whose streets lead out nowhere starts from the nearest road.
+    if (result == ROUTE_ERR_STUCK_AT_START && network->startOnStreet && *heading == -1.0) {
+        result = RetryFromNearestRoad(result, network, start, startRoadType, heading, search);
     }
     return result;
-}
-
-std::int32_t CRouteEngine::SearchWideningTheArea(SearchNetwork* network,
-                                                 const std::function<std::int32_t()>& search) {
-    const std::int32_t r = search();
-    if (!WantsWideRetry(r, *network)) {
-        return r;
-    }
-    // The roads round the straight line from the start to the goal may not join them: the two-stage search's
-    // wider area, from the same start.
-    FreeQueueBuckets(network->queue);
-    ReleaseSearchNetwork(network);
-    const std::int32_t mode = m_AreaMode;
-    m_AreaMode = kWideAreaMode;
-    const std::int32_t wide = search();
-    m_AreaMode = mode;
-    return wide;
 }
 
 void CRouteEngine::MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,
@@ -361,11 +383,44 @@ void CRouteEngine::MoveStart(const MapPoint& point, double newHeading, const std
     network->wayToStart.insert(network->wayToStart.end(), way.begin(), way.end());
     // The search from there builds the network round the new start (SearchOne).
     FreeQueueBuckets(network->queue);
-    network->drivenBefore.clear();
+    network->streetWithoutHeading.reset();
+    network->startIsTheCar = false;
     *start = point;
     *heading = newHeading;
     network->start.requestedPoint = point;
     network->start.heading = newHeading;
+}
+
+std::int32_t CRouteEngine::MakeRoute(SearchNetwork* network, RouteRecord* record) {
+    std::int32_t r = BuildRoute(network, record);
+    if (r != 0) {
+        return r;
+    }
+    record->approach = network->wayToStart;
+    record->district.clear();
+    record->start = network->start;
+    if (network->routeBeginsAfter < 0) {
+        return 0;
+    }
+    // The route begins where the car reaches its first road: the way there from the car is its approach,
+    // and the streets round the car from which a search would lead it there are its district.
+    RouteRecord way;
+    r = BuildRouteTo(network, network->routeBeginsAfter, false, network->start.rootLink, &way);
+    if (r != 0) {
+        return r;
+    }
+    for (const RoutePoint& point : way.points) {
+        if (record->approach.empty() || record->approach.back().x != point.point.x ||
+            record->approach.back().y != point.point.y) {
+            record->approach.push_back(point.point);
+        }
+    }
+    if (record->approach.size() < 2) {
+        record->approach.clear(); // the car stands where the route begins
+    }
+    record->district = StartDistrictWays(network);
+    BeginAtTheRoute(*record, &record->start);
+    return 0;
 }
 
 std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* position,
@@ -394,32 +449,26 @@ std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* positi
         const MapPoint goal = keptGoal.requestedPoint;
         MapPoint from = *position;
         std::int32_t fromRoadType = startRoadType;
-        const auto search = [&] {
-            return SearchOne(&from, fromRoadType, &goal, ROUTE_ROAD_ANY, heading, m_MatchRadius,
-                             m_MatchMaxAngle, m_SelectedRoute, &network);
-        };
+        double fromHeading = heading;
         m_AreaMode = 0;
-        r = search();
-        r = RetryStuckStart(r, &network, &from, &fromRoadType, &heading, search);
-        if (WantsWideRetry(r, network)) {
-            // The search may have aimed at a point of the old route; the retry aims at the goal again.
-            network.goal.requestedPoint = keptGoal.requestedPoint;
-            FreeQueueBuckets(network.queue);
-            ReleaseSearchNetwork(&network);
-            m_AreaMode = kWideAreaMode;
-            r = search();
-        }
+        r = SearchFromTheCar(*position, startRoadType, heading, &network, &from, &fromRoadType, &fromHeading,
+                             [&] {
+                                 // A retry over the wide area aims at the goal again, not at a point of the
+                                 // old route.
+                                 if (m_AreaMode == kWideAreaMode) {
+                                     network.goal.requestedPoint = keptGoal.requestedPoint;
+                                 }
+                                 return SearchOne(&from, fromRoadType, &goal, ROUTE_ROAD_ANY, fromHeading,
+                                                  m_MatchRadius, m_MatchMaxAngle, m_SelectedRoute, &network);
+                             });
     }
     if (r == 0) {
         RouteRecord route;
-        r = BuildRoute(&network, &route);
+        r = MakeRoute(&network, &route);
         if (r == 0 && network.rerouteGoalNode != -1) {
             r = JoinRoutes(&route, m_SelectedRoute);
         }
         if (r == 0) {
-            route.approach = network.wayToStart;
-            route.district = network.district;
-            route.start = network.start;
             route.goal = keptGoal;
             route.moveType = moveType;
             route.condition = condition;

@@ -46,7 +46,7 @@ inline bool IsGoalSideSpare(const SearchNetwork& network, std::int32_t link) {
     return link >= SpareLink(network, SPARE_GOAL_PIECE_1) && link <= SpareLink(network, SPARE_GOAL_ROOT);
 }
 // The real link a link of the network stands for: the start's or the goal's matched link for the spare
-// links, the link itself otherwise.
+// links, the street for a twin, the link itself otherwise.
 inline std::int32_t RealLinkOf(const SearchNetwork& network, std::int32_t link) {
     if (IsStartSideSpare(network, link)) {
         return network.startLink;
@@ -54,5 +54,5 @@ inline std::int32_t RealLinkOf(const SearchNetwork& network, std::int32_t link) 
     if (IsGoalSideSpare(network, link)) {
         return network.goalLink;
     }
-    return link;
+    return StreetOfTwin(network, link, nullptr);
 }

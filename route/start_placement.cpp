@@ -1,7 +1,10 @@
 // Where a search starts a vehicle that cannot be started where it stands with its heading:
 // - one on a street that its searches do not take (a narrow street outside the car network), driving along
-//   it or, where its heading fits no street, facing the way the street allows, cannot start there: the
-//   retries lead it out of the streets (ways_out.cpp);
+//   it or, where its heading fits no street, facing the way the street allows, starts there: its search
+//   finds the way out of the streets to its first road (start_escape.cpp); one whose streets lead out nowhere
+//   starts on the nearest road;
+// - one on a road that its search finds held in the roads round it (a one-way street into narrow streets, a
+//   one-way ring left only by one) is searched for again with the streets round it;
 // - one on the expressway (its main line, a ramp, a rest area) whose search runs out of road takes the
 //   expressway ahead up to its next exit into the search area; when the main line ends before any exit, it
 //   starts at that end, turned round there: it cannot turn round on the main line itself, nor drive back
@@ -25,18 +28,32 @@ constexpr std::int32_t kNextExitLimit = 60000;
 
 std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                              std::int32_t radius, double maxAngle, SearchNetwork* network) {
-    network->streetPlace.reset();
+    if (network->streetWithoutHeading) {
+        network->start = *network->streetWithoutHeading;
+        network->start.headingMatch = -1;
+        network->start.heading = -1.0;
+        FaceTheOneWay(network);
+        network->startOnStreet = true;
+        network->streetsAround = *start;
+        return 0;
+    }
+    network->startOnStreet = false;
     const std::int32_t result = MatchStart(start, startMask, heading, radius, maxAngle, network);
     CRoadNetwork& road = *network->roadNetwork;
     const std::int16_t taken = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ANY));
     // The street the vehicle drives along, of a class its searches do not take.
     const std::int16_t streets = WithoutClasses(kEveryStreetClass, taken | kHighwayClass);
-    // A vehicle that lies on a street, nearer to it than to any road, is on the street, whatever road lies
-    // within reach or fits its heading: one standing on a road stays there. A car on its road costs no look
-    // at the streets.
-    DistrictOrigin street;
+    // A vehicle that lies on a street, nearer to it than to any road (as the nearest-link search weighs them
+    // along its heading), is on the street, whatever road lies within reach: one standing on a road stays
+    // there. A car on its road costs no look at the streets.
+    StreetPlace street;
     if (result != 0 || network->start.distance > kStandingRadius) {
-        double nearestRoad = result == 0 ? network->start.distance : kAtFootRadius + 1.0;
+        double nearestRoad = kAtFootRadius + 1.0;
+        if (result == 0) {
+            const RouteEndpoint& on = network->start;
+            const double travel = on.segmentBearing + (on.headingMatch == 1 ? 180.0 : 0.0);
+            nearestRoad = on.distance + (heading == -1.0 ? 0.0 : AngleBetween(heading, travel));
+        }
         double anyWay = 0.0;
         if (heading != -1.0 && road.FindNearestLink(start->x, start->y, -1.0, 0.0, kAtFootRadius, 360.0,
                                                     startMask, nullptr, nullptr, nullptr, nullptr, &anyWay,
@@ -44,8 +61,7 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
             nearestRoad = std::min(nearestRoad, anyWay);
         }
         if (FindStreetLiedOn(road, *start, heading, maxAngle, streets, nearestRoad, &street)) {
-            network->streetPlace = street;
-            return ROUTE_ERR_STUCK_AT_START;
+            return StartOnStreet(start, heading, street, network);
         }
     }
     // Matched within reach along the heading: the vehicle is on that road; without heading it starts on the
@@ -71,9 +87,7 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
             return result; // off every road: matched along its heading as far as the radius reaches
         }
     }
-    // On a street that its searches do not take: the vehicle starts where the streets lead out to a road.
-    network->streetPlace = street;
-    return ROUTE_ERR_STUCK_AT_START;
+    return StartOnStreet(start, heading, street, network);
 }
 
 bool CRouteEngine::AddExpresswayAhead(double maxAngle, SearchNetwork* network) {
@@ -84,23 +98,17 @@ bool CRouteEngine::AddExpresswayAhead(double maxAngle, SearchNetwork* network) {
         return false;
     }
     CRoadNetwork& road = *network->roadNetwork;
-    DistrictOrigin on;
-    if (!FindStartCandidate(road, network->start, kHighwayClass, maxAngle, &on.on)) {
-        return false;
-    }
-    DistrictRules alongTheExpressway;
-    alongTheExpressway.walkClasses = kHighwayClass;
-    alongTheExpressway.exitClasses =
-        WithoutClasses(GetClassMask(network->moveType, ROUTE_ROAD_ANY), kHighwayClass);
-    alongTheExpressway.limit = kNextExitLimit;
-    alongTheExpressway.firstWayOutOnly = true;
-    RoadDistrict toTheExit;
-    if (!road.WalkDistrict(on, alongTheExpressway, &toTheExit)) {
+    MatchCandidate on;
+    std::vector<std::uint32_t> meshes;
+    if (!FindStartCandidate(road, network->start, kHighwayClass, maxAngle, &on) ||
+        !road.FollowToExit(on, kNextExitLimit, kHighwayClass,
+                           WithoutClasses(GetClassMask(network->moveType, ROUTE_ROAD_ANY), kHighwayClass),
+                           &meshes)) {
         return false;
     }
     FreeQueueBuckets(network->queue);
     ReleaseSearchNetwork(network);
-    network->meshesAhead = toTheExit.meshes;
+    network->meshesAhead = std::move(meshes);
     return true;
 }
 
@@ -132,7 +140,7 @@ bool CRouteEngine::FindMainLineEnd(SearchNetwork* network, MapPoint* end, double
     RouteRecord wayThere;
     if (IsAtAreaEdge(node, network) || !NetworkNodePoint(node, network, end) ||
         !LinkShapeBearing(last, 1 - direction, network, &back) ||
-        BuildRouteTo(network, last, false, &wayThere) != 0) {
+        BuildRouteTo(network, last, false, network->start.rootLink, &wayThere) != 0) {
         return false;
     }
     *heading = back;
@@ -167,4 +175,45 @@ bool CRouteEngine::IsAtAreaEdge(std::int32_t node, SearchNetwork* network) {
         }
     }
     return false;
+}
+
+std::int32_t CRouteEngine::RetryOverTheStreets(std::int32_t result, const MapPoint& start,
+                                               SearchNetwork* network,
+                                               const std::function<std::int32_t()>& search) {
+    RoadLink startLink{};
+    if ((result != ROUTE_ERR_STUCK_AT_START && result != ROUTE_ERR_NOT_REACHED) ||
+        network->moveType != ROUTE_MOVE_CAR || network->streetsAround ||
+        !network->GetLink(network->startLink, &startLink) || RoadClassOf(startLink.attribute) == 0 ||
+        !IsHeldAtStart(*network)) {
+        return result; // the expressway has rules of its own
+    }
+    network->streetsAround = start;
+    return search();
+}
+
+std::int32_t CRouteEngine::RetryFromNearestRoad(std::int32_t result, SearchNetwork* network, MapPoint* start,
+                                                std::int32_t* startRoadType, double* heading,
+                                                const std::function<std::int32_t()>& search) {
+    const auto ordinary = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ORDINARY));
+    std::int32_t meshCode = 0;
+    std::int32_t link = -1;
+    MapPoint onRoad{};
+    if (network->roadNetwork->FindNearestLink(start->x, start->y, -1.0, 0.0, m_MatchRadius, 360.0, ordinary,
+                                              &meshCode, &link, &onRoad, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr) != 1) {
+        return ROUTE_ERR_NO_ROAD_AT_START;
+    }
+    // Not where the car's own search reached that road: its streets lead onto it, and it led nowhere.
+    const std::int32_t reached = GetNetworkLink(static_cast<std::uint32_t>(meshCode), link, network);
+    if (reached >= 0 && static_cast<std::size_t>(reached) < network->costs.size() &&
+        network->costs[static_cast<std::size_t>(reached)] >= 0) {
+        return result;
+    }
+    // The nearest road but the expressway, from the point on it nearest to the car, without heading.
+    if (*startRoadType == ROUTE_ROAD_ANY) {
+        *startRoadType = ROUTE_ROAD_ORDINARY;
+    }
+    MoveStart(onRoad, -1.0, {}, network, start, heading);
+    const std::int32_t r = search();
+    return network->startOnStreet ? ROUTE_ERR_NO_ROAD_AT_START : r;
 }

@@ -5,6 +5,7 @@
 #include "road/road_network.h"
 #include "route/route_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -19,6 +20,23 @@ constexpr std::int32_t kOnStreetRadius = 50;
 // How near a vehicle without heading must lie to a node, in map units, to stand on it (in a crossing): it
 // may then leave the node by every road. One only near a node is on the link it is nearest to.
 constexpr double kStandingRadius = 5.0;
+// How far round a car on narrow streets its search network holds them, in map units: as far as a car is led
+// along streets to its first road.
+constexpr std::int32_t kStreetReach = 2000;
+
+// The angle between two bearings in degrees, 0 to 180.
+inline double AngleBetween(double a, double b) {
+    const double d = std::fmod(std::fabs(a - b), 360.0);
+    return d > 180.0 ? 360.0 - d : d;
+}
+
+// A vehicle's place on a street: a candidate of the nearest-link search, travelled along the heading or
+// either way the street may be driven, standing there when it has no way and lies within kStandingRadius.
+struct StreetPlace {
+    MatchCandidate on;
+    bool eitherWay = false;
+    bool standing = false;
+};
 
 inline std::int16_t WithoutClasses(std::int32_t mask, std::int32_t classes) {
     return static_cast<std::int16_t>(mask & ~classes);
@@ -42,7 +60,7 @@ inline bool FindStartCandidate(CRoadNetwork& road, const RouteEndpoint& start, s
 // unless given), travelled along the heading (within the angle), or either way without one (-1.0), standing
 // there when it lies within kStandingRadius of it without heading. False when there is none.
 inline bool FindStreetPlace(CRoadNetwork& road, const MapPoint& at, double heading, double maxAngle,
-                            std::int16_t classMask, DistrictOrigin* place,
+                            std::int16_t classMask, StreetPlace* place,
                             std::int32_t radius = kOnStreetRadius) {
     MatchCandidate& on = place->on;
     place->eitherWay = heading == -1.0;
@@ -55,16 +73,26 @@ inline bool FindStreetPlace(CRoadNetwork& road, const MapPoint& at, double headi
 }
 
 // The place of a vehicle that lies on a street of the classes: within kAtFootRadius of it, and nearer to it
-// than `nearer` map units (the road it was matched to). It drives along its heading where the street allows
-// that, else either way the street may be driven. False when it lies on none.
+// than `nearer` (the road it was matched to, as the nearest-link search scores it: the distance, and with a
+// heading the angle to it as well). A vehicle with a heading lies on a street only where the street runs
+// along the heading (within the angle, either way): a car heading east does not drive a street that runs
+// north, however near it. It drives along its heading where the street's one-way allows that, else (and
+// without heading) either way the street may be driven. False when it lies on none.
 inline bool FindStreetLiedOn(CRoadNetwork& road, const MapPoint& at, double heading, double maxAngle,
-                             std::int16_t classMask, double nearer, DistrictOrigin* place) {
-    if (!FindStreetPlace(road, at, -1.0, 360.0, classMask, place, kAtFootRadius) ||
-        place->on.distance >= nearer) {
+                             std::int16_t classMask, double nearer, StreetPlace* place) {
+    if (!FindStreetPlace(road, at, -1.0, 360.0, classMask, place, kAtFootRadius)) {
         return false;
     }
-    DistrictOrigin along;
-    if (heading != -1.0 && FindStreetPlace(road, at, heading, maxAngle, classMask, &along, kAtFootRadius)) {
+    if (heading == -1.0) {
+        return place->on.distance < nearer;
+    }
+    const double bearing = place->on.segmentBearing;
+    const double across = std::min(AngleBetween(heading, bearing), AngleBetween(heading, bearing + 180.0));
+    if (across > maxAngle || place->on.distance + across >= nearer) {
+        return false;
+    }
+    StreetPlace along;
+    if (FindStreetPlace(road, at, heading, maxAngle, classMask, &along, kAtFootRadius)) {
         *place = along;
     }
     return true;

@@ -129,29 +129,6 @@ void SearchAcross(CRoadNetwork& network) {
     }
 }
 
-// Walks the roads round a place, going its way, either way and standing there, looking where the roads that
-// lead out go, and reads what the walk saw back.
-void WalkRoundsOf(CRoadNetwork& network, const MatchCandidate& place) {
-    DistrictRules rules;
-    rules.walkClasses = static_cast<std::int16_t>(0x7FFE);
-    rules.exitClasses = static_cast<std::int16_t>(0x007E & ~(1 << 6));
-    rules.limit = 5000;
-    rules.leftOutFacility = 10;
-    rules.searchClasses = static_cast<std::int16_t>(0x007F);
-    rules.pocketLimit = 64;
-    rules.targets = {{static_cast<std::uint32_t>(place.meshCode), place.linkIndex + 1}};
-    const std::pair<bool, bool> ways[] = {
-        {false, false}, {true, false}, {true, true}}; // either way, standing
-    for (const auto& [eitherWay, standing] : ways) {
-        RoadDistrict district;
-        network.WalkDistrict(DistrictOrigin{place, eitherWay, standing}, rules, &district);
-        for (const DistrictWayOut& wayOut : district.waysOut) {
-            district.WayTo(wayOut);
-            district.WaysLeadingOutBy(wayOut.node);
-        }
-    }
-}
-
 } // namespace
 
 std::vector<std::string> FuzzSeeds() {
@@ -213,7 +190,8 @@ void FuzzOne(std::string_view bytes) {
                                        &c.direction, &c.distance, &c.segmentBearing, &c.segmentIndex,
                                        &c.offset, &c.roadClass, &c.entryNode, &c.exitNode, &c.entryOffset);
         }
-        // Map matching from there, following the road ahead and measuring along the link found.
+        // Map matching from there, following the road ahead and to its exit, and measuring along the link
+        // found.
         MatchState first;
         MatchState next;
         CRoadNetwork::ResetMatchState(first);
@@ -225,7 +203,9 @@ void FuzzOne(std::string_view bytes) {
         double bearing = 0.0;
         network->AdvanceOnRoad(c, 20000, 127, &ahead, &bearing);
         network->GetDistanceOnLink(code, c.entryNode, c.exitNode, &corner, 127);
-        WalkRoundsOf(*network, c);
+        std::vector<std::uint32_t> meshes;
+        network->FollowToExit(c, 20000, static_cast<std::int16_t>(0x0001), static_cast<std::int16_t>(0x007E),
+                              &meshes);
     }
     SearchAcross(*network);
 }

@@ -52,11 +52,13 @@ struct DrawnRoutes {
                         std::int32_t goalRoadType = ROUTE_ROAD_ANY, std::int32_t moveType = ROUTE_MOVE_CAR) {
         return Search(start, heading, goal, {kTimeCosts}, goalRoadType, moveType);
     }
+    // The trip starts at the time given (seconds since 1970, UTC; 0 none).
     std::int32_t Search(MapPoint start, double heading, MapPoint goal,
                         const std::vector<SearchCondition>& conditions,
-                        std::int32_t goalRoadType = ROUTE_ROAD_ANY, std::int32_t moveType = ROUTE_MOVE_CAR) {
+                        std::int32_t goalRoadType = ROUTE_ROAD_ANY, std::int32_t moveType = ROUTE_MOVE_CAR,
+                        std::int64_t time = 0) {
         return engine.SearchRoutes(road.get(), &start, ROUTE_ROAD_ANY, &goal, goalRoadType, nullptr, nullptr,
-                                   0, heading, moveType, conditions, 0);
+                                   0, heading, moveType, conditions, time);
     }
     std::int32_t Reroute(MapPoint position, double heading) {
         return engine.Reroute(road.get(), &position, ROUTE_ROAD_ANY, nullptr, nullptr, 0, heading, 0);

@@ -127,7 +127,8 @@ const std::string kAway = "the route begins away from the car, which is not led 
 
 // What is wrong with one condition's route, or empty.
 std::string CheckRoute(const drawn::DrawnRoutes& r, const CDistrictOracle& oracle, const RouteRecord& route,
-                       MapPoint car, const Rules& rules, bool legalWay, bool* backedOut) {
+                       const CarPlace& place, const Rules& rules, bool legalWay, bool* backedOut) {
+    const MapPoint car = oracle.CarPoint(place);
     std::string fault;
     std::vector<Drive> way = oracle.DrivesOf(route.approach, &fault);
     if (!fault.empty()) {
@@ -135,7 +136,7 @@ std::string CheckRoute(const drawn::DrawnRoutes& r, const CDistrictOracle& oracl
     }
     const std::vector<Drive> routeDrives = RouteDrives(r, oracle, route);
     way.insert(way.end(), routeDrives.begin(), routeDrives.end());
-    fault = oracle.CheckDrives(way, rules, !legalWay, backedOut);
+    fault = oracle.CheckDrives(way, rules, !legalWay, oracle.ForcedIntoTrap(place, rules), backedOut);
     if (!fault.empty()) {
         return "led " + fault;
     }
@@ -218,7 +219,7 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
                 if (result == 0 && c < r.engine.m_Routes.size() && !r.engine.m_Routes[c].IsEmpty()) {
                     const RouteRecord& route = r.engine.m_Routes[c];
                     j.answer = AnswerOf(r, route);
-                    j.fault = CheckRoute(r, oracle, route, car, j.rules, j.legalWay, &j.backedOut);
+                    j.fault = CheckRoute(r, oracle, route, start.place, j.rules, j.legalWay, &j.backedOut);
                 }
             }
             for (std::size_t c = 0; c < kConditions.size(); ++c) {

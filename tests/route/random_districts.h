@@ -459,23 +459,69 @@ public:
         return drives;
     }
 
-    // What is wrong with the drives of a way in travel order, or empty: a drive against a one-way (but a car
-    // backing out of a one-way street that ends, where no other link leaves and the link it came by may not
-    // be driven back, where backing is allowed), into a link the rules do not admit, or along a banned path.
+    // The drives that leave a node by its one-ways, but along the link given, that the rules admit and no ban
+    // forbids after the drives before (the last the latest).
+    std::vector<Drive> LegalWaysOn(char node, int butLink, const std::vector<Drive>& before,
+                                   const Rules& rules) const {
+        std::vector<Drive> ways;
+        for (const Drive& drive : Leaving(node, butLink)) {
+            if (Admitted(drive, rules) && !Banned(drive, before)) {
+                ways.push_back(drive);
+            }
+        }
+        return ways;
+    }
+
+    // Whether the car is trapped where it is: it has no choice anywhere it may drive legally (narrow streets
+    // after roads too), and that way ends where nothing leaves, or goes round in a ring. Only such a car
+    // backs out, and from where it is it may.
+    bool ForcedIntoTrap(const CarPlace& car, const Rules& rules) const {
+        std::vector<Drive> first;
+        if (car.link >= 0) {
+            for (const int way : {0, 1}) {
+                if (Legal({car.link, way})) {
+                    first.push_back({car.link, way});
+                }
+            }
+        } else {
+            first = LegalWaysOn(car.node, -1, {}, rules);
+        }
+        if (first.size() != 1) {
+            return first.empty();
+        }
+        std::vector<Drive> driven{first.front()};
+        std::set<Drive> seen{first.front()};
+        for (;;) {
+            const Drive& last = driven.back();
+            const std::vector<Drive> on = LegalWaysOn(To(last), last.link, driven, rules);
+            if (on.size() != 1) {
+                return on.empty();
+            }
+            if (!seen.insert(on.front()).second) {
+                return true; // round a ring
+            }
+            driven.push_back(on.front());
+        }
+    }
+
+    // What is wrong with the drives of a way in travel order, or empty: a drive against a one-way, into a
+    // link the rules do not admit, or along a banned path. A car that may back out (no legal way to the goal)
+    // backs first from where it is only where it is trapped (ForcedIntoTrap), and later only from a node
+    // that it may leave legally by no other link, which it reached down a one-way or backing out already.
     // The first drive is the car's own.
     std::string CheckDrives(const std::vector<Drive>& drives, const Rules& rules, bool backingAllowed,
-                            bool* backedOut) const {
+                            bool trapped, bool* backedOut) const {
         bool backing = false;
         for (std::size_t k = 0; k < drives.size(); ++k) {
             const Drive& drive = drives[k];
             const Drive* last = k > 0 ? &drives[k - 1] : nullptr;
+            const std::vector<Drive> before(drives.begin(), drives.begin() + static_cast<long>(k));
             if (!Legal(drive)) {
                 const char at = From(drive);
                 const bool cameBy = last != nullptr && last->link != drive.link && To(*last) == at;
-                const bool turnedHere = last != nullptr && last->link == drive.link;
-                const bool stuck = Leaving(at, cameBy ? last->link : -1).empty() &&
-                                   (!cameBy || backing || !Legal({last->link, 1 - last->way}));
-                if (!backingAllowed || !(stuck && (cameBy || turnedHere || last == nullptr))) {
+                const bool stuck = cameBy && LegalWaysOn(at, last->link, before, rules).empty() &&
+                                   (backing || !Legal({last->link, 1 - last->way}));
+                if (!backingAllowed || !(stuck || (last == nullptr && trapped))) {
                     return "against the one-way " + Name(drive.link);
                 }
                 backing = true;
@@ -486,8 +532,7 @@ public:
             if (k > 0 && !Admitted(drive, rules)) {
                 return "into " + Name(drive.link) + " of facility kind 10";
             }
-            if (k > 0 &&
-                Banned(drive, std::vector<Drive>(drives.begin(), drives.begin() + static_cast<long>(k)))) {
+            if (k > 0 && Banned(drive, before)) {
                 return "along a banned path into " + Name(drive.link);
             }
         }

@@ -299,8 +299,10 @@ TEST_F(SearchRequestsTest, AFailedReRouteDropsTheOldRoute) {
 }
 
 TEST_F(SearchRequestsTest, AStuckStartIsSearchedAgainWithoutHeading) {
-    m_engine.script = [](const CScriptedEngine::Call& call, SearchNetwork*) -> std::optional<std::int32_t> {
+    m_engine.script = [](const CScriptedEngine::Call& call,
+                         SearchNetwork* network) -> std::optional<std::int32_t> {
         if (call.heading != -1.0) {
+            network->costs.clear(); // a search that reached nothing
             return ROUTE_ERR_STUCK_AT_START;
         }
         return std::nullopt;

@@ -163,9 +163,8 @@ RoadDataFiles GridBesideAStreet() {
     return WriteRoadData({mesh}, {});
 }
 
-// A way out onto more roads than those round a car that lead nowhere but into each other: the other ways out
-// onto those roads cost no search. The car searches once, then from W1 (over its area and the wider one),
-// whose roads lead nowhere, and from W3, passing W2 by.
+// A way out onto more roads than those round a car that lead nowhere but into each other: the car's one
+// search passes W1 and W2 by for W3.
 TEST(StartFromStreetsTest, AWayOutOntoRoadsThatLeadNowhereButIntoEachOtherCostsNoSearch) {
     const CTempDevice device;
     GridBesideAStreet().Write(device);
@@ -180,7 +179,7 @@ TEST(StartFromStreetsTest, AWayOutOntoRoadsThatLeadNowhereButIntoEachOtherCostsN
               0);
     EXPECT_EQ(Xy(engine.m_SelectedRoute->points.front().point),
               Xy(MapPoint{corner.x + 2200, corner.y + 900}));
-    EXPECT_EQ(engine.searches, 4);
+    EXPECT_EQ(engine.searches, 1);
 }
 
 } // namespace

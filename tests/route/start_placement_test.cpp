@@ -89,8 +89,9 @@ const CRoadSketch& SideStreet() {
     return sketch;
 }
 
-// On a narrow street, a car starts where the street meets a road it may take: ahead when the street leads
-// to one, behind when it ends ahead; never across the block along its heading. On foot the street itself.
+// On a narrow street, a car starts where its streets meet a road it may take: ahead when the street leads
+// to one, behind when it ends ahead, over the other street where that leads on best; never across the block
+// along its heading. On foot the street itself.
 TEST(StartPlacementTest, ACarOnANarrowStreetStartsWhereItMeetsARoad) {
     const MapPoint b = SideStreet().Point("B");
     const MapPoint e = SideStreet().Point("E");
@@ -104,7 +105,7 @@ TEST(StartPlacementTest, ACarOnANarrowStreetStartsWhereItMeetsARoad) {
     } cases[] = {
         {"east on B-E: ahead at E", {b.x + 40, b.y}, kEast, ROUTE_MOVE_CAR, "FE", e},
         {"west on B-E: ahead at B", {e.x - 100, e.y}, kWest, ROUTE_MOVE_CAR, "AB", b},
-        {"south on E-G, which ends: behind at E", {e.x, e.y - 100}, 180.0, ROUTE_MOVE_CAR, "FE", e},
+        {"south on E-G, which ends: behind, over B-E to B", {e.x, e.y - 100}, 180.0, ROUTE_MOVE_CAR, "AB", b},
         {"on foot the street itself", {b.x + 40, b.y}, kEast, ROUTE_MOVE_WALK, "BE", {b.x + 40, b.y}},
     };
     for (const auto& c : cases) {
@@ -527,7 +528,8 @@ CRoadSketch OneWayStreetWithSideWay(const std::string& atK) {
                        "NKM class=6 oneway\nME class=8 oneway\nEG class=4\n" + atK);
 }
 
-// The same street with a short alley K-X to a road X-Y-G that leads to the goal too.
+// The same street with a short alley K-X to a road X-Y-G that leads to the goal too, shorter than the way
+// over M and E.
 const CRoadSketch& OneWayStreetWithAlleyToARoad() {
     static const CRoadSketch sketch(
         R"(
@@ -535,10 +537,9 @@ const CRoadSketch& OneWayStreetWithAlleyToARoad() {
         |
         K---X
         |   |
-        |   |
-        M---+---E
-            |   |
-            Y---G
+        |   Y---G
+        |       |
+        M-------E
     )",
         "NKM class=6 oneway\nME class=8 oneway\nEG class=4\nKX class=8\nXYG class=4\n");
     return sketch;
@@ -560,9 +561,10 @@ const CRoadSketch& OneWayRing() {
 }
 
 // A car on one-way streets from which its search reaches no road that leads on, whatever else leaves them:
-// it starts at the nearest way out that gives a route, and is led there along the streets as their one-ways
-// allow, with its heading along them and standing. An alley that ends is passed by, a road at its end that
-// leads nowhere too; an alley to a road that leads on is the way out when it is the nearer.
+// it starts where the best route over the streets reaches a road that leads on, and is led there along the
+// streets as their one-ways allow, with its heading along them and standing. An alley that ends is passed
+// by, a road at its end that leads nowhere too; an alley to a road that leads on is the way out where the
+// route over it is the better.
 TEST(StartPlacementTest, ACarOnStreetsThatItsSearchesLeadNowhereStartsAtTheNearestWayOut) {
     const struct {
         const char* legend;
@@ -572,6 +574,7 @@ TEST(StartPlacementTest, ACarOnStreetsThatItsSearchesLeadNowhereStartsAtTheNeare
         const char* first;
         const char* way; // the drawn nodes it passes from the car to the first point
         const char* links;
+        const char* rerouteWay; // the same of a re-route to beside E
     } cases[] = {
         {"an alley that ends at K",
          OneWayStreetWithSideWay("KX class=8\n"),
@@ -579,29 +582,33 @@ TEST(StartPlacementTest, ACarOnStreetsThatItsSearchesLeadNowhereStartsAtTheNeare
          180.0,
          "E",
          "KME",
-         "EG>"},
+         "EG>",
+         "KME"},
         {"an alley from K to a road that ends",
          OneWayStreetWithSideWay("KX class=8\nXY class=4\n"),
          {0, -100},
          180.0,
          "E",
          "KME",
-         "EG>"},
+         "EG>",
+         "KME"},
         {"a one-way street from K that ends",
          OneWayStreetWithSideWay("KX class=6 oneway\n"),
          {0, -100},
          180.0,
          "E",
          "KME",
-         "EG>"},
+         "EG>",
+         "KME"},
         {"an alley from K to a road that leads on",
          OneWayStreetWithAlleyToARoad(),
          {0, -100},
          180.0,
          "X",
          "KX",
-         "XY> YG>"},
-        {"a one-way ring", OneWayRing(), {100, 0}, 90.0, "E", "KLME", "EG>"},
+         "XY> YG>",
+         "KME"},
+        {"a one-way ring", OneWayRing(), {100, 0}, 90.0, "E", "KLME", "EG>", "KLME"},
     };
     for (const auto& c : cases) {
         const MapPoint n = c.sketch.Point("N");
@@ -618,19 +625,20 @@ TEST(StartPlacementTest, ACarOnStreetsThatItsSearchesLeadNowhereStartsAtTheNeare
             EXPECT_EQ(Xy(approach.front()), Xy(car));
             EXPECT_EQ(Letters(r.sketch, approach), c.way);
 
-            // Guided from elsewhere and found there, the car is led out the same way.
+            // Guided from elsewhere to beside E and found there, the car is led out of the streets likewise.
             ASSERT_EQ(r.Search(r.sketch.Point("G"), -1.0, r.Beside("E", 0, 20)), 0);
             ASSERT_EQ(r.Reroute(car, heading), 0);
-            EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point(c.first)));
-            EXPECT_EQ(Letters(r.sketch, r.Route().approach), c.way);
+            EXPECT_EQ(Xy(r.Route().approach.front()), Xy(car));
+            EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.Route().approach.back()));
+            EXPECT_EQ(Letters(r.sketch, r.Route().approach), c.rerouteWay);
         }
     }
 }
 
 // A narrow one-way street L-P south that ends at P (1300 units), where the one-way street L-H (class 6)
 // leaves north into the narrow street H-D, and the road D-C begins. A car going south down L-P backs out of
-// it to L and goes on over H to D, where its route begins: its way runs from the car to where the street ends
-// and back, and the street is part of what it may drive round.
+// it to L, from where it is (the least backing), and goes on over H to D, where its route begins; the street
+// down to P is part of what it may drive round, either way.
 TEST(StartPlacementTest, ACarInAOneWayStreetThatEndsBacksOutAndLeavesByTheStreetsBeyond) {
     static const CRoadSketch sketch(R"(
         D-------C
@@ -660,7 +668,7 @@ TEST(StartPlacementTest, ACarInAOneWayStreetThatEndsBacksOutAndLeavesByTheStreet
     EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("D")));
     EXPECT_EQ(r.Links(), "DC>");
     EXPECT_EQ(Xy(r.Route().approach.front()), Xy(car));
-    EXPECT_EQ(Letters(r.sketch, r.Route().approach), "PLHD");
+    EXPECT_EQ(Letters(r.sketch, r.Route().approach), "LHD");
     // The street the car drives down lies in what it may drive round, either way.
     bool streetEitherWay = false;
     for (const DistrictWay& way : r.Route().district) {
@@ -719,10 +727,9 @@ TEST(StartPlacementTest, ACarOnAStreetThatLeadsOutNowhereStartsOnTheNearestRoad)
 
 namespace {
 
-// Every way out within the walk's reach can give the route, however many before it lead nowhere: the car
-// passes the eleven roads that end and starts at M, led there along the street from where it is, with its
-// heading and without. Once the search from the first, B, has found nothing, the walk sees that the others
-// end and searches from none of them but M.
+// Every way out within reach can give the route, however many before it lead nowhere: the car passes the
+// eleven roads that end and starts at M, led there along the street from where it is, with its heading and
+// without, in one search.
 TEST(StartPlacementTest, EveryWayOutWithinReachIsTriedNearestFirst) {
     DrawnRoutes r(StreetOfDeadEndRoads());
     const MapPoint a = r.sketch.Point("A");
@@ -731,7 +738,7 @@ TEST(StartPlacementTest, EveryWayOutWithinReachIsTriedNearestFirst) {
         SCOPED_TRACE(testing::Message() << "heading " << heading);
         r.engine.searches = 0;
         ASSERT_EQ(r.Search(car, heading, r.Beside("Z", 0, 20)), 0);
-        EXPECT_EQ(r.engine.searches, 3); // the car's own, from B, from M
+        EXPECT_EQ(r.engine.searches, 1);
         EXPECT_EQ(Xy(r.Route().points.front().point), Xy(r.sketch.Point("M")));
         EXPECT_EQ(r.Links(), "MZ>");
         const std::vector<MapPoint>& approach = r.Route().approach;

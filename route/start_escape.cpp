@@ -1,0 +1,173 @@
+// The way out of the streets round a car, found by the route search itself. A car may drive the narrow
+// streets (the road classes its searches do not take) only on its way from where it is to its first road:
+// the network holds them round the car, and the search enters one only from the start on a street or from
+// another link of that way (the link entry checks). The search goes on from where it stopped where that
+// held it in the roads round the car:
+// - held in a pocket of roads (roads that lead only into each other and the streets, as a one-way street
+//   into narrow streets, a one-way ring left only by a narrow street): the roads it reached (and the node
+//   where the car stands) become part of the way out, so that it may turn from them into the streets;
+// - trapped where it met no junction (a one-way street that ends, its only way on another one-way street
+//   that ends): it may back out against the one-ways, from where the car stands or from a node that it may
+//   leave by no other link, at a price that lets the least backing win.
+// Each step takes up the labels as they are, every link labelled once: what the car may drive legally is
+// found before anything it may drive only by backing out.
+#include "route/route_engine.h"
+#include "route/route_errors.h"
+#include "route/search_steps.h"
+#include "route/spare_links.h"
+
+namespace {
+
+// A search that labelled at most this many links got no farther than the roads round the car: they hold it.
+constexpr std::size_t kHeldLinks = 512;
+
+bool IsFailedSearch(std::int32_t result) {
+    return result == ROUTE_ERR_NOT_REACHED || result == ROUTE_ERR_STUCK_AT_START;
+}
+
+} // namespace
+
+bool CRouteEngine::IsHeldAtStart(const SearchNetwork& network) {
+    std::size_t labelled = 0;
+    for (const std::int32_t cost : network.costs) {
+        if (cost >= 0 && ++labelled > kHeldLinks) {
+            return false;
+        }
+    }
+    return labelled > 0; // none: no search ran
+}
+
+std::int32_t CRouteEngine::SearchOutOfTheStart(std::int32_t result, SearchNetwork* network) {
+    if (network->onWayOut.empty()) {
+        return result;
+    }
+    bool junction = true;
+    while (IsFailedSearch(result)) {
+        if (!IsHeldAtStart(*network)) {
+            return result;
+        }
+        if (!TakeInThePocket(network)) {
+            // Backing out only from where the car is, where it has no other choice, and never where its
+            // heading alone closed the way behind it: the search without the heading drives there.
+            const bool headingCloses = network->start.heading != -1.0 &&
+                                       RoadOneWayAllows(network->startOneWay, 0) &&
+                                       RoadOneWayAllows(network->startOneWay, 1);
+            if (network->backingOut || !network->startIsTheCar || headingCloses || MetJunction(network)) {
+                return ROUTE_ERR_STUCK_AT_START;
+            }
+            network->backingOut = true;
+        }
+        if (!QueueLabelledAgain(network)) {
+            return ROUTE_ERR_NO_MEMORY;
+        }
+        result = SearchOnFromQueue(network, &junction);
+    }
+    return result;
+}
+
+bool CRouteEngine::TakeInThePocket(SearchNetwork* network) {
+    bool taken = false;
+    for (std::size_t link = 0; link < network->costs.size(); ++link) {
+        if (network->costs[link] >= 0 && network->onWayOut[link] == 0) {
+            network->onWayOut[link] = 1;
+            taken = true;
+        }
+    }
+    return taken;
+}
+
+bool CRouteEngine::QueueLabelledAgain(SearchNetwork* network) {
+    for (std::size_t link = 0; link < network->costs.size(); ++link) {
+        const std::int32_t cost = network->costs[link];
+        if (cost >= 0 && QueuePush(static_cast<std::int32_t>(link),
+                                   static_cast<std::int8_t>(network->directions[link]), cost, network) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CRouteEngine::MetJunction(SearchNetwork* network) {
+    for (std::size_t link = 0; link < network->costs.size(); ++link) {
+        TakenLink taken;
+        taken.link = static_cast<std::int32_t>(link);
+        taken.direction = network->directions[link];
+        if (network->costs[link] < 0 || !ReadTakenLink(*network, &taken)) {
+            continue;
+        }
+        int ways = 0;
+        for (const bool outChain : {true, false}) {
+            WalkLinkChain(
+                network->LinkTable(), outChain ? taken.nodeRecord.firstOut : taken.nodeRecord.firstIn,
+                outChain, [&](std::int32_t next, const RoadLink& record) {
+                    if (next != taken.link && CarEntry(next, outChain ? 0 : 1, taken.link, 0, record, false,
+                                                       network) != LINK_ENTRY_REFUSED) {
+                        ++ways;
+                    }
+                    return ways < 2;
+                });
+        }
+        if (ways >= 2) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CRouteEngine::FindWhereTheRouteBegins(SearchNetwork* network) {
+    network->routeBeginsAfter = -1;
+    if (network->onWayOut.empty()) {
+        return;
+    }
+    const std::int32_t goalRoot = network->goal.rootLink;
+    std::int32_t link = network->rerouteHitLink >= 0 ? network->rerouteHitLink
+                        : goalRoot >= 0 && static_cast<std::size_t>(goalRoot) < network->predecessors.size()
+                            ? network->predecessors[static_cast<std::size_t>(goalRoot)]
+                            : -1;
+    // The chain's link nearest the goal that lies on the way out; the chain never has more links than the
+    // labels.
+    for (std::size_t steps = 0; link >= 0 && link != network->start.rootLink &&
+                                static_cast<std::size_t>(link) < network->predecessors.size() &&
+                                steps < network->predecessors.size();
+         ++steps) {
+        if (IsOnWayOut(*network, link)) {
+            network->routeBeginsAfter = link;
+            return;
+        }
+        link = network->predecessors[static_cast<std::size_t>(link)];
+    }
+}
+
+std::int32_t CRouteEngine::AddStreetTwins(SearchNetwork* network) {
+    const std::int32_t built = network->linkCount;
+    std::vector<std::int32_t> streets;
+    for (std::int32_t link = 0; link < built; ++link) {
+        RoadLink record{};
+        if (network->GetLink(link, &record) && IsNarrowStreet(record.attribute) &&
+            RoadOneWayOf(record.attribute) == ROAD_ONE_WAY_NONE && record.fromNode >= 0 &&
+            record.toNode >= 0) {
+            streets.push_back(link);
+        }
+    }
+    network->firstTwin = built;
+    network->otherWay.assign(static_cast<std::size_t>(built) + streets.size(), -1);
+    for (const std::int32_t street : streets) {
+        RoadLink record{};
+        RoadLinkExt extra{-1, -1, -1, -1};
+        network->GetLink(street, &record);
+        network->GetLinkExt(street, &extra);
+        const std::uint32_t oneWay = WithRoadOneWay(record.attribute, ROAD_ONE_WAY_FORWARD);
+        const std::int32_t twin = AppendLink(record.toNode, record.fromNode, oneWay, record.length,
+                                             extra.regulationOffset, -1, extra.shapeOffset, network);
+        if (twin < 0) {
+            return twin;
+        }
+        // Read again: the twin went at the end of chains that may have ended on the street.
+        network->GetLink(street, &record);
+        record.attribute = oneWay;
+        network->PutLink(street, record);
+        network->otherWay[static_cast<std::size_t>(street)] = twin;
+        network->otherWay[static_cast<std::size_t>(twin)] = street;
+    }
+    return 0;
+}
