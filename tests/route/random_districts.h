@@ -5,13 +5,16 @@
 // neighbours joined or not by a narrow street (class 8 or 9, which car searches do not take) or a road
 // (class 4 or 6), either way or one-way; short roads that end and small one-way rings of roads hang beside
 // its nodes; a few roads are of facility kind 10 (left out unless the route condition allows them), and a
-// few paths of roads are banned (no entry into a path's last link after the links before it). Some districts
-// lie across a mesh edge.
+// few paths of one to three links, streets and roads alike, are banned (no entry into a path's last link
+// after the links before it), at all times or in hours that cover the request's time by hours either side or
+// lie far from it, so that the time driven does not matter. A district's request has no time (only the bans
+// at all times hold), or is made at noon or at night. Some districts lie across a mesh edge.
 //
 // The oracle drives as a car may legally: along a link the way its one-way allows, on at a node by any other
 // link that leaves it, back along the link it came by only where no other link leaves (a narrow street that
 // ends), along narrow streets only before its first road, into no link of facility kind 10 unless the
-// condition allows it, and never along a banned path. A car standing on a node leaves it by every link.
+// condition allows it, and never along a path banned at the request's time. A car standing on a node leaves
+// it by every link.
 #pragma once
 
 #include "common/navi_common.h"
@@ -52,10 +55,17 @@ struct Drive {
 struct DrawnBan {
     std::string nodes;
     std::vector<Drive> drives; // along the path
+    std::string hours;         // HHMM-HHMM, empty at all times
+    bool inForce = true;       // at the request's time
 };
+
+// 2024-06-05 12:00 and 22:00 in Japan Standard Time, seconds since 1970 (UTC).
+inline constexpr std::int64_t kNoon = 1717556400;
+inline constexpr std::int64_t kNight = 1717592400;
 
 struct RandomDistrict {
     std::uint32_t seed = 0;
+    std::int64_t time = 0; // of the request, seconds since 1970 (UTC); 0 none
     std::string drawing;
     std::string table;
     RoadSketchGrid grid;
@@ -151,12 +161,15 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
             link.facility = 10;
         }
     }
-    // Banned paths along two or three roads that meet.
+    // The request's time, and the paths banned at all times or in some hours: of one to three links that
+    // meet, streets and roads alike.
+    const int when = pick(0, 2);
+    district.time = when == 0 ? 0 : when == 1 ? kNoon : kNight;
     const auto drivesFrom = [&](char node, int butLink) {
         std::vector<Drive> out;
         for (int k = 0; k < static_cast<int>(district.links.size()); ++k) {
             const DrawnLink& l = district.links[static_cast<std::size_t>(k)];
-            if (k != butLink && !l.IsStreet()) {
+            if (k != butLink) {
                 if (l.a == node) {
                     out.push_back({k, 0});
                 }
@@ -167,7 +180,7 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
         }
         return out;
     };
-    const int bans = chance(0.5) ? pick(1, 3) : 0;
+    const int bans = chance(0.7) ? pick(1, 4) : 0;
     for (int b = 0; b < bans; ++b) {
         std::vector<Drive> path = drivesFrom(
             district.nodes[static_cast<std::size_t>(pick(0, static_cast<int>(district.nodes.size()) - 1))],
@@ -176,7 +189,7 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
             continue;
         }
         path = {path[static_cast<std::size_t>(pick(0, static_cast<int>(path.size()) - 1))]};
-        const int length = pick(2, 3);
+        const int length = pick(1, 3);
         while (static_cast<int>(path.size()) < length) {
             const Drive& last = path.back();
             const DrawnLink& l = district.links[static_cast<std::size_t>(last.link)];
@@ -186,9 +199,6 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
             }
             path.push_back(on[static_cast<std::size_t>(pick(0, static_cast<int>(on.size()) - 1))]);
         }
-        if (path.size() < 2) {
-            continue;
-        }
         DrawnBan ban;
         ban.drives = path;
         for (const Drive& drive : path) {
@@ -197,6 +207,12 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
                 ban.nodes += drive.way == 0 ? l.a : l.b;
             }
             ban.nodes += drive.way == 0 ? l.b : l.a;
+        }
+        // Hours round noon, round the night, or in the small hours.
+        if (chance(0.4)) {
+            const int hours = pick(0, 2);
+            ban.hours = hours == 0 ? "0700-1900" : hours == 1 ? "1900-0300" : "0200-0500";
+            ban.inForce = (hours == 0 && district.time == kNoon) || (hours == 1 && district.time == kNight);
         }
         district.bans.push_back(ban);
     }
@@ -212,7 +228,7 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
         for (const char node : ban.nodes) {
             district.table += std::string(" ") + node;
         }
-        district.table += "\n";
+        district.table += (ban.hours.empty() ? "" : " time=" + ban.hours) + "\n";
     }
     for (const std::string& line : lines) {
         district.drawing += line + "\n";
@@ -225,11 +241,13 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
     return district;
 }
 
-// Where a car starts: on a link at a fraction of its length from a, or standing on a node.
+// Where a car starts: on a link at a fraction of its length from a (a few units off it, to the left of a -> b
+// when positive), or standing on a node.
 struct CarPlace {
     int link = -1;
     double along = 0.0;
     char node = 0;
+    int off = 0;
 };
 
 // What a route condition lets a car drive.
@@ -262,7 +280,15 @@ public:
                 static_cast<std::int32_t>(std::lround(a.y + (b.y - a.y) * along))};
     }
     MapPoint CarPoint(const CarPlace& car) const {
-        return car.link >= 0 ? PointAlong(car.link, car.along) : PointOf(car.node);
+        if (car.link < 0) {
+            return PointOf(car.node);
+        }
+        const MapPoint on = PointAlong(car.link, car.along);
+        const MapPoint a = PointOf(Link(car.link).a);
+        const MapPoint b = PointOf(Link(car.link).b);
+        const double length = std::hypot(double(b.x - a.x), double(b.y - a.y));
+        return {on.x - static_cast<std::int32_t>(std::lround(car.off * (b.y - a.y) / length)),
+                on.y + static_cast<std::int32_t>(std::lround(car.off * (b.x - a.x) / length))};
     }
     double Length(int link) const {
         const MapPoint a = PointOf(Link(link).a);
@@ -281,7 +307,7 @@ public:
     bool Banned(const Drive& drive, const std::vector<Drive>& before) const {
         for (const DrawnBan& ban : m_district.bans) {
             const std::size_t n = ban.drives.size();
-            if (ban.drives.back() != drive || before.size() + 1 < n) {
+            if (!ban.inForce || ban.drives.back() != drive || before.size() + 1 < n) {
                 continue;
             }
             bool matches = true;

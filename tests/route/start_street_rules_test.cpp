@@ -1,6 +1,7 @@
 // A car on narrow streets is led out of them by the route search's own rules, in the same search that finds
 // its route: a ban over the streets and the first road, a street's no-entry hours at the request's time, a
-// ban whose path crosses a mesh edge at the way out, and the heading the car drives along (unit 30).
+// ban whose path crosses a mesh edge at the way out, and the heading the car drives along; a car already on a
+// street that may not be entered drives on along it (unit 30).
 #include "tests/route/drawn_routes.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,16 @@ TEST(StartStreetRulesTest, TheWayOutOfTheStreetsKeepsTheSearchsRules) {
          {60, 10},
          "NR> RG>",
          "CN"},
+        {"a car on a street it may not enter from C drives on along it",
+         StreetsBeforeARoad("ban C N\n"),
+         {60, 0},
+         "C",
+         kEast,
+         0,
+         "R",
+         {60, 10},
+         "NR> RG>",
+         "N"},
         {"3: a ban onto the road at a mesh edge",
          StreetsToAMeshEdge(),
          {60, 0},
