@@ -278,7 +278,7 @@ struct CGridWorld {
     CNaviCommon common;
     std::unique_ptr<CRoadNetwork> road;
     CCountingRouteEngine engine{&common};
-    const std::vector<SearchCondition> conditions{{2, 0, 1, 1, 0, 0}, {2, 2, 1, 1, 0, 0}, {1, 2, 0, 0, 0, 0}};
+    std::vector<SearchCondition> conditions{{2, 0, 1, 1, 0, 0}, {2, 2, 1, 1, 0, 0}, {1, 2, 0, 0, 0, 0}};
 };
 
 void BM_DenseStreetsUnreachableGoal(benchmark::State& state) {
@@ -299,8 +299,119 @@ void BM_DenseStreetsUnreachableGoal(benchmark::State& state) {
         [&] { stuck.Search(streets.car, 90.0, streets.unreachable); });
 }
 
+// A grid of narrow streets whose ways out (a class-4 road from each of `waysOut` of its nodes) all lead into
+// one town of class-4 roads (17 x 17 nodes, 544 links, more than any pocket), and a class-4 road that the
+// town does not reach, with the goal beside it; or reaches only over a link of facility kind 10, which only
+// the fourth route condition admits.
+struct StreetsIntoATown {
+    static constexpr int kTownSide = 17;
+    static constexpr int kStreetColumns = 5;
+    static constexpr int kStreetRows = 4;
+
+    StreetsIntoATown(int waysOut, bool optionalLinkToGoal) {
+        RoadMeshModel mesh;
+        mesh.meshCode = 533946;
+        const auto add = [&](std::int32_t x, std::int32_t y) {
+            mesh.nodes.push_back({{x, y}, 0, 3, {}});
+            return static_cast<std::int32_t>(mesh.nodes.size()) - 1;
+        };
+        const auto town = [](int column, int row) { return row * kTownSide + column; };
+        for (int row = 0; row < kTownSide; ++row) {
+            for (int column = 0; column < kTownSide; ++column) {
+                add(3000 + 200 * column, 3000 + 200 * row);
+            }
+        }
+        const std::int32_t firstStreetNode = kTownSide * kTownSide;
+        for (int row = 0; row < kStreetRows; ++row) {
+            for (int column = 0; column < kStreetColumns; ++column) {
+                add(500 + 150 * column, 500 + 150 * row);
+            }
+        }
+        const std::int32_t goalFrom = add(8000, 8000);
+        const std::int32_t goalTo = add(8400, 8000);
+        // Roads first: a mesh lists its links by level.
+        for (int row = 0; row < kTownSide; ++row) {
+            for (int column = 0; column + 1 < kTownSide; ++column) {
+                mesh.links.push_back(RoadModelLinkOfClass(town(column, row), town(column + 1, row), 4));
+                mesh.links.push_back(RoadModelLinkOfClass(town(row, column), town(row, column + 1), 4));
+            }
+        }
+        mesh.links.push_back(RoadModelLinkOfClass(goalFrom, goalTo, 4));
+        for (int k = 0; k < waysOut; ++k) {
+            // Into the town's west and south edges, each way out to its own node.
+            const std::int32_t into = k % 2 == 0 ? town(0, k / 2) : town(k / 2, 0);
+            mesh.links.push_back(RoadModelLinkOfClass(firstStreetNode + k, into, 4));
+        }
+        if (optionalLinkToGoal) {
+            RoadModelLink optional = RoadModelLinkOfClass(town(kTownSide - 1, kTownSide - 1), goalFrom, 4);
+            optional.attribute = RoadLinkAttribute{.roadClass = 4, .facility = ROAD_FACILITY_OPTIONAL}.Word();
+            mesh.links.push_back(optional);
+        }
+        const auto street = [&](int column, int row) {
+            return firstStreetNode + row * kStreetColumns + column;
+        };
+        for (int row = 0; row < kStreetRows; ++row) {
+            for (int column = 0; column < kStreetColumns; ++column) {
+                if (column + 1 < kStreetColumns) {
+                    mesh.links.push_back(
+                        RoadModelLinkOfClass(street(column, row), street(column + 1, row), 8));
+                }
+                if (row + 1 < kStreetRows) {
+                    mesh.links.push_back(
+                        RoadModelLinkOfClass(street(column, row), street(column, row + 1), 8));
+                }
+            }
+        }
+        files = WriteRoadData({mesh}, {});
+        const MapPoint corner = RoadMeshCorner(533946);
+        goal = {corner.x + 8200, corner.y + 8010};
+        car = {corner.x + 500 + 150 + 60, corner.y + 500 + 150}; // on a street, between two of its nodes
+        onARoad = {corner.x + 3000 + 200 * 8 + 100, corner.y + 3000 + 200 * 8}; // in the town's middle
+    }
+
+    RoadDataFiles files;
+    MapPoint goal{};
+    MapPoint car{};
+    MapPoint onARoad{};
+};
+
+// The car's start from the streets against the same request from a road of the town, with one route
+// condition or the four of the random districts (the program's three and one that admits facility kind 10),
+// with 12 or 20 ways out, and with the goal behind a link of facility kind 10 (counter "searches": the
+// searches the car's request made, "road_searches" those of the request from the road).
+void BM_StreetsIntoATownThatMissesTheGoal(benchmark::State& state) {
+    const auto conditionCount = static_cast<std::size_t>(state.range(0));
+    const StreetsIntoATown drawn(static_cast<int>(state.range(1)), state.range(2) != 0);
+    CGridWorld world(drawn.files);
+    const std::vector<SearchCondition> all{
+        {2, 2, 1, 1, 0, 0}, {2, 0, 1, 1, 0, 0}, {1, 2, 0, 0, 0, 0}, {2, 2, 1, 1, 1, 0}};
+    world.conditions = std::vector<SearchCondition>(all.end() - static_cast<long>(conditionCount), all.end());
+    const bool reachable = state.range(2) != 0;
+    if ((world.Search(drawn.car, 90.0, drawn.goal) == 0) != reachable ||
+        (world.Search(drawn.onARoad, 90.0, drawn.goal) == 0) != reachable) {
+        state.SkipWithError("the goal is reached where it should not be, or not where it should");
+        return;
+    }
+    world.engine.searches = 0;
+    world.Search(drawn.car, 90.0, drawn.goal);
+    state.counters["searches"] = static_cast<double>(world.engine.searches);
+    world.engine.searches = 0;
+    world.Search(drawn.onARoad, 90.0, drawn.goal);
+    state.counters["road_searches"] = static_cast<double>(world.engine.searches);
+    RunRatio(
+        state, [&] { world.Search(drawn.onARoad, 90.0, drawn.goal); },
+        [&] { world.Search(drawn.car, 90.0, drawn.goal); });
+}
+
 } // namespace
 
+BENCHMARK(BM_StreetsIntoATownThatMissesTheGoal)
+    ->ArgNames({"conditions", "ways_out", "optional"})
+    ->Args({1, 12, 0})
+    ->Args({4, 12, 0})
+    ->Args({4, 20, 0})
+    ->Args({4, 12, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StuckStartInADistrict)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NarrowStreetStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnreachableGoalPastRoadsThatEnd)->Unit(benchmark::kMicrosecond);

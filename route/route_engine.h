@@ -707,6 +707,12 @@ public:
     // Gives every two-way narrow street of a built network a twin for its other way (SearchNetwork::
     // otherWay), before the endpoints are inserted. 0 or ROUTE_ERR_NO_MEMORY.
     std::int32_t AddStreetTwins(SearchNetwork* network);
+    // Reads the positions of the nodes of the streets' meshes into the network's node points, where the search
+    // turns often without turn angles of the road data.
+    void KeepStreetNodePoints(SearchNetwork* network);
+    // The map points of the labels' chain from the start root up to a labelled link, that link included, in
+    // travel order: from the start's foot point (or the node the car stands on) to where that link ends.
+    std::vector<MapPoint> ChainWay(SearchNetwork* network, std::int32_t lastLink);
     // Whether the last search labelled some links, at most 512: the roads round the car held it.
     static bool IsHeldAtStart(const SearchNetwork& network);
     // Takes every labelled link (the start root's too: a car standing in a crossing) into the way out; false
@@ -832,8 +838,10 @@ protected:
     // street, a link it backs along, a border link after a link of the way out.
     bool IsOnWayOutAfter(std::int32_t taken, std::int32_t next, const RoadLink& nextRecord,
                          std::int32_t entry, SearchNetwork* network);
-    // The map position of a network node from its NodeInfo; false when its mesh or record is not found.
+    // The map position of a network node from its NodeInfo (kept in the network's node points where it
+    // keeps them); false when its mesh or record is not found.
     bool NetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point);
+    bool ReadNetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point);
 
     // ---- Parts of the link entry check
     // Whether entering a highway link comes back onto the highway link before a detour over ramps, in the

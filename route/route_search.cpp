@@ -172,6 +172,21 @@ std::int32_t CRouteEngine::MapTurnAngle(const TakenLink& taken, std::int32_t nex
 }
 
 bool CRouteEngine::NetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point) {
+    const bool cached = node >= 0 && static_cast<std::size_t>(node) < network->nodePoints.size();
+    if (cached && network->nodePoints[static_cast<std::size_t>(node)].x != MAP_POINT_MISSING_X) {
+        *point = network->nodePoints[static_cast<std::size_t>(node)];
+        return true;
+    }
+    if (!ReadNetworkNodePoint(node, network, point)) {
+        return false;
+    }
+    if (cached) {
+        network->nodePoints[static_cast<std::size_t>(node)] = *point;
+    }
+    return true;
+}
+
+bool CRouteEngine::ReadNetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point) {
     std::int32_t listIndex = -1;
     std::int32_t directoryIndex = -1;
     RoadNode record{};

@@ -118,6 +118,7 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     network->onWayOut = {};
     network->firstTwin = -1;
     network->otherWay = {};
+    network->nodePoints = {};
     FreeQueueBuckets(network->queue);
     network->meshes = {};
     network->builtFor.reset();

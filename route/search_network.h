@@ -181,6 +181,9 @@ struct SearchNetwork {
     // (empty without twins).
     std::int32_t firstTwin = -1;
     std::vector<std::int32_t> otherWay;
+    // The map positions of the nodes as they are read (x MAP_POINT_MISSING_X until then), where the search
+    // turns from link to link without the road data's turn angles often (empty elsewhere): a twin has none.
+    std::vector<MapPoint> nodePoints;
     // The start the network was built round and its endpoints inserted for, and the area mode asked for: a
     // search from another start, with another heading or road type, or over another area (a condition's first
     // search after an earlier one's retry over the wider area), or one that needs the streets round the car

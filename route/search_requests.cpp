@@ -404,15 +404,10 @@ std::int32_t CRouteEngine::MakeRoute(SearchNetwork* network, RouteRecord* record
     }
     // The route begins where the car reaches its first road: the way there from the car is its approach,
     // and the streets round the car from which a search would lead it there are its district.
-    RouteRecord way;
-    r = BuildRouteTo(network, network->routeBeginsAfter, false, network->start.rootLink, &way);
-    if (r != 0) {
-        return r;
-    }
-    for (const RoutePoint& point : way.points) {
-        if (record->approach.empty() || record->approach.back().x != point.point.x ||
-            record->approach.back().y != point.point.y) {
-            record->approach.push_back(point.point);
+    for (const MapPoint& point : ChainWay(network, network->routeBeginsAfter)) {
+        if (record->approach.empty() || record->approach.back().x != point.x ||
+            record->approach.back().y != point.y) {
+            record->approach.push_back(point);
         }
     }
     if (record->approach.size() < 2) {

@@ -1,8 +1,9 @@
 // The streets round a car whose route begins where it reaches its first road, read off the search network
-// after the search: the links of its way out that the search labelled (the streets, what it backed along,
-// the roads of a pocket it was held in) with the car's own, as a small graph of what the car may drive round
-// (RoadDistrict), and the stretches of it from which a car would be led out to the same road. Route following
-// takes a fix on them for one on the way to the route.
+// after the search: the way the car is led out of them (the found chain up to where the route begins), and
+// the links of its way out that the search labelled (the streets, what it backed along, the roads of a pocket
+// it was held in) with the car's own, as a small graph of what the car may drive round (RoadDistrict), and
+// the stretches of it from which a car would be led out to the same road. Route following takes a fix on
+// either for one on the way to the route.
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
@@ -22,6 +23,62 @@ constexpr std::int32_t kTurnRoundCost = 2000;
 constexpr int kMaxShapePoints = 1024;
 
 } // namespace
+
+std::vector<MapPoint> CRouteEngine::ChainWay(SearchNetwork* network, std::int32_t lastLink) {
+    std::vector<std::int32_t> chain;
+    for (std::int32_t link = lastLink; link >= 0 && link != network->start.rootLink &&
+                                       static_cast<std::size_t>(link) < network->predecessors.size() &&
+                                       chain.size() < network->predecessors.size();
+         link = network->predecessors[static_cast<std::size_t>(link)]) {
+        chain.push_back(link);
+    }
+    std::vector<MapPoint> way;
+    const auto append = [&](const MapPoint& point) {
+        if (way.empty() || way.back().x != point.x || way.back().y != point.y) {
+            way.push_back(point);
+        }
+    };
+    MapPoint at{};
+    RoadLink root{};
+    if (network->GetLink(network->start.rootLink, &root) && IsStartOnNode(*network) &&
+        NetworkNodePoint(root.toNode, network, &at)) {
+        append(at);
+    }
+    CRoadNetwork* road = network->roadNetwork;
+    std::vector<LinkShapePoint> points(kMaxShapePoints);
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        std::int32_t direction = network->directions[static_cast<std::size_t>(*link)];
+        const bool startPiece = IsStartPiece(*network, *link);
+        const std::int32_t real = startPiece ? network->startLink : StreetOfTwin(*network, *link, &direction);
+        std::int32_t listIndex = -1;
+        std::int32_t directoryIndex = -1;
+        std::int32_t border = 0;
+        RoadLinkExt extra{};
+        LinkShapeHeader header{};
+        // A border link joins a node's copies at one place.
+        if (road == nullptr || FindLinkMesh(real, network, &listIndex, &directoryIndex, &border) == 0 ||
+            border != 0 || !network->GetLinkExt(real, &extra) ||
+            road->ReadLinkShape(directoryIndex, extra.shapeOffset, &header, points.data(), kMaxShapePoints) ==
+                0) {
+            continue;
+        }
+        MapPoint origin{};
+        m_pCommon->MeshToPoint(network->meshes[static_cast<std::size_t>(listIndex)].meshCode, 0, 0, &origin);
+        const int last = std::min<int>(header.pointCount, kMaxShapePoints) - 1;
+        // From the car's foot point on its own link, then the shape beyond the segment it lies on.
+        int first = direction == 0 ? 0 : last;
+        if (startPiece) {
+            append(network->start.footPoint);
+            first = direction == 0 ? network->start.segmentIndex + 1 : network->start.segmentIndex;
+        }
+        const int step = direction == 0 ? 1 : -1;
+        for (int i = std::clamp(first, 0, std::max(last, 0)); i >= 0 && i <= last; i += step) {
+            append({origin.x + points[static_cast<std::size_t>(i)].x,
+                    origin.y + points[static_cast<std::size_t>(i)].y});
+        }
+    }
+    return way;
+}
 
 std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network) {
     CRoadNetwork* road = network->roadNetwork;

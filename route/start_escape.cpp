@@ -11,10 +11,13 @@
 //   leave by no other link, at a price that lets the least backing win.
 // Each step takes up the labels as they are, every link labelled once: what the car may drive legally is
 // found before anything it may drive only by backing out.
+#include "common/navi_common.h"
+#include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 #include "route/search_steps.h"
 #include "route/spare_links.h"
+#include "route/start_roads.h"
 
 namespace {
 
@@ -151,6 +154,7 @@ std::int32_t CRouteEngine::AddStreetTwins(SearchNetwork* network) {
     }
     network->firstTwin = built;
     network->otherWay.assign(static_cast<std::size_t>(built) + streets.size(), -1);
+    KeepStreetNodePoints(network);
     for (const std::int32_t street : streets) {
         RoadLink record{};
         RoadLinkExt extra{-1, -1, -1, -1};
@@ -170,4 +174,35 @@ std::int32_t CRouteEngine::AddStreetTwins(SearchNetwork* network) {
         network->otherWay[static_cast<std::size_t>(twin)] = street;
     }
     return 0;
+}
+
+void CRouteEngine::KeepStreetNodePoints(SearchNetwork* network) {
+    network->nodePoints.assign(static_cast<std::size_t>(network->nodeCount) + SEARCH_NETWORK_SPARE_NODES,
+                               MapPoint{MAP_POINT_MISSING_X, MAP_POINT_MISSING_X});
+    CRoadNetwork* road = network->roadNetwork;
+    if (road == nullptr || m_pCommon == nullptr || !network->streetsAround) {
+        return;
+    }
+    // The meshes of the streets, each NodeInfo table read once from the road layer's cache; nodes elsewhere
+    // are read one by one when asked for.
+    const std::uint32_t token = road->Lock();
+    for (const NetworkMesh& mesh : network->meshes) {
+        MapPoint corner{};
+        m_pCommon->MeshToPoint(mesh.meshCode, 0, 0, &corner);
+        RoadMeshTables tables;
+        if (DistanceToMesh(*network->streetsAround, corner) > kStreetReach ||
+            !road->GetMeshTables(mesh.meshCode, mesh.level, token, false, &tables)) {
+            continue;
+        }
+        for (std::int32_t n = 0; n < mesh.nodeCount; ++n) {
+            RoadNode record{};
+            NodeInfo info{};
+            if (network->GetNode(mesh.firstNode + n, &record) &&
+                GetNodeInfo(tables.nodeInfos, record.nodeInfoOffset, &info)) {
+                m_pCommon->MeshToPoint(mesh.meshCode, info.x, info.y,
+                                       &network->nodePoints[static_cast<std::size_t>(mesh.firstNode + n)]);
+            }
+        }
+    }
+    road->Unlock(token);
 }

@@ -21,6 +21,8 @@
 
 namespace {
 
+// A vehicle this near a road (map units) lies on it: the foot point is kept in whole map units.
+constexpr double kOnTheRoad = 1.5;
 // How far along an expressway its next exit is looked for, in metres.
 constexpr std::int32_t kNextExitLimit = 60000;
 
@@ -44,10 +46,10 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
     // The street the vehicle drives along, of a class its searches do not take.
     const std::int16_t streets = WithoutClasses(kEveryStreetClass, taken | kHighwayClass);
     // A vehicle that lies on a street, nearer to it than to any road (as the nearest-link search weighs them
-    // along its heading), is on the street, whatever road lies within reach: one standing on a road stays
-    // there. A car on its road costs no look at the streets.
+    // along its heading), is on the street, whatever road lies within reach. A car on its road costs no look
+    // at the streets.
     StreetPlace street;
-    if (result != 0 || network->start.distance > kStandingRadius) {
+    if (result != 0 || network->start.distance >= kOnTheRoad) {
         double nearestRoad = kAtFootRadius + 1.0;
         if (result == 0) {
             const RouteEndpoint& on = network->start;

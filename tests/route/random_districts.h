@@ -382,8 +382,9 @@ public:
                 }
             }
         } else {
+            // Standing on the node, it enters the link it leaves by.
             for (const Drive& drive : Leaving(car.node)) {
-                if (Admitted(drive, rules) && enter(drive, nullptr, -1, false)) {
+                if (Admitted(drive, rules) && !Banned(drive, {}) && enter(drive, nullptr, -1, false)) {
                     return true;
                 }
             }
@@ -534,9 +535,9 @@ public:
     // link the rules do not admit, or along a banned path. A car that may back out (no legal way to the goal)
     // backs first from where it is only where it is trapped (ForcedIntoTrap), and later only from a node
     // that it may leave legally by no other link, which it reached down a one-way or backing out already.
-    // The first drive is the car's own.
+    // The first drive is the car's own, or one from the node it stands on.
     std::string CheckDrives(const std::vector<Drive>& drives, const Rules& rules, bool backingAllowed,
-                            bool trapped, bool* backedOut) const {
+                            bool trapped, bool standing, bool* backedOut) const {
         bool backing = false;
         for (std::size_t k = 0; k < drives.size(); ++k) {
             const Drive& drive = drives[k];
@@ -555,10 +556,12 @@ public:
             } else {
                 backing = false;
             }
-            if (k > 0 && !Admitted(drive, rules)) {
+            // The car's own link it drives on; standing on a node, it enters the link it leaves by.
+            const bool entered = k > 0 || standing;
+            if (entered && !Admitted(drive, rules)) {
                 return "into " + Name(drive.link) + " of facility kind 10";
             }
-            if (k > 0 && Banned(drive, before)) {
+            if (entered && Banned(drive, before)) {
                 return "along a banned path into " + Name(drive.link);
             }
         }

@@ -193,7 +193,8 @@ namespace {
 //   M-T, whichever way the car faces (against the one-way it goes the street's way; on the two-way street
 //   it turns round where it is sooner than at J).
 // - Case 2: the narrow street O-N, the one-way road O->R into the narrow street R-S, which ends, and the
-//   road N-K with the goal. The route begins at N; a car 3 units from O stands in that crossing.
+//   road N-K with the goal. The route begins at N; a car 3 units from O lies on its street, nearer to it than
+//   to the road, and drives it from where it is.
 // - Case 3: the narrow street F-X, the one-way road F->G, which ends, and the road X-Y with the goal.
 TEST(StartFromStreetsTest, ACarBesideACrossingIsOnItsStreet) {
     const char* oneDrawing = R"(
@@ -238,13 +239,13 @@ TEST(StartFromStreetsTest, ACarBesideACrossingIsOnItsStreet) {
         {"1: M-J, 50 %, facing M", oneDrawing, oneRoads + "MJ class=8\n", "MJ", 0.5, 0.0, "TX", "MT> TX>",
          "M"},
         {"2: 5 %", twoDrawing, "ON class=8\nOR class=6 oneway\nRS class=9\nNK class=4\n", "ON", 0.05, -1.0,
-         "NK", "NK>", "ON"},
+         "NK", "NK>", "N"},
         {"2: 30 %", twoDrawing, "ON class=8\nOR class=6 oneway\nRS class=9\nNK class=4\n", "ON", 0.3, -1.0,
          "NK", "NK>", "N"},
         {"2: 50 %", twoDrawing, "ON class=8\nOR class=6 oneway\nRS class=9\nNK class=4\n", "ON", 0.5, -1.0,
          "NK", "NK>", "N"},
         {"3: 5 %", threeDrawing, "FX class=8\nFG class=4 oneway\nXY class=4\n", "FX", 0.05, -1.0, "XY", "XY>",
-         "FX"},
+         "X"},
         {"3: 30 %", threeDrawing, "FX class=8\nFG class=4 oneway\nXY class=4\n", "FX", 0.3, -1.0, "XY", "XY>",
          "X"},
     };
