@@ -1,8 +1,9 @@
 // Whether the route search may enter a link from the link it leaves: one-way passage, the turn and entry
 // regulations of the road data (with the links driven before, and their hours and days at the time the
-// junction is reached), turning round from an expressway's main line onto it, the facility kind the request
-// may leave out, the roads closed on foot, and the surcharge for turning back onto a highway after a detour
-// over its ramps.
+// junction is reached), turning round from an expressway's main line onto it, the narrow streets only on the
+// car's way out to its first road, the facility kind the request may leave out, the roads closed on foot, the
+// surcharge for turning back onto a highway after a detour over its ramps, and backing out of one-way streets
+// where the car is trapped.
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
@@ -118,8 +119,7 @@ std::int32_t CRouteEngine::CarEntry(std::int32_t nextLink, std::int32_t nextDire
 bool CRouteEngine::MayBackInto(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                                const RoadLink& next, SearchNetwork* network) {
     // Against the link's own one-way (a piece of the start's link has that link's, whatever the heading
-    // closed), never on the expressway.
-    // A two-way street and its twin go either way.
+    // closed; a two-way street and its twin go either way), never on the expressway.
     const int oneWay = IsStartPiece(*network, nextLink) ? network->startOneWay : RoadOneWayOf(next.attribute);
     if (RoadClassOf(next.attribute) == 0 || oneWay == ROAD_ONE_WAY_CLOSED ||
         RoadOneWayAllows(oneWay, nextDirection) || OtherWayOf(*network, nextLink) >= 0) {

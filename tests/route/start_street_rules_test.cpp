@@ -1,7 +1,8 @@
 // A car on narrow streets is led out of them by the route search's own rules, in the same search that finds
 // its route: a ban over the streets and the first road, a street's no-entry hours at the request's time, a
 // ban whose path crosses a mesh edge at the way out, and the heading the car drives along; a car already on a
-// street that may not be entered drives on along it (unit 30).
+// street that may not be entered drives on along it; a ban out of a link cut at a mesh edge holds for a car
+// on the piece beside the junction, on a road as on a street (unit 30).
 #include "tests/route/drawn_routes.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,26 @@ CRoadSketch StreetsBeforeARoad(const std::string& ban) {
         RoadSketchGrid{533946, {500, 500}, 30});
 }
 
-// The narrow streets A-C-N, and at N the roads N-R-G on and N-W, which ends; N lies on the mesh's east edge,
-// so that C-N and N-W lie in one mesh and N-R in the next.
-CRoadSketch StreetsToAMeshEdge() {
-    constexpr std::int32_t kColumnOfN = 16;
+// A-C-N (of the class given), and at N the roads N-R-G on and N-W, which ends, with no entry into N-R after
+// C-N; the mesh's east edge runs through the drawing's column given: 16 puts N on it, so that C-N and N-W lie
+// in one mesh and N-R in the next; 14 cuts C-N there.
+CRoadSketch BanAtAMeshEdge(int classOfACN, std::int32_t edgeColumn) {
+    const std::string street = " class=" + std::to_string(classOfACN) + "\n";
     return CRoadSketch(R"(
         A   C   N   R   G
 
             W
     )",
-                       "AC class=8\nCN class=8\nNR class=4\nRG class=4\nNW class=4\nban C N R\n",
-                       RoadSketchGrid{533946, {MAP_UNITS_PER_MESH2 - kColumnOfN * 30, 500}, 30});
+                       "AC" + street + "CN" + street + "NR class=4\nRG class=4\nNW class=4\nban C N R\n",
+                       RoadSketchGrid{533946, {MAP_UNITS_PER_MESH2 - edgeColumn * 30, 500}, 30});
+}
+const CRoadSketch& StreetsToAMeshEdge() {
+    static const CRoadSketch sketch = BanAtAMeshEdge(8, 16);
+    return sketch;
+}
+const CRoadSketch& RoadCutAtAMeshEdge() {
+    static const CRoadSketch sketch = BanAtAMeshEdge(4, 14);
+    return sketch;
 }
 
 // A block of roads W-X-E-F-V and a narrow street X-S north from X.
@@ -152,6 +162,17 @@ TEST(StartStreetRulesTest, TheWayOutOfTheStreetsKeepsTheSearchsRules) {
          "",
          ""},
         {"3: the same without heading", StreetsToAMeshEdge(), {60, 0}, "A", -1.0, 0, "R", {60, 10}, "", ""},
+        {"a ban out of a road cut at a mesh edge, from its piece beside the junction",
+         RoadCutAtAMeshEdge(),
+         {-30, 0},
+         "N",
+         kEast,
+         0,
+         "R",
+         {60, 10},
+         "",
+         ""},
+        {"the same without heading", RoadCutAtAMeshEdge(), {-30, 0}, "N", -1.0, 0, "R", {60, 10}, "", ""},
         {"4: driving east past the mouth of a street",
          StreetBesideARoad(),
          {4, 6},
