@@ -1,8 +1,9 @@
 // The road data file: the directory read when the road network is built, then every table of each mesh
 // read into the cache at two levels and walked record by record, the direct table reads of the route search,
 // the single-record readers at the offsets the records give, the density queries, the nearest link and the
-// roads round it walked from there (the way to each way out, the stretches that lead out by it); then a route
-// searched across the first meshes, by car and on foot, as the program searches on the file.
+// roads followed from there (ahead, and to the first exit of other classes); then a route searched across the
+// first meshes, by car and on foot, as the program searches on the file (a car that the file puts on a
+// narrow street led out of the streets by that search).
 #include "common/navi_common.h"
 #include "platform/base/exceptions.h"
 #include "road/road_network.h"
