@@ -103,7 +103,7 @@ void ReadAllTables(CRoadNetwork& network, std::int32_t directoryIndex, std::size
 }
 
 // Searches a route from the middle of the first mesh to a corner of the last of the first meshes, and reads
-// the names and guidance along what it found.
+// the names and guidance along what it found; and one from the narrow street nearest to that start.
 void SearchAcross(CRoadNetwork& network) {
     const std::int32_t meshes = std::min(network.GetMeshCount(), kMaxMeshes);
     if (meshes < 1) {
@@ -114,6 +114,17 @@ void SearchAcross(CRoadNetwork& network) {
     Common().MeshToPoint(network.GetMeshCode(0), 5000, 5000, &start);
     Common().MeshToPoint(network.GetMeshCode(meshes - 1), 2000, 8000, &goal);
     const SearchCondition time{.costMode = 2};
+    // And by car from the narrow street nearest to the start, out of the streets round it.
+    MapPoint onStreet{};
+    const bool street =
+        network.FindNearestLink(start.x, start.y, -1.0, 0.0, 2000, 360.0, static_cast<std::int16_t>(0x7F80),
+                                nullptr, nullptr, &onStreet, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr) == 1;
+    if (street) {
+        CRouteEngine engine(&Common());
+        engine.SearchRoutes(&network, &onStreet, 0, &goal, 0, nullptr, nullptr, 0, -1.0, ROUTE_MOVE_CAR,
+                            {time}, 0);
+    }
     for (const std::int32_t moveType : {ROUTE_MOVE_CAR, ROUTE_MOVE_WALK}) {
         CRouteEngine engine(&Common());
         if (engine.SearchRoutes(&network, &start, 0, &goal, 0, nullptr, nullptr, 0, 45.0, moveType, {time},
