@@ -30,8 +30,8 @@ CRoadSketch StreetsBeforeARoad(const std::string& ban) {
 }
 
 // A-C-N (of the class given), and at N the roads N-R-G on and N-W, which ends, with no entry into N-R after
-// C-N; the mesh's east edge runs through the drawing's column given: 16 puts N on it, so that C-N and N-W lie
-// in one mesh and N-R in the next; 14 cuts C-N there.
+// C-N; the mesh's east edge runs through the drawing's column given (A's is 0): 8 puts N on it, so that C-N
+// and N-W lie in one mesh and N-R in the next; 6 cuts C-N there.
 CRoadSketch BanAtAMeshEdge(int classOfACN, std::int32_t edgeColumn) {
     const std::string street = " class=" + std::to_string(classOfACN) + "\n";
     return CRoadSketch(R"(
@@ -43,11 +43,11 @@ CRoadSketch BanAtAMeshEdge(int classOfACN, std::int32_t edgeColumn) {
                        RoadSketchGrid{533946, {MAP_UNITS_PER_MESH2 - edgeColumn * 30, 500}, 30});
 }
 const CRoadSketch& StreetsToAMeshEdge() {
-    static const CRoadSketch sketch = BanAtAMeshEdge(8, 16);
+    static const CRoadSketch sketch = BanAtAMeshEdge(8, 8);
     return sketch;
 }
 const CRoadSketch& RoadCutAtAMeshEdge() {
-    static const CRoadSketch sketch = BanAtAMeshEdge(4, 14);
+    static const CRoadSketch sketch = BanAtAMeshEdge(4, 6);
     return sketch;
 }
 
@@ -194,7 +194,10 @@ TEST(StartStreetRulesTest, TheWayOutOfTheStreetsKeepsTheSearchsRules) {
             EXPECT_NE(result, 0) << r.Links() << " led " << Letters(r.sketch, r.Route().approach);
             continue;
         }
-        ASSERT_EQ(result, 0);
+        EXPECT_EQ(result, 0);
+        if (result != 0) {
+            continue;
+        }
         EXPECT_EQ(r.Links(), c.links);
         EXPECT_EQ(Letters(r.sketch, r.Route().approach), c.way);
         if (!r.Route().approach.empty()) {
