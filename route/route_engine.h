@@ -707,19 +707,19 @@ public:
     // Gives every two-way narrow street of a built network a twin for its other way (SearchNetwork::
     // otherWay), before the endpoints are inserted. 0 or ROUTE_ERR_NO_MEMORY.
     std::int32_t AddStreetTwins(SearchNetwork* network);
-    // Reads the positions of the nodes of the streets' meshes into the network's node points, where the search
-    // turns often without turn angles of the road data.
+    // Reads the positions of the nodes of the streets' meshes into the network's node points, where the
+    // search turns often without turn angles of the road data.
     void KeepStreetNodePoints(SearchNetwork* network);
     // The map points of the labels' chain from the start root up to a labelled link, that link included, in
     // travel order: from the start's foot point (or the node the car stands on) to where that link ends.
     std::vector<MapPoint> ChainWay(SearchNetwork* network, std::int32_t lastLink);
     // Whether the last search labelled some links, at most 512: the roads round the car held it.
     static bool IsHeldAtStart(const SearchNetwork& network);
-    // Takes every labelled link (the start root's too: a car standing in a crossing) into the way out; false
-    // when all were in it already.
-    static bool TakeInThePocket(SearchNetwork* network);
-    // Queues every labelled link again at its cost; false when the queue cannot grow.
-    bool QueueLabelledAgain(SearchNetwork* network);
+    // Takes every labelled link (the start root's too: a car standing in a crossing) into the way out; the
+    // links taken, none when all were in it already.
+    static std::vector<std::int32_t> TakeInThePocket(SearchNetwork* network);
+    // Queues labelled links again at their costs; false when the queue cannot grow.
+    bool QueueAgain(const std::vector<std::int32_t>& links, SearchNetwork* network);
     // Whether the car had a choice where the search drove: a node reached by a labelled link (the start
     // root's too) that two links or more may be entered from by the rules of the search.
     bool MetJunction(SearchNetwork* network);

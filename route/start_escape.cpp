@@ -9,8 +9,8 @@
 // - trapped where it met no junction (a one-way street that ends, its only way on another one-way street
 //   that ends): it may back out against the one-ways, from where the car stands or from a node that it may
 //   leave by no other link, at a price that lets the least backing win.
-// Each step takes up the labels as they are, every link labelled once: what the car may drive legally is
-// found before anything it may drive only by backing out.
+// Each step takes up the labels as they are, every link labelled once, and queues again the links after which
+// it may go on: what the car may drive legally is found before anything it may drive only by backing out.
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
@@ -18,6 +18,8 @@
 #include "route/search_steps.h"
 #include "route/spare_links.h"
 #include "route/start_roads.h"
+
+#include <vector>
 
 namespace {
 
@@ -49,7 +51,10 @@ std::int32_t CRouteEngine::SearchOutOfTheStart(std::int32_t result, SearchNetwor
         if (!IsHeldAtStart(*network)) {
             return result;
         }
-        if (!TakeInThePocket(network)) {
+        // The links after which the search may now go on where it could not before: those taken into the way
+        // out; once none is left, every labelled link, for backing out.
+        std::vector<std::int32_t> again = TakeInThePocket(network);
+        if (again.empty()) {
             // Backing out only from where the car is, where it has no other choice, and never where its
             // heading alone closed the way behind it: the search without the heading drives there.
             const bool headingCloses = network->start.heading != -1.0 &&
@@ -59,8 +64,13 @@ std::int32_t CRouteEngine::SearchOutOfTheStart(std::int32_t result, SearchNetwor
                 return ROUTE_ERR_STUCK_AT_START;
             }
             network->backingOut = true;
+            for (std::size_t link = 0; link < network->costs.size(); ++link) {
+                if (network->costs[link] >= 0) {
+                    again.push_back(static_cast<std::int32_t>(link));
+                }
+            }
         }
-        if (!QueueLabelledAgain(network)) {
+        if (!QueueAgain(again, network)) {
             return ROUTE_ERR_NO_MEMORY;
         }
         result = SearchOnFromQueue(network, &junction);
@@ -68,22 +78,22 @@ std::int32_t CRouteEngine::SearchOutOfTheStart(std::int32_t result, SearchNetwor
     return result;
 }
 
-bool CRouteEngine::TakeInThePocket(SearchNetwork* network) {
-    bool taken = false;
+std::vector<std::int32_t> CRouteEngine::TakeInThePocket(SearchNetwork* network) {
+    std::vector<std::int32_t> taken;
     for (std::size_t link = 0; link < network->costs.size(); ++link) {
         if (network->costs[link] >= 0 && network->onWayOut[link] == 0) {
             network->onWayOut[link] = 1;
-            taken = true;
+            taken.push_back(static_cast<std::int32_t>(link));
         }
     }
     return taken;
 }
 
-bool CRouteEngine::QueueLabelledAgain(SearchNetwork* network) {
-    for (std::size_t link = 0; link < network->costs.size(); ++link) {
-        const std::int32_t cost = network->costs[link];
-        if (cost >= 0 && QueuePush(static_cast<std::int32_t>(link),
-                                   static_cast<std::int8_t>(network->directions[link]), cost, network) < 0) {
+bool CRouteEngine::QueueAgain(const std::vector<std::int32_t>& links, SearchNetwork* network) {
+    for (const std::int32_t link : links) {
+        const auto at = static_cast<std::size_t>(link);
+        if (QueuePush(link, static_cast<std::int8_t>(network->directions[at]), network->costs[at], network) <
+            0) {
             return false;
         }
     }
