@@ -44,8 +44,8 @@ struct Start {
 };
 
 // Every start of a district: 15, 30, 50, 70 and 85 % along each narrow street, with the heading along it,
-// against it and none, 3 units off it to either side with the heading along it and none, and every node of the
-// grid without heading; `most` of them at random (0: all).
+// against it and none, 3 units off it to either side with the heading along it and none, and every node of
+// the grid without heading; `most` of them at random (0: all).
 std::vector<Start> ChooseStarts(const RandomDistrict& district, const CDistrictOracle& oracle,
                                 std::size_t most, std::mt19937& random) {
     CNaviCommon common;
@@ -65,7 +65,8 @@ std::vector<Start> ChooseStarts(const RandomDistrict& district, const CDistrictO
                            std::fmod(bearing + 180.0, 360.0),
                            "on " + name + at + " towards " + name[0]});
             all.push_back({{k, along, 0}, -1.0, "on " + name + at + " without heading"});
-            all.push_back({{k, along, 0, 3}, bearing, "3 units left of " + name + at + " towards " + name[1]});
+            all.push_back(
+                {{k, along, 0, 3}, bearing, "3 units left of " + name + at + " towards " + name[1]});
             all.push_back({{k, along, 0, -3}, -1.0, "3 units right of " + name + at + " without heading"});
         }
     }
@@ -214,8 +215,8 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
             const MapPoint car = oracle.CarPoint(start.place);
             ++counts["starts"];
             // Each condition's route in the request, judged before the searches alone replace the routes.
-            const std::int32_t result =
-                r.Search(car, start.heading, goal, kConditions, ROUTE_ROAD_ANY, ROUTE_MOVE_CAR, district.time);
+            const std::int32_t result = r.Search(car, start.heading, goal, kConditions, ROUTE_ROAD_ANY,
+                                                 ROUTE_MOVE_CAR, district.time);
             std::vector<Judged> judged(kConditions.size());
             for (std::size_t c = 0; c < kConditions.size(); ++c) {
                 Judged& j = judged[c];
