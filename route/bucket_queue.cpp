@@ -3,6 +3,7 @@
 // to the bucket of its cost, a take scans the first bucket that holds entries; nothing is ever sorted.
 #include "route/route_engine.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -20,12 +21,12 @@ QueueBucket NewBucket(std::int32_t lowestCost) {
 // Appends 100 free entries chained in index order; the free list starts at the highest of them.
 void GrowBucket(QueueBucket& bucket) {
     const std::int32_t first = bucket.Capacity();
+    // Made free: no link, no direction, no neighbours; then chained.
     bucket.entries.resize(static_cast<std::size_t>(first + kBucketGrowth));
-    for (std::int32_t i = first; i < first + kBucketGrowth; ++i) {
-        QueueEntry& entry = bucket.entries[static_cast<std::size_t>(i)];
-        entry = QueueEntry{};
-        entry.previous = i == first ? -1 : i - 1;
-        entry.next = i == first + kBucketGrowth - 1 ? -1 : i + 1;
+    QueueEntry* added = bucket.entries.data() + first;
+    for (std::int32_t i = 1; i < kBucketGrowth; ++i) {
+        added[i].previous = first + i - 1;
+        added[i - 1].next = first + i;
     }
     bucket.freeHead = first + kBucketGrowth - 1;
 }
@@ -48,9 +49,12 @@ std::int32_t CRouteEngine::QueuePush(std::int32_t link, std::int8_t direction, s
         } else if (cost < queue.front().lowestCost) {
             queue.front().lowestCost = cost;
         } else {
+            // Every bucket but the first covers 50 costs, one range after the other, so the step back from
+            // the last bucket to the cost's is counted, not walked.
             target = queue.size() - 1;
-            while (cost < queue[target].lowestCost) {
-                --target;
+            if (const std::int32_t below = queue.back().lowestCost - cost; below > 0) {
+                target -= std::min<std::size_t>(
+                    target, static_cast<std::size_t>((below + kBucketWidth - 1) / kBucketWidth));
             }
             if (target == queue.size() - 1) {
                 while (cost > queue.back().highestCost) {

@@ -13,14 +13,62 @@
 #include <array>
 #include <climits>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
 // What turning round adds to a drive's length where the stretches are told apart: a car turns round only
 // where no road lies ahead within it.
 constexpr std::int32_t kTurnRoundCost = 2000;
-constexpr int kMaxShapePoints = 1024;
+
+// The shapes of network links in map units, in stored order, read from the road layer's cached tables: the
+// layer stays locked while the reader lives, and the tables of the mesh last read are kept.
+class CLinkShapes {
+public:
+    CLinkShapes(CRouteEngine& engine, const CNaviCommon& common, SearchNetwork& network)
+        : m_engine(engine), m_common(common), m_network(network), m_token(network.roadNetwork->Lock()) {}
+    ~CLinkShapes() { m_network.roadNetwork->Unlock(m_token); }
+    CLinkShapes(const CLinkShapes&) = delete;
+    CLinkShapes& operator=(const CLinkShapes&) = delete;
+
+    // False when the link's mesh, its record or its shape cannot be had.
+    bool Read(std::int32_t link, std::vector<MapPoint>* points) {
+        std::int32_t listIndex = -1;
+        RoadLinkExt extra{};
+        if (m_engine.FindLinkMesh(link, &m_network, &listIndex, nullptr, nullptr) == 0 ||
+            !m_network.GetLinkExt(link, &extra)) {
+            return false;
+        }
+        const NetworkMesh& mesh = m_network.meshes[static_cast<std::size_t>(listIndex)];
+        if (listIndex != m_tablesOf) {
+            m_tablesOf = -1;
+            if (!m_network.roadNetwork->GetMeshTables(mesh.meshCode, mesh.level, m_token, false, &m_tables)) {
+                return false;
+            }
+            m_tablesOf = listIndex;
+            m_common.MeshToPoint(mesh.meshCode, 0, 0, &m_origin);
+        }
+        LinkShape shape{};
+        if (!GetLinkShape(m_tables.shapes, extra.shapeOffset, &shape)) {
+            return false;
+        }
+        points->clear();
+        points->reserve(shape.header.pointCount);
+        for (int i = 0; i < shape.header.pointCount; ++i) {
+            const LinkShapePoint point = shape.Point(i);
+            points->push_back({m_origin.x + point.x, m_origin.y + point.y});
+        }
+        return true;
+    }
+
+private:
+    CRouteEngine& m_engine;
+    const CNaviCommon& m_common;
+    SearchNetwork& m_network;
+    std::uint32_t m_token;
+    std::int32_t m_tablesOf = -1; // list index of the mesh whose tables are kept
+    RoadMeshTables m_tables;
+    MapPoint m_origin{};
+};
 
 } // namespace
 
@@ -44,27 +92,20 @@ std::vector<MapPoint> CRouteEngine::ChainWay(SearchNetwork* network, std::int32_
         NetworkNodePoint(root.toNode, network, &at)) {
         append(at);
     }
-    CRoadNetwork* road = network->roadNetwork;
-    std::vector<LinkShapePoint> points(kMaxShapePoints);
+    if (network->roadNetwork == nullptr || m_pCommon == nullptr) {
+        return way;
+    }
+    CLinkShapes shapes(*this, *m_pCommon, *network);
     for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
         std::int32_t direction = network->directions[static_cast<std::size_t>(*link)];
         const bool startPiece = IsStartPiece(*network, *link);
         const std::int32_t real = startPiece ? network->startLink : StreetOfTwin(*network, *link, &direction);
-        std::int32_t listIndex = -1;
-        std::int32_t directoryIndex = -1;
-        std::int32_t border = 0;
-        RoadLinkExt extra{};
-        LinkShapeHeader header{};
         // A border link joins a node's copies at one place.
-        if (road == nullptr || FindLinkMesh(real, network, &listIndex, &directoryIndex, &border) == 0 ||
-            border != 0 || !network->GetLinkExt(real, &extra) ||
-            road->ReadLinkShape(directoryIndex, extra.shapeOffset, &header, points.data(), kMaxShapePoints) ==
-                0) {
+        std::vector<MapPoint> shape;
+        if (IsBorderLink(real, network) || !shapes.Read(real, &shape) || shape.empty()) {
             continue;
         }
-        MapPoint origin{};
-        m_pCommon->MeshToPoint(network->meshes[static_cast<std::size_t>(listIndex)].meshCode, 0, 0, &origin);
-        const int last = std::min<int>(header.pointCount, kMaxShapePoints) - 1;
+        const int last = static_cast<int>(shape.size()) - 1;
         // From the car's foot point on its own link, then the shape beyond the segment it lies on.
         int first = direction == 0 ? 0 : last;
         if (startPiece) {
@@ -72,9 +113,8 @@ std::vector<MapPoint> CRouteEngine::ChainWay(SearchNetwork* network, std::int32_
             first = direction == 0 ? network->start.segmentIndex + 1 : network->start.segmentIndex;
         }
         const int step = direction == 0 ? 1 : -1;
-        for (int i = std::clamp(first, 0, std::max(last, 0)); i >= 0 && i <= last; i += step) {
-            append({origin.x + points[static_cast<std::size_t>(i)].x,
-                    origin.y + points[static_cast<std::size_t>(i)].y});
+        for (int i = std::clamp(first, 0, last); i >= 0 && i <= last; i += step) {
+            append(shape[static_cast<std::size_t>(i)]);
         }
     }
     return way;
@@ -86,14 +126,24 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
         network->onWayOut.empty()) {
         return {};
     }
-    // The real links of the way out, the car's own among them (its pieces stand for it).
-    std::unordered_set<std::int32_t> walked{network->startLink};
+    // The real links of the way out, the car's own among them (its pieces stand for it), each with its shape
+    // in the district once read.
+    std::vector<std::int32_t> walked{network->startLink};
     for (std::size_t link = 0; link < network->onWayOut.size(); ++link) {
         const auto index = static_cast<std::int32_t>(link);
         if (network->costs[link] >= 0 && network->onWayOut[link] != 0 && !IsBorderLink(index, network)) {
-            walked.insert(RealLinkOf(*network, index));
+            walked.push_back(RealLinkOf(*network, index));
         }
     }
+    std::sort(walked.begin(), walked.end());
+    walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
+    std::vector<std::int32_t> walkedShape(walked.size(), -1);
+    const auto walkedIndex = [&](std::int32_t link) -> std::int32_t {
+        const auto found = std::lower_bound(walked.begin(), walked.end(), link);
+        return found != walked.end() && *found == link ? static_cast<std::int32_t>(found - walked.begin())
+                                                       : -1;
+    };
+    CLinkShapes linkShapes(*this, *m_pCommon, *network);
 
     RoadDistrict district;
     district.turnRoundCost = kTurnRoundCost;
@@ -116,28 +166,32 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
                           });
         }
     };
-    const auto copiesOf = [&](std::int32_t node) {
-        std::array<std::int32_t, 2> copies{node, -1};
-        linksAt(node, [&](std::int32_t link, const RoadLink& record) {
-            if (IsBorderLink(link, network)) {
-                copies[1] = record.fromNode == node ? record.toNode : record.fromNode;
-            }
-        });
-        return copies;
+    // Border links are of length 0: the length tells most links apart before their mesh is looked up.
+    const auto isBorder = [&](std::int32_t link, const RoadLink& record) {
+        return record.length == 0 && IsBorderLink(link, network);
     };
+    // The copies of each district node, as network nodes (-1 for none).
+    std::vector<std::array<std::int32_t, 2>> copiesOfNode;
     const auto districtNode = [&](std::int32_t node) {
         if (const auto known = nodeOf.find(node); known != nodeOf.end()) {
             return known->second;
         }
         const auto index = static_cast<std::int32_t>(district.nodes.size());
-        DistrictNode added;
-        NetworkNodePoint(node, network, &added.point);
-        for (const std::int32_t copy : copiesOf(node)) {
+        std::array<std::int32_t, 2> copies{node, -1};
+        linksAt(node, [&](std::int32_t link, const RoadLink& record) {
+            if (isBorder(link, record)) {
+                copies[1] = record.fromNode == node ? record.toNode : record.fromNode;
+            }
+        });
+        for (const std::int32_t copy : copies) {
             if (copy >= 0) {
                 nodeOf.emplace(copy, index);
             }
         }
+        DistrictNode added;
+        NetworkNodePoint(node, network, &added.point);
         district.nodes.push_back(added);
+        copiesOfNode.push_back(copies);
         return index;
     };
     const auto keyOf = [&](std::int32_t link) {
@@ -146,31 +200,20 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
         GetLinkOrigin(link, network, &meshCode, nullptr, &index);
         return RoadLinkKey{meshCode, index};
     };
-    const auto shapeOf = [&](std::int32_t link) {
-        std::int32_t listIndex = -1;
-        std::int32_t directoryIndex = -1;
-        RoadLinkExt extra{};
-        LinkShapeHeader header{};
-        std::vector<LinkShapePoint> points(kMaxShapePoints);
-        if (FindLinkMesh(link, network, &listIndex, &directoryIndex, nullptr) == 0 ||
-            !network->GetLinkExt(link, &extra) ||
-            road->ReadLinkShape(directoryIndex, extra.shapeOffset, &header, points.data(), kMaxShapePoints) ==
-                0) {
-            return -1;
+    const auto shapeOf = [&](std::int32_t link, std::int32_t walkedAt) {
+        std::int32_t& shape = walkedShape[static_cast<std::size_t>(walkedAt)];
+        if (shape < 0) {
+            std::vector<MapPoint> points;
+            if (!linkShapes.Read(link, &points)) {
+                return -1;
+            }
+            shape = static_cast<std::int32_t>(district.shapes.size());
+            district.shapes.push_back(std::move(points));
         }
-        MapPoint origin{};
-        m_pCommon->MeshToPoint(network->meshes[static_cast<std::size_t>(listIndex)].meshCode, 0, 0, &origin);
-        std::vector<MapPoint> shape;
-        for (int i = 0; i < header.pointCount && i < kMaxShapePoints; ++i) {
-            shape.push_back({origin.x + points[static_cast<std::size_t>(i)].x,
-                             origin.y + points[static_cast<std::size_t>(i)].y});
-        }
-        district.shapes.push_back(std::move(shape));
-        return static_cast<std::int32_t>(district.shapes.size() - 1);
+        return shape;
     };
 
     // Every node of a walked link is looked at: all its links, with what they are to a car driving round.
-    std::unordered_map<std::int32_t, std::int32_t> shapes;
     std::vector<std::int32_t> ends;
     for (const std::int32_t link : walked) {
         RoadLink record{};
@@ -187,9 +230,12 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
         }
         expanded.expanded = true;
         std::vector<DistrictLink> links;
-        for (const std::int32_t copy : copiesOf(end)) {
+        for (const std::int32_t copy : copiesOfNode[static_cast<std::size_t>(at)]) {
+            if (copy < 0) {
+                continue;
+            }
             linksAt(copy, [&](std::int32_t link, const RoadLink& record) {
-                if (IsBorderLink(link, network)) {
+                if (isBorder(link, record)) {
                     return;
                 }
                 // The links of the start and the goal are closed in the network, split into their pieces:
@@ -204,17 +250,14 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
                 read.endsHere = record.toNode == copy;
                 read.out = RoadOneWayAllows(oneWay, read.endsHere ? 1 : 0) && oneWay != ROAD_ONE_WAY_CLOSED;
                 read.into = RoadOneWayAllows(oneWay, read.endsHere ? 0 : 1) && oneWay != ROAD_ONE_WAY_CLOSED;
-                read.walked = walked.contains(link);
+                const std::int32_t walkedAt = walkedIndex(link);
+                read.walked = walkedAt >= 0;
                 read.turnable = RoadClassOf(record.attribute) != 0;
                 read.exit = !read.walked && read.out && read.turnable && !IsNarrowStreet(record.attribute) &&
                             !(LeavesOutOptionalFacility(*network) &&
                               RoadFacilityOf(record.attribute) == ROAD_FACILITY_OPTIONAL);
                 if (read.walked) {
-                    const auto [shape, added] = shapes.emplace(link, -1);
-                    if (added) {
-                        shape->second = shapeOf(link);
-                    }
-                    read.shape = shape->second;
+                    read.shape = shapeOf(link, walkedAt);
                 }
                 read.far = read.endsHere ? record.fromNode : record.toNode; // a network node until below
                 links.push_back(read);
