@@ -400,6 +400,7 @@ std::int32_t CRouteEngine::InitSearchLabels(SearchNetwork* network) {
         return ROUTE_ERR_NO_MEMORY;
     }
     network->backingOut = false;
+    network->streetsLeftFor.clear();
     network->routeBeginsAfter = -1;
     const std::int32_t root = network->start.rootLink;
     if (root >= 0 && static_cast<std::size_t>(root) < count) {

@@ -34,12 +34,6 @@ int FacilityOf(const SearchNetwork& network, std::int32_t link) {
     return network.GetLink(link, &record) ? RoadFacilityOf(record.attribute) : -1;
 }
 
-// Whether the car may turn into a narrow street after a link: from the start on a street, or from a link of
-// its way out to its first road.
-bool MayEnterStreetsAfter(const SearchNetwork& network, std::int32_t link) {
-    return (link == network.start.rootLink && network.startOnStreet) || IsOnWayOut(network, link);
-}
-
 // The node a labelled link reached, and the node at a link's other end; -1 when there is none.
 std::int32_t ReachedNode(const SearchNetwork& network, std::int32_t link) {
     RoadLink record{};

@@ -826,9 +826,17 @@ protected:
     void JoinMeshBorders(const NetworkMesh& mesh, SearchNetwork* network);
 
     // ---- Parts of the route search
-    // Relaxes the links of the out chain and then the in chain of the node a taken link reached; false when
-    // the queue could not grow.
+    // Relaxes the links of the out chain and then the in chain of the node a taken link reached, the narrow
+    // streets only where the car, on its way out, may drive onto no road there (streetsLeftFor keeps the
+    // links after which they were not); false when the queue could not grow.
     bool RelaxChains(const TakenLink& taken, bool* junction, SearchNetwork* network);
+    // Whether the car may legally leave the node a taken link reached by a road: neither a street, nor a
+    // road of a pocket that held it.
+    bool MayDriveOntoARoad(const TakenLink& taken, SearchNetwork* network);
+    // The turn angle of a step: the taken link's listed one, or else from the map.
+    std::int32_t StepTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
+                               const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
+                               SearchNetwork* network);
     // Labels and queues the next link, unless it is labelled already or may not be entered; the turn angle
     // is the taken link's listed one, or else comes from the map. False when the queue could not grow.
     bool RelaxLink(const TakenLink& taken, std::int32_t next, std::int32_t direction,

@@ -60,14 +60,52 @@ std::int32_t CRouteEngine::SearchOnFromQueue(SearchNetwork* network, bool* junct
 }
 
 bool CRouteEngine::RelaxChains(const TakenLink& taken, bool* junction, SearchNetwork* network) {
+    // A car leaves its streets by the first road it may drive onto: where there is one, the streets end.
+    const bool streetsEnd = MayEnterStreetsAfter(*network, taken.link) && MayDriveOntoARoad(taken, network);
+    if (streetsEnd) {
+        network->streetsLeftFor.push_back(taken.link);
+    }
     bool queued = true;
     ForEachSearchStep(taken, *network, junction,
                       [&](std::int32_t next, std::int32_t direction, const RoadLink& nextRecord,
                           std::optional<std::int32_t> listedAngle) {
+                          if (streetsEnd && IsNarrowStreet(nextRecord.attribute)) {
+                              return true;
+                          }
                           queued = RelaxLink(taken, next, direction, nextRecord, listedAngle, network);
                           return queued && network->rerouteHitLink == -1;
                       });
     return queued;
+}
+
+bool CRouteEngine::MayDriveOntoARoad(const TakenLink& taken, SearchNetwork* network) {
+    bool road = false;
+    bool junction = false; // the relaxation tells junctions
+    ForEachSearchStep(taken, *network, &junction,
+                      [&](std::int32_t next, std::int32_t direction, const RoadLink& nextRecord,
+                          std::optional<std::int32_t> listedAngle) {
+                          // No street, no road of a pocket that held the car, and no border link (a length
+                          // of 0 tells most links from one): the node's other copy is looked at from there.
+                          if (IsNarrowStreet(nextRecord.attribute) || IsOnWayOut(*network, next) ||
+                              (nextRecord.length == 0 && IsBorderLink(next, network))) {
+                              return true;
+                          }
+                          road = CarEntry(
+                                     next, direction, taken.link,
+                                     StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network),
+                                     nextRecord, false, network) != LINK_ENTRY_REFUSED;
+                          return !road;
+                      });
+    return road;
+}
+
+std::int32_t CRouteEngine::StepTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
+                                         const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
+                                         SearchNetwork* network) {
+    if (listedAngle) {
+        return *listedAngle;
+    }
+    return network->HasLinkExtras() ? MapTurnAngle(taken, next, direction, nextRecord, network) : 0;
 }
 
 bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int32_t direction,
@@ -78,10 +116,7 @@ bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int
     if (n >= network->costs.size() || l >= network->costs.size() || network->costs[n] >= 0) {
         return true; // labelled already: a label is final
     }
-    const std::int32_t turnAngle =
-        listedAngle
-            ? *listedAngle
-            : (network->HasLinkExtras() ? MapTurnAngle(taken, next, direction, nextRecord, network) : 0);
+    const std::int32_t turnAngle = StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network);
     const std::int32_t entry =
         CheckLinkEntry(next, direction, taken.link, taken.direction, turnAngle, network);
     if (entry == LINK_ENTRY_REFUSED) {

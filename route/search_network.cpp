@@ -116,6 +116,7 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     network->directions = {};
     network->elapsedTimes = {};
     network->onWayOut = {};
+    network->streetsLeftFor = {};
     network->firstTwin = -1;
     network->otherWay = {};
     network->nodePoints = {};

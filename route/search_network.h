@@ -168,6 +168,9 @@ struct SearchNetwork {
     // Per link, labelled with the other labels: 1 when the link lies on the car's way out to its first road
     // (a street, a link it backs along, a border link between two such, a road of the pocket it is held in).
     std::vector<std::uint8_t> onWayOut;
+    // Labelled links of the way out at whose node a road might be entered, so that the search left the
+    // streets there: once the roads round them hold the car, it may go on along the streets from them.
+    std::vector<std::int32_t> streetsLeftFor;
     // The search may back out of one-way streets that end: the car is trapped in its streets.
     bool backingOut = false;
     // The start is where the car is, not a place the retries moved it to: only there may it back out.
@@ -263,6 +266,12 @@ inline std::int32_t StreetOfTwin(const SearchNetwork& network, std::int32_t link
 inline bool IsOnWayOut(const SearchNetwork& network, std::int32_t link) {
     return link >= 0 && static_cast<std::size_t>(link) < network.onWayOut.size() &&
            network.onWayOut[static_cast<std::size_t>(link)] != 0;
+}
+
+// Whether the car may turn into a narrow street after a link: from the start on a street, or from a link of
+// its way out to its first road.
+inline bool MayEnterStreetsAfter(const SearchNetwork& network, std::int32_t link) {
+    return (link == network.start.rootLink && network.startOnStreet) || IsOnWayOut(network, link);
 }
 
 // The engine's memo of the last successful index-map lookups (a range test in the common case of

@@ -48,20 +48,27 @@ std::int32_t CRouteEngine::SearchOutOfTheStart(std::int32_t result, SearchNetwor
     }
     bool junction = true;
     while (IsFailedSearch(result)) {
-        if (!IsHeldAtStart(*network)) {
+        const bool held = IsHeldAtStart(*network);
+        if (!held && network->streetsLeftFor.empty()) {
             return result;
         }
-        // The links after which the search may now go on where it could not before: those taken into the way
-        // out; once none is left, every labelled link, for backing out.
-        std::vector<std::int32_t> again = TakeInThePocket(network);
-        if (again.empty()) {
-            // Backing out only from where the car is, where it has no other choice, and never where its
-            // heading alone closed the way behind it: the search without the heading drives there.
+        // Every labelled link is taken into the way out: its roads lead nowhere, and a road may be entered
+        // where one of them ends is no longer reason to leave the streets. The search goes on along the
+        // streets from where it left them for those roads, and, held in a pocket, from the pocket's roads
+        // too.
+        std::vector<std::int32_t> taken = TakeInThePocket(network);
+        std::vector<std::int32_t> again = held ? taken : std::vector<std::int32_t>{};
+        again.insert(again.end(), network->streetsLeftFor.begin(), network->streetsLeftFor.end());
+        network->streetsLeftFor.clear();
+        if (taken.empty()) {
+            // Nothing new: backing out, only from where the car is, where it has no other choice, and never
+            // where its heading alone closed the way behind it (the search without the heading drives there).
             const bool headingCloses = network->start.heading != -1.0 &&
                                        RoadOneWayAllows(network->startOneWay, 0) &&
                                        RoadOneWayAllows(network->startOneWay, 1);
-            if (network->backingOut || !network->startIsTheCar || headingCloses || MetJunction(network)) {
-                return ROUTE_ERR_STUCK_AT_START;
+            if (!held || network->backingOut || !network->startIsTheCar || headingCloses ||
+                MetJunction(network)) {
+                return held ? ROUTE_ERR_STUCK_AT_START : result;
             }
             network->backingOut = true;
             for (std::size_t link = 0; link < network->costs.size(); ++link) {

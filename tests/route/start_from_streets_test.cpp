@@ -164,7 +164,7 @@ RoadDataFiles GridBesideAStreet() {
 }
 
 // A way out onto more roads than those round a car that lead nowhere but into each other: the car's one
-// search passes W1 and W2 by for W3.
+// search takes those roads at W1, then goes on along its street past W2, onto the same roads, to W3.
 TEST(StartFromStreetsTest, AWayOutOntoRoadsThatLeadNowhereButIntoEachOtherCostsNoSearch) {
     const CTempDevice device;
     GridBesideAStreet().Write(device);

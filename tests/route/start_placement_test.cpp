@@ -89,9 +89,8 @@ const CRoadSketch& SideStreet() {
     return sketch;
 }
 
-// On a narrow street, a car starts where its streets meet a road it may take: ahead when the street leads
-// to one, behind when it ends ahead, over the other street where that leads on best; never across the block
-// along its heading. On foot the street itself.
+// On a narrow street, a car starts where the street meets a road it may take: ahead when the street leads
+// to one, behind when it ends ahead; never across the block along its heading. On foot the street itself.
 TEST(StartPlacementTest, ACarOnANarrowStreetStartsWhereItMeetsARoad) {
     const MapPoint b = SideStreet().Point("B");
     const MapPoint e = SideStreet().Point("E");
@@ -105,7 +104,7 @@ TEST(StartPlacementTest, ACarOnANarrowStreetStartsWhereItMeetsARoad) {
     } cases[] = {
         {"east on B-E: ahead at E", {b.x + 40, b.y}, kEast, ROUTE_MOVE_CAR, "FE", e},
         {"west on B-E: ahead at B", {e.x - 100, e.y}, kWest, ROUTE_MOVE_CAR, "AB", b},
-        {"south on E-G, which ends: behind, over B-E to B", {e.x, e.y - 100}, 180.0, ROUTE_MOVE_CAR, "AB", b},
+        {"south on E-G, which ends: behind at E", {e.x, e.y - 100}, 180.0, ROUTE_MOVE_CAR, "FE", e},
         {"on foot the street itself", {b.x + 40, b.y}, kEast, ROUTE_MOVE_WALK, "BE", {b.x + 40, b.y}},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,369 @@
+// Cars starting on the sample world's narrow streets (road classes 7 and up, which car searches do not take):
+// at the middle of every street link, with the heading along it, against it and none, and standing on every
+// node of a street that no road touches, each searched to the city hall of 青葉市 and to the town hall of
+// 東浜町, both on ordinary roads far apart. Every start finds a route; the way the car is led to it begins
+// at the car and ends where the route begins, passing no node where it might have entered a road; the route
+// itself holds no street; neither the route nor that way runs against a one-way, but for a car that no drive
+// keeping the one-ways leads to a road, which may back out of its one-way streets from where it is.
+//
+// By default the starts of every 50th street and node are tried, and every trapped start.
+// MAPLARK_SAMPLE_SWEEP names a file to which every start is tried and written, a line per start and goal
+// (the route's links, its approach, how far that runs on past the first node where it might have entered a
+// road), to compare two builds.
+#include "road/link_geometry.h"
+#include "route/route_engine.h"
+#include "tests/road/road_test_support.h"
+#include "tests/route/route_test_support.h"
+#include "tools/writers/sample_world.h"
+#include "tools/writers/sample_world_directory.h"
+#include "tools/writers/sample_world_roads.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const SearchCondition kTimeCosts{2, 2, 1, 1, 0, 0};
+// The classes car searches take; every class the data has, for finding the link under an approach.
+constexpr unsigned kRoadClasses = 0x7F;
+constexpr std::int16_t kEveryClass = 0x7FFF;
+// The default run tries the starts of every this many streets and nodes, and every trapped start: a few
+// seconds in a release build.
+constexpr std::size_t kSampleStride = 100;
+// A car's point and the foot point kept for it differ by rounding to whole map units; so do the approach's
+// end and the route's first point.
+constexpr double kFootSlack = 3.0;
+// A segment of an approach lies on the link found within this radius of its middle, and runs the way that
+// link allows when the link is found with the segment's bearing within this angle.
+constexpr std::int32_t kSegmentRadius = 3;
+constexpr double kSegmentAngle = 45.0;
+
+bool IsStreetClass(int roadClass) {
+    return (kRoadClasses >> roadClass & 1U) == 0;
+}
+
+bool OneWayAllows(int oneWay, std::int32_t direction) {
+    return oneWay == ROAD_ONE_WAY_NONE || (oneWay == ROAD_ONE_WAY_FORWARD && direction == 0) ||
+           (oneWay == ROAD_ONE_WAY_BACKWARD && direction == 1);
+}
+
+std::string Xy(MapPoint p) {
+    std::ostringstream text;
+    text << "(" << p.x << ", " << p.y << ")";
+    return text.str();
+}
+
+// A node, by its position: links that meet there share it, across mesh edges too.
+using Place = std::pair<std::int32_t, std::int32_t>;
+
+Place PlaceOf(MapPoint p) {
+    return {p.x, p.y};
+}
+
+struct Start {
+    std::string legend;
+    MapPoint point;
+    double heading = -1.0;
+    std::size_t group = 0; // the street or node it is on, numbered in the order found
+    bool trapped = false;  // no drive that keeps the one-ways (turn bans aside) leads from it onto a road
+};
+
+struct Goal {
+    const char* legend;
+    MapPoint point;
+};
+
+// How a route was reached from one start: what the sweep writes and the checks read.
+struct Outcome {
+    std::int32_t result = 0;
+    bool fromCar = true;          // the approach is empty or begins at the car
+    bool toRoute = true;          // the approach is empty or ends at the route's first point
+    int backedOut = 0;            // segments of the approach run against a one-way
+    bool backOutFromCar = true;   // those segments come first, from the car on
+    bool backOutOnStreets = true; // and lie on one-way streets
+    int offLinks = 0;             // segments of the approach on no link
+    int routeAgainst = 0;         // links of the route run against their one-way
+    int routeStreets = 0;         // links of the route that are narrow streets
+    int roadsPassed = 0;          // nodes where a road may be entered that the approach passes before its end
+    double pastRoad = 0.0;        // the length of the approach after the first of them
+};
+
+class SampleWorldStreetStartsTest : public testing::Test {
+protected:
+    SampleWorldStreetStartsTest() {
+        WriteSampleWorldRoads(m_device, m_common);
+        m_road = std::make_unique<CRoadNetwork>(&m_common, CString(SAMPLE_WORLD_ROAD_DATA_PATH),
+                                                CString(SAMPLE_WORLD_ROAD_NAME_PATH));
+        struct Street {
+            std::string name;
+            Place ends[2];
+            int oneWay;
+            MapPoint middle;
+            double along;
+        };
+        std::vector<Street> streets;
+        std::set<Place> roadNodes;                // the nodes a road touches
+        std::map<Place, std::vector<Place>> from; // the nodes a link may be driven from into each node
+        ForEachRoadLink(
+            *m_road, [&](std::uint32_t code, std::int32_t l, const RoadLink& link, const RoadMeshData& data) {
+                m_attributes[{code, l}] = link.attribute;
+                RoadLinkExt extra{};
+                LinkShape shape{};
+                if (!GetRoadLinkExt(data.LinkExtras(), l, &extra) ||
+                    !GetLinkShape(data.Shapes(), extra.shapeOffset, &shape) || shape.header.pointCount < 2) {
+                    return;
+                }
+                MapPoint origin{};
+                m_common.MeshToPoint(code, 0, 0, &origin);
+                const int roadClass = RoadClassOf(link.attribute);
+                const int oneWay = RoadOneWayOf(link.attribute);
+                const Place a = PlaceOf(LinkShapeMapPoint(shape, 0, origin));
+                const Place b = PlaceOf(LinkShapeMapPoint(shape, shape.header.pointCount - 1, origin));
+                if (OneWayAllows(oneWay, 0)) {
+                    from[b].push_back(a);
+                }
+                if (OneWayAllows(oneWay, 1)) {
+                    from[a].push_back(b);
+                }
+                if (!IsStreetClass(roadClass)) {
+                    roadNodes.insert(a);
+                    roadNodes.insert(b);
+                    if (OneWayAllows(oneWay, 0)) {
+                        m_roadEntries.insert(a);
+                    }
+                    if (OneWayAllows(oneWay, 1)) {
+                        m_roadEntries.insert(b);
+                    }
+                    return;
+                }
+                std::ostringstream name;
+                name << "street " << code << ":" << l << " class " << roadClass << " one-way " << oneWay;
+                const int mid = (shape.header.pointCount - 1) / 2;
+                const MapPoint p = LinkShapeMapPoint(shape, mid, origin);
+                const MapPoint q = LinkShapeMapPoint(shape, mid + 1, origin);
+                streets.push_back({name.str(),
+                                   {a, b},
+                                   oneWay,
+                                   {(p.x + q.x) / 2, (p.y + q.y) / 2},
+                                   m_common.GetBearing(&p, &q)});
+            });
+        // The nodes from which a drive that keeps the one-ways reaches a road it may take: back from the
+        // nodes where a road may be entered.
+        std::set<Place> leadOut(m_roadEntries);
+        std::vector<Place> open(m_roadEntries.begin(), m_roadEntries.end());
+        while (!open.empty()) {
+            const Place node = open.back();
+            open.pop_back();
+            for (const Place& before : from[node]) {
+                if (leadOut.insert(before).second) {
+                    open.push_back(before);
+                }
+            }
+        }
+        std::size_t group = 0;
+        for (const Street& street : streets) {
+            const bool trapped = !(OneWayAllows(street.oneWay, 0) && leadOut.count(street.ends[1]) > 0) &&
+                                 !(OneWayAllows(street.oneWay, 1) && leadOut.count(street.ends[0]) > 0);
+            const std::string at = street.name + " middle " + Xy(street.middle);
+            m_starts.push_back({at + " along", street.middle, street.along, group, trapped});
+            m_starts.push_back(
+                {at + " against", street.middle, std::fmod(street.along + 180.0, 360.0), group, trapped});
+            m_starts.push_back({at + " no heading", street.middle, -1.0, group, trapped});
+            ++group;
+        }
+        // The nodes of streets that no road touches, once each.
+        std::set<Place> seen(roadNodes);
+        for (const Street& street : streets) {
+            for (const Place& end : street.ends) {
+                if (seen.insert(end).second) {
+                    const MapPoint point{end.first, end.second};
+                    m_starts.push_back({"node " + Xy(point) + " of " + street.name + " standing", point, -1.0,
+                                        group++, leadOut.count(end) == 0});
+                }
+            }
+        }
+    }
+
+    // The foot point on the nearest ordinary road of a named place.
+    MapPoint OnOrdinaryRoad(std::u16string_view place) {
+        const MapPoint p = SampleWorldPlaceNamed(place).position;
+        MapPoint foot{};
+        EXPECT_EQ(m_road->FindNearestLink(p.x, p.y, -1.0, 0.0, 1000, 180.0, ROUTE_CLASS_MASK_ORDINARY,
+                                          nullptr, nullptr, &foot, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr),
+                  1);
+        return foot;
+    }
+
+    // The road link under an approach segment (a, b), and whether its one-way lets it be driven from a to b:
+    // the link is found at the segment's middle with the segment's bearing when it may, only without a
+    // heading when the segment runs against it. Writes the link's attribute; 0 when no link lies there.
+    int SegmentWay(MapPoint a, MapPoint b, std::uint32_t* attribute) {
+        const MapPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const double bearing = m_common.GetBearing(&a, &b);
+        std::int32_t mesh = 0;
+        std::int32_t link = -1;
+        if (m_road->FindNearestLink(middle.x, middle.y, bearing, 1.0, kSegmentRadius, kSegmentAngle,
+                                    kEveryClass, &mesh, &link, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr) == 1) {
+            return 1;
+        }
+        if (m_road->FindNearestLink(middle.x, middle.y, -1.0, 0.0, kSegmentRadius, 180.0, kEveryClass, &mesh,
+                                    &link, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr) == 1) {
+            const auto found = m_attributes.find({static_cast<std::uint32_t>(mesh), link});
+            *attribute = found == m_attributes.end() ? 0 : found->second;
+            return -1;
+        }
+        return 0;
+    }
+
+    // What a route found from the car's point is made of: its links against their one-way or on streets, and
+    // where its approach begins and ends, at which nodes it passes a road it might enter and which one-ways
+    // it runs against.
+    Outcome Examine(const RouteRecord& route, MapPoint car) {
+        Outcome outcome;
+        for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
+            const RouteNode& node = route.nodes[k];
+            const auto found = m_attributes.find({node.meshCode, node.linkIndex});
+            if (found != m_attributes.end() && !OneWayAllows(RoadOneWayOf(found->second), node.direction)) {
+                ++outcome.routeAgainst;
+            }
+            if (found != m_attributes.end() && IsStreetClass(RoadClassOf(found->second))) {
+                ++outcome.routeStreets;
+            }
+        }
+        const std::vector<MapPoint>& way = route.approach;
+        if (way.empty()) {
+            return outcome;
+        }
+        outcome.fromCar = m_common.GetDistance(&way.front(), &car) <= kFootSlack;
+        outcome.toRoute = m_common.GetDistance(&way.back(), &route.points.front().point) <= kFootSlack;
+        for (std::size_t k = 1; k + 1 < way.size(); ++k) {
+            if (outcome.roadsPassed > 0) {
+                outcome.pastRoad += m_common.GetDistance(&way[k - 1], &way[k]);
+            }
+            outcome.roadsPassed += static_cast<int>(m_roadEntries.count(PlaceOf(way[k])));
+        }
+        if (outcome.roadsPassed > 0) {
+            outcome.pastRoad += m_common.GetDistance(&way[way.size() - 2], &way.back());
+        }
+        bool driven = false; // a segment was driven the way its link allows
+        for (std::size_t k = 0; k + 1 < way.size(); ++k) {
+            if (way[k].x == way[k + 1].x && way[k].y == way[k + 1].y) {
+                continue;
+            }
+            std::uint32_t attribute = 0;
+            const int how = SegmentWay(way[k], way[k + 1], &attribute);
+            if (how == 0) {
+                ++outcome.offLinks;
+            } else if (how > 0) {
+                driven = true;
+            } else {
+                ++outcome.backedOut;
+                outcome.backOutFromCar &= !driven;
+                const int oneWay = RoadOneWayOf(attribute);
+                outcome.backOutOnStreets &=
+                    IsStreetClass(RoadClassOf(attribute)) &&
+                    (oneWay == ROAD_ONE_WAY_FORWARD || oneWay == ROAD_ONE_WAY_BACKWARD);
+            }
+        }
+        return outcome;
+    }
+
+    // One line for the sweep: the start, the goal, the result, and of a route its first point, its links
+    // (mesh:index, ">" as stored and "<" against), its approach and what Examine found of it.
+    static std::string Line(const Start& start, const Goal& goal, const Outcome& outcome,
+                            const RouteRecord* route) {
+        std::ostringstream line;
+        line << start.legend << "\tto " << goal.legend << "\tresult " << outcome.result << "\ttrapped "
+             << start.trapped;
+        if (route == nullptr) {
+            return line.str();
+        }
+        line << "\tfirst " << Xy(route->points.front().point) << "\tlinks";
+        for (std::size_t k = 0; k + 1 < route->nodes.size(); ++k) {
+            const RouteNode& node = route->nodes[k];
+            line << " " << node.meshCode << ":" << node.linkIndex << (node.direction == 0 ? ">" : "<");
+        }
+        line << "\tapproach " << route->approach.size();
+        if (!route->approach.empty()) {
+            line << " " << Xy(route->approach.front()) << " to " << Xy(route->approach.back());
+        }
+        line << "\tfrom car " << outcome.fromCar << "\tto route " << outcome.toRoute << "\tbacked out "
+             << outcome.backedOut << "\toff links " << outcome.offLinks << "\troute against "
+             << outcome.routeAgainst << "\troute streets " << outcome.routeStreets << "\troads passed "
+             << outcome.roadsPassed << "\tpast road " << std::lround(outcome.pastRoad) << "\tway";
+        for (const MapPoint& p : route->approach) {
+            line << " " << p.x << "," << p.y;
+        }
+        return line.str();
+    }
+
+    CTempDevice m_device;
+    CNaviCommon m_common;
+    std::unique_ptr<CRoadNetwork> m_road;
+    std::map<std::pair<std::uint32_t, std::int32_t>, std::uint32_t> m_attributes; // every link's, by mesh
+    std::set<Place> m_roadEntries; // the nodes where a road may be driven away from them
+    std::vector<Start> m_starts;
+};
+
+TEST_F(SampleWorldStreetStartsTest, ACarOnNarrowStreetsIsLedOutToItsRoute) {
+    ASSERT_GT(m_starts.size(), 300u);
+    const Goal goals[] = {{"青葉市役所", OnOrdinaryRoad(u"青葉市役所")},
+                          {"東浜町役場", OnOrdinaryRoad(u"東浜町役場")}};
+    const char* sweepPath = std::getenv("MAPLARK_SAMPLE_SWEEP");
+    std::ofstream sweep;
+    if (sweepPath != nullptr) {
+        sweep.open(sweepPath);
+        ASSERT_TRUE(sweep) << sweepPath;
+    }
+    CTestRouteEngine engine(&m_common);
+    for (const Start& start : m_starts) {
+        if (!sweep.is_open() && start.group % kSampleStride != 0 && !start.trapped) {
+            continue;
+        }
+        for (const Goal& goal : goals) {
+            SCOPED_TRACE(start.legend + " to " + goal.legend);
+            Outcome outcome;
+            outcome.result =
+                engine.SearchRoutes(m_road.get(), &start.point, ROUTE_ROAD_ANY, &goal.point, ROUTE_ROAD_ANY,
+                                    nullptr, nullptr, 0, start.heading, ROUTE_MOVE_CAR, {kTimeCosts}, 0);
+            EXPECT_EQ(outcome.result, 0);
+            const RouteRecord* route = outcome.result == 0 ? engine.m_SelectedRoute : nullptr;
+            if (route != nullptr) {
+                outcome = Examine(*route, start.point);
+                EXPECT_TRUE(outcome.fromCar) << Xy(route->approach.front());
+                EXPECT_TRUE(outcome.toRoute)
+                    << Xy(route->approach.back()) << " " << Xy(route->points.front().point);
+                EXPECT_EQ(outcome.offLinks, 0);
+                EXPECT_EQ(outcome.routeAgainst, 0);
+                EXPECT_EQ(outcome.routeStreets, 0);
+                // The car leaves its streets by the first road it may take (the sample world has no turn ban,
+                // nor a pocket of roads that leads nowhere).
+                EXPECT_EQ(outcome.roadsPassed, 0);
+                // Only a car that no legal drive leads out backs out, from where it is, of one-way streets.
+                if (outcome.backedOut > 0) {
+                    EXPECT_TRUE(start.trapped);
+                    EXPECT_TRUE(outcome.backOutFromCar);
+                    EXPECT_TRUE(outcome.backOutOnStreets);
+                }
+            }
+            if (sweep.is_open()) {
+                sweep << Line(start, goal, outcome, route) << "\n";
+            }
+        }
+    }
+}
+
+} // namespace
