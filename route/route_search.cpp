@@ -90,10 +90,13 @@ bool CRouteEngine::MayDriveOntoARoad(const TakenLink& taken, SearchNetwork* netw
                               (nextRecord.length == 0 && IsBorderLink(next, network))) {
                               return true;
                           }
-                          road = CarEntry(
-                                     next, direction, taken.link,
-                                     StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network),
-                                     nextRecord, false, network) != LINK_ENTRY_REFUSED;
+                          // The turn counts only onto an expressway's main line.
+                          const std::int32_t turn =
+                              IsHighwayMainLine(nextRecord.attribute)
+                                  ? StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network)
+                                  : 0;
+                          road = CarEntry(next, direction, taken.link, turn, nextRecord, false, network) !=
+                                 LINK_ENTRY_REFUSED;
                           return !road;
                       });
     return road;
