@@ -305,6 +305,10 @@ public:
     char To(const Drive& drive) const { return drive.way == 0 ? Link(drive.link).b : Link(drive.link).a; }
     // Whether a drive enters a banned path's last link after the drives before it (last the latest).
     bool Banned(const Drive& drive, const std::vector<Drive>& before) const {
+        return BanOn(drive, before) != nullptr;
+    }
+    // The ban in force on a drive after the drives before it; null when none.
+    const DrawnBan* BanOn(const Drive& drive, const std::vector<Drive>& before) const {
         for (const DrawnBan& ban : m_district.bans) {
             const std::size_t n = ban.drives.size();
             if (!ban.inForce || ban.drives.back() != drive || before.size() + 1 < n) {
@@ -315,10 +319,10 @@ public:
                 matches = before[before.size() - k].link == ban.drives[n - 1 - k].link;
             }
             if (matches) {
-                return true;
+                return &ban;
             }
         }
-        return false;
+        return nullptr;
     }
     // Whether a car may enter the link of a drive by the rules, one-way aside.
     bool Admitted(const Drive& drive, const Rules& rules) const {
@@ -561,8 +565,10 @@ public:
             if (entered && !Admitted(drive, rules)) {
                 return "into " + Name(drive.link) + " of facility kind 10";
             }
-            if (entered && Banned(drive, before)) {
-                return "along a banned path into " + Name(drive.link);
+            if (const DrawnBan* ban = entered ? BanOn(drive, before) : nullptr; ban != nullptr) {
+                return ban->hours.empty()
+                           ? "along a banned path into " + Name(drive.link)
+                           : "into " + Name(drive.link) + " in its no-entry hours " + ban->hours;
             }
         }
         return {};
