@@ -719,7 +719,7 @@ public:
     // links taken, none when all were in it already.
     static std::vector<std::int32_t> TakeInThePocket(SearchNetwork* network);
     // Queues labelled links again at their costs; false when the queue cannot grow.
-    bool QueueAgain(std::vector<std::int32_t> links, SearchNetwork* network);
+    bool QueueAgain(const std::vector<std::int32_t>& links, SearchNetwork* network);
     // Whether the car had a choice where the search drove: a node reached by a labelled link (the start
     // root's too) that two links or more may be entered from by the rules of the search.
     bool MetJunction(SearchNetwork* network);

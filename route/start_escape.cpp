@@ -19,8 +19,6 @@
 #include "route/spare_links.h"
 #include "route/start_roads.h"
 
-#include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -79,7 +77,7 @@ std::int32_t CRouteEngine::SearchOutOfTheStart(std::int32_t result, SearchNetwor
                 }
             }
         }
-        if (!QueueAgain(std::move(again), network)) {
+        if (!QueueAgain(again, network)) {
             return ROUTE_ERR_NO_MEMORY;
         }
         result = SearchOnFromQueue(network, &junction);
@@ -98,12 +96,7 @@ std::vector<std::int32_t> CRouteEngine::TakeInThePocket(SearchNetwork* network) 
     return taken;
 }
 
-bool CRouteEngine::QueueAgain(std::vector<std::int32_t> links, SearchNetwork* network) {
-    // Cheapest first: the queue's first bucket takes whatever costs less than it covers, so that links queued
-    // in any order would pile up in it, each taken after a scan of them all.
-    std::sort(links.begin(), links.end(), [&](std::int32_t a, std::int32_t b) {
-        return network->costs[static_cast<std::size_t>(a)] < network->costs[static_cast<std::size_t>(b)];
-    });
+bool CRouteEngine::QueueAgain(const std::vector<std::int32_t>& links, SearchNetwork* network) {
     for (const std::int32_t link : links) {
         const auto at = static_cast<std::size_t>(link);
         if (QueuePush(link, static_cast<std::int8_t>(network->directions[at]), network->costs[at], network) <
