@@ -157,7 +157,8 @@ struct SearchNetwork {
     // ---- The way out of the streets round a car (start_escape.cpp). A car drives the narrow streets, the
     // road classes its searches do not take, only on its way from where it is to its first road: the
     // network then holds them round the car, and the search enters one only from the start on a street,
-    // from another link of that way, or (where the car is held in a pocket of roads) from the pocket's roads.
+    // from another link of that way, or (where the car is held in a pocket of roads) from the pocket's roads,
+    // and never where a road may be entered that is not known to lead nowhere.
     // The build reads the streets' level round this point (the car's), for a car start that needs them.
     std::optional<MapPoint> streetsAround;
     // The start's link is a narrow street: the search may enter the streets from the start root.

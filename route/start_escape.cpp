@@ -1,11 +1,15 @@
 // The way out of the streets round a car, found by the route search itself. A car may drive the narrow
 // streets (the road classes its searches do not take) only on its way from where it is to its first road:
-// the network holds them round the car, and the search enters one only from the start on a street or from
-// another link of that way (the link entry checks). The search goes on from where it stopped where that
-// held it in the roads round the car:
+// the network holds them round the car, the search enters one only from the start on a street or from
+// another link of that way (the link entry checks), and not where a road may be entered (the car leaves its
+// streets by the first road it may take). The search goes on from where it stopped where that road did not
+// lead to the goal:
 // - held in a pocket of roads (roads that lead only into each other and the streets, as a one-way street
 //   into narrow streets, a one-way ring left only by a narrow street): the roads it reached (and the node
-//   where the car stands) become part of the way out, so that it may turn from them into the streets;
+//   where the car stands) become part of the way out, so that it may turn from them into the streets, and
+//   the streets go on past them;
+// - on roads that reach farther but miss the goal: the streets go on past them, from where the search left
+//   the streets for them;
 // - trapped where it met no junction (a one-way street that ends, its only way on another one-way street
 //   that ends): it may back out against the one-ways, from where the car stands or from a node that it may
 //   leave by no other link, at a price that lets the least backing win.
