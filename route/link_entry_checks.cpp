@@ -141,48 +141,40 @@ bool CRouteEngine::MayBackInto(std::int32_t nextLink, std::int32_t nextDirection
                            : OtherWayOf(*network, came) >= 0 ? ROAD_ONE_WAY_NONE
                                                              : RoadOneWayOf(cameRecord.attribute);
     return (cameOneWay == ROAD_ONE_WAY_FORWARD || cameOneWay == ROAD_ONE_WAY_BACKWARD) &&
-           !CanLeaveLegally(ReachedNode(*network, currentLink), currentLink, network);
+           CountLegalLeaves(ReachedNode(*network, currentLink), currentLink, 1, network) == 0;
 }
 
-bool CRouteEngine::CanLeaveLegally(std::int32_t node, std::int32_t currentLink, SearchNetwork* network) {
+int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, int most,
+                                   SearchNetwork* network) {
     RoadNode record{};
+    int leaves = 0;
     if (!network->GetNode(node, &record)) {
-        return false;
+        return leaves;
     }
-    bool leaves = false;
     for (const bool outChain : {true, false}) {
         WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
                       [&](std::int32_t link, const RoadLink& next) {
-                          leaves = link != currentLink &&
-                                   CarEntry(link, outChain ? 0 : 1, currentLink, 0, next, false, network) !=
-                                       LINK_ENTRY_REFUSED;
-                          return !leaves;
+                          if (link != currentLink && CarEntry(link, outChain ? 0 : 1, currentLink, 0, next,
+                                                              false, network) != LINK_ENTRY_REFUSED) {
+                              ++leaves;
+                          }
+                          return leaves < most;
                       });
-        if (leaves) {
-            return true;
-        }
     }
-    return false;
+    return leaves;
 }
 
 std::int32_t CRouteEngine::RoadAcrossTheEdge(std::int32_t node, std::int32_t came, SearchNetwork* network,
                                              std::int32_t* copy) {
-    // The links at a node but one, the spare links of the start and the goal left out.
+    // The links of the road data at a node but one, up to three.
     const auto linksAt = [&](std::int32_t at, std::int32_t except) {
         std::vector<std::int32_t> found;
-        RoadNode record{};
-        if (network->GetNode(at, &record)) {
-            for (const bool outChain : {true, false}) {
-                WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
-                              [&](std::int32_t link, const RoadLink&) {
-                                  if (link != except && link < network->linkCount &&
-                                      !IsTwin(*network, link)) {
-                                      found.push_back(link);
-                                  }
-                                  return found.size() < 3;
-                              });
+        ForEachDataLinkAt(*network, at, [&](std::int32_t link, const RoadLink&) {
+            if (link != except) {
+                found.push_back(link);
             }
-        }
+            return found.size() < 3;
+        });
         return found;
     };
     const std::vector<std::int32_t> here = linksAt(node, came);
@@ -335,6 +327,11 @@ bool CRouteEngine::IsBorderLink(std::int32_t link, SearchNetwork* network) {
     std::int32_t border = 0;
     return FindLinkMesh(StreetOfTwin(*network, link, nullptr), network, nullptr, nullptr, &border) != 0 &&
            border == 1;
+}
+
+bool CRouteEngine::IsBorderLink(std::int32_t link, const RoadLink& record, SearchNetwork* network) {
+    // Border links are of length 0: the length tells most links apart before their mesh is looked up.
+    return record.length == 0 && IsBorderLink(link, network);
 }
 
 bool CRouteEngine::MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t piece,

@@ -876,8 +876,10 @@ protected:
     // there: the one link at the node's copy in the neighbouring mesh, with that copy; -1 otherwise.
     std::int32_t RoadAcrossTheEdge(std::int32_t node, std::int32_t came, SearchNetwork* network,
                                    std::int32_t* copy);
-    // Whether a network link is a border link, joining a node's copies across a mesh edge.
+    // Whether a network link is a border link, joining a node's copies across a mesh edge; with its record at
+    // hand, most links are told apart by it.
     bool IsBorderLink(std::int32_t link, SearchNetwork* network);
+    bool IsBorderLink(std::int32_t link, const RoadLink& record, SearchNetwork* network);
     // The car's entry checks, the one-way's left out when it backs out against it.
     std::int32_t CarEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                           std::int32_t turnAngle, const RoadLink& next, bool againstOneWay,
@@ -885,8 +887,9 @@ protected:
     // Whether a car backing out may drive the next link against its one-way after the current link.
     bool MayBackInto(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                      const RoadLink& next, SearchNetwork* network);
-    // Whether a car that reached a node over a link may leave it legally by another link.
-    bool CanLeaveLegally(std::int32_t node, std::int32_t currentLink, SearchNetwork* network);
+    // How many other links a car that reached a node over a link may leave it by legally (turns aside),
+    // counted up to `most`.
+    int CountLegalLeaves(std::int32_t node, std::int32_t currentLink, int most, SearchNetwork* network);
 
     // ---- Paths and files
     CString m_CorridorPath; // ROADROUTE.DAT, read at each search

@@ -84,10 +84,10 @@ bool CRouteEngine::MayDriveOntoARoad(const TakenLink& taken, SearchNetwork* netw
     ForEachSearchStep(taken, *network, &junction,
                       [&](std::int32_t next, std::int32_t direction, const RoadLink& nextRecord,
                           std::optional<std::int32_t> listedAngle) {
-                          // No street, no road of a pocket that held the car, and no border link (a length
-                          // of 0 tells most links from one): the node's other copy is looked at from there.
+                          // No street, no road of a pocket that held the car, and no border link: the
+                          // node's other copy is looked at from there.
                           if (IsNarrowStreet(nextRecord.attribute) || IsOnWayOut(*network, next) ||
-                              (nextRecord.length == 0 && IsBorderLink(next, network))) {
+                              IsBorderLink(next, nextRecord, network)) {
                               return true;
                           }
                           // The turn counts only onto an expressway's main line.
@@ -156,7 +156,7 @@ bool CRouteEngine::IsOnWayOutAfter(std::int32_t taken, std::int32_t next, const 
     // A narrow street, a link backed along, and the border link that joins two pieces of a link of the way
     // out at a mesh edge.
     return IsNarrowStreet(nextRecord.attribute) || entry == LINK_ENTRY_BACKING ||
-           (IsOnWayOut(*network, taken) && IsBorderLink(next, network));
+           (IsOnWayOut(*network, taken) && IsBorderLink(next, nextRecord, network));
 }
 
 std::int32_t CRouteEngine::MapTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,

@@ -45,6 +45,29 @@ inline bool IsStartSideSpare(const SearchNetwork& network, std::int32_t link) {
 inline bool IsGoalSideSpare(const SearchNetwork& network, std::int32_t link) {
     return link >= SpareLink(network, SPARE_GOAL_PIECE_1) && link <= SpareLink(network, SPARE_GOAL_ROOT);
 }
+// Visits the links of the road data at a network node, out chain first: the spare links of the start and the
+// goal and the twins of the streets left out. The visit returns false to stop.
+template <typename Visit>
+void ForEachDataLinkAt(const SearchNetwork& network, std::int32_t node, Visit visit) {
+    RoadNode record{};
+    if (!network.GetNode(node, &record)) {
+        return;
+    }
+    bool going = true;
+    for (const bool outChain : {true, false}) {
+        if (!going) {
+            return;
+        }
+        WalkLinkChain(network.LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
+                      [&](std::int32_t link, const RoadLink& linkRecord) {
+                          if (link < network.linkCount && !IsTwin(network, link)) {
+                              going = visit(link, linkRecord);
+                          }
+                          return going;
+                      });
+    }
+}
+
 // The real link a link of the network stands for: the start's or the goal's matched link for the spare
 // links, the street for a twin, the link itself otherwise.
 inline std::int32_t RealLinkOf(const SearchNetwork& network, std::int32_t link) {

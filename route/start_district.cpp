@@ -150,25 +150,10 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
     // District nodes by network node: the two copies of a node on a mesh edge are one.
     std::unordered_map<std::int32_t, std::int32_t> nodeOf;
     const auto linksAt = [&](std::int32_t node, auto visit) {
-        RoadNode record{};
-        if (!network->GetNode(node, &record)) {
-            return;
-        }
-        for (const bool outChain : {true, false}) {
-            WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
-                          [&](std::int32_t link, const RoadLink& linkRecord) {
-                              // The spare links of the start and the goal are no links of the road data, nor
-                              // are the twins of the streets.
-                              if (link < network->linkCount && !IsTwin(*network, link)) {
-                                  visit(link, linkRecord);
-                              }
-                              return true;
-                          });
-        }
-    };
-    // Border links are of length 0: the length tells most links apart before their mesh is looked up.
-    const auto isBorder = [&](std::int32_t link, const RoadLink& record) {
-        return record.length == 0 && IsBorderLink(link, network);
+        ForEachDataLinkAt(*network, node, [&](std::int32_t link, const RoadLink& record) {
+            visit(link, record);
+            return true;
+        });
     };
     // The copies of each district node, as network nodes (-1 for none).
     std::vector<std::array<std::int32_t, 2>> copiesOfNode;
@@ -179,7 +164,7 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
         const auto index = static_cast<std::int32_t>(district.nodes.size());
         std::array<std::int32_t, 2> copies{node, -1};
         linksAt(node, [&](std::int32_t link, const RoadLink& record) {
-            if (isBorder(link, record)) {
+            if (IsBorderLink(link, record, network)) {
                 copies[1] = record.fromNode == node ? record.toNode : record.fromNode;
             }
         });
@@ -235,7 +220,7 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
                 continue;
             }
             linksAt(copy, [&](std::int32_t link, const RoadLink& record) {
-                if (isBorder(link, record)) {
+                if (IsBorderLink(link, record, network)) {
                     return;
                 }
                 // The links of the start and the goal are closed in the network, split into their pieces:

@@ -56,8 +56,8 @@ std::int32_t CRouteEngine::SearchOutOfTheStart(std::int32_t result, SearchNetwor
         if (!held && network->streetsLeftFor.empty()) {
             return result;
         }
-        // Every labelled link is taken into the way out: its roads lead nowhere, and a road may be entered
-        // where one of them ends is no longer reason to leave the streets. The search goes on along the
+        // Every labelled link is taken into the way out: its roads lead nowhere, and that one of them may be
+        // entered is no longer a reason to leave the streets. The search goes on along the
         // streets from where it left them for those roads, and, held in a pocket, from the pocket's roads
         // too.
         std::vector<std::int32_t> taken = TakeInThePocket(network);
@@ -116,22 +116,8 @@ bool CRouteEngine::MetJunction(SearchNetwork* network) {
         TakenLink taken;
         taken.link = static_cast<std::int32_t>(link);
         taken.direction = network->directions[link];
-        if (network->costs[link] < 0 || !ReadTakenLink(*network, &taken)) {
-            continue;
-        }
-        int ways = 0;
-        for (const bool outChain : {true, false}) {
-            WalkLinkChain(
-                network->LinkTable(), outChain ? taken.nodeRecord.firstOut : taken.nodeRecord.firstIn,
-                outChain, [&](std::int32_t next, const RoadLink& record) {
-                    if (next != taken.link && CarEntry(next, outChain ? 0 : 1, taken.link, 0, record, false,
-                                                       network) != LINK_ENTRY_REFUSED) {
-                        ++ways;
-                    }
-                    return ways < 2;
-                });
-        }
-        if (ways >= 2) {
+        if (network->costs[link] >= 0 && ReadTakenLink(*network, &taken) &&
+            CountLegalLeaves(taken.node, taken.link, 2, network) >= 2) {
             return true;
         }
     }

@@ -52,11 +52,6 @@ bool IsStreetClass(int roadClass) {
     return (kRoadClasses >> roadClass & 1U) == 0;
 }
 
-bool OneWayAllows(int oneWay, std::int32_t direction) {
-    return oneWay == ROAD_ONE_WAY_NONE || (oneWay == ROAD_ONE_WAY_FORWARD && direction == 0) ||
-           (oneWay == ROAD_ONE_WAY_BACKWARD && direction == 1);
-}
-
 std::string Xy(MapPoint p) {
     std::ostringstream text;
     text << "(" << p.x << ", " << p.y << ")";
@@ -129,19 +124,19 @@ protected:
                 const int oneWay = RoadOneWayOf(link.attribute);
                 const Place a = PlaceOf(LinkShapeMapPoint(shape, 0, origin));
                 const Place b = PlaceOf(LinkShapeMapPoint(shape, shape.header.pointCount - 1, origin));
-                if (OneWayAllows(oneWay, 0)) {
+                if (RoadOneWayAllows(oneWay, 0)) {
                     from[b].push_back(a);
                 }
-                if (OneWayAllows(oneWay, 1)) {
+                if (RoadOneWayAllows(oneWay, 1)) {
                     from[a].push_back(b);
                 }
                 if (!IsStreetClass(roadClass)) {
                     roadNodes.insert(a);
                     roadNodes.insert(b);
-                    if (OneWayAllows(oneWay, 0)) {
+                    if (RoadOneWayAllows(oneWay, 0)) {
                         m_roadEntries.insert(a);
                     }
-                    if (OneWayAllows(oneWay, 1)) {
+                    if (RoadOneWayAllows(oneWay, 1)) {
                         m_roadEntries.insert(b);
                     }
                     return;
@@ -172,8 +167,8 @@ protected:
         }
         std::size_t group = 0;
         for (const Street& street : streets) {
-            const bool trapped = !(OneWayAllows(street.oneWay, 0) && leadOut.count(street.ends[1]) > 0) &&
-                                 !(OneWayAllows(street.oneWay, 1) && leadOut.count(street.ends[0]) > 0);
+            const bool trapped = !(RoadOneWayAllows(street.oneWay, 0) && leadOut.count(street.ends[1]) > 0) &&
+                                 !(RoadOneWayAllows(street.oneWay, 1) && leadOut.count(street.ends[0]) > 0);
             const std::string at = street.name + " middle " + Xy(street.middle);
             m_starts.push_back({at + " along", street.middle, street.along, group, trapped});
             m_starts.push_back(
@@ -236,7 +231,8 @@ protected:
         for (std::size_t k = 0; k + 1 < route.nodes.size(); ++k) {
             const RouteNode& node = route.nodes[k];
             const auto found = m_attributes.find({node.meshCode, node.linkIndex});
-            if (found != m_attributes.end() && !OneWayAllows(RoadOneWayOf(found->second), node.direction)) {
+            if (found != m_attributes.end() &&
+                !RoadOneWayAllows(RoadOneWayOf(found->second), node.direction)) {
                 ++outcome.routeAgainst;
             }
             if (found != m_attributes.end() && IsStreetClass(RoadClassOf(found->second))) {
