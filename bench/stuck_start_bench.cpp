@@ -273,6 +273,12 @@ struct CGridWorld {
         return engine.SearchRoutes(road.get(), &from, ROUTE_ROAD_ANY, &goal, ROUTE_ROAD_ANY, nullptr, nullptr,
                                    0, heading, ROUTE_MOVE_CAR, conditions, 0);
     }
+    // The searches one request makes.
+    double SearchesOf(MapPoint from, double heading, MapPoint goal) {
+        engine.searches = 0;
+        Search(from, heading, goal);
+        return static_cast<double>(engine.searches);
+    }
 
     const CTempDevice device;
     CNaviCommon common;
@@ -291,9 +297,7 @@ void BM_DenseStreetsUnreachableGoal(benchmark::State& state) {
         state.SkipWithError("the goal was reached from the streets, or not from the roads");
         return;
     }
-    stuck.engine.searches = 0;
-    stuck.Search(streets.car, 90.0, streets.unreachable);
-    state.counters["searches"] = static_cast<double>(stuck.engine.searches);
+    state.counters["searches"] = stuck.SearchesOf(streets.car, 90.0, streets.unreachable);
     RunRatio(
         state, [&] { ordinary.Search(roads.car, 90.0, roads.farCorner); },
         [&] { stuck.Search(streets.car, 90.0, streets.unreachable); });
@@ -392,12 +396,8 @@ void BM_StreetsIntoATownThatMissesTheGoal(benchmark::State& state) {
         state.SkipWithError("the goal is reached where it should not be, or not where it should");
         return;
     }
-    world.engine.searches = 0;
-    world.Search(drawn.car, 90.0, drawn.goal);
-    state.counters["searches"] = static_cast<double>(world.engine.searches);
-    world.engine.searches = 0;
-    world.Search(drawn.onARoad, 90.0, drawn.goal);
-    state.counters["road_searches"] = static_cast<double>(world.engine.searches);
+    state.counters["searches"] = world.SearchesOf(drawn.car, 90.0, drawn.goal);
+    state.counters["road_searches"] = world.SearchesOf(drawn.onARoad, 90.0, drawn.goal);
     RunRatio(
         state, [&] { world.Search(drawn.onARoad, 90.0, drawn.goal); },
         [&] { world.Search(drawn.car, 90.0, drawn.goal); });
