@@ -12,10 +12,11 @@
 // - where the car may drive to the goal, the way begins at the car and ends where the route begins;
 // - each condition finds in the request what it finds alone.
 //
-// MAPLARK_DISTRICTS sets how many districts (100 by default), MAPLARK_DISTRICT_STARTS how many starts of each
-// are tried (10 by default, 0 every one); MAPLARK_DISTRICT_SWEEP names a file to which every start's result
-// under every condition is written, a line each, to compare two builds; MAPLARK_DISTRICT tries only the
-// district of that number, and shows it.
+// MAPLARK_DISTRICTS sets how many districts (100 by default) from the seed MAPLARK_FIRST_DISTRICT (1 by
+// default), so that a run may cover districts never run before; MAPLARK_DISTRICT_STARTS how many starts of
+// each are tried (10 by default, 0 every one); MAPLARK_DISTRICT_SWEEP names a file to which every start's
+// result under every condition is written, a line each beginning with its district's seed, to compare two
+// builds; MAPLARK_DISTRICT tries only the district of that number, and shows it.
 #include "tests/route/drawn_routes.h"
 #include "tests/route/random_districts.h"
 
@@ -192,13 +193,13 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
         sweep.open(sweepPath);
     }
     const std::size_t most = FromEnvironment("MAPLARK_DISTRICT_STARTS", 10);
-    const std::size_t only = FromEnvironment("MAPLARK_DISTRICT", 0);
+    const auto only = static_cast<std::uint32_t>(FromEnvironment("MAPLARK_DISTRICT", 0));
     std::vector<std::string> faults;
     std::map<std::string, std::size_t> counts;
-    for (std::uint32_t seed = 1; seed <= FromEnvironment("MAPLARK_DISTRICTS", 100); ++seed) {
-        if (only != 0 && seed != only) {
-            continue;
-        }
+    const auto first =
+        only != 0 ? only : static_cast<std::uint32_t>(FromEnvironment("MAPLARK_FIRST_DISTRICT", 1));
+    const auto count = only != 0 ? 1U : static_cast<std::uint32_t>(FromEnvironment("MAPLARK_DISTRICTS", 100));
+    for (std::uint32_t seed = first; seed < first + count; ++seed) {
         const RandomDistrict district = MakeRandomDistrict(seed);
         if (only != 0) {
             std::cout << district.drawing << district.table;

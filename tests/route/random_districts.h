@@ -7,7 +7,8 @@
 // its nodes; a few roads are of facility kind 10 (left out unless the route condition allows them), and a
 // few paths of one to three links, streets and roads alike, are banned (no entry into a path's last link
 // after the links before it), at all times or in hours that cover the request's time by hours either side or
-// lie far from it, so that the time driven does not matter. A district's request has no time (only the bans
+// lie far from it, so that the time driven does not matter; and some paths of three roads whose middle road
+// may be reached another way as well are banned at all times. A district's request has no time (only the bans
 // at all times hold), or is made at noon or at night. Some districts lie across a mesh edge.
 //
 // The oracle drives as a car may legally: along a link the way its one-way allows, on at a node by any other
@@ -75,6 +76,82 @@ struct RandomDistrict {
 };
 
 inline constexpr std::int32_t kUnit = 30; // map units a drawing character stands for
+
+// The drives that may leave a node and those that may enter it, by their one-ways, but along the link given.
+inline std::vector<Drive> DrivesAt(const RandomDistrict& district, char node, int butLink, bool leaving) {
+    std::vector<Drive> found;
+    for (int k = 0; k < static_cast<int>(district.links.size()); ++k) {
+        const DrawnLink& l = district.links[static_cast<std::size_t>(k)];
+        for (const int way : {0, 1}) {
+            const char from = way == 0 ? l.a : l.b;
+            const char to = way == 0 ? l.b : l.a;
+            const bool legal = l.oneWay == 0 || l.oneWay == way + 1;
+            if (k != butLink && legal && (leaving ? from : to) == node) {
+                found.push_back({k, way});
+            }
+        }
+    }
+    return found;
+}
+
+// Bans over three roads whose middle road may be reached another way as well: no entry into the third road
+// after the first two, where a car that comes to the second by another link may go on into the third. A
+// search that keeps one arrival per link hides the one that may go on behind the banned one. They come from
+// a random stream of their own, so that the rest of a district is drawn as before.
+inline void AddBansOverAnotherArrival(std::uint32_t seed, RandomDistrict* district) {
+    std::mt19937 random(seed ^ 0x5bd1e995U);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto isRoad = [&](const Drive& drive) {
+        return !district->links[static_cast<std::size_t>(drive.link)].IsStreet();
+    };
+    const auto from = [&](const Drive& d) {
+        const DrawnLink& l = district->links[static_cast<std::size_t>(d.link)];
+        return d.way == 0 ? l.a : l.b;
+    };
+    const auto to = [&](const Drive& d) {
+        const DrawnLink& l = district->links[static_cast<std::size_t>(d.link)];
+        return d.way == 0 ? l.b : l.a;
+    };
+    // Middle roads with two ways in, one of them a road, and a road on.
+    struct Candidate {
+        Drive before;
+        Drive middle;
+        Drive after;
+    };
+    std::vector<Candidate> candidates;
+    for (int k = 0; k < static_cast<int>(district->links.size()); ++k) {
+        for (const int way : {0, 1}) {
+            const Drive middle{k, way};
+            const DrawnLink& l = district->links[static_cast<std::size_t>(k)];
+            if (!isRoad(middle) || !(l.oneWay == 0 || l.oneWay == way + 1)) {
+                continue;
+            }
+            const std::vector<Drive> in = DrivesAt(*district, from(middle), k, false);
+            const std::vector<Drive> on = DrivesAt(*district, to(middle), k, true);
+            if (in.size() < 2) {
+                continue;
+            }
+            for (const Drive& before : in) {
+                for (const Drive& after : on) {
+                    if (isRoad(before) && isRoad(after)) {
+                        candidates.push_back({before, middle, after});
+                    }
+                }
+            }
+        }
+    }
+    const int bans = candidates.empty() ? 0 : pick(0, 2);
+    for (int b = 0; b < bans; ++b) {
+        const Candidate& c =
+            candidates[static_cast<std::size_t>(pick(0, static_cast<int>(candidates.size()) - 1))];
+        DrawnBan ban;
+        ban.drives = {c.before, c.middle, c.after};
+        ban.nodes = std::string{from(c.before), from(c.middle), to(c.middle), to(c.after)};
+        district->bans.push_back(ban);
+    }
+}
 
 inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
     std::mt19937 random(seed);
@@ -216,6 +293,7 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
         }
         district.bans.push_back(ban);
     }
+    AddBansOverAnotherArrival(seed, &district);
     for (const DrawnLink& link : district.links) {
         district.table += std::string{link.a, link.b} + " class=" + std::to_string(link.roadClass) +
                           (link.oneWay == 1   ? " oneway"
