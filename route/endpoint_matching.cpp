@@ -18,6 +18,7 @@
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
+#include "route/spare_links.h"
 #include "route/start_roads.h"
 
 #include <algorithm>
@@ -226,9 +227,34 @@ std::int32_t CRouteEngine::MatchGoal(const MapPoint* goal, std::int16_t classMas
     return 0;
 }
 
+void CRouteEngine::OpenTheStreetBehindTheCar(SearchNetwork* network) {
+    const RouteEndpoint& start = network->start;
+    if (!network->startOnStreet || !HoldsStreets(*network) ||
+        (start.headingMatch != 0 && start.headingMatch != 1)) {
+        return;
+    }
+    const bool first = start.headingMatch == 0;
+    const std::int32_t behind = SpareLink(*network, first ? SPARE_START_PIECE_1 : SPARE_START_PIECE_2);
+    RoadLink piece{};
+    if (!network->GetLink(behind, &piece)) {
+        return;
+    }
+    // A one-way street's piece behind the car goes its own way, towards the car: a way round may pass where
+    // the car stands. A two-way street's goes away from the car only: the search turns the car round onto it
+    // last.
+    int oneWay = network->startOneWay;
+    if (oneWay == ROAD_ONE_WAY_NONE) {
+        oneWay = first ? ROAD_ONE_WAY_BACKWARD : ROAD_ONE_WAY_FORWARD;
+        network->pieceBehind = behind;
+    }
+    piece.attribute = WithRoadOneWay(piece.attribute, oneWay);
+    network->PutLink(behind, piece);
+}
+
 std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
     const std::int32_t n = network->linkCount;
     const std::int32_t m = network->nodeCount;
+    network->pieceBehind = -1;
     RouteEndpoint& start = network->start;
     RouteEndpoint& goal = network->goal;
     network->startLink = GetNetworkLink(start.meshCode, start.linkIndex, network);
@@ -248,10 +274,6 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
     const auto lookUp = [&](std::int32_t index, Matched* matched) {
         if (!network->GetLink(index, &matched->link)) {
             return false;
-        }
-        // A two-way street made one-way for its twin: its pieces go either way again.
-        if (OtherWayOf(*network, index) >= 0) {
-            matched->link.attribute = WithRoadOneWay(matched->link.attribute, ROAD_ONE_WAY_NONE);
         }
         RoadLinkExt extra{};
         if (network->GetLinkExt(index, &extra)) {
@@ -330,6 +352,7 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
                        start.headingMatch == 1)) {
                 return ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK;
             }
+            OpenTheStreetBehindTheCar(network);
         }
         // A re-route to an intermediate goal ends on the marked old route: no goal side.
         if (network->rerouteGoalNode == -1) {
@@ -400,8 +423,17 @@ std::int32_t CRouteEngine::InitSearchLabels(SearchNetwork* network) {
         return ROUTE_ERR_NO_MEMORY;
     }
     network->backingOut = false;
-    network->streetsLeftFor.clear();
     network->routeBeginsAfter = -1;
+    network->copies.clear();
+    network->copyIndex.clear();
+    network->labelled.clear();
+    network->later.clear();
+    network->now.clear();
+    network->turnRound.clear();
+    network->nextOfNow = 0;
+    if (!network->banPaths.read) {
+        ReadBanPaths(network);
+    }
     const std::int32_t root = network->start.rootLink;
     if (root >= 0 && static_cast<std::size_t>(root) < count) {
         network->costs[static_cast<std::size_t>(root)] = 0;

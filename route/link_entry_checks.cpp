@@ -68,7 +68,7 @@ std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t ne
     const std::int32_t legal =
         CarEntry(nextLink, nextDirection, currentLink, turnAngle, next, false, network);
     if (legal != LINK_ENTRY_REFUSED || !network->backingOut ||
-        !MayBackInto(nextLink, nextDirection, currentLink, next, network)) {
+        !MayBackInto(nextLink, nextDirection, next, network)) {
         return legal;
     }
     // Backing out: every rule but the one-way's holds.
@@ -81,15 +81,11 @@ std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t ne
 std::int32_t CRouteEngine::CarEntry(std::int32_t nextLink, std::int32_t nextDirection,
                                     std::int32_t currentLink, std::int32_t turnAngle, const RoadLink& next,
                                     bool againstOneWay, SearchNetwork* network) {
+    if (!againstOneWay && !MayDriveWay(*network, nextLink, next, nextDirection)) {
+        return LINK_ENTRY_REFUSED;
+    }
     const std::int32_t result =
         IsTurnBack(nextLink, nextDirection, currentLink, network) ? LINK_ENTRY_SURCHARGE : LINK_ENTRY_OPEN;
-    if (!againstOneWay && !RoadOneWayAllows(RoadOneWayOf(next.attribute), nextDirection)) {
-        return LINK_ENTRY_REFUSED;
-    }
-    // A street's twin is the street driven back: no turning round on it.
-    if (OtherWayOf(*network, currentLink) == nextLink) {
-        return LINK_ENTRY_REFUSED;
-    }
     // No route turns round on an expressway's main line, whatever links the data joins there.
     RoadLink current{};
     if ((turnAngle > kMainLineTurnLimit || turnAngle < -kMainLineTurnLimit) &&
@@ -97,8 +93,8 @@ std::int32_t CRouteEngine::CarEntry(std::int32_t nextLink, std::int32_t nextDire
         IsHighwayMainLine(current.attribute)) {
         return LINK_ENTRY_REFUSED;
     }
-    // The narrow streets are driven only on the way out to the first road.
-    if (IsNarrowStreet(next.attribute) && !MayEnterStreetsAfter(*network, currentLink)) {
+    // The narrow streets are driven only where the network holds them round the car, on its way out.
+    if (IsNarrowStreet(next.attribute) && !HoldsStreets(*network)) {
         return LINK_ENTRY_REFUSED;
     }
     if (IsRegulatedEntry(nextLink, nextDirection, currentLink, network)) {
@@ -110,38 +106,13 @@ std::int32_t CRouteEngine::CarEntry(std::int32_t nextLink, std::int32_t nextDire
     return result;
 }
 
-bool CRouteEngine::MayBackInto(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
-                               const RoadLink& next, SearchNetwork* network) {
+bool CRouteEngine::MayBackInto(std::int32_t nextLink, std::int32_t nextDirection, const RoadLink& next,
+                               SearchNetwork* network) {
     // Against the link's own one-way (a piece of the start's link has that link's, whatever the heading
-    // closed; a two-way street and its twin go either way), never on the expressway.
+    // closed; a link driven either way has a twin), never on the expressway.
     const int oneWay = IsStartPiece(*network, nextLink) ? network->startOneWay : RoadOneWayOf(next.attribute);
-    if (RoadClassOf(next.attribute) == 0 || oneWay == ROAD_ONE_WAY_CLOSED ||
-        RoadOneWayAllows(oneWay, nextDirection) || OtherWayOf(*network, nextLink) >= 0) {
-        return false;
-    }
-    // From where the car stands; or on its way out, from a node that it may leave by no other link, which it
-    // reached down a one-way (or backing out of one) and cannot turn round on.
-    if (currentLink == network->start.rootLink) {
-        return true;
-    }
-    if (!IsStartPiece(*network, currentLink) && !IsOnWayOut(*network, currentLink)) {
-        return false;
-    }
-    // The link driven before a border link, which only joins a node's copies at a mesh edge.
-    std::int32_t came = currentLink;
-    for (std::size_t hops = 0;
-         came >= 0 && hops < network->predecessors.size() && IsBorderLink(came, network); ++hops) {
-        came = LabelAt(network->predecessors, came);
-    }
-    RoadLink cameRecord{};
-    if (came < 0 || !network->GetLink(came, &cameRecord)) {
-        return false;
-    }
-    const int cameOneWay = IsStartPiece(*network, came)      ? network->startOneWay
-                           : OtherWayOf(*network, came) >= 0 ? ROAD_ONE_WAY_NONE
-                                                             : RoadOneWayOf(cameRecord.attribute);
-    return (cameOneWay == ROAD_ONE_WAY_FORWARD || cameOneWay == ROAD_ONE_WAY_BACKWARD) &&
-           CountLegalLeaves(ReachedNode(*network, currentLink), currentLink, 1, network) == 0;
+    return RoadClassOf(next.attribute) != 0 && oneWay != ROAD_ONE_WAY_CLOSED &&
+           !RoadOneWayAllows(oneWay, nextDirection) && OtherWayOf(*network, nextLink) < 0;
 }
 
 int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, int most,
@@ -151,11 +122,15 @@ int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, 
     if (!network->GetNode(node, &record)) {
         return leaves;
     }
+    // Not back along the link itself, nor along its other way.
+    const std::int32_t own = network->LinkOfLabel(currentLink);
+    const std::int32_t back = OtherWayOf(*network, own);
     for (const bool outChain : {true, false}) {
         WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
                       [&](std::int32_t link, const RoadLink& next) {
-                          if (link != currentLink && CarEntry(link, outChain ? 0 : 1, currentLink, 0, next,
-                                                              false, network) != LINK_ENTRY_REFUSED) {
+                          if (link != own && link != back &&
+                              CarEntry(link, outChain ? 0 : 1, currentLink, 0, next, false, network) !=
+                                  LINK_ENTRY_REFUSED) {
                               ++leaves;
                           }
                           return leaves < most;
@@ -307,8 +282,9 @@ bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::i
             return true; // the path behind is shorter than the record
         }
         if (driven == network->start.rootLink) {
-            // Before the car, its own link behind it where the road data cut it at mesh edges.
-            return IsStartPiece(*network, lastDriven) &&
+            // Before the car, its own link behind it where the road data cut it at mesh edges: behind its
+            // piece of it, or behind the first link it left the node it stood on by (a cut).
+            return (IsStartPiece(*network, lastDriven) || (lastDriven >= 0 && IsStartOnNode(*network))) &&
                    MatchesRoadBehindTheCar(record, k, lastDriven, network);
         }
         const std::int32_t real =
@@ -334,15 +310,19 @@ bool CRouteEngine::IsBorderLink(std::int32_t link, const RoadLink& record, Searc
     return record.length == 0 && IsBorderLink(link, network);
 }
 
-bool CRouteEngine::MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t piece,
+bool CRouteEngine::MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t first,
                                            SearchNetwork* network) {
-    // The car came to where it is from the end of its link away from the piece it drove on.
+    // The car came to where it is from the end of its link away from the piece it drove on; standing on a
+    // node, from beyond the node it left by the first link it drove.
+    std::int32_t came = IsStartPiece(*network, first) ? network->startLink : RealLinkOf(*network, first);
     RoadLink link{};
-    if (!network->GetLink(network->startLink, &link)) {
+    if (!network->GetLink(came, &link)) {
         return false;
     }
-    std::int32_t behind = ReachedNode(*network, piece) == link.toNode ? link.fromNode : link.toNode;
-    std::int32_t came = network->startLink;
+    const std::int32_t reached = ReachedNode(*network, first);
+    std::int32_t behind = IsStartPiece(*network, first)
+                              ? (reached == link.toNode ? link.fromNode : link.toNode)
+                              : OtherEnd(link, reached);
     for (; k < record.refCount; ++k) {
         // Across a mesh edge where nothing but the road goes on: the road's piece beyond it.
         std::int32_t copy = -1;

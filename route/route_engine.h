@@ -436,6 +436,10 @@ public:
                                SearchNetwork* network);
     // Without a heading, a car's start on a one-way link goes the link's own way.
     static void FaceTheOneWay(SearchNetwork* network);
+    // For a car on a narrow street with a heading: the piece of its street behind it, which the heading
+    // closed, open again: on a one-way street its own way, towards the car; on a two-way street away from the
+    // car, for the search to turn the car round onto it last (SearchNetwork::pieceBehind).
+    static void OpenTheStreetBehindTheCar(SearchNetwork* network);
     // Splits the matched links at the foot points into the spare room of a built network and hangs a root
     // link on each split node (only the start side during a re-route to an intermediate goal); a start
     // without heading that stands on a node of its link (not the goal's) has its root link on that node, so
@@ -489,10 +493,9 @@ public:
     // more than 135 degrees either way from a main line of an expressway onto one is refused (no route turns
     // round on it). The other move types may enter anything but road class 0. The current direction is not
     // used.
-    // A car drives a narrow street only on its way out to its first road: from the start on a street, or
-    // after a link of that way (SearchNetwork::onWayOut). Once the search backs out (its network's
-    // backingOut), a car may drive a link but the expressway against its one-way, from where it stands or
-    // from a node it may leave by no other link, after a link of its way out: LINK_ENTRY_BACKING.
+    // A car drives a narrow street only where the network holds the streets round it, on its way out to its
+    // first road (the search's levels tell the way out). In the search that backs out (its network's
+    // backingOut), a car may drive a one-way link but the expressway against its one-way: LINK_ENTRY_BACKING.
     std::int32_t CheckLinkEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                                 std::int32_t currentDirection, std::int32_t turnAngle,
                                 SearchNetwork* network);
@@ -510,10 +513,15 @@ public:
     // route (the network's re-route hit link) is labelled, leaving the labels and the rest of the queue in
     // the network. 0; ROUTE_ERR_NOT_REACHED or ROUTE_ERR_STUCK_AT_START when the queue ran empty after or
     // without meeting a junction; ROUTE_ERR_CANCELLED; ROUTE_ERR_NO_MEMORY when the queue cannot grow.
+    // Round a car on narrow streets it searches level by level (SearchNetwork::streetsAround).
     std::int32_t RunDijkstra(SearchNetwork* network);
-    // The search's loop: takes the cheapest queued link and relaxes the links at the node it reached, until
-    // the goal or the old route is labelled or the queue runs empty (junction: whether it met one yet).
-    std::int32_t SearchOnFromQueue(SearchNetwork* network, bool* junction);
+    // One level of the search: takes the cheapest queued link and relaxes the links at the node it reached,
+    // the level's steps labelling their links as their costs come, until the goal or the old route is
+    // labelled (0), the search is cancelled or the queue cannot grow; nothing when the queue ran empty
+    // (junction: whether the search met one yet).
+    std::optional<std::int32_t> SearchLevel(SearchNetwork* network, bool* junction);
+    // The cost of a queued entry of the first bucket that holds entries, as QueuePeekMin named it.
+    std::int32_t QueueCostOf(std::int32_t entry, const SearchNetwork* network) const;
     // Queues a link with its direction at a cost, in the bucket of the cost (made or widened as needed):
     // the index of its entry in that bucket, or -1 when the bucket cannot grow.
     std::int32_t QueuePush(std::int32_t link, std::int8_t direction, std::int32_t cost,
@@ -684,45 +692,42 @@ public:
     std::int32_t RetryStuckStart(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                  std::int32_t* startRoadType, double* heading,
                                  const std::function<std::int32_t()>& search);
-    // After a car's search from a road (not the expressway) that the roads round it held (it failed having
-    // labelled no more than those): the search again on a network that holds the streets round the car, for
-    // it to go on out of that pocket over them. The result, or the one it was given.
+    // Whether a search that did not reach the goal is made again over the wider area: where it was not made
+    // over it already.
+    static bool WantsWideRetry(std::int32_t result, const SearchNetwork& network);
+    // After a car's search from a road (not the expressway) that found no way to the goal: the roads round
+    // it hold it, however many, and the search is made again on a network that holds the streets round the
+    // car, for it to go on out of them over the streets. The result, or the one it was given.
     std::int32_t RetryOverTheStreets(std::int32_t result, const MapPoint& start, SearchNetwork* network,
                                      const std::function<std::int32_t()>& search);
-    // For a car whose streets lead out nowhere: a search from the point of the nearest road but the
-    // expressway within the match radius, without heading, unless the car's own search reached that road
-    // (ROUTE_ERR_NO_ROAD_AT_START when none lies there). The result, or the one it was given.
+    // For a car on narrow streets that join no road: a search from the point of the nearest road but the
+    // expressway within the match radius, without heading (ROUTE_ERR_NO_ROAD_AT_START when none lies there).
+    // The result, or the one it was given.
     std::int32_t RetryFromNearestRoad(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                       std::int32_t* startRoadType, double* heading,
                                       const std::function<std::int32_t()>& search);
     // ---- The way out of the streets round a car (start_escape.cpp, start_district.cpp)
-    // After a car's search that failed on a network holding the streets round it: where it got no farther
-    // than the roads round the car (at most 512 links labelled), the search goes on from its labels, its
-    // links all queued again: first with the roads it reached as part of the way out, from which it may turn
-    // into the streets (a pocket of roads that lead only into the streets), as long as that takes in more;
-    // then, where the car has no choice anywhere it may drive (no junction: a one-way street that ends) and
-    // no heading of its own closes the way behind it, backing out of one-way streets (LINK_ENTRY_BACKING).
-    // 0, ROUTE_ERR_STUCK_AT_START where the roads round the car still hold it, or the search's failure.
-    std::int32_t SearchOutOfTheStart(std::int32_t result, SearchNetwork* network);
-    // Gives every two-way narrow street of a built network a twin for its other way (SearchNetwork::
-    // otherWay), before the endpoints are inserted. 0 or ROUTE_ERR_NO_MEMORY.
-    std::int32_t AddStreetTwins(SearchNetwork* network);
+    // After a car's first search on a network holding the streets round it found no legal way: where the car
+    // may reach no road legally, or has no choice anywhere it may drive (no junction), and no heading of its
+    // own closes the way behind it, the second search, in which it may back out of one-way streets
+    // (LINK_ENTRY_BACKING). Its result where it finds the goal or fails otherwise; else the first search's.
+    std::int32_t BackOutOfTheStart(std::int32_t result, RouteRecord* oldRoute, SearchNetwork* network);
+    // Gives every link of a built network that may be driven either way a twin for its other way
+    // (SearchNetwork::otherWay), before the endpoints are inserted. 0 or ROUTE_ERR_NO_MEMORY.
+    std::int32_t AddTwins(SearchNetwork* network);
     // Reads the positions of the nodes of the streets' meshes into the network's node points, where the
     // search turns often without turn angles of the road data.
     void KeepStreetNodePoints(SearchNetwork* network);
     // The map points of the labels' chain from the start root up to a labelled link, that link included, in
     // travel order: from the start's foot point (or the node the car stands on) to where that link ends.
     std::vector<MapPoint> ChainWay(SearchNetwork* network, std::int32_t lastLink);
-    // Whether the last search labelled some links, at most 512: the roads round the car held it.
-    static bool IsHeldAtStart(const SearchNetwork& network);
-    // Takes every labelled link (the start root's too: a car standing in a crossing) into the way out; the
-    // links taken, none when all were in it already.
-    static std::vector<std::int32_t> TakeInThePocket(SearchNetwork* network);
-    // Queues labelled links again at their costs; false when the queue cannot grow.
-    bool QueueAgain(const std::vector<std::int32_t>& links, SearchNetwork* network);
     // Whether the car had a choice where the search drove: a node reached by a labelled link (the start
     // root's too) that two links or more may be entered from by the rules of the search.
     bool MetJunction(SearchNetwork* network);
+    // Whether the search labelled a road beyond the start's own link: the car may leave its streets legally.
+    static bool ReachedARoad(const SearchNetwork& network);
+    // Whether the narrow streets of the car's start join a road anywhere, whatever their one-ways and bans.
+    bool StreetsJoinARoad(SearchNetwork* network);
     // After a search that found the goal on a network holding the streets round the car: the last link of the
     // found chain on the car's way out (the network's routeBeginsAfter), or -1.
     static void FindWhereTheRouteBegins(SearchNetwork* network);
@@ -735,6 +740,9 @@ public:
     // the network round it; the way to the point is added to the way the vehicle is led to its start.
     void MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,
                    SearchNetwork* network, MapPoint* start, double* heading);
+    // The labels made anew for a search (InitSearchLabels), and during a re-route the old route's links
+    // marked as its targets. 0 or ROUTE_ERR_NO_MEMORY.
+    std::int32_t PrepareLabels(const RouteRecord* oldRoute, SearchNetwork* network);
     // Whether the goal lies at the end of a one-way street that can only be reached by a turn that a
     // regulation forbids, and which two-way link then leads onto it: 1 with the link and sense 1 (from -> to)
     // or 2 (to -> from); else 0 with the outputs untouched.
@@ -826,26 +834,38 @@ protected:
     void JoinMeshBorders(const NetworkMesh& mesh, SearchNetwork* network);
 
     // ---- Parts of the route search
-    // Relaxes the links of the out chain and then the in chain of the node a taken link reached, the narrow
-    // streets only where the car, on its way out, may drive onto no road there (streetsLeftFor keeps the
-    // links after which they were not); false when the queue could not grow.
+    // Relaxes the links of the out chain and then the in chain of the node a taken link reached; false when
+    // the queue or the labels could not grow.
     bool RelaxChains(const TakenLink& taken, bool* junction, SearchNetwork* network);
-    // Whether the car may legally leave the node a taken link reached by a road: neither a street, nor a
-    // road of a pocket that held it.
-    bool MayDriveOntoARoad(const TakenLink& taken, SearchNetwork* network);
+    // The same in a network that holds the streets round the car: the roads first, then the narrow streets,
+    // on the search's next level where the car leaves the streets there by a road it may take or comes from
+    // a road; at the end of a two-way street where the car may take nothing else, it turns round on it.
+    bool RelaxChainsRoundStreets(const TakenLink& taken, bool* junction, SearchNetwork* network);
     // The turn angle of a step: the taken link's listed one, or else from the map.
     std::int32_t StepTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                                const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
                                SearchNetwork* network);
     // Labels and queues the next link, unless it is labelled already or may not be entered; the turn angle
-    // is the taken link's listed one, or else comes from the map. False when the queue could not grow.
+    // is the taken link's listed one, or else comes from the map. False when the queue or the labels could
+    // not grow.
     bool RelaxLink(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                    const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
                    SearchNetwork* network);
-    // Whether a link labelled after the taken one lies on the car's way out to its first road: a narrow
-    // street, a link it backs along, a border link after a link of the way out.
-    bool IsOnWayOutAfter(std::int32_t taken, std::int32_t next, const RoadLink& nextRecord,
-                         std::int32_t entry, SearchNetwork* network);
+    // The label a step from the taken link onto the next link sets (its label given), with the cost of the
+    // step and of the entry check's answer.
+    LabelStep MakeStep(const TakenLink& taken, std::int32_t label, std::int32_t direction,
+                       const RoadLink& nextRecord, std::int32_t turnAngle, std::int32_t entry,
+                       SearchNetwork* network);
+    // Queues a step's link at its cost and sets its label (a link of the old route hit during a re-route);
+    // false when the queue could not grow.
+    bool Label(const LabelStep& step, SearchNetwork* network);
+    // ---- Bans over three links or more (ban_paths.cpp)
+    // Reads the paths of the network's bans over three links or more (SearchNetwork::banPaths), once.
+    void ReadBanPaths(SearchNetwork* network);
+    // The label of a link of the network driven after a label: the link's own, or a copy of it where it goes
+    // on along the first links of a banned path (made at its first need). -1 when the labels cannot grow.
+    std::int32_t StateAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,
+                            SearchNetwork* network);
     // The map position of a network node from its NodeInfo (kept in the network's node points where it
     // keeps them); false when its mesh or record is not found.
     bool NetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point);
@@ -868,9 +888,10 @@ protected:
     // its own link where the road data cut it at mesh edges behind it.
     bool MatchesRegulationHistory(const LinkRegulation& record, std::int32_t currentLink,
                                   SearchNetwork* network);
-    // Whether the record's links from the k-th on are the road behind the car, which drove the start piece
-    // given: its own link goes on across mesh edges there, link after link, where nothing else meets it.
-    bool MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t piece,
+    // Whether the record's links from the k-th on are the road behind the car, which drove the link given
+    // first (a start piece, or a link from the node it stood on): its own link goes on across mesh edges
+    // there, link after link, where nothing else meets it.
+    bool MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t first,
                                  SearchNetwork* network);
     // Where a road goes on across a mesh edge from a node it reached over a link, and nothing else meets it
     // there: the one link at the node's copy in the neighbouring mesh, with that copy; -1 otherwise.
@@ -884,9 +905,10 @@ protected:
     std::int32_t CarEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                           std::int32_t turnAngle, const RoadLink& next, bool againstOneWay,
                           SearchNetwork* network);
-    // Whether a car backing out may drive the next link against its one-way after the current link.
-    bool MayBackInto(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
-                     const RoadLink& next, SearchNetwork* network);
+    // Whether a car backing out may drive the next link against its one-way: a one-way link but the
+    // expressway.
+    static bool MayBackInto(std::int32_t nextLink, std::int32_t nextDirection, const RoadLink& next,
+                            SearchNetwork* network);
     // How many other links a car that reached a node over a link may leave it by legally (turns aside),
     // counted up to `most`.
     int CountLegalLeaves(std::int32_t node, std::int32_t currentLink, int most, SearchNetwork* network);

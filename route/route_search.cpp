@@ -1,7 +1,10 @@
 // The route search: a link-based search from the start root link to the goal root link (or to the old
 // route during a re-route) over a built network, with the turn costs and turn regulations applied at the
 // node between two links. A link's label is final at its first relaxation: links are labelled once, in the
-// order in which the cheapest queued links are taken, and each is queued at most once.
+// order in which the cheapest queued links are taken, and each is queued at most once. A link driven after
+// the first links of a path that a ban over three links or more names is labelled apart (a copy of it).
+// Round a car on narrow streets the search goes on in levels: a step past a road the car might have taken
+// on its streets labels its link on the next level, once the search found nothing on this one.
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
@@ -26,6 +29,15 @@ std::int32_t SaturatedCost(std::int64_t cost) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(cost, std::numeric_limits<std::int32_t>::max()));
 }
 
+std::int32_t LabelAt(const std::vector<std::int32_t>& labels, std::int32_t link) {
+    return link >= 0 && static_cast<std::size_t>(link) < labels.size()
+               ? labels[static_cast<std::size_t>(link)]
+               : -1;
+}
+
+// The turn of a car that turns round at the end of a street.
+constexpr std::int32_t kTurnRoundAngle = 180;
+
 } // namespace
 
 std::int32_t CRouteEngine::RunDijkstra(SearchNetwork* network) {
@@ -34,16 +46,43 @@ std::int32_t CRouteEngine::RunDijkstra(SearchNetwork* network) {
         return ROUTE_ERR_NO_MEMORY;
     }
     bool junction = false;
-    return SearchOnFromQueue(network, &junction);
+    for (;;) {
+        const std::optional<std::int32_t> result = SearchLevel(network, &junction);
+        if (result) {
+            return *result;
+        }
+        // The queue ran empty: the next level, if a step leads there, its labels set cheapest first; after
+        // the last, the car turns round where it stands.
+        if (network->later.empty()) {
+            network->later.swap(network->turnRound);
+        }
+        if (network->later.empty()) {
+            return junction ? ROUTE_ERR_NOT_REACHED : ROUTE_ERR_STUCK_AT_START;
+        }
+        network->now.swap(network->later);
+        network->later.clear();
+        network->nextOfNow = 0;
+        std::stable_sort(network->now.begin(), network->now.end(),
+                         [](const LabelStep& a, const LabelStep& b) { return a.cost < b.cost; });
+    }
 }
 
-std::int32_t CRouteEngine::SearchOnFromQueue(SearchNetwork* network, bool* junction) {
+std::optional<std::int32_t> CRouteEngine::SearchLevel(SearchNetwork* network, bool* junction) {
     const auto goalRoot = static_cast<std::size_t>(network->goal.rootLink);
     for (;;) {
         TakenLink taken;
         const std::int32_t entry = QueuePeekMin(&taken.link, &taken.direction, network);
+        // A step onto this level labels its link when the search reaches its cost.
+        if (network->nextOfNow < network->now.size() &&
+            (entry == -1 || network->now[network->nextOfNow].cost <= QueueCostOf(entry, network))) {
+            const LabelStep& step = network->now[network->nextOfNow++];
+            if (LabelAt(network->costs, step.link) == -1 && !Label(step, network)) {
+                return ROUTE_ERR_NO_MEMORY;
+            }
+            continue;
+        }
         if (entry == -1) {
-            return *junction ? ROUTE_ERR_NOT_REACHED : ROUTE_ERR_STUCK_AT_START;
+            return std::nullopt;
         }
         QueueRemove(entry, network);
         if (ReadTakenLink(*network, &taken) && !RelaxChains(taken, junction, network)) {
@@ -60,46 +99,107 @@ std::int32_t CRouteEngine::SearchOnFromQueue(SearchNetwork* network, bool* junct
 }
 
 bool CRouteEngine::RelaxChains(const TakenLink& taken, bool* junction, SearchNetwork* network) {
-    // A car leaves its streets by the first road it may drive onto: where there is one, the streets end.
-    const bool streetsEnd = MayEnterStreetsAfter(*network, taken.link) && MayDriveOntoARoad(taken, network);
-    if (streetsEnd) {
-        network->streetsLeftFor.push_back(taken.link);
+    if (HoldsStreets(*network)) {
+        return RelaxChainsRoundStreets(taken, junction, network);
     }
     bool queued = true;
     ForEachSearchStep(taken, *network, junction,
                       [&](std::int32_t next, std::int32_t direction, const RoadLink& nextRecord,
                           std::optional<std::int32_t> listedAngle) {
-                          if (streetsEnd && IsNarrowStreet(nextRecord.attribute)) {
-                              return true;
-                          }
                           queued = RelaxLink(taken, next, direction, nextRecord, listedAngle, network);
                           return queued && network->rerouteHitLink == -1;
                       });
     return queued;
 }
 
-bool CRouteEngine::MayDriveOntoARoad(const TakenLink& taken, SearchNetwork* network) {
-    bool road = false;
-    bool junction = false; // the relaxation tells junctions
-    ForEachSearchStep(taken, *network, &junction,
-                      [&](std::int32_t next, std::int32_t direction, const RoadLink& nextRecord,
-                          std::optional<std::int32_t> listedAngle) {
-                          // No street, no road of a pocket that held the car, and no border link: the
-                          // node's other copy is looked at from there.
-                          if (IsNarrowStreet(nextRecord.attribute) || IsOnWayOut(*network, next) ||
-                              IsBorderLink(next, nextRecord, network)) {
-                              return true;
-                          }
-                          // The turn counts only onto an expressway's main line.
-                          const std::int32_t turn =
-                              IsHighwayMainLine(nextRecord.attribute)
-                                  ? StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network)
-                                  : 0;
-                          road = CarEntry(next, direction, taken.link, turn, nextRecord, false, network) !=
-                                 LINK_ENTRY_REFUSED;
-                          return !road;
-                      });
-    return road;
+bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junction, SearchNetwork* network) {
+    // The car drives on along its streets where it may leave them by no road; past a road, and from a road
+    // into the streets, on the search's next level.
+    const bool onStreets = DrivesStreetsAfter(*network, taken.link);
+    bool road = false;  // a road the car may leave its streets by here
+    bool other = false; // a link the car may take here
+    bool queued = true;
+    std::vector<NextStreet>& streets = network->streetsHere;
+    streets.clear();
+    // Whether the car may take a link here, and its label when it is not labelled yet (-1 when it is).
+    const auto take = [&](std::int32_t next, std::int32_t direction, const RoadLink& nextRecord,
+                          std::int32_t turn, std::int32_t* label) {
+        *label = StateAfter(taken.link, next, nextRecord, network);
+        if (*label < 0) {
+            queued = false; // no room for a copy
+            return LINK_ENTRY_REFUSED;
+        }
+        if (LabelAt(network->costs, *label) >= 0) {
+            *label = -1;
+        }
+        return CheckLinkEntry(next, direction, taken.link, taken.direction, turn, network);
+    };
+    ForEachSearchStep(
+        taken, *network, junction,
+        [&](std::int32_t next, std::int32_t direction, const RoadLink& nextRecord,
+            std::optional<std::int32_t> listedAngle) {
+            const std::int32_t turn = StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network);
+            if (IsNarrowStreet(nextRecord.attribute)) {
+                streets.push_back({next, direction, turn});
+                return true;
+            }
+            std::int32_t label = -1;
+            const std::int32_t entry = take(next, direction, nextRecord, turn, &label);
+            if (entry == LINK_ENTRY_REFUSED) {
+                return queued;
+            }
+            other = true;
+            road |= entry != LINK_ENTRY_BACKING && !IsBorderLink(next, nextRecord, network);
+            if (label >= 0) {
+                queued = Label(MakeStep(taken, label, direction, nextRecord, turn, entry, network), network);
+            }
+            return queued && network->rerouteHitLink == -1;
+        });
+    if (!queued || network->rerouteHitLink != -1) {
+        return queued;
+    }
+    const bool nextLevel = !onStreets || road;
+    for (const NextStreet& street : streets) {
+        RoadLink record{};
+        network->GetLink(street.link, &record);
+        std::int32_t label = -1;
+        const std::int32_t entry = take(street.link, street.direction, record, street.turn, &label);
+        if (!queued) {
+            return false;
+        }
+        if (entry == LINK_ENTRY_REFUSED) {
+            continue;
+        }
+        other = true;
+        if (label < 0) {
+            continue;
+        }
+        const LabelStep step = MakeStep(taken, label, street.direction, record, street.turn, entry, network);
+        if (street.link == network->pieceBehind && taken.link == network->start.rootLink) {
+            network->turnRound.push_back(step);
+        } else if (nextLevel) {
+            network->later.push_back(step);
+        } else if (!Label(step, network)) {
+            return false;
+        }
+    }
+    // Where nothing else may be taken at the end of a two-way street, the car turns round on it.
+    const std::int32_t back = OtherWayOf(*network, taken.link);
+    if (other || !onStreets || back < 0 || !IsNarrowStreet(taken.record.attribute)) {
+        return true;
+    }
+    RoadLink backRecord{};
+    network->GetLink(back, &backRecord);
+    const std::int32_t label = StateAfter(taken.link, back, backRecord, network);
+    if (label < 0) {
+        return false;
+    }
+    if (LabelAt(network->costs, label) >= 0 ||
+        CarEntry(back, 0, taken.link, kTurnRoundAngle, backRecord, false, network) == LINK_ENTRY_REFUSED) {
+        return true;
+    }
+    return Label(MakeStep(taken, label, 0, backRecord, kTurnRoundAngle, LINK_ENTRY_SURCHARGE, network),
+                 network);
 }
 
 std::int32_t CRouteEngine::StepTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
@@ -114,9 +214,12 @@ std::int32_t CRouteEngine::StepTurnAngle(const TakenLink& taken, std::int32_t ne
 bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                              const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
                              SearchNetwork* network) {
-    const auto n = static_cast<std::size_t>(next);
-    const auto l = static_cast<std::size_t>(taken.link);
-    if (n >= network->costs.size() || l >= network->costs.size() || network->costs[n] >= 0) {
+    const std::int32_t label = StateAfter(taken.link, next, nextRecord, network);
+    if (label < 0) {
+        return false; // no room for a copy
+    }
+    if (LabelAt(network->costs, label) >= 0 ||
+        static_cast<std::size_t>(taken.link) >= network->costs.size()) {
         return true; // labelled already: a label is final
     }
     const std::int32_t turnAngle = StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network);
@@ -125,6 +228,13 @@ bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int
     if (entry == LINK_ENTRY_REFUSED) {
         return true;
     }
+    return Label(MakeStep(taken, label, direction, nextRecord, turnAngle, entry, network), network);
+}
+
+LabelStep CRouteEngine::MakeStep(const TakenLink& taken, std::int32_t label, std::int32_t direction,
+                                 const RoadLink& nextRecord, std::int32_t turnAngle, std::int32_t entry,
+                                 SearchNetwork* network) {
+    const auto l = static_cast<std::size_t>(taken.link);
     const SearchStep step{taken.record.attribute,     nextRecord.attribute,    nextRecord.length, turnAngle,
                           taken.nodeRecord.attribute, network->elapsedTimes[l]};
     const StepCost stepCost = GetStepCost(step, network);
@@ -134,29 +244,37 @@ bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int
     } else if (entry == LINK_ENTRY_BACKING) {
         linkCost = linkCost * LINK_ENTRY_BACKING_FACTOR + LINK_ENTRY_SURCHARGE_COST;
     }
-    const std::int32_t cost = SaturatedCost(std::int64_t{network->costs[l]} + stepCost.penalty + linkCost);
-    if (QueuePush(next, static_cast<std::int8_t>(direction), cost, network) < 0) {
+    LabelStep made;
+    made.link = label;
+    made.direction = direction;
+    made.from = taken.link;
+    made.cost = SaturatedCost(std::int64_t{network->costs[l]} + stepCost.penalty + linkCost);
+    made.seconds = RoundedSeconds(stepCost.elapsed);
+    // A narrow street, a link backed along, and the border link that joins two pieces of a link of the way
+    // out at a mesh edge.
+    made.wayOut = HoldsStreets(*network) &&
+                  (IsNarrowStreet(nextRecord.attribute) || entry == LINK_ENTRY_BACKING ||
+                   (IsOnWayOut(*network, taken.link) && IsBorderLink(label, nextRecord, network)));
+    return made;
+}
+
+bool CRouteEngine::Label(const LabelStep& step, SearchNetwork* network) {
+    const auto n = static_cast<std::size_t>(step.link);
+    if (QueuePush(step.link, static_cast<std::int8_t>(step.direction), step.cost, network) < 0) {
         return false;
     }
     if (network->costs[n] == -2) {
-        network->rerouteHitLink = next;
+        network->rerouteHitLink = step.link;
     }
-    network->costs[n] = cost;
-    network->predecessors[n] = taken.link;
-    network->directions[n] = static_cast<std::uint8_t>(direction);
-    network->elapsedTimes[n] = RoundedSeconds(stepCost.elapsed);
+    network->costs[n] = step.cost;
+    network->predecessors[n] = step.from;
+    network->directions[n] = static_cast<std::uint8_t>(step.direction);
+    network->elapsedTimes[n] = step.seconds;
     if (n < network->onWayOut.size()) {
-        network->onWayOut[n] = IsOnWayOutAfter(taken.link, next, nextRecord, entry, network) ? 1 : 0;
+        network->onWayOut[n] = step.wayOut ? 1 : 0;
     }
+    network->labelled.push_back(step.link);
     return true;
-}
-
-bool CRouteEngine::IsOnWayOutAfter(std::int32_t taken, std::int32_t next, const RoadLink& nextRecord,
-                                   std::int32_t entry, SearchNetwork* network) {
-    // A narrow street, a link backed along, and the border link that joins two pieces of a link of the way
-    // out at a mesh edge.
-    return IsNarrowStreet(nextRecord.attribute) || entry == LINK_ENTRY_BACKING ||
-           (IsOnWayOut(*network, taken) && IsBorderLink(next, nextRecord, network));
 }
 
 std::int32_t CRouteEngine::MapTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,

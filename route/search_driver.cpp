@@ -11,6 +11,7 @@
 #include "route/start_roads.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -172,8 +173,8 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     }
     if (firstCondition) {
         result = BuildNetwork(area, NETWORK_BUILD_FULL, network);
-        if (result == 0 && network->moveType == ROUTE_MOVE_CAR && network->streetsAround) {
-            result = AddStreetTwins(network);
+        if (result == 0 && HoldsStreets(*network)) {
+            result = AddTwins(network);
         }
         if (result != 0) {
             return result;
@@ -192,15 +193,12 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
             return ROUTE_ERR_CANCELLED;
         }
     }
-    result = InitSearchLabels(network);
+    result = PrepareLabels(oldRoute, network);
     if (result != 0) {
         return result;
     }
     if (cancelled()) {
         return ROUTE_ERR_CANCELLED;
-    }
-    if (network->rerouteJoin == 1 && network->rerouteGoalNode >= 0) {
-        MarkOldRoute(oldRoute, network->rerouteGoalNode, network);
     }
 
     // A goal on a one-way street that the search could reach only by a forbidden turn: the condition may
@@ -209,22 +207,34 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     std::int32_t sense = 0;
     const bool oneWayGoal = CheckOneWayGoal(network, &oneWayLink, &sense) == 1;
     if (oneWayGoal && condition.goalSide == 1) {
-        RoadLink link{};
-        if (network->GetLink(oneWayLink, &link)) {
-            link.attribute =
-                WithRoadOneWay(link.attribute, sense == 1 ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD);
-            network->PutLink(oneWayLink, link);
+        // Its twin, where it has one, the other way round.
+        const std::int32_t twin = OtherWayOf(*network, oneWayLink);
+        for (const auto& [link, forward] : {std::pair{oneWayLink, sense == 1}, std::pair{twin, sense != 1}}) {
+            RoadLink record{};
+            if (network->GetLink(link, &record)) {
+                record.attribute =
+                    WithRoadOneWay(record.attribute, forward ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD);
+                network->PutLink(link, record);
+            }
         }
     }
 
     result = RunDijkstra(network);
-    // From a car on narrow streets, or one that the roads round it hold, the search goes on out of them.
-    result = SearchOutOfTheStart(result, network);
+    // A car with no legal way out of its streets may back out of them.
+    result = BackOutOfTheStart(result, oldRoute, network);
     if (result == 0) {
         FindWhereTheRouteBegins(network);
     }
     if (result == ROUTE_ERR_NOT_REACHED && oneWayGoal) {
         return ROUTE_ERR_GOAL_ONE_WAY;
+    }
+    return result;
+}
+
+std::int32_t CRouteEngine::PrepareLabels(const RouteRecord* oldRoute, SearchNetwork* network) {
+    const std::int32_t result = InitSearchLabels(network);
+    if (result == 0 && network->rerouteJoin == 1 && network->rerouteGoalNode >= 0) {
+        MarkOldRoute(oldRoute, network->rerouteGoalNode, network);
     }
     return result;
 }
@@ -275,7 +285,8 @@ std::int32_t CRouteEngine::CheckOneWayGoal(SearchNetwork* network, std::int32_t*
         for (const bool outChain : {true, false}) {
             WalkLinkChain(links, outChain ? node.firstOut : node.firstIn, outChain,
                           [&](std::int32_t other, const RoadLink& link) {
-                              if (other == c) {
+                              // A twin is the other way of a link counted already.
+                              if (other == c || IsTwin(*network, other)) {
                                   return true;
                               }
                               const int bits = RoadOneWayOf(link.attribute);

@@ -116,9 +116,15 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     network->directions = {};
     network->elapsedTimes = {};
     network->onWayOut = {};
-    network->streetsLeftFor = {};
+    network->later = {};
+    network->now = {};
+    network->nextOfNow = 0;
     network->firstTwin = -1;
     network->otherWay = {};
+    network->banPaths = {};
+    network->copies = {};
+    network->copyIndex = {};
+    network->labelled = {};
     network->nodePoints = {};
     FreeQueueBuckets(network->queue);
     network->meshes = {};

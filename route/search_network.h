@@ -22,7 +22,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class CRoadNetwork;
@@ -101,6 +103,48 @@ struct QueueBucket {
 // The buckets in ascending cost ranges; the search drops them from the front as it empties them.
 using BucketQueue = std::deque<QueueBucket>;
 
+// A label the search sets when it reaches its cost (a step onto a later level of the search): the link, the
+// direction it is driven in, the link it is reached from, its cost and time, and whether it lies on the way
+// out of the streets round the car.
+struct LabelStep {
+    std::int32_t link = -1;
+    std::int32_t direction = 0;
+    std::int32_t from = -1;
+    std::int32_t cost = 0;
+    std::int32_t seconds = 0;
+    bool wayOut = false;
+};
+
+// A narrow street at the node a taken link reached, which the search labels after the roads there: the
+// link, the direction it is driven in and the turn into it.
+struct NextStreet {
+    std::int32_t link = -1;
+    std::int32_t direction = 0;
+    std::int32_t turn = 0;
+};
+
+// The paths of the bans over three links or more of a network, as the search must tell their arrivals
+// apart: a link driven after the first links of such a path is labelled apart from its other arrivals (a
+// copy of it), so that an arrival the ban refuses further on hides no other. Read once for a network.
+struct BanPaths {
+    bool read = false;
+    // Every path's first links, up to all but its last, as the real links of the network in travel order:
+    // a path of n links gives its first 1 to n - 1.
+    std::vector<std::vector<std::int32_t>> firstLinks;
+    std::map<std::vector<std::int32_t>, std::int32_t> idOf;
+    // Per real link: BAN_PATH_BEGINS where a path begins with it, BAN_PATH_GOES_ON where one goes on with it
+    // after a link before.
+    std::vector<std::uint8_t> roles;
+};
+constexpr std::uint8_t BAN_PATH_BEGINS = 1;
+constexpr std::uint8_t BAN_PATH_GOES_ON = 2;
+
+// A label beyond the links: a link driven after the first links of a banned path (BanPaths::firstLinks).
+struct LinkCopy {
+    std::int32_t link = -1; // the network link
+    std::int32_t path = -1; // the first links it was driven after, itself the last
+};
+
 struct SearchNetwork {
     SearchNetwork() = default;
     SearchNetwork(const SearchNetwork&) = delete;
@@ -156,9 +200,11 @@ struct SearchNetwork {
 
     // ---- The way out of the streets round a car (start_escape.cpp). A car drives the narrow streets, the
     // road classes its searches do not take, only on its way from where it is to its first road: the
-    // network then holds them round the car, and the search enters one only from the start on a street,
-    // from another link of that way, or (where the car is held in a pocket of roads) from the pocket's roads,
-    // and never where a road may be entered that is not known to lead nowhere.
+    // network then holds them round the car. The car leaves its streets by the first road it may take, and
+    // goes on along them past a road only where the roads before led nowhere: the search counts, beside each
+    // link's cost, the roads the car passed on the streets to drive on along them (and the turns from a road
+    // into a street), and takes every way that passes fewer before any that passes more (a level of its own
+    // each: a link labelled on a level keeps its label on the later ones).
     // The build reads the streets' level round this point (the car's), for a car start that needs them.
     std::optional<MapPoint> streetsAround;
     // The start's link is a narrow street: the search may enter the streets from the start root.
@@ -166,25 +212,44 @@ struct SearchNetwork {
     // The street a car with a heading was found on, for its search without the heading: it turns round on
     // its street, whatever road lies beside it.
     std::optional<RouteEndpoint> streetWithoutHeading;
-    // Per link, labelled with the other labels: 1 when the link lies on the car's way out to its first road
-    // (a street, a link it backs along, a border link between two such, a road of the pocket it is held in).
+    // Per label, labelled with the other labels: 1 when the link lies on the car's way out to its first road
+    // (a street, a link it backs along, a border link after such a link).
     std::vector<std::uint8_t> onWayOut;
-    // Labelled links of the way out at whose node a road might be entered, so that the search left the
-    // streets there: once the roads round them hold the car, it may go on along the streets from them.
-    std::vector<std::int32_t> streetsLeftFor;
-    // The search may back out of one-way streets that end: the car is trapped in its streets.
+    // The steps of the search's next level, and those of its level under way (from nextOfNow on, cheapest
+    // first), which label their links as the search reaches their costs.
+    std::vector<LabelStep> later;
+    std::vector<LabelStep> now;
+    std::size_t nextOfNow = 0;
+    // The piece of its street behind a car on a two-way street with a heading (-1 none): the search turns
+    // the car round where it stands onto it only after every way ahead of it led nowhere, on levels of its
+    // own after theirs (turnRound holds the step).
+    std::int32_t pieceBehind = -1;
+    std::vector<LabelStep> turnRound;
+    // The second search of a condition, after a first that found no legal way out of the car's streets
+    // (none that reaches a road, or none with a choice anywhere): the car may back out of one-way streets.
     bool backingOut = false;
     // The start is where the car is, not a place the retries moved it to: only there may it back out.
     bool startIsTheCar = true;
     // The last link of the found chain on the car's way out: the route begins where it ends, and the way
     // there is the route's approach; -1 when the route begins where the car stands.
     std::int32_t routeBeginsAfter = -1;
-    // A two-way narrow street is driven either way on the way out, and a link is labelled once: its other
-    // way is a link of its own, its twin, added behind the built links (from firstTwin up to the link
-    // count), the street itself then one-way from -> to. otherWay pairs a twin and its street, -1 elsewhere
-    // (empty without twins).
+    // In a network that holds the streets round the car every link is driven either way, and a link is
+    // labelled once: a link that may be driven both ways has a link of its own for its other way, its twin,
+    // added behind the built links (from firstTwin up to the link count), its from and to nodes swapped.
+    // The search drives a link that has a twin, and the twin, only from -> to; both keep the road data's
+    // attribute (the twin's one-way turned round). otherWay pairs a twin and its link, -1 elsewhere (empty
+    // without twins).
     std::int32_t firstTwin = -1;
     std::vector<std::int32_t> otherWay;
+    // The paths of the bans over three links or more in the network, read once for the network, and the
+    // copies of links the search drove after their first links (labels behind the spare links).
+    BanPaths banPaths;
+    std::vector<LinkCopy> copies;
+    std::unordered_map<std::uint64_t, std::int32_t> copyIndex; // (link, path) -> label
+    // The labels set by the search under way, in the order it set them.
+    std::vector<std::int32_t> labelled;
+    // The streets at the node of the link the search took last (room kept from link to link).
+    std::vector<NextStreet> streetsHere;
     // The map positions of the nodes as they are read (x MAP_POINT_MISSING_X until then), where the search
     // turns from link to link without the road data's turn angles often (empty elsewhere): a twin has none.
     std::vector<MapPoint> nodePoints;
@@ -217,10 +282,22 @@ struct SearchNetwork {
     CRoadTable TurnAngleTable() const { return CRoadTable(turnAngles.data(), turnAngles.size()); }
     bool HasLinkExtras() const { return !linkExtras.empty(); }
 
+    // The labels of the search: one per link, spare room included, then the copies of links driven along
+    // the first links of banned paths. A copy's records are its link's.
+    std::int32_t FirstCopy() const { return linkCount + SEARCH_NETWORK_SPARE_LINKS; }
+    std::int32_t LinkOfLabel(std::int32_t label) const {
+        const std::int64_t copy = std::int64_t{label} - FirstCopy();
+        return copy >= 0 && static_cast<std::uint64_t>(copy) < copies.size()
+                   ? copies[static_cast<std::size_t>(copy)].link
+                   : label;
+    }
+
     bool GetNode(std::int32_t node, RoadNode* out) const { return GetRoadNode(NodeTable(), node, out); }
-    bool GetLink(std::int32_t link, RoadLink* out) const { return GetRoadLink(LinkTable(), link, out); }
+    bool GetLink(std::int32_t link, RoadLink* out) const {
+        return GetRoadLink(LinkTable(), LinkOfLabel(link), out);
+    }
     bool GetLinkExt(std::int32_t link, RoadLinkExt* out) const {
-        return GetRoadLinkExt(LinkExtraTable(), link, out);
+        return GetRoadLinkExt(LinkExtraTable(), LinkOfLabel(link), out);
     }
     bool PutNode(std::int32_t node, const RoadNode& record);
     bool PutLink(std::int32_t link, const RoadLink& record);
@@ -241,19 +318,22 @@ inline bool LeavesOutOptionalFacility(const SearchNetwork& network) {
     return network.moveType == ROUTE_MOVE_CAR && (condition == nullptr || condition->option == 0);
 }
 
-// The twin of a two-way narrow street, or the street of a twin; -1 for any other link.
+// The twin of a link, or the link of a twin (of a label's link); -1 for any other link.
 inline std::int32_t OtherWayOf(const SearchNetwork& network, std::int32_t link) {
+    link = network.LinkOfLabel(link);
     return link >= 0 && static_cast<std::size_t>(link) < network.otherWay.size()
                ? network.otherWay[static_cast<std::size_t>(link)]
                : -1;
 }
-// Whether a link is the twin of a two-way narrow street, its other way.
+// Whether a label's link is the twin of a link, its other way.
 inline bool IsTwin(const SearchNetwork& network, std::int32_t link) {
+    link = network.LinkOfLabel(link);
     return network.firstTwin >= 0 && link >= network.firstTwin && link < network.linkCount;
 }
-// The link of the road data a link stands for, and the direction it is driven in along that one: the street
-// for a twin, driven the other way.
+// The link of the road data a label stands for, and the direction it is driven in along that one: the link
+// of a twin, driven the other way; a copy's link.
 inline std::int32_t StreetOfTwin(const SearchNetwork& network, std::int32_t link, std::int32_t* direction) {
+    link = network.LinkOfLabel(link);
     if (!IsTwin(network, link)) {
         return link;
     }
@@ -262,16 +342,28 @@ inline std::int32_t StreetOfTwin(const SearchNetwork& network, std::int32_t link
     }
     return OtherWayOf(network, link);
 }
+// Whether the search may drive a link the way given by its one-way: a link that has a twin, and the twin,
+// only from -> to.
+inline bool MayDriveWay(const SearchNetwork& network, std::int32_t link, const RoadLink& record,
+                        std::int32_t direction) {
+    return RoadOneWayAllows(RoadOneWayOf(record.attribute), direction) &&
+           (direction == 0 || OtherWayOf(network, link) < 0);
+}
 
-// Whether a labelled link lies on the car's way out of its streets to its first road (onWayOut).
+// Whether the network holds the streets round a car: its search may drive them on the way out.
+inline bool HoldsStreets(const SearchNetwork& network) {
+    return network.moveType == ROUTE_MOVE_CAR && network.streetsAround.has_value();
+}
+
+// Whether a label lies on the car's way out of its streets to its first road (onWayOut).
 inline bool IsOnWayOut(const SearchNetwork& network, std::int32_t link) {
     return link >= 0 && static_cast<std::size_t>(link) < network.onWayOut.size() &&
            network.onWayOut[static_cast<std::size_t>(link)] != 0;
 }
 
-// Whether the car may turn into a narrow street after a link: from the start on a street, or from a link of
-// its way out to its first road.
-inline bool MayEnterStreetsAfter(const SearchNetwork& network, std::int32_t link) {
+// Whether the car drives its streets after a label: from the start on a street, or from a link of its way
+// out to its first road.
+inline bool DrivesStreetsAfter(const SearchNetwork& network, std::int32_t link) {
     return (link == network.start.rootLink && network.startOnStreet) || IsOnWayOut(network, link);
 }
 

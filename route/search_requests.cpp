@@ -39,11 +39,6 @@ void BeginAtTheRoute(const RouteRecord& route, RouteEndpoint* start) {
     start->heading = -1.0;
 }
 
-bool WantsWideRetry(std::int32_t result, const SearchNetwork& network) {
-    return (result == ROUTE_ERR_NOT_REACHED || result == ROUTE_ERR_NO_MEMORY) &&
-           network.areaModeUsed != kWideAreaMode;
-}
-
 // Marks a search of an engine as running on this thread for the mark's life: the marks of a thread form a
 // chain, the innermost first (a hook of one engine's search may search with another engine). A cancel asked
 // on a thread that runs the engine's search comes from inside that search, from a hook or callback it calls,
@@ -75,6 +70,11 @@ private:
 thread_local const CThreadSearchMark* CThreadSearchMark::t_innermost = nullptr;
 
 } // namespace
+
+bool CRouteEngine::WantsWideRetry(std::int32_t result, const SearchNetwork& network) {
+    return (result == ROUTE_ERR_NOT_REACHED || result == ROUTE_ERR_NO_MEMORY) &&
+           network.areaModeUsed != kWideAreaMode;
+}
 
 std::int32_t CRouteEngine::StartSearch(CRoadNetwork* road, const MapPoint* start, std::int32_t startRoadType,
                                        const MapPoint* goal, std::int32_t goalRoadType, const MapPoint* via,
@@ -326,7 +326,8 @@ std::int32_t CRouteEngine::SearchFromTheCar(const MapPoint& car, std::int32_t ca
     fromTheCar(carHeading);
     std::int32_t r = search();
     r = RetryStuckStart(r, network, from, fromRoadType, fromHeading, search);
-    if (r == ROUTE_ERR_STUCK_AT_START && carHeading != -1.0) {
+    // A car on a two-way street was turned round where it stands in its search already.
+    if (r == ROUTE_ERR_STUCK_AT_START && carHeading != -1.0 && network->pieceBehind < 0) {
         // From the car without the heading, as a car turns round where its way ends: the start is matched and
         // split again on a network built anew, so that its pieces keep the link's own one-way; a car found on
         // a narrow street stays on it.
@@ -370,8 +371,8 @@ std::int32_t CRouteEngine::RetryStuckStart(std::int32_t result, SearchNetwork* n
     }
     // Anywhere else a car that its roads hold leaves them over the streets round it.
     result = RetryOverTheStreets(result, *start, network, search);
-    // Without heading, a car whose streets lead out nowhere starts from the nearest road.
-    if (result == ROUTE_ERR_STUCK_AT_START && network->startOnStreet && *heading == -1.0) {
+    // A car on streets that join no road starts from the nearest road.
+    if (result == ROUTE_ERR_STUCK_AT_START && network->startOnStreet) {
         result = RetryFromNearestRoad(result, network, start, startRoadType, heading, search);
     }
     return result;

@@ -25,14 +25,19 @@ inline TurnListRange TurnListRangeOf(const LinkTurnAngles* record, std::int32_t 
 }
 
 // Calls step(next, direction, nextRecord, listedAngle) for each link of the reached node's out chain
-// (direction 0) and then in chain (direction 1), the taken link left out; listedAngle is the record's turn
-// angle in degrees, empty beyond its list. Sets *junction when a list of the record holds more than one
-// link. The walk ends when step answers false.
+// (direction 0) and then in chain (direction 1), the taken link (and its twin) left out; listedAngle is the
+// record's turn angle in degrees, empty beyond its list. A twin has the record of its link, driven the other
+// way. Sets *junction when a list of the record holds more than one link. The walk ends when step answers
+// false.
 template <typename Step>
 void ForEachSearchStep(const TakenLink& taken, const SearchNetwork& network, bool* junction, Step step) {
+    const std::int32_t own = network.LinkOfLabel(taken.link);
+    const std::int32_t back = OtherWayOf(network, own);
+    std::int32_t recordDirection = taken.direction;
+    const std::int32_t recordLink = StreetOfTwin(network, own, &recordDirection);
     RoadLinkExt extra{};
     LinkTurnAngles record{};
-    const bool hasRecord = network.HasLinkExtras() && network.GetLinkExt(taken.link, &extra) &&
+    const bool hasRecord = network.HasLinkExtras() && network.GetLinkExt(recordLink, &extra) &&
                            extra.turnAnglesOffset != -1 &&
                            GetLinkTurnAngles(network.TurnAngleTable(), extra.turnAnglesOffset, &record);
     const CRoadTable links = network.LinkTable();
@@ -41,7 +46,7 @@ void ForEachSearchStep(const TakenLink& taken, const SearchNetwork& network, boo
         if (!going) {
             return;
         }
-        const TurnListRange range = TurnListRangeOf(hasRecord ? &record : nullptr, taken.direction, outChain);
+        const TurnListRange range = TurnListRangeOf(hasRecord ? &record : nullptr, recordDirection, outChain);
         if (range.end - range.begin > 1) {
             *junction = true;
         }
@@ -49,8 +54,8 @@ void ForEachSearchStep(const TakenLink& taken, const SearchNetwork& network, boo
         int index = range.begin;
         const std::int32_t first = outChain ? taken.nodeRecord.firstOut : taken.nodeRecord.firstIn;
         WalkLinkChain(links, first, outChain, [&](std::int32_t next, const RoadLink& nextRecord) {
-            if (next == taken.link) {
-                return true; // the record does not list it either
+            if (next == own || next == back) {
+                return true; // the record does not list them either
             }
             const std::optional<std::int32_t> listedAngle =
                 index < range.end ? std::optional<std::int32_t>{2 * record.Angle(index)} : std::nullopt;

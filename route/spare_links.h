@@ -46,7 +46,7 @@ inline bool IsGoalSideSpare(const SearchNetwork& network, std::int32_t link) {
     return link >= SpareLink(network, SPARE_GOAL_PIECE_1) && link <= SpareLink(network, SPARE_GOAL_ROOT);
 }
 // Visits the links of the road data at a network node, out chain first: the spare links of the start and the
-// goal and the twins of the streets left out. The visit returns false to stop.
+// goal and the twins left out. The visit returns false to stop.
 template <typename Visit>
 void ForEachDataLinkAt(const SearchNetwork& network, std::int32_t node, Visit visit) {
     RoadNode record{};
@@ -68,9 +68,10 @@ void ForEachDataLinkAt(const SearchNetwork& network, std::int32_t node, Visit vi
     }
 }
 
-// The real link a link of the network stands for: the start's or the goal's matched link for the spare
-// links, the street for a twin, the link itself otherwise.
+// The real link a label of the network stands for: the start's or the goal's matched link for the spare
+// links, the link for a twin or a copy, the link itself otherwise.
 inline std::int32_t RealLinkOf(const SearchNetwork& network, std::int32_t link) {
+    link = network.LinkOfLabel(link);
     if (IsStartSideSpare(network, link)) {
         return network.startLink;
     }

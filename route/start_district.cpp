@@ -122,17 +122,22 @@ std::vector<MapPoint> CRouteEngine::ChainWay(SearchNetwork* network, std::int32_
 
 std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network) {
     CRoadNetwork* road = network->roadNetwork;
-    if (road == nullptr || m_pCommon == nullptr || network->routeBeginsAfter < 0 ||
-        network->onWayOut.empty()) {
+    if (road == nullptr || m_pCommon == nullptr || network->routeBeginsAfter < 0 || !HoldsStreets(*network)) {
         return {};
     }
-    // The real links of the way out, the car's own among them (its pieces stand for it), each with its shape
-    // in the district once read.
+    // The real links of the way out, the car's own among them (its pieces stand for it), and the roads the
+    // car drives on its way to where the route begins, each with its shape in the district once read.
     std::vector<std::int32_t> walked{network->startLink};
-    for (std::size_t link = 0; link < network->onWayOut.size(); ++link) {
-        const auto index = static_cast<std::int32_t>(link);
-        if (network->costs[link] >= 0 && network->onWayOut[link] != 0 && !IsBorderLink(index, network)) {
-            walked.push_back(RealLinkOf(*network, index));
+    for (const std::int32_t label : network->labelled) {
+        if (IsOnWayOut(*network, label) && !IsBorderLink(label, network)) {
+            walked.push_back(RealLinkOf(*network, label));
+        }
+    }
+    for (std::int32_t link = network->routeBeginsAfter;
+         link >= 0 && link != network->start.rootLink && walked.size() <= network->labelled.size() + 1;
+         link = network->predecessors[static_cast<std::size_t>(link)]) {
+        if (!IsOnWayOut(*network, link) && !IsBorderLink(link, network)) {
+            walked.push_back(RealLinkOf(*network, link));
         }
     }
     std::sort(walked.begin(), walked.end());
@@ -258,10 +263,12 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
 
     // The ways out, nearest to the car first as the search reached them.
     std::vector<std::pair<std::int32_t, std::int32_t>> reached(district.nodes.size(), {INT_MAX, -1});
-    for (std::size_t link = 0; link < network->costs.size(); ++link) {
+    std::vector<std::int32_t> labels{network->start.rootLink};
+    labels.insert(labels.end(), network->labelled.begin(), network->labelled.end());
+    for (const std::int32_t label : labels) {
         RoadLink record{};
-        const auto index = static_cast<std::int32_t>(link);
-        if (network->costs[link] < 0 || !network->GetLink(index, &record)) {
+        const auto link = static_cast<std::size_t>(label);
+        if (!network->GetLink(label, &record)) {
             continue;
         }
         const std::int32_t node = network->directions[link] == 0 ? record.toNode : record.fromNode;

@@ -1,20 +1,16 @@
 // The way out of the streets round a car, found by the route search itself. A car may drive the narrow
 // streets (the road classes its searches do not take) only on its way from where it is to its first road:
-// the network holds them round the car, the search enters one only from the start on a street or from
-// another link of that way (the link entry checks), and not where a road may be entered (the car leaves its
-// streets by the first road it may take). The search goes on from where it stopped where that road did not
-// lead to the goal:
-// - held in a pocket of roads (roads that lead only into each other and the streets, as a one-way street
-//   into narrow streets, a one-way ring left only by a narrow street): the roads it reached (and the node
-//   where the car stands) become part of the way out, so that it may turn from them into the streets, and
-//   the streets go on past them;
-// - on roads that reach farther but miss the goal: the streets go on past them, from where the search left
-//   the streets for them;
-// - trapped where it met no junction (a one-way street that ends, its only way on another one-way street
-//   that ends): it may back out against the one-ways, from where the car stands or from a node that it may
-//   leave by no other link, at a price that lets the least backing win.
-// Each step takes up the labels as they are, every link labelled once, and queues again the links after which
-// it may go on: what the car may drive legally is found before anything it may drive only by backing out.
+// the network holds them round the car, each link that may be driven either way a twin for its other way, so
+// that the search keeps an arrival per link and direction. The car leaves its streets by the first road it
+// may take; it goes on along them past a road, or turns from a road into them, only where every way that
+// passes fewer roads led nowhere (the search's levels, route_search.cpp): roads hold the car wherever the
+// search finds no way to the goal through them, however many. At the end of a two-way street where it may
+// take nothing else, it turns round. Where that search finds no legal way, a second one lets the car back out
+// of one-way streets that end, at a price that lets the least backing win: from where the car stands where it
+// has no choice anywhere it may drive legally or reaches no road, and from a node it may leave by no other
+// link, which it reached down a one-way. It runs only where the car may reach no road legally or is trapped,
+// never where the goal is only out of reach; what the car may drive legally is always found before anything
+// it may drive only by backing out.
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
@@ -27,97 +23,56 @@
 
 namespace {
 
-// A search that labelled at most this many links got no farther than the roads round the car: they hold it.
-constexpr std::size_t kHeldLinks = 512;
-
 bool IsFailedSearch(std::int32_t result) {
     return result == ROUTE_ERR_NOT_REACHED || result == ROUTE_ERR_STUCK_AT_START;
 }
 
 } // namespace
 
-bool CRouteEngine::IsHeldAtStart(const SearchNetwork& network) {
-    std::size_t labelled = 0;
-    for (const std::int32_t cost : network.costs) {
-        if (cost >= 0 && ++labelled > kHeldLinks) {
-            return false;
-        }
-    }
-    return labelled > 0; // none: no search ran
-}
-
-std::int32_t CRouteEngine::SearchOutOfTheStart(std::int32_t result, SearchNetwork* network) {
-    if (network->onWayOut.empty()) {
+std::int32_t CRouteEngine::BackOutOfTheStart(std::int32_t result, RouteRecord* oldRoute,
+                                             SearchNetwork* network) {
+    if (!IsFailedSearch(result) || !HoldsStreets(*network) || !network->startIsTheCar) {
         return result;
     }
-    bool junction = true;
-    while (IsFailedSearch(result)) {
-        const bool held = IsHeldAtStart(*network);
-        if (!held && network->streetsLeftFor.empty()) {
-            return result;
-        }
-        // Every labelled link is taken into the way out: its roads lead nowhere, and that one of them may be
-        // entered is no longer a reason to leave the streets. The search goes on along the
-        // streets from where it left them for those roads, and, held in a pocket, from the pocket's roads
-        // too.
-        std::vector<std::int32_t> taken = TakeInThePocket(network);
-        std::vector<std::int32_t> again = held ? taken : std::vector<std::int32_t>{};
-        again.insert(again.end(), network->streetsLeftFor.begin(), network->streetsLeftFor.end());
-        network->streetsLeftFor.clear();
-        if (taken.empty()) {
-            // Nothing new: backing out, only from where the car is, where it has no other choice, and never
-            // where its heading alone closed the way behind it (the search without the heading drives there).
-            const bool headingCloses = network->start.heading != -1.0 &&
-                                       RoadOneWayAllows(network->startOneWay, 0) &&
-                                       RoadOneWayAllows(network->startOneWay, 1);
-            if (!held || network->backingOut || !network->startIsTheCar || headingCloses ||
-                MetJunction(network)) {
-                return held ? ROUTE_ERR_STUCK_AT_START : result;
-            }
-            network->backingOut = true;
-            for (std::size_t link = 0; link < network->costs.size(); ++link) {
-                if (network->costs[link] >= 0) {
-                    again.push_back(static_cast<std::int32_t>(link));
-                }
-            }
-        }
-        if (!QueueAgain(again, network)) {
-            return ROUTE_ERR_NO_MEMORY;
-        }
-        result = SearchOnFromQueue(network, &junction);
+    // A heading alone that closes the way behind the car: the search without it drives there legally.
+    if (network->start.heading != -1.0 && network->pieceBehind < 0 &&
+        RoadOneWayAllows(network->startOneWay, 0) && RoadOneWayAllows(network->startOneWay, 1)) {
+        return result;
     }
-    return result;
-}
-
-std::vector<std::int32_t> CRouteEngine::TakeInThePocket(SearchNetwork* network) {
-    std::vector<std::int32_t> taken;
-    for (std::size_t link = 0; link < network->costs.size(); ++link) {
-        if (network->costs[link] >= 0 && network->onWayOut[link] == 0) {
-            network->onWayOut[link] = 1;
-            taken.push_back(static_cast<std::int32_t>(link));
-        }
+    const bool trapped = !MetJunction(network);
+    const bool noRoad = !ReachedARoad(*network);
+    if (!trapped && !noRoad) {
+        return result; // a legal way leads out: the goal is out of reach
     }
-    return taken;
-}
-
-bool CRouteEngine::QueueAgain(const std::vector<std::int32_t>& links, SearchNetwork* network) {
-    for (const std::int32_t link : links) {
-        const auto at = static_cast<std::size_t>(link);
-        if (QueuePush(link, static_cast<std::int8_t>(network->directions[at]), network->costs[at], network) <
-            0) {
-            return false;
-        }
+    const std::int32_t prepared = PrepareLabels(oldRoute, network);
+    if (prepared != 0) {
+        return prepared;
     }
-    return true;
+    network->backingOut = true;
+    const std::int32_t backed = RunDijkstra(network);
+    return IsFailedSearch(backed) ? result : backed;
 }
 
 bool CRouteEngine::MetJunction(SearchNetwork* network) {
-    for (std::size_t link = 0; link < network->costs.size(); ++link) {
+    for (const std::int32_t link : network->labelled) {
         TakenLink taken;
-        taken.link = static_cast<std::int32_t>(link);
-        taken.direction = network->directions[link];
-        if (network->costs[link] >= 0 && ReadTakenLink(*network, &taken) &&
-            CountLegalLeaves(taken.node, taken.link, 2, network) >= 2) {
+        taken.link = link;
+        taken.direction = network->directions[static_cast<std::size_t>(link)];
+        if (ReadTakenLink(*network, &taken) && CountLegalLeaves(taken.node, taken.link, 2, network) >= 2) {
+            return true;
+        }
+    }
+    // The node the car stands on, or the ways from where it stands along its link.
+    TakenLink root;
+    root.link = network->start.rootLink;
+    return ReadTakenLink(*network, &root) && CountLegalLeaves(root.node, root.link, 2, network) >= 2;
+}
+
+bool CRouteEngine::ReachedARoad(const SearchNetwork& network) {
+    for (const std::int32_t link : network.labelled) {
+        RoadLink record{};
+        if (!IsStartSideSpare(network, link) && network.GetLink(link, &record) &&
+            !IsNarrowStreet(record.attribute) && record.length != 0) {
             return true;
         }
     }
@@ -126,7 +81,7 @@ bool CRouteEngine::MetJunction(SearchNetwork* network) {
 
 void CRouteEngine::FindWhereTheRouteBegins(SearchNetwork* network) {
     network->routeBeginsAfter = -1;
-    if (network->onWayOut.empty()) {
+    if (!HoldsStreets(*network)) {
         return;
     }
     const std::int32_t goalRoot = network->goal.rootLink;
@@ -148,37 +103,31 @@ void CRouteEngine::FindWhereTheRouteBegins(SearchNetwork* network) {
     }
 }
 
-std::int32_t CRouteEngine::AddStreetTwins(SearchNetwork* network) {
+std::int32_t CRouteEngine::AddTwins(SearchNetwork* network) {
     const std::int32_t built = network->linkCount;
-    std::vector<std::int32_t> streets;
+    std::vector<std::int32_t> eitherWay;
     for (std::int32_t link = 0; link < built; ++link) {
         RoadLink record{};
-        if (network->GetLink(link, &record) && IsNarrowStreet(record.attribute) &&
-            RoadOneWayOf(record.attribute) == ROAD_ONE_WAY_NONE && record.fromNode >= 0 &&
-            record.toNode >= 0) {
-            streets.push_back(link);
+        if (network->GetLink(link, &record) && RoadOneWayOf(record.attribute) == ROAD_ONE_WAY_NONE &&
+            record.fromNode >= 0 && record.toNode >= 0) {
+            eitherWay.push_back(link);
         }
     }
     network->firstTwin = built;
-    network->otherWay.assign(static_cast<std::size_t>(built) + streets.size(), -1);
+    network->otherWay.assign(static_cast<std::size_t>(built) + eitherWay.size(), -1);
     KeepStreetNodePoints(network);
-    for (const std::int32_t street : streets) {
+    for (const std::int32_t link : eitherWay) {
         RoadLink record{};
         RoadLinkExt extra{-1, -1, -1, -1};
-        network->GetLink(street, &record);
-        network->GetLinkExt(street, &extra);
-        const std::uint32_t oneWay = WithRoadOneWay(record.attribute, ROAD_ONE_WAY_FORWARD);
-        const std::int32_t twin = AppendLink(record.toNode, record.fromNode, oneWay, record.length,
+        network->GetLink(link, &record);
+        network->GetLinkExt(link, &extra);
+        const std::int32_t twin = AppendLink(record.toNode, record.fromNode, record.attribute, record.length,
                                              extra.regulationOffset, -1, extra.shapeOffset, network);
         if (twin < 0) {
             return twin;
         }
-        // Read again: the twin went at the end of chains that may have ended on the street.
-        network->GetLink(street, &record);
-        record.attribute = oneWay;
-        network->PutLink(street, record);
-        network->otherWay[static_cast<std::size_t>(street)] = twin;
-        network->otherWay[static_cast<std::size_t>(twin)] = street;
+        network->otherWay[static_cast<std::size_t>(link)] = twin;
+        network->otherWay[static_cast<std::size_t>(twin)] = link;
     }
     return 0;
 }
@@ -212,4 +161,37 @@ void CRouteEngine::KeepStreetNodePoints(SearchNetwork* network) {
         }
     }
     road->Unlock(token);
+}
+
+bool CRouteEngine::StreetsJoinARoad(SearchNetwork* network) {
+    RoadLink start{};
+    if (!network->GetLink(network->startLink, &start)) {
+        return false;
+    }
+    // Along the narrow streets either way from the car's own, across mesh edges, to a node a road meets.
+    std::vector<bool> seen(static_cast<std::size_t>(network->nodeCount) + SEARCH_NETWORK_SPARE_NODES, false);
+    std::vector<std::int32_t> open;
+    const auto reach = [&](std::int32_t node) {
+        if (node >= 0 && static_cast<std::size_t>(node) < seen.size() &&
+            !seen[static_cast<std::size_t>(node)]) {
+            seen[static_cast<std::size_t>(node)] = true;
+            open.push_back(node);
+        }
+    };
+    reach(start.fromNode);
+    reach(start.toNode);
+    bool road = false;
+    while (!open.empty() && !road) {
+        const std::int32_t node = open.back();
+        open.pop_back();
+        ForEachDataLinkAt(*network, node, [&](std::int32_t link, const RoadLink& record) {
+            if (IsNarrowStreet(record.attribute) || IsBorderLink(link, record, network)) {
+                reach(record.fromNode == node ? record.toNode : record.fromNode);
+            } else {
+                road = true;
+            }
+            return !road;
+        });
+    }
+    return road;
 }

@@ -185,10 +185,10 @@ std::int32_t CRouteEngine::RetryOverTheStreets(std::int32_t result, const MapPoi
     RoadLink startLink{};
     if ((result != ROUTE_ERR_STUCK_AT_START && result != ROUTE_ERR_NOT_REACHED) ||
         network->moveType != ROUTE_MOVE_CAR || network->streetsAround ||
-        !network->GetLink(network->startLink, &startLink) || RoadClassOf(startLink.attribute) == 0 ||
-        !IsHeldAtStart(*network)) {
+        !network->GetLink(network->startLink, &startLink) || RoadClassOf(startLink.attribute) == 0) {
         return result; // the expressway has rules of its own
     }
+    // The roads found no way to the goal: they hold the car, whatever their size.
     network->streetsAround = start;
     return search();
 }
@@ -197,19 +197,16 @@ std::int32_t CRouteEngine::RetryFromNearestRoad(std::int32_t result, SearchNetwo
                                                 std::int32_t* startRoadType, double* heading,
                                                 const std::function<std::int32_t()>& search) {
     const auto ordinary = static_cast<std::int16_t>(GetClassMask(network->moveType, ROUTE_ROAD_ORDINARY));
-    std::int32_t meshCode = 0;
-    std::int32_t link = -1;
+    // Only for a street that joins no road: one that does leads the car out, or it backs out, or it has no
+    // route.
+    if (StreetsJoinARoad(network)) {
+        return result;
+    }
     MapPoint onRoad{};
     if (network->roadNetwork->FindNearestLink(start->x, start->y, -1.0, 0.0, m_MatchRadius, 360.0, ordinary,
-                                              &meshCode, &link, &onRoad, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, &onRoad, nullptr, nullptr, nullptr, nullptr,
                                               nullptr, nullptr) != 1) {
         return ROUTE_ERR_NO_ROAD_AT_START;
-    }
-    // Not where the car's own search reached that road: its streets lead onto it, and it led nowhere.
-    const std::int32_t reached = GetNetworkLink(static_cast<std::uint32_t>(meshCode), link, network);
-    if (reached >= 0 && static_cast<std::size_t>(reached) < network->costs.size() &&
-        network->costs[static_cast<std::size_t>(reached)] >= 0) {
-        return result;
     }
     // The nearest road but the expressway, from the point on it nearest to the car, without heading.
     if (*startRoadType == ROUTE_ROAD_ANY) {

@@ -141,7 +141,7 @@ std::string CheckRoute(const drawn::DrawnRoutes& r, const CDistrictOracle& oracl
     }
     const std::vector<Drive> routeDrives = RouteDrives(r, oracle, route);
     way.insert(way.end(), routeDrives.begin(), routeDrives.end());
-    fault = oracle.CheckDrives(way, rules, !legalWay, oracle.ForcedIntoTrap(place, rules), place.link < 0,
+    fault = oracle.CheckDrives(way, rules, !legalWay && oracle.MayBackOut(place, rules), place.link < 0,
                                backedOut);
     if (!fault.empty()) {
         return "led " + fault;

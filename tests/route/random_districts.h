@@ -12,10 +12,10 @@
 // at all times hold), or is made at noon or at night. Some districts lie across a mesh edge.
 //
 // The oracle drives as a car may legally: along a link the way its one-way allows, on at a node by any other
-// link that leaves it, back along the link it came by only where no other link leaves (a narrow street that
-// ends), along narrow streets only before its first road, into no link of facility kind 10 unless the
-// condition allows it, and never along a path banned at the request's time. A car standing on a node leaves
-// it by every link.
+// link that leaves it, back along the link it came by only where no other link may be taken legally (at the
+// end of a two-way narrow street), along narrow streets only before its first road, into no link of facility
+// kind 10 unless the condition allows it, and never along a path banned at the request's time. A car standing
+// on a node leaves it by every link.
 #pragma once
 
 #include "common/navi_common.h"
@@ -421,7 +421,8 @@ public:
     }
 
     // Whether the car may drive legally onto the goal's link and along it to the goal's foot point at its
-    // middle.
+    // middle; with kAnyRoad for the goal's link, onto a road.
+    static constexpr int kAnyRoad = -2;
     bool Reaches(const CarPlace& car, int goalLink, const Rules& rules) const {
         // A state: the drive just made, the link driven before it (-1 none), and whether a road was driven.
         using State = std::tuple<Drive, int, bool>;
@@ -443,7 +444,7 @@ public:
                     return false;
                 }
             }
-            if (drive.link == goalLink) {
+            if (drive.link == goalLink || (goalLink == kAnyRoad && !Link(drive.link).IsStreet())) {
                 return true;
             }
             const State state{drive, from != nullptr ? from->link : -1, road};
@@ -475,10 +476,14 @@ public:
             const auto [drive, before, onRoad] = queue.back();
             queue.pop_back();
             std::vector<Drive> on = Leaving(To(drive), drive.link);
-            // Turned round only where nothing else leaves, and not on a road.
-            const Drive back{drive.link, 1 - drive.way};
-            if (on.empty() && Link(drive.link).IsStreet()) {
-                on.push_back(back);
+            // Turned round only where nothing else may be taken legally, and not on a road.
+            std::vector<Drive> history;
+            if (before >= 0) {
+                history.push_back({before, 0});
+            }
+            history.push_back(drive);
+            if (Link(drive.link).IsStreet() && LegalWaysOn(To(drive), drive.link, history, rules).empty()) {
+                on = {Drive{drive.link, 1 - drive.way}};
             }
             for (const Drive& next : on) {
                 if (enter(next, &drive, before, onRoad)) {
@@ -613,30 +618,29 @@ public:
         }
     }
 
-    // What is wrong with the drives of a way in travel order, or empty: a drive against a one-way, into a
-    // link the rules do not admit, or along a banned path. A car that may back out (no legal way to the goal)
-    // backs first from where it is only where it is trapped (ForcedIntoTrap), and later only from a node
-    // that it may leave legally by no other link, which it reached down a one-way or backing out already.
-    // The first drive is the car's own, or one from the node it stands on.
+    // Whether the car may drive legally onto a road from where it is.
+    bool ReachesARoad(const CarPlace& car, const Rules& rules) const { return Reaches(car, kAnyRoad, rules); }
+
+    // Whether a car that has no legal way to the goal may back out (against one-ways, anywhere it comes, by
+    // the least backing): where it may drive legally onto no road, or has no choice anywhere it may drive
+    // legally.
+    bool MayBackOut(const CarPlace& car, const Rules& rules) const {
+        return ForcedIntoTrap(car, rules) || !ReachesARoad(car, rules);
+    }
+
+    // What is wrong with the drives of a way in travel order, or empty: a drive against a one-way (but by a
+    // car that may back out: MayBackOut, with no legal way to the goal), into a link the rules do not admit,
+    // or along a banned path. The first drive is the car's own, or one from the node it stands on.
     std::string CheckDrives(const std::vector<Drive>& drives, const Rules& rules, bool backingAllowed,
-                            bool trapped, bool standing, bool* backedOut) const {
-        bool backing = false;
+                            bool standing, bool* backedOut) const {
         for (std::size_t k = 0; k < drives.size(); ++k) {
             const Drive& drive = drives[k];
-            const Drive* last = k > 0 ? &drives[k - 1] : nullptr;
             const std::vector<Drive> before(drives.begin(), drives.begin() + static_cast<long>(k));
             if (!Legal(drive)) {
-                const char at = From(drive);
-                const bool cameBy = last != nullptr && last->link != drive.link && To(*last) == at;
-                const bool stuck = cameBy && LegalWaysOn(at, last->link, before, rules).empty() &&
-                                   (backing || !Legal({last->link, 1 - last->way}));
-                if (!backingAllowed || !(stuck || (last == nullptr && trapped))) {
+                if (!backingAllowed) {
                     return "against the one-way " + Name(drive.link);
                 }
-                backing = true;
                 *backedOut = true;
-            } else {
-                backing = false;
             }
             // The car's own link it drives on; standing on a node, it enters the link it leaves by.
             const bool entered = k > 0 || standing;

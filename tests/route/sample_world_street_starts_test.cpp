@@ -4,7 +4,8 @@
 // 東浜町, both on ordinary roads far apart. Every start finds a route; the way the car is led to it begins
 // at the car and ends where the route begins, passing no node where it might have entered a road; the route
 // itself holds no street; neither the route nor that way runs against a one-way, but for a car that no drive
-// keeping the one-ways leads to a road, which may back out of its one-way streets from where it is.
+// keeping the one-ways leads to a road, which may back out of one-way streets from where it is or where its
+// two-way streets lead it no farther.
 //
 // By default the starts of every 50th street and node are tried, and every trapped start.
 // MAPLARK_SAMPLE_SWEEP names a file to which every start is tried and written, a line per start and goal
@@ -84,7 +85,7 @@ struct Outcome {
     bool fromCar = true;          // the approach is empty or begins at the car
     bool toRoute = true;          // the approach is empty or ends at the route's first point
     int backedOut = 0;            // segments of the approach run against a one-way
-    bool backOutFromCar = true;   // those segments come first, from the car on
+    bool backOutFromCar = true;   // those segments come first, from the car on or after two-way streets
     bool backOutOnStreets = true; // and lie on one-way streets
     int offLinks = 0;             // segments of the approach on no link
     int routeAgainst = 0;         // links of the route run against their one-way
@@ -208,16 +209,20 @@ protected:
         const double bearing = m_common.GetBearing(&a, &b);
         std::int32_t mesh = 0;
         std::int32_t link = -1;
+        const auto attributeOf = [&] {
+            const auto found = m_attributes.find({static_cast<std::uint32_t>(mesh), link});
+            *attribute = found == m_attributes.end() ? 0 : found->second;
+        };
         if (m_road->FindNearestLink(middle.x, middle.y, bearing, 1.0, kSegmentRadius, kSegmentAngle,
                                     kEveryClass, &mesh, &link, nullptr, nullptr, nullptr, nullptr, nullptr,
                                     nullptr, nullptr) == 1) {
+            attributeOf();
             return 1;
         }
         if (m_road->FindNearestLink(middle.x, middle.y, -1.0, 0.0, kSegmentRadius, 180.0, kEveryClass, &mesh,
                                     &link, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                     nullptr) == 1) {
-            const auto found = m_attributes.find({static_cast<std::uint32_t>(mesh), link});
-            *attribute = found == m_attributes.end() ? 0 : found->second;
+            attributeOf();
             return -1;
         }
         return 0;
@@ -254,24 +259,23 @@ protected:
         if (outcome.roadsPassed > 0) {
             outcome.pastRoad += m_common.GetDistance(&way[way.size() - 2], &way.back());
         }
-        bool driven = false; // a segment was driven the way its link allows
+        bool drivenOneWay = false; // a segment was driven the way a one-way link allows
         for (std::size_t k = 0; k + 1 < way.size(); ++k) {
             if (way[k].x == way[k + 1].x && way[k].y == way[k + 1].y) {
                 continue;
             }
             std::uint32_t attribute = 0;
             const int how = SegmentWay(way[k], way[k + 1], &attribute);
+            const int oneWay = RoadOneWayOf(attribute);
+            const bool oneWayLink = oneWay == ROAD_ONE_WAY_FORWARD || oneWay == ROAD_ONE_WAY_BACKWARD;
             if (how == 0) {
                 ++outcome.offLinks;
             } else if (how > 0) {
-                driven = true;
+                drivenOneWay |= oneWayLink;
             } else {
                 ++outcome.backedOut;
-                outcome.backOutFromCar &= !driven;
-                const int oneWay = RoadOneWayOf(attribute);
-                outcome.backOutOnStreets &=
-                    IsStreetClass(RoadClassOf(attribute)) &&
-                    (oneWay == ROAD_ONE_WAY_FORWARD || oneWay == ROAD_ONE_WAY_BACKWARD);
+                outcome.backOutFromCar &= !drivenOneWay;
+                outcome.backOutOnStreets &= IsStreetClass(RoadClassOf(attribute)) && oneWayLink;
             }
         }
         return outcome;
@@ -348,7 +352,8 @@ TEST_F(SampleWorldStreetStartsTest, ACarOnNarrowStreetsIsLedOutToItsRoute) {
                 // The car leaves its streets by the first road it may take (the sample world has no turn ban,
                 // nor a pocket of roads that leads nowhere).
                 EXPECT_EQ(outcome.roadsPassed, 0);
-                // Only a car that no legal drive leads out backs out, from where it is, of one-way streets.
+                // Only a car that no legal drive leads out backs out of one-way streets, from where it is or
+                // where its two-way streets lead it no farther.
                 if (outcome.backedOut > 0) {
                     EXPECT_TRUE(start.trapped);
                     EXPECT_TRUE(outcome.backOutFromCar);

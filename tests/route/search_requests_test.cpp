@@ -302,7 +302,7 @@ TEST_F(SearchRequestsTest, AStuckStartIsSearchedAgainWithoutHeading) {
     m_engine.script = [](const CScriptedEngine::Call& call,
                          SearchNetwork* network) -> std::optional<std::int32_t> {
         if (call.heading != -1.0) {
-            network->costs.clear(); // a search that reached nothing
+            network->startLink = -1; // a search that placed the car on no link: no retry over the streets
             return ROUTE_ERR_STUCK_AT_START;
         }
         return std::nullopt;

@@ -1,0 +1,135 @@
+// Bans over three links or more: no entry into a path's last link after all the links before it. The search
+// labels a link once, so an arrival at a link of such a path that the ban refuses further on would hide an
+// arrival by another way that may go on. A link driven after the first links of a banned path therefore gets
+// a label of its own, a copy, for each of the paths' first links it was driven along: the search keeps their
+// arrivals apart. Copies are made as the search first drives along such links; a search that meets no such
+// path labels as before. The ban itself is judged by the link entry checks, along the labels' chain.
+#include "route/route_engine.h"
+#include "route/spare_links.h"
+
+#include <algorithm>
+#include <new>
+
+void CRouteEngine::ReadBanPaths(SearchNetwork* network) {
+    BanPaths& paths = network->banPaths;
+    paths = BanPaths{};
+    paths.read = true;
+    if (!network->HasLinkExtras() || network->moveType != ROUTE_MOVE_CAR) {
+        return; // only a car's searches judge regulations
+    }
+    const CRoadTable table = network->RegulationTable();
+    std::vector<std::int32_t> path;
+    for (const NetworkMesh& mesh : network->meshes) {
+        const std::int64_t end = std::int64_t{mesh.regulationOffset} + mesh.regulationBytes;
+        LinkRegulation record{};
+        for (std::int64_t offset = mesh.regulationOffset;
+             offset < end && GetLinkRegulation(table, offset, &record); offset += record.Size()) {
+            if (record.refCount < 3) {
+                continue;
+            }
+            // The record names its link first and the links driven before it after, the latest first.
+            path.clear();
+            for (int k = record.refCount - 1; k >= 0; --k) {
+                const RegulationRef ref = record.Ref(k);
+                const std::int32_t link = GetNetworkLink(ref.meshCode, ref.link, network);
+                if (link < 0) {
+                    path.clear();
+                    break; // a path that leaves the network is never driven whole
+                }
+                path.push_back(link);
+            }
+            if (path.empty()) {
+                continue;
+            }
+            if (paths.roles.empty()) {
+                paths.roles.assign(static_cast<std::size_t>(network->linkCount), 0);
+            }
+            for (std::size_t n = 1; n < path.size(); ++n) {
+                std::vector<std::int32_t> first(path.begin(), path.begin() + static_cast<long>(n));
+                const auto id = static_cast<std::int32_t>(paths.firstLinks.size());
+                if (paths.idOf.emplace(first, id).second) {
+                    paths.firstLinks.push_back(std::move(first));
+                }
+            }
+            paths.roles[static_cast<std::size_t>(path.front())] |= BAN_PATH_BEGINS;
+            for (std::size_t k = 1; k + 1 < path.size(); ++k) {
+                paths.roles[static_cast<std::size_t>(path[k])] |= BAN_PATH_GOES_ON;
+            }
+        }
+    }
+}
+
+std::int32_t CRouteEngine::StateAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,
+                                      SearchNetwork* network) {
+    const BanPaths& paths = network->banPaths;
+    // The spare links are the start's and the goal's own: driven from the start or on to the goal, never
+    // along a banned path's first links that go on.
+    if (paths.firstLinks.empty() || IsStartSideSpare(*network, next) || IsGoalSideSpare(*network, next)) {
+        return next;
+    }
+    const auto roleOf = [&](std::int32_t link) -> std::uint8_t {
+        return link >= 0 && static_cast<std::size_t>(link) < paths.roles.size()
+                   ? paths.roles[static_cast<std::size_t>(link)]
+                   : 0;
+    };
+    // The first links of a path the label was driven along: a copy's, or the label's own link where a path
+    // begins with it; none on a border link that is no copy.
+    const std::int64_t copy = std::int64_t{from} - network->FirstCopy();
+    const bool fromCopy = copy >= 0 && static_cast<std::uint64_t>(copy) < network->copies.size();
+    const std::vector<std::int32_t>* driven = nullptr;
+    std::vector<std::int32_t> own;
+    if (fromCopy) {
+        driven =
+            &paths.firstLinks[static_cast<std::size_t>(network->copies[static_cast<std::size_t>(copy)].path)];
+    } else if (const std::int32_t real = RealLinkOf(*network, from); (roleOf(real) & BAN_PATH_BEGINS) != 0) {
+        own.push_back(real);
+        driven = &own;
+    }
+    std::int32_t path = -1;
+    if (IsBorderLink(next, nextRecord, network)) {
+        // A border link only joins a node's copies at a mesh edge: the path goes on across it unchanged.
+        if (driven == nullptr || (!fromCopy && IsBorderLink(from, network))) {
+            return next;
+        }
+        const auto found = paths.idOf.find(*driven);
+        path = found != paths.idOf.end() ? found->second : -1;
+    } else {
+        const std::int32_t real = RealLinkOf(*network, next);
+        if ((roleOf(real) & BAN_PATH_GOES_ON) == 0 || driven == nullptr) {
+            return next;
+        }
+        // The longest first links of a path that the drive ends with.
+        std::vector<std::int32_t> sequence(*driven);
+        sequence.push_back(real);
+        for (std::size_t length = sequence.size(); length >= 2 && path < 0; --length) {
+            const std::vector<std::int32_t> tail(sequence.end() - static_cast<long>(length), sequence.end());
+            const auto found = paths.idOf.find(tail);
+            path = found != paths.idOf.end() ? found->second : -1;
+        }
+    }
+    if (path < 0) {
+        return next;
+    }
+    const std::uint64_t key =
+        std::uint64_t{static_cast<std::uint32_t>(next)} << 32 | static_cast<std::uint32_t>(path);
+    if (const auto known = network->copyIndex.find(key); known != network->copyIndex.end()) {
+        return known->second;
+    }
+    try {
+        const std::int32_t label = network->FirstCopy() + static_cast<std::int32_t>(network->copies.size());
+        network->copies.push_back({next, path});
+        network->copyIndex.emplace(key, label);
+        // A copy of a link of the old route is a link of the old route.
+        const std::int32_t cost = network->costs[static_cast<std::size_t>(next)] == -2 ? -2 : -1;
+        network->costs.push_back(cost);
+        network->predecessors.push_back(-1);
+        network->directions.push_back(0);
+        network->elapsedTimes.push_back(-1);
+        if (!network->onWayOut.empty()) {
+            network->onWayOut.push_back(0);
+        }
+        return label;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
