@@ -5,15 +5,27 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
+// The reference and the subject run in functions of their own, so that an instruction count can collect
+// inside one of them: valgrind --tool=callgrind --toggle-collect='*RatioSubject*' bench/maplark_bench
+// --benchmark_filter=... --benchmark_min_time=0 (the count then covers the iterations the run reports).
+template <class Call>
+[[gnu::noinline]] void RatioReference(Call& call) {
+    call();
+}
+template <class Call>
+[[gnu::noinline]] void RatioSubject(Call& call) {
+    call();
+}
+
 template <class Reference, class Subject>
 void RunRatio(benchmark::State& state, Reference reference, Subject subject) {
     using Clock = std::chrono::steady_clock;
     Clock::duration referenceTime{}, subjectTime{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        reference();
+        RatioReference(reference);
         const auto t1 = Clock::now();
-        subject();
+        RatioSubject(subject);
         const auto t2 = Clock::now();
         referenceTime += t1 - t0;
         subjectTime += t2 - t1;

@@ -17,6 +17,7 @@
 // grid of roads as large to a goal that it reaches (counter "ratio"): the walk passes every road that ends
 // without a search.
 #include "bench/bench_ratio.h"
+#include "bench/street_grids.h"
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using benchgrid::CGridWorld;
 
 // A one-way ring N-K-L-Q-P-H-J-M (class 6) inside the road A-B-D-F-C round the block: an alley from K to the
 // road X-Z that ends at Z, an alley L-H across the ring, a dead-end alley J-Y, a road Q-R that ends at R, and
@@ -261,30 +264,6 @@ struct DenseGrid {
     MapPoint unreachable{};
     MapPoint car{};
     MapPoint farCorner{};
-};
-
-// A written road network opened as the road layer, and requests of three route conditions over it.
-struct CGridWorld {
-    explicit CGridWorld(const RoadDataFiles& files) {
-        files.Write(device);
-        road = std::make_unique<CRoadNetwork>(&common, CString(kRoadDataPath), CString(kRoadNamePath));
-    }
-    std::int32_t Search(MapPoint from, double heading, MapPoint goal) {
-        return engine.SearchRoutes(road.get(), &from, ROUTE_ROAD_ANY, &goal, ROUTE_ROAD_ANY, nullptr, nullptr,
-                                   0, heading, ROUTE_MOVE_CAR, conditions, 0);
-    }
-    // The searches one request makes.
-    double SearchesOf(MapPoint from, double heading, MapPoint goal) {
-        engine.searches = 0;
-        Search(from, heading, goal);
-        return static_cast<double>(engine.searches);
-    }
-
-    const CTempDevice device;
-    CNaviCommon common;
-    std::unique_ptr<CRoadNetwork> road;
-    CCountingRouteEngine engine{&common};
-    std::vector<SearchCondition> conditions{{2, 0, 1, 1, 0, 0}, {2, 2, 1, 1, 0, 0}, {1, 2, 0, 0, 0, 0}};
 };
 
 void BM_DenseStreetsUnreachableGoal(benchmark::State& state) {
