@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <queue>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -29,6 +29,19 @@ struct Lead {
     }
 };
 
+// A drive by its link and the node it drives to, as a key of hashed maps.
+struct DriveKey {
+    std::uint64_t link = 0;
+    std::int32_t to = -1;
+    bool operator==(const DriveKey&) const = default;
+};
+struct DriveKeyHash {
+    std::size_t operator()(const DriveKey& key) const {
+        return std::hash<std::uint64_t>{}(key.link * 0x9E3779B97F4A7C15ULL ^
+                                          static_cast<std::uint32_t>(key.to));
+    }
+};
+
 } // namespace
 
 const DistrictLink* RoadDistrict::Arrival(const DistrictDrive& drive) const {
@@ -42,43 +55,8 @@ const DistrictLink* RoadDistrict::Arrival(const DistrictDrive& drive) const {
 }
 
 std::vector<DistrictDrive> RoadDistrict::DrivesOn(const DistrictDrive& drive) const {
-    const DistrictLink* arrival = Arrival(drive);
-    if (arrival == nullptr || !nodes[static_cast<std::size_t>(drive.to)].expanded) {
-        return {};
-    }
-    const DistrictNode& node = nodes[static_cast<std::size_t>(drive.to)];
     std::vector<DistrictDrive> on;
-    // A link a car stuck in one-way streets that end may back out along.
-    const auto backs = [](const DistrictLink& link) { return link.into && link.walked && link.turnable; };
-    bool leaves = false;
-    for (const DistrictLink& link : node.links) {
-        if (link.key != drive.key && link.out) {
-            leaves = true;
-            if (link.walked) {
-                on.push_back({link.key, link.far, link.length});
-            }
-        }
-    }
-    if (leaves) {
-        return on;
-    }
-    if (arrival->out && arrival->into) {
-        // Driven into a street that ends: the car turns round on it.
-        if (arrival->walked && arrival->turnable) {
-            on.push_back({drive.key, arrival->far, arrival->length});
-        }
-        return on;
-    }
-    // In one-way streets that end here, or backing out of one: the car backs out along any link that leads
-    // into the node, first the one it came by, as a car backs the way it came where it may choose.
-    if (backs(*arrival)) {
-        on.push_back({drive.key, arrival->far, arrival->length});
-    }
-    for (const DistrictLink& link : node.links) {
-        if (link.key != drive.key && backs(link)) {
-            on.push_back({link.key, link.far, link.length});
-        }
-    }
+    ForEachDriveOn(drive, [&](const DistrictDrive& next) { on.push_back(next); });
     return on;
 }
 
@@ -128,15 +106,29 @@ std::vector<MapPoint> RoadDistrict::DriveWay(const DistrictDrive& drive) const {
 std::vector<DistrictWay> RoadDistrict::WaysLeadingOutBy(std::int32_t wayOutNode) const {
     // Every drive along a walked link at the nodes looked at, then those that drives on from them add
     // (backing against a one-way), each with the drives that may follow it.
+    // A drive is known by the link it arrives by at its node, where that node's links were read; by its link
+    // and node otherwise.
     std::vector<DistrictDrive> all;
-    std::map<std::pair<std::uint64_t, std::int32_t>, std::int32_t> indexOf;
+    std::vector<std::size_t> firstArrival(nodes.size() + 1, 0);
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        firstArrival[n + 1] = firstArrival[n] + nodes[n].links.size();
+    }
+    std::vector<std::int32_t> byArrival(firstArrival.back(), -1);
+    std::unordered_map<DriveKey, std::int32_t, DriveKeyHash> elsewhere;
     const auto add = [&](const DistrictDrive& drive) {
-        const std::pair key{MeshRecordKey(drive.key), drive.to};
-        const auto [at, added] = indexOf.emplace(key, static_cast<std::int32_t>(all.size()));
-        if (added) {
+        std::int32_t* index = nullptr;
+        if (const DistrictLink* arrival = Arrival(drive); arrival != nullptr) {
+            const std::vector<DistrictLink>& links = nodes[static_cast<std::size_t>(drive.to)].links;
+            index = &byArrival[firstArrival[static_cast<std::size_t>(drive.to)] +
+                               static_cast<std::size_t>(arrival - links.data())];
+        } else {
+            index = &elsewhere.emplace(DriveKey{MeshRecordKey(drive.key), drive.to}, -1).first->second;
+        }
+        if (*index == -1) {
+            *index = static_cast<std::int32_t>(all.size());
             all.push_back(drive);
         }
-        return at->second;
+        return *index;
     };
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         if (!nodes[n].expanded) {
@@ -151,15 +143,27 @@ std::vector<DistrictWay> RoadDistrict::WaysLeadingOutBy(std::int32_t wayOutNode)
             }
         }
     }
-    std::vector<std::vector<std::int32_t>> before; // the drives each may follow
+    // The steps from a drive to one that may follow it, as (follower, drive) pairs; then for each drive the
+    // drives it may follow, in one array (beforeFrom[k] to beforeFrom[k + 1]).
+    std::vector<std::pair<std::int32_t, std::int32_t>> steps;
     for (std::size_t k = 0; k < all.size(); ++k) {
-        for (const DistrictDrive& on : DrivesOn(all[k])) {
-            const auto next = static_cast<std::size_t>(add(on));
-            before.resize(all.size());
-            before[next].push_back(static_cast<std::int32_t>(k));
-        }
+        const DistrictDrive drive = all[k];
+        ForEachDriveOn(drive, [&](const DistrictDrive& on) {
+            steps.emplace_back(add(on), static_cast<std::int32_t>(k));
+        });
     }
-    before.resize(all.size());
+    std::vector<std::int32_t> beforeFrom(all.size() + 1, 0);
+    for (const auto& [next, k] : steps) {
+        ++beforeFrom[static_cast<std::size_t>(next) + 1];
+    }
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        beforeFrom[k + 1] += beforeFrom[k];
+    }
+    std::vector<std::int32_t> before(steps.size());
+    std::vector<std::int32_t> filled(beforeFrom.begin(), beforeFrom.end() - 1);
+    for (const auto& [next, k] : steps) {
+        before[static_cast<std::size_t>(filled[static_cast<std::size_t>(next)]++)] = k;
+    }
 
     // Which way out each drive leads to: from the drives that reach a way out, or a node never looked at,
     // back over the drives before them, nearest first.
@@ -185,7 +189,9 @@ std::vector<DistrictWay> RoadDistrict::WaysLeadingOutBy(std::int32_t wayOutNode)
             continue;
         }
         const DistrictDrive& drive = all[static_cast<std::size_t>(k)];
-        for (const std::int32_t b : before[static_cast<std::size_t>(k)]) {
+        for (std::int32_t i = beforeFrom[static_cast<std::size_t>(k)];
+             i < beforeFrom[static_cast<std::size_t>(k) + 1]; ++i) {
+            const std::int32_t b = before[static_cast<std::size_t>(i)];
             const bool turn = TurnsRound(all[static_cast<std::size_t>(b)], drive);
             const Lead through{at.distance + drive.length + (turn ? turnRoundCost : 0), at.rank, at.node};
             if (through < lead[static_cast<std::size_t>(b)]) {
@@ -195,21 +201,25 @@ std::vector<DistrictWay> RoadDistrict::WaysLeadingOutBy(std::int32_t wayOutNode)
         }
     }
 
-    // The stretches, a link driven either way once.
-    std::map<std::uint64_t, std::vector<std::int32_t>> byLink;
+    // The stretches, a link driven either way once, in the order of their links.
+    std::vector<std::pair<std::uint64_t, std::int32_t>> leading;
     for (std::size_t k = 0; k < all.size(); ++k) {
         if (lead[k].node == wayOutNode && lead[k].distance != INT_MAX) {
-            byLink[MeshRecordKey(all[k].key)].push_back(static_cast<std::int32_t>(k));
+            leading.emplace_back(MeshRecordKey(all[k].key), static_cast<std::int32_t>(k));
         }
     }
+    std::sort(leading.begin(), leading.end());
     std::vector<DistrictWay> ways;
-    for (const auto& [key, leading] : byLink) {
-        const DistrictDrive& drive = all[static_cast<std::size_t>(leading.front())];
-        const bool eitherWay = leading.size() > 1;
-        std::vector<MapPoint> points = DriveWay(drive);
-        if (!points.empty()) {
-            ways.push_back({std::move(points), eitherWay});
+    for (std::size_t i = 0; i < leading.size();) {
+        std::size_t end = i + 1;
+        while (end < leading.size() && leading[end].first == leading[i].first) {
+            ++end;
         }
+        std::vector<MapPoint> points = DriveWay(all[static_cast<std::size_t>(leading[i].second)]);
+        if (!points.empty()) {
+            ways.push_back({std::move(points), end - i > 1});
+        }
+        i = end;
     }
     return ways;
 }

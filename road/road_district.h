@@ -103,7 +103,51 @@ struct RoadDistrict {
     // by it. A stretch that leads there either way is given once, either way.
     std::vector<DistrictWay> WaysLeadingOutBy(std::int32_t node) const;
 
+    // The drives of DrivesOn, each handed to visit(drive) in turn.
+    template <typename Visit>
+    void ForEachDriveOn(const DistrictDrive& drive, Visit visit) const;
+
 private:
     // The points of a drive in travel order.
     std::vector<MapPoint> DriveWay(const DistrictDrive& drive) const;
 };
+
+template <typename Visit>
+void RoadDistrict::ForEachDriveOn(const DistrictDrive& drive, Visit visit) const {
+    const DistrictLink* arrival = Arrival(drive);
+    if (arrival == nullptr || !nodes[static_cast<std::size_t>(drive.to)].expanded) {
+        return;
+    }
+    const DistrictNode& node = nodes[static_cast<std::size_t>(drive.to)];
+    // A link a car stuck in one-way streets that end may back out along.
+    const auto backs = [](const DistrictLink& link) { return link.into && link.walked && link.turnable; };
+    bool leaves = false;
+    for (const DistrictLink& link : node.links) {
+        if (link.key != drive.key && link.out) {
+            leaves = true;
+            if (link.walked) {
+                visit(DistrictDrive{link.key, link.far, link.length});
+            }
+        }
+    }
+    if (leaves) {
+        return;
+    }
+    if (arrival->out && arrival->into) {
+        // Driven into a street that ends: the car turns round on it.
+        if (arrival->walked && arrival->turnable) {
+            visit(DistrictDrive{drive.key, arrival->far, arrival->length});
+        }
+        return;
+    }
+    // In one-way streets that end here, or backing out of one: the car backs out along any link that leads
+    // into the node, first the one it came by, as a car backs the way it came where it may choose.
+    if (backs(*arrival)) {
+        visit(DistrictDrive{drive.key, arrival->far, arrival->length});
+    }
+    for (const DistrictLink& link : node.links) {
+        if (link.key != drive.key && backs(link)) {
+            visit(DistrictDrive{link.key, link.far, link.length});
+        }
+    }
+}
