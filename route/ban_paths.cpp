@@ -4,11 +4,11 @@
 // a label of its own, a copy, for each of the paths' first links it was driven along: the search keeps their
 // arrivals apart. Copies are made as the search first drives along such links; a search that meets no such
 // path labels as before. The ban itself is judged by the link entry checks, along the labels' chain.
+#include "platform/base/exceptions.h"
 #include "route/route_engine.h"
 #include "route/spare_links.h"
 
 #include <algorithm>
-#include <new>
 
 void CRouteEngine::ReadBanPaths(SearchNetwork* network) {
     BanPaths& paths = network->banPaths;
@@ -59,13 +59,22 @@ void CRouteEngine::ReadBanPaths(SearchNetwork* network) {
     }
 }
 
-std::int32_t CRouteEngine::StateAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,
-                                      SearchNetwork* network) {
+std::int32_t CRouteEngine::StateAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
+                                      const RoadLink& nextRecord, SearchNetwork* network) {
+    // A piece of the car's street driven back towards where it stands: a label of its own, apart from the
+    // piece driven away from there.
+    const bool towardsTheCar = IsStartPiece(*network, next) && network->startOnStreet &&
+                               direction == (next == SpareLink(*network, SPARE_START_PIECE_1) ? 0 : 1);
+    const std::int32_t path = PathAfter(from, next, nextRecord, network);
+    return path < 0 && !towardsTheCar ? next : CopyOf(next, path, towardsTheCar, network);
+}
+
+std::int32_t CRouteEngine::PathAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,
+                                     SearchNetwork* network) {
     const BanPaths& paths = network->banPaths;
-    // The spare links are the start's and the goal's own: driven from the start or on to the goal, never
-    // along a banned path's first links that go on.
-    if (paths.firstLinks.empty() || IsStartSideSpare(*network, next) || IsGoalSideSpare(*network, next)) {
-        return next;
+    if (paths.firstLinks.empty() || next == network->start.rootLink || IsGoalSideSpare(*network, next)) {
+        return -1; // the goal's own links lead to the goal, never along a banned path's first links that go
+                   // on
     }
     const auto roleOf = [&](std::int32_t link) -> std::uint8_t {
         return link >= 0 && static_cast<std::size_t>(link) < paths.roles.size()
@@ -73,54 +82,58 @@ std::int32_t CRouteEngine::StateAfter(std::int32_t from, std::int32_t next, cons
                    : 0;
     };
     // The first links of a path the label was driven along: a copy's, or the label's own link where a path
-    // begins with it; none on a border link that is no copy.
-    const std::int64_t copy = std::int64_t{from} - network->FirstCopy();
-    const bool fromCopy = copy >= 0 && static_cast<std::uint64_t>(copy) < network->copies.size();
+    // begins with it; none on a border link that is no copy, nor where the car stands.
+    const LinkCopy* copy = network->CopyAt(from);
+    const std::int32_t fromPath = copy != nullptr ? copy->path : -1;
     const std::vector<std::int32_t>* driven = nullptr;
     std::vector<std::int32_t> own;
-    if (fromCopy) {
-        driven =
-            &paths.firstLinks[static_cast<std::size_t>(network->copies[static_cast<std::size_t>(copy)].path)];
-    } else if (const std::int32_t real = RealLinkOf(*network, from); (roleOf(real) & BAN_PATH_BEGINS) != 0) {
+    if (fromPath >= 0) {
+        driven = &paths.firstLinks[static_cast<std::size_t>(fromPath)];
+    } else if (const std::int32_t real = RealLinkOf(*network, from);
+               from != network->start.rootLink && (roleOf(real) & BAN_PATH_BEGINS) != 0) {
         own.push_back(real);
         driven = &own;
     }
-    std::int32_t path = -1;
-    if (IsBorderLink(next, nextRecord, network)) {
-        // A border link only joins a node's copies at a mesh edge: the path goes on across it unchanged.
-        if (driven == nullptr || (!fromCopy && IsBorderLink(from, network))) {
-            return next;
+    // Across a border link, which only joins a node's copies at a mesh edge, and from one piece of the car's
+    // street to the other, the path goes on unchanged.
+    if (IsBorderLink(next, nextRecord, network) ||
+        (IsStartPiece(*network, next) && IsStartPiece(*network, from))) {
+        if (driven == nullptr || (fromPath < 0 && IsBorderLink(from, network))) {
+            return -1;
         }
         const auto found = paths.idOf.find(*driven);
-        path = found != paths.idOf.end() ? found->second : -1;
-    } else {
-        const std::int32_t real = RealLinkOf(*network, next);
-        if ((roleOf(real) & BAN_PATH_GOES_ON) == 0 || driven == nullptr) {
-            return next;
-        }
-        // The longest first links of a path that the drive ends with.
-        std::vector<std::int32_t> sequence(*driven);
-        sequence.push_back(real);
-        for (std::size_t length = sequence.size(); length >= 2 && path < 0; --length) {
-            const std::vector<std::int32_t> tail(sequence.end() - static_cast<long>(length), sequence.end());
-            const auto found = paths.idOf.find(tail);
-            path = found != paths.idOf.end() ? found->second : -1;
+        return found != paths.idOf.end() ? found->second : -1;
+    }
+    const std::int32_t real = RealLinkOf(*network, next);
+    if ((roleOf(real) & BAN_PATH_GOES_ON) == 0 || driven == nullptr) {
+        return -1;
+    }
+    // The longest first links of a path that the drive ends with.
+    std::vector<std::int32_t> sequence(*driven);
+    sequence.push_back(real);
+    for (std::size_t length = sequence.size(); length >= 2; --length) {
+        const std::vector<std::int32_t> tail(sequence.end() - static_cast<long>(length), sequence.end());
+        if (const auto found = paths.idOf.find(tail); found != paths.idOf.end()) {
+            return found->second;
         }
     }
-    if (path < 0) {
-        return next;
-    }
-    const std::uint64_t key =
-        std::uint64_t{static_cast<std::uint32_t>(next)} << 32 | static_cast<std::uint32_t>(path);
+    return -1;
+}
+
+std::int32_t CRouteEngine::CopyOf(std::int32_t link, std::int32_t path, bool towardsTheCar,
+                                  SearchNetwork* network) {
+    const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(link)} << 32 |
+                              static_cast<std::uint64_t>(static_cast<std::uint32_t>(path + 1)) << 1 |
+                              (towardsTheCar ? 1U : 0U);
     if (const auto known = network->copyIndex.find(key); known != network->copyIndex.end()) {
         return known->second;
     }
     try {
         const std::int32_t label = network->FirstCopy() + static_cast<std::int32_t>(network->copies.size());
-        network->copies.push_back({next, path});
+        network->copies.push_back({link, path, towardsTheCar});
         network->copyIndex.emplace(key, label);
         // A copy of a link of the old route is a link of the old route.
-        const std::int32_t cost = network->costs[static_cast<std::size_t>(next)] == -2 ? -2 : -1;
+        const std::int32_t cost = network->costs[static_cast<std::size_t>(link)] == -2 ? -2 : -1;
         network->costs.push_back(cost);
         network->predecessors.push_back(-1);
         network->directions.push_back(0);
@@ -129,7 +142,8 @@ std::int32_t CRouteEngine::StateAfter(std::int32_t from, std::int32_t next, cons
             network->onWayOut.push_back(0);
         }
         return label;
-    } catch (const std::bad_alloc&) {
+    } catch (CMemoryException& e) {
+        e.Delete();
         return -1;
     }
 }

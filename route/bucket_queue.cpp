@@ -1,6 +1,8 @@
 // The priority queue of the route search: a list of cost buckets 50 units wide, each an array of entries
 // that holds two doubly linked lists, the queued entries (oldest to tail) and the free ones. A push appends
-// to the bucket of its cost, a take scans the first bucket that holds entries; nothing is ever sorted.
+// to the bucket of its cost, a take takes from the first bucket that holds entries its cheapest, the newest
+// of equal costs; nothing is ever sorted. Each bucket files its queued entries by cost as well (the newest of
+// each cost first), so that a take looks at the bucket's costs rather than at all its entries.
 #include "route/route_engine.h"
 
 #include <algorithm>
@@ -33,6 +35,38 @@ void GrowBucket(QueueBucket& bucket) {
 
 QueueEntry& EntryAt(QueueBucket& bucket, std::int32_t index) {
     return bucket.entries[static_cast<std::size_t>(index)];
+}
+
+// Files a queued entry under its cost, the newest of that cost.
+void FileByCost(QueueBucket& bucket, std::int32_t e) {
+    QueueEntry& entry = EntryAt(bucket, e);
+    if (bucket.newestOfCost.empty()) {
+        bucket.costBase = entry.cost;
+    } else if (entry.cost < bucket.costBase) {
+        const auto below = static_cast<std::size_t>(bucket.costBase - entry.cost);
+        bucket.newestOfCost.insert(bucket.newestOfCost.begin(), below, -1);
+        bucket.costBase = entry.cost;
+        bucket.cheapestAt += below;
+    }
+    const auto at = static_cast<std::size_t>(entry.cost - bucket.costBase);
+    if (at >= bucket.newestOfCost.size()) {
+        bucket.newestOfCost.resize(at + 1, -1);
+    }
+    entry.olderOfCost = bucket.newestOfCost[at];
+    bucket.newestOfCost[at] = e;
+    bucket.cheapestAt = std::min(bucket.cheapestAt, at);
+}
+
+// Takes a queued entry out of the entries of its cost.
+void UnfileByCost(QueueBucket& bucket, std::int32_t e) {
+    const auto at = static_cast<std::size_t>(EntryAt(bucket, e).cost - bucket.costBase);
+    std::int32_t* link = &bucket.newestOfCost[at];
+    while (*link != e && *link != -1) {
+        link = &EntryAt(bucket, *link).olderOfCost;
+    }
+    if (*link == e) {
+        *link = EntryAt(bucket, e).olderOfCost;
+    }
 }
 
 } // namespace
@@ -76,7 +110,11 @@ std::int32_t CRouteEngine::QueuePush(std::int32_t link, std::int8_t direction, s
         if (bucket.tail != -1) {
             EntryAt(bucket, bucket.tail).next = e;
         }
+        if (bucket.newestOfCost.capacity() == 0) {
+            bucket.newestOfCost.reserve(kBucketWidth);
+        }
         EntryAt(bucket, e) = QueueEntry{link, direction, cost, -1, bucket.tail};
+        FileByCost(bucket, e);
         bucket.tail = e;
         if (cost > bucket.highestCost) {
             bucket.highestCost = cost;
@@ -93,12 +131,12 @@ std::int32_t CRouteEngine::QueuePeekMin(std::int32_t* link, std::int32_t* direct
         if (bucket.Capacity() == 0) {
             continue;
         }
-        // From the newest back to the oldest: among equal costs the newest wins.
+        // The cheapest cost, and of it the newest entry: as a scan from the newest back to the oldest would
+        // find, among equal costs the newest winning.
         std::int32_t best = -1;
-        for (std::int32_t e = bucket.tail; e != -1; e = EntryAt(bucket, e).previous) {
-            if (best == -1 || EntryAt(bucket, e).cost < EntryAt(bucket, best).cost) {
-                best = e;
-            }
+        while (bucket.cheapestAt < bucket.newestOfCost.size() &&
+               (best = bucket.newestOfCost[bucket.cheapestAt]) == -1) {
+            ++bucket.cheapestAt;
         }
         if (best != -1) {
             *link = EntryAt(bucket, best).link;
@@ -119,6 +157,7 @@ void CRouteEngine::QueueRemove(std::int32_t entry, SearchNetwork* network) {
     }
     QueueBucket& bucket = queue.front();
     QueueEntry& removed = EntryAt(bucket, entry);
+    UnfileByCost(bucket, entry);
     if (entry == bucket.tail) {
         bucket.tail = removed.previous;
         if (bucket.tail == -1) {

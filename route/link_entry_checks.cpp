@@ -56,6 +56,12 @@ std::int32_t CRouteEngine::CheckLinkEntry(std::int32_t nextLink, std::int32_t ne
     if (!network->GetLink(nextLink, &next)) {
         return LINK_ENTRY_REFUSED;
     }
+    return CheckEntry(nextLink, nextDirection, next, currentLink, turnAngle, network);
+}
+
+std::int32_t CRouteEngine::CheckEntry(std::int32_t nextLink, std::int32_t nextDirection, const RoadLink& next,
+                                      std::int32_t currentLink, std::int32_t turnAngle,
+                                      SearchNetwork* network) {
     switch (network->moveType) {
     case ROUTE_MOVE_CAR:
         break;
@@ -84,8 +90,10 @@ std::int32_t CRouteEngine::CarEntry(std::int32_t nextLink, std::int32_t nextDire
     if (!againstOneWay && !MayDriveWay(*network, nextLink, next, nextDirection)) {
         return LINK_ENTRY_REFUSED;
     }
-    const std::int32_t result =
-        IsTurnBack(nextLink, nextDirection, currentLink, network) ? LINK_ENTRY_SURCHARGE : LINK_ENTRY_OPEN;
+    const std::int32_t result = RoadFacilityOf(next.attribute) == kFacilityHighway &&
+                                        IsTurnBack(nextLink, nextDirection, currentLink, network)
+                                    ? LINK_ENTRY_SURCHARGE
+                                    : LINK_ENTRY_OPEN;
     // No route turns round on an expressway's main line, whatever links the data joins there.
     RoadLink current{};
     if ((turnAngle > kMainLineTurnLimit || turnAngle < -kMainLineTurnLimit) &&
@@ -219,11 +227,16 @@ bool CRouteEngine::IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDire
     if (!network->HasLinkExtras()) {
         return false;
     }
-    // A goal piece is regulated as the goal's real link, whose records it keeps; a street's twin as the
-    // street driven the other way.
+    // A goal piece is regulated as the goal's real link, whose records it keeps, and so is a start piece
+    // entered from elsewhere than where the car stands (on it already); a twin as its link driven the other
+    // way.
     const std::int32_t regulated =
         IsGoalPiece(*network, nextLink)
             ? GetNetworkLink(network->goal.meshCode, network->goal.linkIndex, network)
+        : IsStartPiece(*network, nextLink)
+            ? (currentLink == network->start.rootLink
+                   ? -1
+                   : GetNetworkLink(network->start.meshCode, network->start.linkIndex, network))
             : StreetOfTwin(*network, nextLink, &nextDirection);
     RoadLinkExt extra{};
     if (regulated < 0 || !network->GetLinkExt(regulated, &extra) || extra.regulationOffset == -1) {
@@ -295,6 +308,11 @@ bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::i
         }
         lastDriven = driven;
         driven = LabelAt(network->predecessors, driven);
+        // The car's own link driven over where it stood is one link, however many pieces.
+        while (IsStartPiece(*network, lastDriven) && IsStartPiece(*network, driven)) {
+            lastDriven = driven;
+            driven = LabelAt(network->predecessors, driven);
+        }
     }
     return true;
 }

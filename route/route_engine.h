@@ -499,6 +499,9 @@ public:
     std::int32_t CheckLinkEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                                 std::int32_t currentDirection, std::int32_t turnAngle,
                                 SearchNetwork* network);
+    // The same with the next link's record at hand.
+    std::int32_t CheckEntry(std::int32_t nextLink, std::int32_t nextDirection, const RoadLink& next,
+                            std::int32_t currentLink, std::int32_t turnAngle, SearchNetwork* network);
     // 1 when a regulation limited to dates (MMDD, or days of the month when both are below 100; -1 to -1
     // none), hours (HHMM) and a day code is in force at the time (seconds since 1970, UTC), read in the
     // device's calendar (Japan Standard Time); else 0. Ranges whose start is not below their end run over
@@ -676,6 +679,9 @@ public:
     // Whether a network node lies on the edge of its mesh towards a mesh of the road data that the network
     // does not hold.
     bool IsAtAreaEdge(std::int32_t node, SearchNetwork* network);
+    // Whether the last search reached a node at the edge of the network's area (IsAtAreaEdge): a search over
+    // a wider area might reach farther.
+    bool ReachedTheAreaEdge(SearchNetwork* network);
     // One route condition's search from where the car is, with its heading (each condition from the car, as
     // alone): the search, its retries (RetryStuckStart), the same without the heading where the car is stuck
     // at its start (as a car turns round where its way ends), and the search over the wider area where it did
@@ -841,6 +847,10 @@ protected:
     // on the search's next level where the car leaves the streets there by a road it may take or comes from
     // a road; at the end of a two-way street where the car may take nothing else, it turns round on it.
     bool RelaxChainsRoundStreets(const TakenLink& taken, bool* junction, SearchNetwork* network);
+    // The entry check of a step from the taken link onto the next link, the turn worked out only where the
+    // check needs it (from an expressway's main line onto one).
+    std::int32_t EntryOf(const TakenLink& taken, std::int32_t next, std::int32_t direction,
+                         const RoadLink& nextRecord, SearchNetwork* network);
     // The turn angle of a step: the taken link's listed one, or else from the map.
     std::int32_t StepTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                                const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
@@ -862,10 +872,18 @@ protected:
     // ---- Bans over three links or more (ban_paths.cpp)
     // Reads the paths of the network's bans over three links or more (SearchNetwork::banPaths), once.
     void ReadBanPaths(SearchNetwork* network);
-    // The label of a link of the network driven after a label: the link's own, or a copy of it where it goes
-    // on along the first links of a banned path (made at its first need). -1 when the labels cannot grow.
-    std::int32_t StateAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,
-                            SearchNetwork* network);
+    // The label of a link of the network driven in a direction after a label: the link's own, or a copy of it
+    // where it goes on along the first links of a banned path, or where it is a piece of a street start
+    // driven back towards the car (made at its first need). -1 when the labels cannot grow.
+    std::int32_t StateAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
+                            const RoadLink& nextRecord, SearchNetwork* network);
+    // The banned path's first links (BanPaths::firstLinks) that a drive onto the next link after a label
+    // goes on along, -1 none.
+    std::int32_t PathAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,
+                           SearchNetwork* network);
+    // The copy of a link for a banned path's first links (-1 none) and whether it is a piece of the car's
+    // street driven towards the car, made when there is none yet. -1 when the labels cannot grow.
+    std::int32_t CopyOf(std::int32_t link, std::int32_t path, bool towardsTheCar, SearchNetwork* network);
     // The map position of a network node from its NodeInfo (kept in the network's node points where it
     // keeps them); false when its mesh or record is not found.
     bool NetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point);

@@ -121,38 +121,46 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
     bool queued = true;
     std::vector<NextStreet>& streets = network->streetsHere;
     streets.clear();
-    // Whether the car may take a link here, and its label when it is not labelled yet (-1 when it is).
-    const auto take = [&](std::int32_t next, std::int32_t direction, const RoadLink& nextRecord,
-                          std::int32_t turn, std::int32_t* label) {
-        *label = StateAfter(taken.link, next, nextRecord, network);
-        if (*label < 0) {
-            queued = false; // no room for a copy
-            return LINK_ENTRY_REFUSED;
-        }
-        if (LabelAt(network->costs, *label) >= 0) {
-            *label = -1;
-        }
-        return CheckLinkEntry(next, direction, taken.link, taken.direction, turn, network);
-    };
     ForEachSearchStep(
         taken, *network, junction,
         [&](std::int32_t next, std::int32_t direction, const RoadLink& nextRecord,
             std::optional<std::int32_t> listedAngle) {
-            const std::int32_t turn = StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network);
-            if (IsNarrowStreet(nextRecord.attribute)) {
-                streets.push_back({next, direction, turn});
+            const bool listed = listedAngle.has_value();
+            const std::int32_t listedTurn = listedAngle.value_or(0);
+            // A way its one-way closes (but to backing) tells nothing of the node.
+            if (!network->backingOut && !MayDriveWay(*network, next, nextRecord, direction)) {
                 return true;
             }
-            std::int32_t label = -1;
-            const std::int32_t entry = take(next, direction, nextRecord, turn, &label);
+            const bool street = IsNarrowStreet(nextRecord.attribute);
+            const std::int32_t label = StateAfter(taken.link, next, direction, nextRecord, network);
+            if (label < 0) {
+                queued = false; // no room for a copy
+                return false;
+            }
+            // A labelled link is looked at only for what its entry tells of the node.
+            const bool labelled = LabelAt(network->costs, label) >= 0;
+            if (labelled && other && (street || road || !onStreets)) {
+                return true;
+            }
+            const std::int32_t entry = EntryOf(taken, next, direction, nextRecord, network);
             if (entry == LINK_ENTRY_REFUSED) {
-                return queued;
+                return true;
             }
             other = true;
-            road |= entry != LINK_ENTRY_BACKING && !IsBorderLink(next, nextRecord, network);
-            if (label >= 0) {
-                queued = Label(MakeStep(taken, label, direction, nextRecord, turn, entry, network), network);
+            if (!street) {
+                road |= entry != LINK_ENTRY_BACKING && !IsBorderLink(next, nextRecord, network);
             }
+            if (labelled) {
+                return true;
+            }
+            const std::int32_t turn =
+                listed ? listedTurn
+                       : StepTurnAngle(taken, next, direction, nextRecord, std::nullopt, network);
+            if (street) {
+                streets.push_back({label, direction, turn, entry, nextRecord});
+                return true;
+            }
+            queued = Label(MakeStep(taken, label, direction, nextRecord, turn, entry, network), network);
             return queued && network->rerouteHitLink == -1;
         });
     if (!queued || network->rerouteHitLink != -1) {
@@ -160,22 +168,10 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
     }
     const bool nextLevel = !onStreets || road;
     for (const NextStreet& street : streets) {
-        RoadLink record{};
-        network->GetLink(street.link, &record);
-        std::int32_t label = -1;
-        const std::int32_t entry = take(street.link, street.direction, record, street.turn, &label);
-        if (!queued) {
-            return false;
-        }
-        if (entry == LINK_ENTRY_REFUSED) {
-            continue;
-        }
-        other = true;
-        if (label < 0) {
-            continue;
-        }
-        const LabelStep step = MakeStep(taken, label, street.direction, record, street.turn, entry, network);
-        if (street.link == network->pieceBehind && taken.link == network->start.rootLink) {
+        const LabelStep step = MakeStep(taken, street.label, street.direction, street.record, street.turn,
+                                        street.entry, network);
+        if (network->LinkOfLabel(street.label) == network->pieceBehind &&
+            taken.link == network->start.rootLink) {
             network->turnRound.push_back(step);
         } else if (nextLevel) {
             network->later.push_back(step);
@@ -190,7 +186,7 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
     }
     RoadLink backRecord{};
     network->GetLink(back, &backRecord);
-    const std::int32_t label = StateAfter(taken.link, back, backRecord, network);
+    const std::int32_t label = StateAfter(taken.link, back, 0, backRecord, network);
     if (label < 0) {
         return false;
     }
@@ -200,6 +196,16 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
     }
     return Label(MakeStep(taken, label, 0, backRecord, kTurnRoundAngle, LINK_ENTRY_SURCHARGE, network),
                  network);
+}
+
+std::int32_t CRouteEngine::EntryOf(const TakenLink& taken, std::int32_t next, std::int32_t direction,
+                                   const RoadLink& nextRecord, SearchNetwork* network) {
+    // The turn counts in the entry checks only from an expressway's main line onto one.
+    const std::int32_t turn =
+        IsHighwayMainLine(nextRecord.attribute) && IsHighwayMainLine(taken.record.attribute)
+            ? StepTurnAngle(taken, next, direction, nextRecord, std::nullopt, network)
+            : 0;
+    return CheckEntry(next, direction, nextRecord, taken.link, turn, network);
 }
 
 std::int32_t CRouteEngine::StepTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
@@ -214,7 +220,7 @@ std::int32_t CRouteEngine::StepTurnAngle(const TakenLink& taken, std::int32_t ne
 bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                              const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
                              SearchNetwork* network) {
-    const std::int32_t label = StateAfter(taken.link, next, nextRecord, network);
+    const std::int32_t label = StateAfter(taken.link, next, direction, nextRecord, network);
     if (label < 0) {
         return false; // no room for a copy
     }

@@ -125,6 +125,7 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     network->copies = {};
     network->copyIndex = {};
     network->labelled = {};
+    network->districtRead.reset();
     network->nodePoints = {};
     FreeQueueBuckets(network->queue);
     network->meshes = {};

@@ -25,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CRoadNetwork;
@@ -85,6 +86,7 @@ struct QueueEntry {
     std::int32_t cost = 0;
     std::int32_t next = -1; // entry index, -1 none
     std::int32_t previous = -1;
+    std::int32_t olderOfCost = -1; // the queued entry of the same cost pushed before it, -1 none
 };
 
 // One cost bucket of the queue. Its entries form the queued list (oldest to tail) and the free list
@@ -96,6 +98,12 @@ struct QueueBucket {
     std::int32_t freeHead = -1; // most recently freed entry, -1 none
     std::int32_t lowestCost = 0;
     std::int32_t highestCost = 0;
+    // The newest queued entry of each cost from costBase on (-1 none), each chained to the older ones of its
+    // cost, so that a take finds the cheapest newest entry without scanning the bucket; no cost below
+    // cheapestAt is queued.
+    std::vector<std::int32_t> newestOfCost;
+    std::int32_t costBase = 0;
+    std::size_t cheapestAt = 0;
 
     std::int32_t Capacity() const { return static_cast<std::int32_t>(entries.size()); }
 };
@@ -115,12 +123,14 @@ struct LabelStep {
     bool wayOut = false;
 };
 
-// A narrow street at the node a taken link reached, which the search labels after the roads there: the
-// link, the direction it is driven in and the turn into it.
+// A narrow street at the node a taken link reached, which the search labels after the roads there: its
+// label, the direction it is driven in, the turn into it, the entry check's answer and its record.
 struct NextStreet {
-    std::int32_t link = -1;
+    std::int32_t label = -1;
     std::int32_t direction = 0;
     std::int32_t turn = 0;
+    std::int32_t entry = 0;
+    RoadLink record{};
 };
 
 // The paths of the bans over three links or more of a network, as the search must tell their arrivals
@@ -139,10 +149,12 @@ struct BanPaths {
 constexpr std::uint8_t BAN_PATH_BEGINS = 1;
 constexpr std::uint8_t BAN_PATH_GOES_ON = 2;
 
-// A label beyond the links: a link driven after the first links of a banned path (BanPaths::firstLinks).
+// A label beyond the links: a link driven after the first links of a banned path (BanPaths::firstLinks), or
+// a piece of the street a car starts on driven back towards where it stands, or both.
 struct LinkCopy {
-    std::int32_t link = -1; // the network link
-    std::int32_t path = -1; // the first links it was driven after, itself the last
+    std::int32_t link = -1;     // the network link
+    std::int32_t path = -1;     // the first links it was driven after, itself the last (-1 none)
+    bool towardsTheCar = false; // a piece of the car's street driven towards where it stands
 };
 
 struct SearchNetwork {
@@ -246,6 +258,9 @@ struct SearchNetwork {
     BanPaths banPaths;
     std::vector<LinkCopy> copies;
     std::unordered_map<std::uint64_t, std::int32_t> copyIndex; // (link, path) -> label
+    // The streets round the car that lead out to the node where a route begins (StartDistrictWays), read
+    // for the first route condition that begins there.
+    std::optional<std::pair<std::int32_t, std::vector<DistrictWay>>> districtRead;
     // The labels set by the search under way, in the order it set them.
     std::vector<std::int32_t> labelled;
     // The streets at the node of the link the search took last (room kept from link to link).
@@ -285,11 +300,15 @@ struct SearchNetwork {
     // The labels of the search: one per link, spare room included, then the copies of links driven along
     // the first links of banned paths. A copy's records are its link's.
     std::int32_t FirstCopy() const { return linkCount + SEARCH_NETWORK_SPARE_LINKS; }
-    std::int32_t LinkOfLabel(std::int32_t label) const {
+    const LinkCopy* CopyAt(std::int32_t label) const {
         const std::int64_t copy = std::int64_t{label} - FirstCopy();
         return copy >= 0 && static_cast<std::uint64_t>(copy) < copies.size()
-                   ? copies[static_cast<std::size_t>(copy)].link
-                   : label;
+                   ? &copies[static_cast<std::size_t>(copy)]
+                   : nullptr;
+    }
+    std::int32_t LinkOfLabel(std::int32_t label) const {
+        const LinkCopy* copy = CopyAt(label);
+        return copy != nullptr ? copy->link : label;
     }
 
     bool GetNode(std::int32_t node, RoadNode* out) const { return GetRoadNode(NodeTable(), node, out); }

@@ -341,7 +341,11 @@ std::int32_t CRouteEngine::SearchFromTheCar(const MapPoint& car, std::int32_t ca
         r = search();
         r = RetryStuckStart(r, network, from, fromRoadType, fromHeading, search);
     }
-    if (WantsWideRetry(r, *network)) {
+    // A search that never came to the edge of its area found everything the car may reach: a wider area
+    // would find nothing more.
+    const bool shut =
+        r == ROUTE_ERR_NOT_REACHED && network->rerouteGoalNode == -1 && !ReachedTheAreaEdge(network);
+    if (WantsWideRetry(r, *network) && !shut) {
         FreeQueueBuckets(network->queue);
         ReleaseSearchNetwork(network);
         const std::int32_t mode = m_AreaMode;

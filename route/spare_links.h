@@ -29,20 +29,24 @@ inline bool IsStartOnNode(const SearchNetwork& network) {
     return network.GetLink(SpareLink(network, SPARE_START_ROOT), &root) && root.toNode >= 0 &&
            root.toNode < network.nodeCount;
 }
-// One of the two links just after the start root link.
+// One of the two links just after the start root link (or a label of one).
 inline bool IsStartPiece(const SearchNetwork& network, std::int32_t link) {
+    link = network.LinkOfLabel(link);
     return link == SpareLink(network, SPARE_START_PIECE_1) || link == SpareLink(network, SPARE_START_PIECE_2);
 }
 // One of the two links just before the goal root link.
 inline bool IsGoalPiece(const SearchNetwork& network, std::int32_t link) {
+    link = network.LinkOfLabel(link);
     return link == SpareLink(network, SPARE_GOAL_PIECE_1) || link == SpareLink(network, SPARE_GOAL_PIECE_2);
 }
 // The start root link or a start piece: made from the start's real link.
 inline bool IsStartSideSpare(const SearchNetwork& network, std::int32_t link) {
+    link = network.LinkOfLabel(link);
     return link >= SpareLink(network, SPARE_START_ROOT) && link <= SpareLink(network, SPARE_START_PIECE_2);
 }
 // A goal piece or the goal root link: made from the goal's real link.
 inline bool IsGoalSideSpare(const SearchNetwork& network, std::int32_t link) {
+    link = network.LinkOfLabel(link);
     return link >= SpareLink(network, SPARE_GOAL_PIECE_1) && link <= SpareLink(network, SPARE_GOAL_ROOT);
 }
 // Visits the links of the road data at a network node, out chain first: the spare links of the start and the

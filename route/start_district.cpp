@@ -106,15 +106,25 @@ std::vector<MapPoint> CRouteEngine::ChainWay(SearchNetwork* network, std::int32_
             continue;
         }
         const int last = static_cast<int>(shape.size()) - 1;
-        // From the car's foot point on its own link, then the shape beyond the segment it lies on.
-        int first = direction == 0 ? 0 : last;
-        if (startPiece) {
-            append(network->start.footPoint);
-            first = direction == 0 ? network->start.segmentIndex + 1 : network->start.segmentIndex;
-        }
         const int step = direction == 0 ? 1 : -1;
-        for (int i = std::clamp(first, 0, last); i >= 0 && i <= last; i += step) {
+        // The car's own link: from its foot point the shape beyond the segment it lies on; driven back
+        // towards where the car stood (a copy of the piece), the shape up to that segment and the foot point.
+        const int segment = network->start.segmentIndex;
+        const LinkCopy* copy = network->CopyAt(*link);
+        const bool towardsTheCar = copy != nullptr && copy->towardsTheCar;
+        int first = direction == 0 ? 0 : last;
+        int end = direction == 0 ? last : 0;
+        if (startPiece && !towardsTheCar) {
+            append(network->start.footPoint);
+            first = direction == 0 ? segment + 1 : segment;
+        } else if (towardsTheCar) {
+            end = direction == 0 ? segment : segment + 1;
+        }
+        for (int i = std::clamp(first, 0, last); i >= 0 && i <= last && (i - end) * step <= 0; i += step) {
             append(shape[static_cast<std::size_t>(i)]);
+        }
+        if (towardsTheCar) {
+            append(network->start.footPoint);
         }
     }
     return way;
@@ -125,11 +135,24 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
     if (road == nullptr || m_pCommon == nullptr || network->routeBeginsAfter < 0 || !HoldsStreets(*network)) {
         return {};
     }
-    // The real links of the way out, the car's own among them (its pieces stand for it), and the roads the
-    // car drives on its way to where the route begins, each with its shape in the district once read.
+    // The streets that lead out to a road are the same for every route condition that begins there: read
+    // once for the network.
+    RoadLink last{};
+    network->GetLink(network->routeBeginsAfter, &last);
+    const std::int32_t beginsAt =
+        network->directions[static_cast<std::size_t>(network->routeBeginsAfter)] == 0 ? last.toNode
+                                                                                      : last.fromNode;
+    if (network->districtRead && network->districtRead->first == beginsAt) {
+        return network->districtRead->second;
+    }
+    // The real links of the way out that the search reached before it reached where the route begins (the
+    // streets the car may drive on its way there), the car's own among them (its pieces stand for it), and
+    // the roads the car drives on its way there, each with its shape in the district once read.
+    const std::int32_t begins = network->costs[static_cast<std::size_t>(network->routeBeginsAfter)];
     std::vector<std::int32_t> walked{network->startLink};
     for (const std::int32_t label : network->labelled) {
-        if (IsOnWayOut(*network, label) && !IsBorderLink(label, network)) {
+        if (IsOnWayOut(*network, label) && network->costs[static_cast<std::size_t>(label)] <= begins &&
+            !IsBorderLink(label, network)) {
             walked.push_back(RealLinkOf(*network, label));
         }
     }
@@ -283,11 +306,8 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
             district.waysOut.push_back({node, cost});
         }
     }
-    RoadLink last{};
-    network->GetLink(network->routeBeginsAfter, &last);
-    const std::int32_t begins = network->directions[static_cast<std::size_t>(network->routeBeginsAfter)] == 0
-                                    ? last.toNode
-                                    : last.fromNode;
-    const auto where = nodeOf.find(begins);
-    return where != nodeOf.end() ? district.WaysLeadingOutBy(where->second) : std::vector<DistrictWay>{};
+    const auto where = nodeOf.find(beginsAt);
+    network->districtRead.emplace(beginsAt, where != nodeOf.end() ? district.WaysLeadingOutBy(where->second)
+                                                                  : std::vector<DistrictWay>{});
+    return network->districtRead->second;
 }

@@ -12,6 +12,7 @@
 // never where the goal is only out of reach; what the car may drive legally is always found before anything
 // it may drive only by backing out.
 #include "common/navi_common.h"
+#include "platform/base/exceptions.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
@@ -113,19 +114,68 @@ std::int32_t CRouteEngine::AddTwins(SearchNetwork* network) {
             eitherWay.push_back(link);
         }
     }
+    const auto twins = static_cast<std::int32_t>(eitherWay.size());
+    const std::size_t records = static_cast<std::size_t>(built + twins) + SEARCH_NETWORK_SPARE_LINKS;
+    try {
+        network->links.resize(records * ROAD_LINK_SIZE);
+        if (network->HasLinkExtras()) {
+            network->linkExtras.resize(records * ROAD_LINK_EXT_SIZE);
+        }
+        network->otherWay.assign(static_cast<std::size_t>(built + twins), -1);
+    } catch (CMemoryException& e) {
+        e.Delete();
+        network->linkCount = 0;
+        return ROUTE_ERR_NO_MEMORY;
+    }
     network->firstTwin = built;
-    network->otherWay.assign(static_cast<std::size_t>(built) + eitherWay.size(), -1);
+    network->linkCount = built + twins;
     KeepStreetNodePoints(network);
-    for (const std::int32_t link : eitherWay) {
+    // The twins go at the ends of their nodes' chains, behind the links the turn-angle records list: each
+    // chain's last link is found once.
+    std::vector<std::int32_t> lastOut(static_cast<std::size_t>(network->nodeCount), -1);
+    std::vector<std::int32_t> lastIn(static_cast<std::size_t>(network->nodeCount), -1);
+    const CRoadTable links = network->LinkTable();
+    for (std::int32_t node = 0; node < network->nodeCount; ++node) {
+        RoadNode record{};
+        network->GetNode(node, &record);
+        for (const bool outChain : {true, false}) {
+            std::int32_t& last = (outChain ? lastOut : lastIn)[static_cast<std::size_t>(node)];
+            WalkLinkChain(links, outChain ? record.firstOut : record.firstIn, outChain,
+                          [&](std::int32_t link, const RoadLink&) {
+                              last = link;
+                              return true;
+                          });
+        }
+    }
+    const auto append = [&](std::int32_t node, std::int32_t link, bool outChain) {
+        std::int32_t& last = (outChain ? lastOut : lastIn)[static_cast<std::size_t>(node)];
+        if (last < 0) {
+            RoadNode record{};
+            network->GetNode(node, &record);
+            (outChain ? record.firstOut : record.firstIn) = link;
+            network->PutNode(node, record);
+        } else {
+            RoadLink record{};
+            network->GetLink(last, &record);
+            (outChain ? record.nextOut : record.nextIn) = link;
+            network->PutLink(last, record);
+        }
+        last = link;
+    };
+    for (std::int32_t k = 0; k < twins; ++k) {
+        const std::int32_t link = eitherWay[static_cast<std::size_t>(k)];
+        const std::int32_t twin = built + k;
         RoadLink record{};
         RoadLinkExt extra{-1, -1, -1, -1};
         network->GetLink(link, &record);
         network->GetLinkExt(link, &extra);
-        const std::int32_t twin = AppendLink(record.toNode, record.fromNode, record.attribute, record.length,
-                                             extra.regulationOffset, -1, extra.shapeOffset, network);
-        if (twin < 0) {
-            return twin;
+        network->PutLink(twin,
+                         RoadLink{record.toNode, record.fromNode, record.attribute, record.length, -1, -1});
+        if (network->HasLinkExtras()) {
+            network->PutLinkExt(twin, RoadLinkExt{extra.regulationOffset, -1, extra.shapeOffset, -1});
         }
+        append(record.toNode, twin, true);
+        append(record.fromNode, twin, false);
         network->otherWay[static_cast<std::size_t>(link)] = twin;
         network->otherWay[static_cast<std::size_t>(twin)] = link;
     }

@@ -14,6 +14,7 @@
 #include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
+#include "route/search_steps.h"
 #include "route/start_roads.h"
 
 #include <algorithm>
@@ -173,6 +174,19 @@ bool CRouteEngine::IsAtAreaEdge(std::int32_t node, SearchNetwork* network) {
         const std::uint32_t neighbour = m_pCommon->MoveMeshCode(here, dx, dy, 2);
         if ((dx != 0 || dy != 0) && network->roadNetwork->FindMesh(neighbour) >= 0 &&
             FindNetworkMesh(neighbour, network) < 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CRouteEngine::ReachedTheAreaEdge(SearchNetwork* network) {
+    for (const std::int32_t link : network->labelled) {
+        TakenLink taken;
+        taken.link = link;
+        taken.direction = network->directions[static_cast<std::size_t>(link)];
+        if (ReadTakenLink(*network, &taken) && (taken.nodeRecord.attribute & ROAD_NODE_MESH_EDGE) != 0 &&
+            IsAtAreaEdge(taken.node, network)) {
             return true;
         }
     }
