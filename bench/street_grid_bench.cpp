@@ -1,6 +1,6 @@
 // A car in the middle of a square grid of narrow streets against the same request from the same place on the
 // same drawing of class-4 roads with a road out to the goal (counter "ratio": the street start's time over
-// the road start's), three route conditions a request, at 20 x 20 and 60 x 60 nodes:
+// the road start's), three route conditions a request, at 20 x 20, 40 x 40 and 60 x 60 nodes:
 // - dense streets, goal unreachable: a road that ends at every node, and no road out;
 // - streets, one road out;
 // - dense streets and a road out.
@@ -40,5 +40,5 @@ void BM_StreetGridStart(benchmark::State& state) {
 
 BENCHMARK(BM_StreetGridStart)
     ->ArgNames({"kind", "side"})
-    ->ArgsProduct({{0, 1, 2}, {20, 60}})
+    ->ArgsProduct({{0, 1, 2}, {20, 40, 60}})
     ->Unit(benchmark::kMicrosecond);

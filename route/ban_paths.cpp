@@ -59,8 +59,8 @@ void CRouteEngine::ReadBanPaths(SearchNetwork* network) {
     }
 }
 
-std::int32_t CRouteEngine::StateAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
-                                      const RoadLink& nextRecord, SearchNetwork* network) {
+std::int32_t CRouteEngine::CopyAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
+                                     const RoadLink& nextRecord, SearchNetwork* network) {
     // A piece of the car's street driven back towards where it stands: a label of its own, apart from the
     // piece driven away from there.
     const bool towardsTheCar = IsStartPiece(*network, next) && network->startOnStreet &&

@@ -177,14 +177,3 @@ void CRouteEngine::QueueRemove(std::int32_t entry, SearchNetwork* network) {
     removed = QueueEntry{-1, -1, 0, -1, bucket.freeHead};
     bucket.freeHead = entry;
 }
-
-std::int32_t CRouteEngine::QueueCostOf(std::int32_t entry, const SearchNetwork* network) const {
-    for (const QueueBucket& bucket : network->queue) {
-        if (bucket.Capacity() != 0) {
-            return entry >= 0 && entry < bucket.Capacity()
-                       ? bucket.entries[static_cast<std::size_t>(entry)].cost
-                       : 0;
-        }
-    }
-    return 0;
-}

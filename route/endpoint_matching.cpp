@@ -430,7 +430,6 @@ std::int32_t CRouteEngine::InitSearchLabels(SearchNetwork* network) {
     network->later.clear();
     network->now.clear();
     network->turnRound.clear();
-    network->nextOfNow = 0;
     if (!network->banPaths.read) {
         ReadBanPaths(network);
     }

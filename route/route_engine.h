@@ -518,13 +518,11 @@ public:
     // without meeting a junction; ROUTE_ERR_CANCELLED; ROUTE_ERR_NO_MEMORY when the queue cannot grow.
     // Round a car on narrow streets it searches level by level (SearchNetwork::streetsAround).
     std::int32_t RunDijkstra(SearchNetwork* network);
-    // One level of the search: takes the cheapest queued link and relaxes the links at the node it reached,
-    // the level's steps labelling their links as their costs come, until the goal or the old route is
-    // labelled (0), the search is cancelled or the queue cannot grow; nothing when the queue ran empty
-    // (junction: whether the search met one yet).
+    // One level of the search: takes the cheapest queued link and relaxes the links at the node it reached
+    // (a queued step of the level labels its link), until the goal or the old route is labelled (0), the
+    // search is cancelled or the queue cannot grow; nothing when the queue ran empty (junction: whether the
+    // search met one yet).
     std::optional<std::int32_t> SearchLevel(SearchNetwork* network, bool* junction);
-    // The cost of a queued entry of the first bucket that holds entries, as QueuePeekMin named it.
-    std::int32_t QueueCostOf(std::int32_t entry, const SearchNetwork* network) const;
     // Queues a link with its direction at a cost, in the bucket of the cost (made or widened as needed):
     // the index of its entry in that bucket, or -1 when the bucket cannot grow.
     std::int32_t QueuePush(std::int32_t link, std::int8_t direction, std::int32_t cost,
@@ -876,7 +874,15 @@ protected:
     // where it goes on along the first links of a banned path, or where it is a piece of a street start
     // driven back towards the car (made at its first need). -1 when the labels cannot grow.
     std::int32_t StateAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
-                            const RoadLink& nextRecord, SearchNetwork* network);
+                            const RoadLink& nextRecord, SearchNetwork* network) {
+        // Most links of most searches are their own label: no banned path in the network, no piece of the
+        // car.
+        return network->banPaths.firstLinks.empty() && next < network->linkCount
+                   ? next
+                   : CopyAfter(from, next, direction, nextRecord, network);
+    }
+    std::int32_t CopyAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
+                           const RoadLink& nextRecord, SearchNetwork* network);
     // The banned path's first links (BanPaths::firstLinks) that a drive onto the next link after a label
     // goes on along, -1 none.
     std::int32_t PathAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,

@@ -38,6 +38,21 @@ std::int32_t LabelAt(const std::vector<std::int32_t>& labels, std::int32_t link)
 // The turn of a car that turns round at the end of a street.
 constexpr std::int32_t kTurnRoundAngle = 180;
 
+// The cost label of a link that a queued step of the level will label, unless a step within the level does
+// first: unreached all the same.
+constexpr std::int32_t kQueuedStep = -3;
+
+// A step of a level (SearchNetwork::now) queued in place of a link: its index, as a link no network has.
+std::int32_t StepEntry(std::size_t step) {
+    return -2 - static_cast<std::int32_t>(step);
+}
+bool IsStepEntry(std::int32_t link) {
+    return link <= -2;
+}
+std::size_t StepOfEntry(std::int32_t link) {
+    return static_cast<std::size_t>(-2 - link);
+}
+
 } // namespace
 
 std::int32_t CRouteEngine::RunDijkstra(SearchNetwork* network) {
@@ -51,8 +66,8 @@ std::int32_t CRouteEngine::RunDijkstra(SearchNetwork* network) {
         if (result) {
             return *result;
         }
-        // The queue ran empty: the next level, if a step leads there, its labels set cheapest first; after
-        // the last, the car turns round where it stands.
+        // The queue ran empty: the next level, if a step leads there; after the last, the car turns round
+        // where it stands. Its steps are queued, cheapest first, each to label its link when it is taken.
         if (network->later.empty()) {
             network->later.swap(network->turnRound);
         }
@@ -61,9 +76,19 @@ std::int32_t CRouteEngine::RunDijkstra(SearchNetwork* network) {
         }
         network->now.swap(network->later);
         network->later.clear();
-        network->nextOfNow = 0;
         std::stable_sort(network->now.begin(), network->now.end(),
                          [](const LabelStep& a, const LabelStep& b) { return a.cost < b.cost; });
+        for (std::size_t k = 0; k < network->now.size(); ++k) {
+            const LabelStep& step = network->now[k];
+            std::int32_t& cost = network->costs[static_cast<std::size_t>(step.link)];
+            if (cost != -1) {
+                continue; // labelled on an earlier level, or to be by a cheaper step of this one
+            }
+            cost = kQueuedStep;
+            if (QueuePush(StepEntry(k), static_cast<std::int8_t>(step.direction), step.cost, network) < 0) {
+                return ROUTE_ERR_NO_MEMORY;
+            }
+        }
     }
 }
 
@@ -72,19 +97,18 @@ std::optional<std::int32_t> CRouteEngine::SearchLevel(SearchNetwork* network, bo
     for (;;) {
         TakenLink taken;
         const std::int32_t entry = QueuePeekMin(&taken.link, &taken.direction, network);
-        // A step onto this level labels its link when the search reaches its cost.
-        if (network->nextOfNow < network->now.size() &&
-            (entry == -1 || network->now[network->nextOfNow].cost <= QueueCostOf(entry, network))) {
-            const LabelStep& step = network->now[network->nextOfNow++];
-            if (LabelAt(network->costs, step.link) == -1 && !Label(step, network)) {
-                return ROUTE_ERR_NO_MEMORY;
-            }
-            continue;
-        }
         if (entry == -1) {
             return std::nullopt;
         }
         QueueRemove(entry, network);
+        // A step of this level labels its link when it is taken, unless a cheaper one did.
+        if (IsStepEntry(taken.link)) {
+            const LabelStep& step = network->now[StepOfEntry(taken.link)];
+            if (LabelAt(network->costs, step.link) == kQueuedStep && !Label(step, network)) {
+                return ROUTE_ERR_NO_MEMORY;
+            }
+            continue;
+        }
         if (ReadTakenLink(*network, &taken) && !RelaxChains(taken, junction, network)) {
             return ROUTE_ERR_NO_MEMORY;
         }

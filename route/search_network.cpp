@@ -118,7 +118,6 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     network->onWayOut = {};
     network->later = {};
     network->now = {};
-    network->nextOfNow = 0;
     network->firstTwin = -1;
     network->otherWay = {};
     network->banPaths = {};

@@ -227,11 +227,10 @@ struct SearchNetwork {
     // Per label, labelled with the other labels: 1 when the link lies on the car's way out to its first road
     // (a street, a link it backs along, a border link after such a link).
     std::vector<std::uint8_t> onWayOut;
-    // The steps of the search's next level, and those of its level under way (from nextOfNow on, cheapest
-    // first), which label their links as the search reaches their costs.
+    // The steps of the search's next level, and those of its level under way, queued each to label its link
+    // when the search takes it.
     std::vector<LabelStep> later;
     std::vector<LabelStep> now;
-    std::size_t nextOfNow = 0;
     // The piece of its street behind a car on a two-way street with a heading (-1 none): the search turns
     // the car round where it stands onto it only after every way ahead of it led nowhere, on levels of its
     // own after theirs (turnRound holds the step).

@@ -268,6 +268,13 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
     double fromHeading = heading;
     std::int32_t first = -1;
     std::int32_t r = 0;
+    // Whether a way to the goal exists, and so how a search for it fails, depends on the links a condition
+    // lets the car enter and, with a time, on when it comes to the regulations in force then, not on the
+    // costs: without a time, a later condition that enters the same links fails as an earlier one failed.
+    std::vector<std::pair<SearchCondition, std::int32_t>> noWay;
+    const auto entersTheSame = [](const SearchCondition& a, const SearchCondition& b) {
+        return (a.option == 0) == (b.option == 0) && a.goalSide == b.goalSide;
+    };
     for (std::int32_t i = 0; i < n; ++i) {
         RouteRecord& slot = m_Routes[static_cast<std::size_t>(i)];
         const auto search = [&] {
@@ -276,11 +283,19 @@ std::int32_t CRouteEngine::RunSearchRoutes(CRoadNetwork* road, const MapPoint* s
         };
         m_AreaMode = 0;
         network.currentCondition = i;
+        const SearchCondition& condition = conditions[static_cast<std::size_t>(i)];
+        const auto failed = std::find_if(noWay.begin(), noWay.end(), [&](const auto& earlier) {
+            return entersTheSame(earlier.first, condition);
+        });
         // Each condition starts where the car is, as it would alone: another condition may enter links this
         // one may not, or reach a node by another way (a network built round the same start is taken as it
         // is, its labels made anew).
-        r = SearchFromTheCar(*start, startRoadType, heading, &network, &from, &fromRoadType, &fromHeading,
-                             search);
+        r = failed != noWay.end() ? failed->second
+                                  : SearchFromTheCar(*start, startRoadType, heading, &network, &from,
+                                                     &fromRoadType, &fromHeading, search);
+        if (time == 0 && (r == ROUTE_ERR_NOT_REACHED || r == ROUTE_ERR_STUCK_AT_START)) {
+            noWay.emplace_back(condition, r);
+        }
         FreeQueueBuckets(network.queue);
         if (r == 0) {
             r = MakeRoute(&network, &slot);

@@ -3,13 +3,11 @@
 // ends too, within the reach of the roads there), with its heading either way and none, and standing on
 // every node, under the program's three route conditions and one that admits the links of facility kind 10,
 // all in one request:
-// - wherever the car may drive legally to the goal's road, each condition finds a route, unless no search
-//   from any place where the car may first drive onto a road finds one either (the route search's own
-//   limits: its area round the straight line to the goal, a ban its labels meet from the wrong side);
+// - wherever the car may drive legally to the goal's road, each condition finds a route;
 // - neither the route nor the way the car is led to it runs against a one-way, into a link the condition
-//   leaves out or along a banned path; the way backs out of a one-way street that ends only where the car
-//   may drive nowhere legally;
-// - where the car may drive to the goal, the way begins at the car and ends where the route begins;
+//   leaves out or along a banned path; the way backs out of one-way streets only where the car has no legal
+//   way to the goal and may reach no road legally or has no choice anywhere;
+// - the way begins at the car and ends where the route begins, but for a car on streets that join no road;
 // - each condition finds in the request what it finds alone.
 //
 // MAPLARK_DISTRICTS sets how many districts (100 by default) from the seed MAPLARK_FIRST_DISTRICT (1 by
@@ -128,7 +126,8 @@ std::vector<Drive> RouteDrives(const drawn::DrawnRoutes& r, const CDistrictOracl
     return drives;
 }
 
-const std::string kAway = "the route begins away from the car, which is not led there";
+const std::string kAway =
+    "the route begins away from the car, which is not led there, though its streets join a road";
 
 // What is wrong with one condition's route, or empty.
 std::string CheckRoute(const drawn::DrawnRoutes& r, const CDistrictOracle& oracle, const RouteRecord& route,
@@ -152,10 +151,10 @@ std::string CheckRoute(const drawn::DrawnRoutes& r, const CDistrictOracle& oracl
         (route.approach.back().x != first.x || route.approach.back().y != first.y)) {
         return "the way to the route ends elsewhere than where it begins";
     }
-    // A car on streets that lead nowhere legally starts from the nearest road.
+    // Only a car on streets that join no road starts from the nearest road.
     const double dx = begins.x - car.x;
     const double dy = begins.y - car.y;
-    return legalWay && dx * dx + dy * dy > 25.0 ? kAway : "";
+    return dx * dx + dy * dy > 25.0 && oracle.StreetsJoinARoad(place) ? kAway : "";
 }
 
 // One condition's route in a request: what the oracle says of the car's start, what the condition found,
@@ -238,26 +237,9 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
                 counts["routes"] += j.answer.routed ? 1 : 0;
                 counts["backs out where no legal way"] += j.backedOut ? 1 : 0;
                 std::string fault = j.fault;
-                // The route search itself finds no route from some places (its area round the straight line
-                // to the goal, a ban that its labels meet from the wrong side), and a car whose streets give
-                // no route starts from the nearest road: the car's start is at fault where a search from a
-                // way out it may reach finds a route.
-                if ((j.legalWay && !j.answer.routed) || fault == kAway) {
-                    std::string byWayOut;
-                    for (const char wayOut : oracle.WaysOut(start.place, j.rules)) {
-                        if (byWayOut.empty() &&
-                            r.Search(oracle.PointOf(wayOut), -1.0, goal, {kConditions[c]}, ROUTE_ROAD_ANY,
-                                     ROUTE_MOVE_CAR, district.time) == 0) {
-                            byWayOut = std::string(1, wayOut);
-                        }
-                    }
-                    if (byWayOut.empty()) {
-                        fault.clear();
-                        ++counts["no route from a way out where the car may drive to the goal"];
-                    } else if (!j.answer.routed) {
-                        fault = "no route (" + std::to_string(aloneResult) +
-                                " alone) where the car may drive to the goal, by " + byWayOut;
-                    }
+                if (j.legalWay && !j.answer.routed) {
+                    fault = "no route (" + std::to_string(aloneResult) +
+                            " alone) where the car may drive to the goal";
                 }
                 if (fault.empty() && j.answer != alone) {
                     fault = "in the request " +

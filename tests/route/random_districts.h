@@ -494,48 +494,6 @@ public:
         return false;
     }
 
-    // The nodes from which the car may drive onto a road, reached along narrow streets only (or standing
-    // there): where a search from a way out of the streets may begin the route.
-    std::set<char> WaysOut(const CarPlace& car, const Rules& rules) const {
-        std::set<char> waysOut;
-        std::set<Drive> seen;
-        std::vector<Drive> queue;
-        const auto reach = [&](char node) {
-            const std::vector<Drive> leaving = Leaving(node);
-            if (std::any_of(leaving.begin(), leaving.end(),
-                            [&](const Drive& d) { return !Link(d.link).IsStreet() && Admitted(d, rules); })) {
-                waysOut.insert(node);
-            }
-        };
-        const auto drive = [&](const Drive& d) {
-            if (Legal(d) && Link(d.link).IsStreet() && seen.insert(d).second) {
-                queue.push_back(d);
-            }
-        };
-        if (car.link >= 0) {
-            drive({car.link, 0});
-            drive({car.link, 1});
-        } else {
-            reach(car.node);
-            for (const Drive& d : Leaving(car.node)) {
-                drive(d);
-            }
-        }
-        while (!queue.empty()) {
-            const Drive d = queue.back();
-            queue.pop_back();
-            reach(To(d));
-            std::vector<Drive> on = Leaving(To(d), d.link);
-            if (on.empty()) {
-                on.push_back({d.link, 1 - d.way});
-            }
-            for (const Drive& next : on) {
-                drive(next);
-            }
-        }
-        return waysOut;
-    }
-
     // The drawn link two points lie on, and the way from the first to the second; empty when no link holds
     // both or they are one point.
     std::optional<Drive> DriveBetween(const MapPoint& p, const MapPoint& q) const {
@@ -616,6 +574,37 @@ public:
             }
             driven.push_back(on.front());
         }
+    }
+
+    // Whether the narrow streets the car is on meet a road anywhere, whatever their one-ways and bans.
+    bool StreetsJoinARoad(const CarPlace& car) const {
+        std::set<char> seen;
+        std::vector<char> open;
+        const auto reach = [&](char node) {
+            if (seen.insert(node).second) {
+                open.push_back(node);
+            }
+        };
+        if (car.link >= 0) {
+            reach(Link(car.link).a);
+            reach(Link(car.link).b);
+        } else {
+            reach(car.node);
+        }
+        while (!open.empty()) {
+            const char node = open.back();
+            open.pop_back();
+            for (const DrawnLink& link : Links()) {
+                if (link.a != node && link.b != node) {
+                    continue;
+                }
+                if (!link.IsStreet()) {
+                    return true;
+                }
+                reach(link.a == node ? link.b : link.a);
+            }
+        }
+        return false;
     }
 
     // Whether the car may drive legally onto a road from where it is.

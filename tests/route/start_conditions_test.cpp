@@ -286,11 +286,11 @@ TEST(StartConditionsTest, EachConditionFindsInTheRequestTheRouteItFindsAlone) {
 
 // A town whose north-east corner Y is regulated, with X west of it and the road Y-A east; the road at W1
 // leads up to the town's north-west corner, so that the search reaches Y from X first; the one at W2 runs
-// one-way into its south-east corner (on a 5 x 5 town, stored 5000 long), from where a search would reach Y
-// from below. A ban over several links may hide one arrival at a link, on the streets as on roads: the one
-// search labels Y-A from X, and the car gets no route, or one led the other way (a route from W2 alone), but
-// never a route along the banned path, nor one it is not led to.
-TEST(StartConditionsTest, ABanOverSeveralLinksMayHideAnArrivalButIsNeverDriven) {
+// one-way into its south-east corner (on a 5 x 5 town, stored 5000 long), from where a search reaches Y from
+// below. A ban over several links hides no arrival, on the streets as on roads: the arrival at Y-A from X is
+// labelled apart from the one from below, which leads on; the car is led out of its streets and never along
+// the banned path.
+TEST(StartConditionsTest, ABanOverSeveralLinksHidesNoArrivalAndIsNeverDriven) {
     for (const int side : {17, 5}) {
         SCOPED_TRACE(testing::Message() << side << " x " << side);
         CTownBesideAStreet town(side);
@@ -302,19 +302,15 @@ TEST(StartConditionsTest, ABanOverSeveralLinksMayHideAnArrivalButIsNeverDriven) 
         }
         COpenedTown opened(town);
         const MapPoint car = opened.car;
-        const std::int32_t result =
-            opened.engine.SearchRoutes(opened.road.get(), &car, ROUTE_ROAD_ANY, &corner.goal, ROUTE_ROAD_ANY,
-                                       nullptr, nullptr, 0, kEast, ROUTE_MOVE_CAR, {kTimeCosts}, 0);
-        if (result == 0) {
-            const RouteRecord& route = *opened.engine.m_SelectedRoute;
-            EXPECT_FALSE(town.RunsAlong(route, {corner.x, corner.y, corner.a, corner.g}));
-            ASSERT_FALSE(route.approach.empty());
-            EXPECT_EQ(Xy(route.approach.front()), Xy(car));
-            EXPECT_EQ(Xy(route.approach.back()), Xy(route.points.front().point));
-        } else {
-            // The small town holds the car's search: it is stuck at its start.
-            EXPECT_EQ(result, side == 5 ? ROUTE_ERR_STUCK_AT_START : ROUTE_ERR_NOT_REACHED);
-        }
+        ASSERT_EQ(opened.engine.SearchRoutes(opened.road.get(), &car, ROUTE_ROAD_ANY, &corner.goal,
+                                             ROUTE_ROAD_ANY, nullptr, nullptr, 0, kEast, ROUTE_MOVE_CAR,
+                                             {kTimeCosts}, 0),
+                  0);
+        const RouteRecord& route = *opened.engine.m_SelectedRoute;
+        EXPECT_FALSE(town.RunsAlong(route, {corner.x, corner.y, corner.a, corner.g}));
+        ASSERT_FALSE(route.approach.empty());
+        EXPECT_EQ(Xy(route.approach.front()), Xy(car));
+        EXPECT_EQ(Xy(route.approach.back()), Xy(route.points.front().point));
         // From the road at W2 alone the route leads on from below.
         const MapPoint w2 = town.Point(town.w2);
         ASSERT_EQ(opened.engine.SearchRoutes(opened.road.get(), &w2, ROUTE_ROAD_ANY, &corner.goal,

@@ -185,4 +185,129 @@ TEST(StartExactSearchTest, EveryArrivalThatMayLeadOnIsKept) {
     }
 }
 
+// The one-way narrow street A-B east, and the narrow streets B-C-D-E on to the road E-G; the roads G-Q-R
+// round to R-A, beside which the goal lies. Backing out from the car to A would be the shortest way there,
+// but the car may drive out legally: it goes on round over E.
+TEST(StartExactSearchTest, ALegalWayOutComesBeforeANearerBackOut) {
+    DrawnRoutes r(
+        CRoadSketch(R"(
+        Q-------------------G
+        |                   |
+        R---A---B---C---D---E
+    )",
+                    "QG class=4\nRQ class=4\nRA class=4\nAB class=8 oneway\nBCDE class=8\nEG class=4\n"));
+    const MapPoint car = r.Beside("A", 60, 0);
+    for (const double heading : {kEast, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);
+        ASSERT_EQ(r.Search(car, heading, r.Beside("R", 40, 10)), 0);
+        EXPECT_EQ(r.Links(), "EG> QG< RQ< RA>");
+        EXPECT_EQ(Letters(r.sketch, r.Route().approach), "BCDE");
+    }
+}
+
+// A closed town of side x side class-4 roads 200 units apart, into whose south-west corner a one-way road
+// leads from the car's streets, and out of whose north-east corner only the narrow street T-E leads, to the
+// road E-G with the goal beside it. The car's streets: a grid of streets x streets narrow streets 100 units
+// apart south-west of the town (1 x 2 for a lone street), the one-way road into the town from the grid's
+// north-east corner.
+struct ClosedTown {
+    ClosedTown(int side, int streets) {
+        mesh.meshCode = 533946;
+        const auto add = [&](std::int32_t x, std::int32_t y) {
+            mesh.nodes.push_back({{x, y}, 0, 3, {}});
+            return static_cast<std::int32_t>(mesh.nodes.size()) - 1;
+        };
+        const std::int32_t townX = 500 + 100 * streets + 300;
+        const auto town = [&](int column, int row) { return row * side + column; };
+        for (int row = 0; row < side; ++row) {
+            for (int column = 0; column < side; ++column) {
+                add(townX + 200 * column, townX + 200 * row);
+            }
+        }
+        const std::int32_t firstStreet = side * side;
+        for (int row = 0; row < streets; ++row) {
+            for (int column = 0; column < streets; ++column) {
+                add(500 + 100 * column, 500 + 100 * row);
+            }
+        }
+        const auto street = [&](int column, int row) { return firstStreet + row * streets + column; };
+        const std::int32_t far = townX + 200 * (side - 1);
+        const std::int32_t e = add(far + 300, far + 300);
+        const std::int32_t g = add(far + 700, far + 300);
+        // Roads first: a mesh lists its links by level.
+        for (int row = 0; row < side; ++row) {
+            for (int column = 0; column + 1 < side; ++column) {
+                mesh.links.push_back(RoadModelLinkOfClass(town(column, row), town(column + 1, row), 4));
+                mesh.links.push_back(RoadModelLinkOfClass(town(row, column), town(row, column + 1), 4));
+            }
+        }
+        RoadModelLink into = RoadModelLinkOfClass(street(streets - 1, streets - 1), town(0, 0), 4);
+        into.attribute = WithRoadOneWay(into.attribute, ROAD_ONE_WAY_FORWARD);
+        mesh.links.push_back(into);
+        mesh.links.push_back(RoadModelLinkOfClass(e, g, 4));
+        mesh.links.push_back(RoadModelLinkOfClass(town(side - 1, side - 1), e, 8));
+        for (int row = 0; row < streets; ++row) {
+            for (int column = 0; column < streets; ++column) {
+                if (column + 1 < streets) {
+                    mesh.links.push_back(
+                        RoadModelLinkOfClass(street(column, row), street(column + 1, row), 8));
+                }
+                if (row + 1 < streets) {
+                    mesh.links.push_back(
+                        RoadModelLinkOfClass(street(column, row), street(column, row + 1), 8));
+                }
+            }
+        }
+        if (streets == 1) {
+            const std::int32_t end = add(500 - 200, 500);
+            mesh.links.push_back(RoadModelLinkOfClass(end, street(0, 0), 8));
+            car = Point(end, 100, 0);
+        } else {
+            car = Point(street(0, 0), 50, 0);
+        }
+        wayOut = Point(e, 0, 0);
+        goal = Point(g, -200, 10);
+    }
+    MapPoint Point(std::int32_t node, std::int32_t dx, std::int32_t dy) const {
+        const RoadLocalPoint& at = mesh.nodes[static_cast<std::size_t>(node)].position;
+        const MapPoint corner = RoadMeshCorner(mesh.meshCode);
+        return {corner.x + at.x + dx, corner.y + at.y + dy};
+    }
+
+    RoadMeshModel mesh;
+    MapPoint car{};
+    MapPoint wayOut{};
+    MapPoint goal{};
+};
+
+// Roads that lead nowhere hold the car however many: a lone street into a town of 17 x 17 roads, and 14 x 14
+// streets in front of a town of 4 x 4, each town left only by a narrow street: the car drives through the
+// town and out by that street, with its heading and without.
+TEST(StartExactSearchTest, RoadsThatLeadNowhereHoldTheCarHoweverMany) {
+    const struct {
+        int side;
+        int streets;
+    } towns[] = {{17, 1}, {4, 14}};
+    for (const auto& t : towns) {
+        const ClosedTown town(t.side, t.streets);
+        const CTempDevice device;
+        WriteRoadData({town.mesh}, {}).Write(device);
+        CNaviCommon common;
+        CRoadNetwork road(&common, CString(kRoadDataPath), CString(kRoadNamePath));
+        CTestRouteEngine engine(&common);
+        for (const double heading : {kEast, -1.0}) {
+            SCOPED_TRACE(testing::Message() << t.side << " x " << t.side << " town, " << t.streets
+                                            << " streets, heading " << heading);
+            ASSERT_EQ(engine.SearchRoutes(&road, &town.car, ROUTE_ROAD_ANY, &town.goal, ROUTE_ROAD_ANY,
+                                          nullptr, nullptr, 0, heading, ROUTE_MOVE_CAR, {kTimeCosts}, 0),
+                      0);
+            const RouteRecord& route = *engine.m_SelectedRoute;
+            EXPECT_EQ(Xy(route.points.front().point), Xy(town.wayOut));
+            ASSERT_FALSE(route.approach.empty());
+            EXPECT_EQ(Xy(route.approach.front()), Xy(town.car));
+            EXPECT_EQ(Xy(route.approach.back()), Xy(town.wayOut));
+        }
+    }
+}
+
 } // namespace
