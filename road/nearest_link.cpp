@@ -190,7 +190,8 @@ bool CRoadNetwork::SearchNearestLink(MapPoint position, double heading, double h
     const std::uint32_t token = Lock();
     for (const std::uint32_t code : meshes) {
         MeshCacheEntry* entry = GetMeshData(code, token);
-        if (entry != nullptr && LoadTables(entry, kNearestLinkTables, level, token) == MESH_LOADED) {
+        // The scan picks the links of the classes asked for out of a mesh cached at a higher level.
+        if (entry != nullptr && LoadTablesAtLeast(entry, kNearestLinkTables, level, token) == MESH_LOADED) {
             search.ScanMesh(code, *RoadMeshDataOf(entry));
         }
     }

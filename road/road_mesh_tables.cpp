@@ -4,6 +4,7 @@
 #include "platform/files/stdio_file.h"
 #include "road/road_network.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -201,6 +202,11 @@ int CRoadNetwork::LoadTables(MeshCacheEntry* entry, int tableMask, int level, st
         data->tables[i] = RoadTableBlock{static_cast<std::uint8_t*>(bytes), static_cast<std::uint32_t>(size)};
     }
     return MESH_LOADED;
+}
+
+int CRoadNetwork::LoadTablesAtLeast(MeshCacheEntry* entry, int tableMask, int level, std::uint32_t token) {
+    const RoadMeshData* data = RoadMeshDataOf(entry);
+    return LoadTables(entry, tableMask, data != nullptr ? std::max(level, data->level) : level, token);
 }
 
 int CRoadNetwork::ReadTables(std::int32_t directoryIndex, int level, void* nodes, void* links,

@@ -140,6 +140,9 @@ public:
     // failure stay; later ones are not tried. Table pointers of other meshes must be fetched again from
     // their entries afterwards: their tables may be gone and their RoadMeshData moved.
     int LoadTables(MeshCacheEntry* entry, int tableMask, int level, std::uint32_t token);
+    // The same for a reader that picks its links by class and by index: a mesh cached at a higher level holds
+    // every link of the lower one at the same index, and is not read again at the lower.
+    int LoadTablesAtLeast(MeshCacheEntry* entry, int tableMask, int level, std::uint32_t token);
     // Frees the tables of the mask; the RoadMeshData may move to a lower address. 0; 1 for a wrong token.
     int FreeTables(MeshCacheEntry* entry, int tableMask, std::uint32_t token);
     // Frees every table of every cached mesh but the one at the directory index. 0; 1 for a wrong token.

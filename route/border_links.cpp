@@ -79,7 +79,7 @@ void CRouteEngine::JoinMeshBorders(const NetworkMesh& mesh, SearchNetwork* netwo
             RoadNode from{};
             network->GetNode(join.fromNode, &from);
             RoadLink model{};
-            if (network->GetLink(from.firstOut >= 0 ? from.firstOut : from.firstIn, &model)) {
+            if (network->GetBuiltLink(from.firstOut >= 0 ? from.firstOut : from.firstIn, &model)) {
                 join.attribute = (model.attribute & kKeptBits) | kBorderFacility;
             }
         }

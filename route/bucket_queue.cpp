@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::int32_t kBucketWidth = 50;
 constexpr std::int32_t kBucketGrowth = 100;
+// A bucket of no more entries than this is scanned for its cheapest: cheaper than a look at its costs.
+constexpr std::int32_t kScanAtMost = 8;
 
 QueueBucket NewBucket(std::int32_t lowestCost) {
     QueueBucket bucket;
@@ -43,18 +45,31 @@ void FileByCost(QueueBucket& bucket, std::int32_t e) {
     if (bucket.newestOfCost.empty()) {
         bucket.costBase = entry.cost;
     } else if (entry.cost < bucket.costBase) {
-        const auto below = static_cast<std::size_t>(bucket.costBase - entry.cost);
-        bucket.newestOfCost.insert(bucket.newestOfCost.begin(), below, -1);
+        const std::int32_t below = bucket.costBase - entry.cost;
+        bucket.newestOfCost.insert(bucket.newestOfCost.begin(), static_cast<std::size_t>(below), -1);
         bucket.costBase = entry.cost;
         bucket.cheapestAt += below;
     }
-    const auto at = static_cast<std::size_t>(entry.cost - bucket.costBase);
-    if (at >= bucket.newestOfCost.size()) {
-        bucket.newestOfCost.resize(at + 1, -1);
+    const std::int32_t at = entry.cost - bucket.costBase;
+    if (static_cast<std::size_t>(at) >= bucket.newestOfCost.size()) {
+        bucket.newestOfCost.resize(static_cast<std::size_t>(at) + 1, -1);
     }
-    entry.olderOfCost = bucket.newestOfCost[at];
-    bucket.newestOfCost[at] = e;
+    entry.olderOfCost = bucket.newestOfCost[static_cast<std::size_t>(at)];
+    bucket.newestOfCost[static_cast<std::size_t>(at)] = e;
     bucket.cheapestAt = std::min(bucket.cheapestAt, at);
+}
+
+// Files every queued entry of a bucket by cost, the oldest first, and keeps them so from then on.
+void FileAllByCost(QueueBucket& bucket) {
+    bucket.byCost = true;
+    bucket.cheapestAt = 0;
+    std::int32_t oldest = bucket.tail;
+    while (oldest != -1 && EntryAt(bucket, oldest).previous != -1) {
+        oldest = EntryAt(bucket, oldest).previous;
+    }
+    for (std::int32_t e = oldest; e != -1; e = EntryAt(bucket, e).next) {
+        FileByCost(bucket, e);
+    }
 }
 
 // Takes a queued entry out of the entries of its cost.
@@ -110,12 +125,21 @@ std::int32_t CRouteEngine::QueuePush(std::int32_t link, std::int8_t direction, s
         if (bucket.tail != -1) {
             EntryAt(bucket, bucket.tail).next = e;
         }
-        if (bucket.newestOfCost.capacity() == 0) {
-            bucket.newestOfCost.reserve(kBucketWidth);
-        }
         EntryAt(bucket, e) = QueueEntry{link, direction, cost, -1, bucket.tail};
-        FileByCost(bucket, e);
         bucket.tail = e;
+        if (bucket.byCost) {
+            FileByCost(bucket, e);
+        } else if (++bucket.queued > kScanAtMost) {
+            // Too many to scan at every take: filed by cost from now on, in the room of a bucket emptied
+            // before where there is one.
+            if (!network->spareCostIndexes.empty()) {
+                bucket.newestOfCost = std::move(network->spareCostIndexes.back());
+                network->spareCostIndexes.pop_back();
+            } else {
+                bucket.newestOfCost.reserve(kBucketWidth);
+            }
+            FileAllByCost(bucket);
+        }
         if (cost > bucket.highestCost) {
             bucket.highestCost = cost;
         }
@@ -131,12 +155,21 @@ std::int32_t CRouteEngine::QueuePeekMin(std::int32_t* link, std::int32_t* direct
         if (bucket.Capacity() == 0) {
             continue;
         }
-        // The cheapest cost, and of it the newest entry: as a scan from the newest back to the oldest would
-        // find, among equal costs the newest winning.
+        // The cheapest cost, and of it the newest entry: a scan from the newest back to the oldest, among
+        // equal costs the newest winning; where the bucket holds many, its entries by cost find the same.
         std::int32_t best = -1;
-        while (bucket.cheapestAt < bucket.newestOfCost.size() &&
-               (best = bucket.newestOfCost[bucket.cheapestAt]) == -1) {
-            ++bucket.cheapestAt;
+        if (!bucket.byCost) {
+            for (std::int32_t e = bucket.tail; e != -1; e = EntryAt(bucket, e).previous) {
+                if (best == -1 || EntryAt(bucket, e).cost < EntryAt(bucket, best).cost) {
+                    best = e;
+                }
+            }
+        } else {
+            const auto costs = static_cast<std::int32_t>(bucket.newestOfCost.size());
+            while (bucket.cheapestAt < costs &&
+                   (best = bucket.newestOfCost[static_cast<std::size_t>(bucket.cheapestAt)]) == -1) {
+                ++bucket.cheapestAt;
+            }
         }
         if (best != -1) {
             *link = EntryAt(bucket, best).link;
@@ -157,11 +190,23 @@ void CRouteEngine::QueueRemove(std::int32_t entry, SearchNetwork* network) {
     }
     QueueBucket& bucket = queue.front();
     QueueEntry& removed = EntryAt(bucket, entry);
-    UnfileByCost(bucket, entry);
+    if (bucket.byCost) {
+        UnfileByCost(bucket, entry);
+    } else {
+        --bucket.queued;
+    }
     if (entry == bucket.tail) {
         bucket.tail = removed.previous;
         if (bucket.tail == -1) {
-            // Its last entry: the bucket's memory goes at once.
+            // Its last entry: the bucket's memory goes at once, but for its room by cost, kept for the next.
+            if (bucket.newestOfCost.capacity() != 0) {
+                bucket.newestOfCost.clear();
+                try {
+                    network->spareCostIndexes.push_back(std::move(bucket.newestOfCost));
+                } catch (const std::bad_alloc&) {
+                    // Kept no room: the next bucket makes its own.
+                }
+            }
             queue.pop_front();
             return;
         }

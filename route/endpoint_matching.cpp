@@ -67,8 +67,9 @@ bool WithMatchedLink(CRoadNetwork& road, const FoundLink& found, std::int16_t cl
     const std::uint32_t token = road.Lock();
     MeshCacheEntry* entry = road.GetMeshData(meshCode, token);
     bool read = false;
-    if (entry != nullptr && road.LoadTables(entry, ROAD_TABLE_LINK | ROAD_TABLE_LINK_EXT | ROAD_TABLE_SHAPE,
-                                            level, token) == MESH_LOADED) {
+    if (entry != nullptr &&
+        road.LoadTablesAtLeast(entry, ROAD_TABLE_LINK | ROAD_TABLE_LINK_EXT | ROAD_TABLE_SHAPE, level,
+                               token) == MESH_LOADED) {
         const RoadMeshData& data = *RoadMeshDataOf(entry);
         RoadLink link{};
         if (GetRoadLink(data.Links(), found.linkIndex, &link)) {

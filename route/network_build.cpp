@@ -197,14 +197,14 @@ bool CRouteEngine::ReadNetworkMesh(const NetworkMesh& mesh, bool full, SearchNet
         for (std::int32_t l = 0; l < mesh.linkCount; ++l) {
             const std::int32_t index = mesh.firstLink + l;
             RoadLink link{};
-            network->GetLink(index, &link);
+            network->GetBuiltLink(index, &link);
             link.fromNode = Renumber(link.fromNode, mesh.nodeCount, mesh.firstNode);
             link.toNode = Renumber(link.toNode, mesh.nodeCount, mesh.firstNode);
             link.nextOut = Renumber(link.nextOut, mesh.linkCount, mesh.firstLink);
             link.nextIn = Renumber(link.nextIn, mesh.linkCount, mesh.firstLink);
             network->PutLink(index, link);
             RoadLinkExt extra{};
-            if (network->GetLinkExt(index, &extra)) {
+            if (network->GetBuiltLinkExt(index, &extra)) {
                 // Offsets into the mesh's own regulation and turn-angle data move with it into the merged
                 // buffers; one beyond the mesh's data would read another mesh's records.
                 extra.regulationOffset =

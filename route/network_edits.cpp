@@ -33,7 +33,7 @@ void CRouteEngine::AppendToChain(std::int32_t node, std::int32_t link, bool outC
             return; // already in the chain: appending it again would make the chain a circle
         }
         RoadLink at{};
-        if (!network->GetLink(current, &at)) {
+        if (!network->GetBuiltLink(current, &at)) {
             return;
         }
         std::int32_t& next = outChain ? at.nextOut : at.nextIn;
@@ -75,11 +75,11 @@ void CRouteEngine::AddLink(std::int32_t link, std::int32_t fromNode, std::int32_
 void CRouteEngine::AddLinkLike(std::int32_t link, std::int32_t fromNode, std::int32_t toNode,
                                std::int32_t templateLink, SearchNetwork* network) {
     RoadLink model{};
-    if (!network->GetLink(templateLink, &model)) {
+    if (!network->GetBuiltLink(templateLink, &model)) {
         return;
     }
     RoadLinkExt extra{kNone, kNone, kNone, kNone};
-    network->GetLinkExt(templateLink, &extra);
+    network->GetBuiltLinkExt(templateLink, &extra);
     AddLink(link, fromNode, toNode, model.attribute, model.length, kNone, kNone, extra.shapeOffset,
             extra.sectionOffset, network);
 }

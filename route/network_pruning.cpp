@@ -116,8 +116,8 @@ std::int32_t CRouteEngine::PruneSmallRoads(std::int32_t startHalfSide, std::int3
                     const std::int32_t index = mesh.firstLink + l;
                     RoadLink link{};
                     RoadLinkExt extra{};
-                    if (!network->GetLink(index, &link) || !IsSmallRoad(link.attribute) ||
-                        !network->GetLinkExt(index, &extra)) {
+                    if (!network->GetBuiltLink(index, &link) || !IsSmallRoad(link.attribute) ||
+                        !network->GetBuiltLinkExt(index, &extra)) {
                         continue;
                     }
                     const std::uint8_t* head = shapeTable.At(extra.shapeOffset, ROAD_SHAPE_HEAD_SIZE);

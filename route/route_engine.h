@@ -663,6 +663,12 @@ public:
     // 0 or ROUTE_ERR_NO_ROAD_AT_START.
     std::int32_t MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                    std::int32_t radius, double maxAngle, SearchNetwork* network);
+    // MatchVehicleStart and MatchGoal, each made once for the same point and classes in a request, their
+    // answers kept in the network for its later searches.
+    std::int32_t MatchVehicleStartOnce(const MapPoint* start, std::int16_t startMask, double heading,
+                                       std::int32_t radius, double maxAngle, SearchNetwork* network);
+    std::int32_t MatchGoalOnce(const MapPoint* goal, std::int16_t classMask, std::int32_t radius,
+                               SearchNetwork* network);
     // After a search from a start on the expressway (a link of road class 0: main line, ramp or rest area)
     // with a direction of travel (its heading, or the link's one-way) ran out of road: the meshes along the
     // expressway ahead, up to the first node where a road of another class leaves it within 60 km, go into
@@ -737,9 +743,10 @@ public:
     static void FindWhereTheRouteBegins(SearchNetwork* network);
     // The stretches of the streets round the car from which a search would lead it out to the road where its
     // route begins, as route following takes them: read off the network after the search (its way out's
-    // labelled links and the car's own, their nodes and every link there), each stretch in the direction a
-    // car drives it, or either way. None where the route begins where the car stands.
-    std::vector<DistrictWay> StartDistrictWays(SearchNetwork* network);
+    // labelled links reached before where the route begins, near the way the car is led there (approach),
+    // and the car's own, their nodes and every link there), each stretch in the direction a car drives it, or
+    // either way. None where the route begins where the car stands.
+    std::vector<DistrictWay> StartDistrictWays(SearchNetwork* network, const std::vector<MapPoint>& approach);
     // Moves the request's start (and its heading) to a point for a retry, for the search from there to build
     // the network round it; the way to the point is added to the way the vehicle is led to its start.
     void MoveStart(const MapPoint& point, double newHeading, const std::vector<MapPoint>& way,
@@ -848,7 +855,8 @@ protected:
     // The entry check of a step from the taken link onto the next link, the turn worked out only where the
     // check needs it (from an expressway's main line onto one).
     std::int32_t EntryOf(const TakenLink& taken, std::int32_t next, std::int32_t direction,
-                         const RoadLink& nextRecord, SearchNetwork* network);
+                         const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
+                         SearchNetwork* network);
     // The turn angle of a step: the taken link's listed one, or else from the map.
     std::int32_t StepTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                                const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,

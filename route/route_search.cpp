@@ -166,7 +166,7 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
             if (labelled && other && (street || road || !onStreets)) {
                 return true;
             }
-            const std::int32_t entry = EntryOf(taken, next, direction, nextRecord, network);
+            const std::int32_t entry = EntryOf(taken, next, direction, nextRecord, listedAngle, network);
             if (entry == LINK_ENTRY_REFUSED) {
                 return true;
             }
@@ -223,11 +223,12 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
 }
 
 std::int32_t CRouteEngine::EntryOf(const TakenLink& taken, std::int32_t next, std::int32_t direction,
-                                   const RoadLink& nextRecord, SearchNetwork* network) {
+                                   const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
+                                   SearchNetwork* network) {
     // The turn counts in the entry checks only from an expressway's main line onto one.
     const std::int32_t turn =
         IsHighwayMainLine(nextRecord.attribute) && IsHighwayMainLine(taken.record.attribute)
-            ? StepTurnAngle(taken, next, direction, nextRecord, std::nullopt, network)
+            ? StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network)
             : 0;
     return CheckEntry(next, direction, nextRecord, taken.link, turn, network);
 }
@@ -252,12 +253,11 @@ bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int
         static_cast<std::size_t>(taken.link) >= network->costs.size()) {
         return true; // labelled already: a label is final
     }
-    const std::int32_t turnAngle = StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network);
-    const std::int32_t entry =
-        CheckLinkEntry(next, direction, taken.link, taken.direction, turnAngle, network);
+    const std::int32_t entry = EntryOf(taken, next, direction, nextRecord, listedAngle, network);
     if (entry == LINK_ENTRY_REFUSED) {
         return true;
     }
+    const std::int32_t turnAngle = StepTurnAngle(taken, next, direction, nextRecord, listedAngle, network);
     return Label(MakeStep(taken, label, direction, nextRecord, turnAngle, entry, network), network);
 }
 

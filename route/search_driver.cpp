@@ -98,7 +98,8 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     // it stands is started elsewhere by the retries, which work the area out round that start.
     const auto startMask = static_cast<std::int16_t>(GetClassMask(network->moveType, startRoadType));
     network->goalMask = static_cast<std::int16_t>(GetClassMask(network->moveType, goalRoadType));
-    std::int32_t result = MatchVehicleStart(start, startMask, heading, matchRadius, matchMaxAngle, network);
+    std::int32_t result =
+        MatchVehicleStartOnce(start, startMask, heading, matchRadius, matchMaxAngle, network);
     if (result != 0) {
         return result;
     }
@@ -162,7 +163,7 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     const SearchCondition condition =
         network->CurrentCondition() != nullptr ? *network->CurrentCondition() : SearchCondition{};
     SetupCosts(network->moveType, condition);
-    result = MatchGoal(&localGoal, network->goalMask, matchRadius, network);
+    result = MatchGoalOnce(&localGoal, network->goalMask, matchRadius, network);
     if (result != 0) {
         return result;
     }
@@ -228,6 +229,57 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     if (result == ROUTE_ERR_NOT_REACHED && oneWayGoal) {
         return ROUTE_ERR_GOAL_ONE_WAY;
     }
+    return result;
+}
+
+std::int32_t CRouteEngine::MatchVehicleStartOnce(const MapPoint* start, std::int16_t startMask,
+                                                 double heading, std::int32_t radius, double maxAngle,
+                                                 SearchNetwork* network) {
+    // A street the car stays on without its heading is matched anew: it is cheap.
+    if (network->streetWithoutHeading) {
+        return MatchVehicleStart(start, startMask, heading, radius, maxAngle, network);
+    }
+    SearchNetwork::MatchedStart asked;
+    asked.point = *start;
+    asked.heading = heading;
+    asked.classMask = startMask;
+    asked.radius = radius;
+    asked.maxAngle = maxAngle;
+    std::optional<SearchNetwork::MatchedStart>& known = network->matchedStart;
+    if (known && known->SameAsk(asked)) {
+        const std::int32_t root = network->start.rootLink;
+        network->start = known->start;
+        network->start.rootLink = root;
+        network->startOneWay = known->startOneWay;
+        network->startOnStreet = known->startOnStreet;
+        if (known->streetsAround) {
+            network->streetsAround = known->streetsAround;
+        }
+        return known->result;
+    }
+    const std::int32_t result = MatchVehicleStart(start, startMask, heading, radius, maxAngle, network);
+    known = asked;
+    known->start = network->start;
+    known->startOneWay = network->startOneWay;
+    known->startOnStreet = network->startOnStreet;
+    known->streetsAround = network->streetsAround;
+    known->result = result;
+    return result;
+}
+
+std::int32_t CRouteEngine::MatchGoalOnce(const MapPoint* goal, std::int16_t classMask, std::int32_t radius,
+                                         SearchNetwork* network) {
+    std::optional<SearchNetwork::MatchedGoal>& known = network->matchedGoal;
+    if (known && known->point.x == goal->x && known->point.y == goal->y && known->classMask == classMask &&
+        known->radius == radius) {
+        const std::int32_t root = network->goal.rootLink;
+        network->goal = known->goal;
+        network->goal.rootLink = root;
+        network->goalOneWay = known->goalOneWay;
+        return known->result;
+    }
+    const std::int32_t result = MatchGoal(goal, classMask, radius, network);
+    known = SearchNetwork::MatchedGoal{*goal, classMask, radius, network->goal, network->goalOneWay, result};
     return result;
 }
 

@@ -96,6 +96,8 @@ void CRouteEngine::ResetSearchNetwork(SearchNetwork* network) {
     network->streetsAround.reset();
     network->startOnStreet = false;
     network->streetWithoutHeading.reset();
+    network->matchedStart.reset();
+    network->matchedGoal.reset();
     network->backingOut = false;
     network->startIsTheCar = true;
     network->routeBeginsAfter = -1;
@@ -127,6 +129,7 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     network->districtRead.reset();
     network->nodePoints = {};
     FreeQueueBuckets(network->queue);
+    network->spareCostIndexes = {};
     network->meshes = {};
     network->builtFor.reset();
     // The memo may name list indexes of the network just freed.

@@ -98,12 +98,14 @@ struct QueueBucket {
     std::int32_t freeHead = -1; // most recently freed entry, -1 none
     std::int32_t lowestCost = 0;
     std::int32_t highestCost = 0;
-    // The newest queued entry of each cost from costBase on (-1 none), each chained to the older ones of its
-    // cost, so that a take finds the cheapest newest entry without scanning the bucket; no cost below
-    // cheapestAt is queued.
+    // A bucket that comes to hold many entries files them by cost too: the newest queued entry of each cost
+    // from costBase on (-1 none), each chained to the older ones of its cost, so that a take finds the
+    // cheapest newest entry without scanning the bucket; no cost below cheapestAt is queued.
+    bool byCost = false;
+    std::int32_t queued = 0; // entries queued while not filed by cost
     std::vector<std::int32_t> newestOfCost;
     std::int32_t costBase = 0;
-    std::size_t cheapestAt = 0;
+    std::int32_t cheapestAt = 0;
 
     std::int32_t Capacity() const { return static_cast<std::int32_t>(entries.size()); }
 };
@@ -177,6 +179,8 @@ struct SearchNetwork {
     std::vector<std::uint8_t> directions;   // 0 travelled from -> to, 1 to -> from
     std::vector<std::int32_t> elapsedTimes; // seconds from the start to the end of the link, -1 unknown
     BucketQueue queue;
+    // The room by cost of buckets emptied, for buckets to come (QueueBucket::newestOfCost).
+    std::vector<std::vector<std::int32_t>> spareCostIndexes;
 
     std::vector<NetworkMesh> meshes; // sorted by mesh code, each code once
 
@@ -257,6 +261,34 @@ struct SearchNetwork {
     BanPaths banPaths;
     std::vector<LinkCopy> copies;
     std::unordered_map<std::uint64_t, std::int32_t> copyIndex; // (link, path) -> label
+    // The matches of the request's start and goal, for its later searches from the same place (a matching
+    // reads the road data round the point).
+    struct MatchedStart {
+        MapPoint point{};
+        double heading = -1.0;
+        std::int16_t classMask = 0;
+        std::int32_t radius = 0;
+        double maxAngle = 0.0;
+        RouteEndpoint start;
+        std::int32_t startOneWay = ROAD_ONE_WAY_NONE;
+        bool startOnStreet = false;
+        std::optional<MapPoint> streetsAround;
+        std::int32_t result = 0;
+        bool SameAsk(const MatchedStart& other) const {
+            return point.x == other.point.x && point.y == other.point.y && heading == other.heading &&
+                   classMask == other.classMask && radius == other.radius && maxAngle == other.maxAngle;
+        }
+    };
+    std::optional<MatchedStart> matchedStart;
+    struct MatchedGoal {
+        MapPoint point{};
+        std::int16_t classMask = 0;
+        std::int32_t radius = 0;
+        RouteEndpoint goal;
+        std::int32_t goalOneWay = ROAD_ONE_WAY_NONE;
+        std::int32_t result = 0;
+    };
+    std::optional<MatchedGoal> matchedGoal;
     // The streets round the car that lead out to the node where a route begins (StartDistrictWays), read
     // for the first route condition that begins there.
     std::optional<std::pair<std::int32_t, std::vector<DistrictWay>>> districtRead;
@@ -311,11 +343,17 @@ struct SearchNetwork {
     }
 
     bool GetNode(std::int32_t node, RoadNode* out) const { return GetRoadNode(NodeTable(), node, out); }
+    // The records of a link, or of a label's link.
     bool GetLink(std::int32_t link, RoadLink* out) const {
         return GetRoadLink(LinkTable(), LinkOfLabel(link), out);
     }
     bool GetLinkExt(std::int32_t link, RoadLinkExt* out) const {
         return GetRoadLinkExt(LinkExtraTable(), LinkOfLabel(link), out);
+    }
+    // The records of a link of the network itself, for the build's passes over every link.
+    bool GetBuiltLink(std::int32_t link, RoadLink* out) const { return GetRoadLink(LinkTable(), link, out); }
+    bool GetBuiltLinkExt(std::int32_t link, RoadLinkExt* out) const {
+        return GetRoadLinkExt(LinkExtraTable(), link, out);
     }
     bool PutNode(std::int32_t node, const RoadNode& record);
     bool PutLink(std::int32_t link, const RoadLink& record);

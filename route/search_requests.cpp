@@ -433,7 +433,7 @@ std::int32_t CRouteEngine::MakeRoute(SearchNetwork* network, RouteRecord* record
     if (record->approach.size() < 2) {
         record->approach.clear(); // the car stands where the route begins
     }
-    record->district = StartDistrictWays(network);
+    record->district = StartDistrictWays(network, record->approach);
     BeginAtTheRoute(*record, &record->start);
     return 0;
 }

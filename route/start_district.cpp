@@ -19,6 +19,51 @@ namespace {
 // What turning round adds to a drive's length where the stretches are told apart: a car turns round only
 // where no road lies ahead within it.
 constexpr std::int32_t kTurnRoundCost = 2000;
+// How far from the way the car is led to its route (map units) the streets of its district reach: a car
+// that drives round farther off is told its way again.
+constexpr std::int32_t kDistrictReach = 200;
+
+// Whether points lie within a distance of a way (map units): its box first, then its segments.
+class CNearTheWay {
+public:
+    CNearTheWay(const std::vector<MapPoint>& way, std::int32_t reach) : m_way(way), m_reach(reach) {
+        for (const MapPoint& point : way) {
+            m_west = std::min(m_west, point.x - reach);
+            m_east = std::max(m_east, point.x + reach);
+            m_south = std::min(m_south, point.y - reach);
+            m_north = std::max(m_north, point.y + reach);
+        }
+    }
+    bool operator()(const MapPoint& p) const {
+        if (p.x < m_west || p.x > m_east || p.y < m_south || p.y > m_north) {
+            return false;
+        }
+        const double reach2 = static_cast<double>(m_reach) * m_reach;
+        for (std::size_t k = 0; k < m_way.size(); ++k) {
+            const MapPoint& a = m_way[k];
+            const MapPoint& b = k + 1 < m_way.size() ? m_way[k + 1] : a;
+            const double dx = b.x - a.x;
+            const double dy = b.y - a.y;
+            const double length2 = dx * dx + dy * dy;
+            const double t =
+                length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+            const double ex = a.x + t * dx - p.x;
+            const double ey = a.y + t * dy - p.y;
+            if (ex * ex + ey * ey <= reach2) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    const std::vector<MapPoint>& m_way;
+    std::int32_t m_reach;
+    std::int32_t m_west = INT_MAX;
+    std::int32_t m_east = INT_MIN;
+    std::int32_t m_south = INT_MAX;
+    std::int32_t m_north = INT_MIN;
+};
 
 // The shapes of network links in map units, in stored order, read from the road layer's cached tables: the
 // layer stays locked while the reader lives, and the tables of the mesh last read are kept.
@@ -130,7 +175,8 @@ std::vector<MapPoint> CRouteEngine::ChainWay(SearchNetwork* network, std::int32_
     return way;
 }
 
-std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network) {
+std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network,
+                                                         const std::vector<MapPoint>& approach) {
     CRoadNetwork* road = network->roadNetwork;
     if (road == nullptr || m_pCommon == nullptr || network->routeBeginsAfter < 0 || !HoldsStreets(*network)) {
         return {};
@@ -145,14 +191,21 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network)
     if (network->districtRead && network->districtRead->first == beginsAt) {
         return network->districtRead->second;
     }
-    // The real links of the way out that the search reached before it reached where the route begins (the
-    // streets the car may drive on its way there), the car's own among them (its pieces stand for it), and
-    // the roads the car drives on its way there, each with its shape in the district once read.
+    // The real links of the way out that the search reached before it reached where the route begins and
+    // that come within kDistrictReach of the way the car is led there (the streets it may drive on its way),
+    // the car's own among them (its pieces stand for it), and the roads the car drives on its way there, each
+    // with its shape in the district once read.
     const std::int32_t begins = network->costs[static_cast<std::size_t>(network->routeBeginsAfter)];
+    const CNearTheWay nearTheWay(approach, kDistrictReach);
     std::vector<std::int32_t> walked{network->startLink};
     for (const std::int32_t label : network->labelled) {
+        RoadLink record{};
+        MapPoint from{};
+        MapPoint to{};
         if (IsOnWayOut(*network, label) && network->costs[static_cast<std::size_t>(label)] <= begins &&
-            !IsBorderLink(label, network)) {
+            network->GetLink(label, &record) && record.length != 0 &&
+            ((NetworkNodePoint(record.fromNode, network, &from) && nearTheWay(from)) ||
+             (NetworkNodePoint(record.toNode, network, &to) && nearTheWay(to)))) {
             walked.push_back(RealLinkOf(*network, label));
         }
     }

@@ -109,7 +109,7 @@ std::int32_t CRouteEngine::AddTwins(SearchNetwork* network) {
     std::vector<std::int32_t> eitherWay;
     for (std::int32_t link = 0; link < built; ++link) {
         RoadLink record{};
-        if (network->GetLink(link, &record) && RoadOneWayOf(record.attribute) == ROAD_ONE_WAY_NONE &&
+        if (network->GetBuiltLink(link, &record) && RoadOneWayOf(record.attribute) == ROAD_ONE_WAY_NONE &&
             record.fromNode >= 0 && record.toNode >= 0) {
             eitherWay.push_back(link);
         }
@@ -156,7 +156,7 @@ std::int32_t CRouteEngine::AddTwins(SearchNetwork* network) {
             network->PutNode(node, record);
         } else {
             RoadLink record{};
-            network->GetLink(last, &record);
+            network->GetBuiltLink(last, &record);
             (outChain ? record.nextOut : record.nextIn) = link;
             network->PutLink(last, record);
         }
@@ -167,8 +167,8 @@ std::int32_t CRouteEngine::AddTwins(SearchNetwork* network) {
         const std::int32_t twin = built + k;
         RoadLink record{};
         RoadLinkExt extra{-1, -1, -1, -1};
-        network->GetLink(link, &record);
-        network->GetLinkExt(link, &extra);
+        network->GetBuiltLink(link, &record);
+        network->GetBuiltLinkExt(link, &extra);
         network->PutLink(twin,
                          RoadLink{record.toNode, record.fromNode, record.attribute, record.length, -1, -1});
         if (network->HasLinkExtras()) {
