@@ -19,6 +19,9 @@ void CRouteEngine::AppendToChain(std::int32_t node, std::int32_t link, bool outC
     if (!network->GetNode(node, &record)) {
         return;
     }
+    if (!outChain && static_cast<std::size_t>(node) < network->inChainOfTwins.size()) {
+        network->inChainOfTwins[static_cast<std::size_t>(node)] = 0;
+    }
     std::int32_t& first = outChain ? record.firstOut : record.firstIn;
     if (first < 0) {
         first = link;

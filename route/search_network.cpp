@@ -122,6 +122,7 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     network->now = {};
     network->firstTwin = -1;
     network->otherWay = {};
+    network->inChainOfTwins = {};
     network->banPaths = {};
     network->copies = {};
     network->copyIndex = {};

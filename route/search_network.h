@@ -256,6 +256,10 @@ struct SearchNetwork {
     // without twins).
     std::int32_t firstTwin = -1;
     std::vector<std::int32_t> otherWay;
+    // Per node of a network with twins: 1 where every link of its in chain is a twin or has one, so that a
+    // search that does not back drives none of them out of the node and need not walk the chain (empty
+    // without twins; a link added to the chain later clears it).
+    std::vector<std::uint8_t> inChainOfTwins;
     // The paths of the bans over three links or more in the network, read once for the network, and the
     // copies of links the search drove after their first links (labels behind the spare links).
     BanPaths banPaths;

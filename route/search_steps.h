@@ -28,7 +28,8 @@ inline TurnListRange TurnListRangeOf(const LinkTurnAngles* record, std::int32_t 
 // (direction 0) and then in chain (direction 1), the taken link (and its twin) left out; listedAngle is the
 // record's turn angle in degrees, empty beyond its list. A twin has the record of its link, driven the other
 // way. Sets *junction when a list of the record holds more than one link. The walk ends when step answers
-// false.
+// false. The in chain of a node where no link may be driven out against its stored direction but by backing
+// is left out unless the search backs.
 template <typename Step>
 void ForEachSearchStep(const TakenLink& taken, const SearchNetwork& network, bool* junction, Step step) {
     const std::int32_t own = network.LinkOfLabel(taken.link);
@@ -49,6 +50,13 @@ void ForEachSearchStep(const TakenLink& taken, const SearchNetwork& network, boo
         const TurnListRange range = TurnListRangeOf(hasRecord ? &record : nullptr, recordDirection, outChain);
         if (range.end - range.begin > 1) {
             *junction = true;
+        }
+        // Out of a node whose in chain holds only twins and links with twins, a search that does not back
+        // drives none of them.
+        if (!outChain && !network.backingOut && taken.node >= 0 &&
+            static_cast<std::size_t>(taken.node) < network.inChainOfTwins.size() &&
+            network.inChainOfTwins[static_cast<std::size_t>(taken.node)] != 0) {
+            return;
         }
         const std::int32_t direction = outChain ? 0 : 1;
         int index = range.begin;

@@ -28,6 +28,11 @@ bool IsFailedSearch(std::int32_t result) {
     return result == ROUTE_ERR_NOT_REACHED || result == ROUTE_ERR_STUCK_AT_START;
 }
 
+// Whether a built link is driven either way: it gets a twin for its other way.
+bool GetsATwin(const RoadLink& record) {
+    return RoadOneWayOf(record.attribute) == ROAD_ONE_WAY_NONE && record.fromNode >= 0 && record.toNode >= 0;
+}
+
 } // namespace
 
 std::int32_t CRouteEngine::BackOutOfTheStart(std::int32_t result, RouteRecord* oldRoute,
@@ -109,8 +114,7 @@ std::int32_t CRouteEngine::AddTwins(SearchNetwork* network) {
     std::vector<std::int32_t> eitherWay;
     for (std::int32_t link = 0; link < built; ++link) {
         RoadLink record{};
-        if (network->GetBuiltLink(link, &record) && RoadOneWayOf(record.attribute) == ROAD_ONE_WAY_NONE &&
-            record.fromNode >= 0 && record.toNode >= 0) {
+        if (network->GetBuiltLink(link, &record) && GetsATwin(record)) {
             eitherWay.push_back(link);
         }
     }
@@ -132,8 +136,10 @@ std::int32_t CRouteEngine::AddTwins(SearchNetwork* network) {
     KeepStreetNodePoints(network);
     // The twins go at the ends of their nodes' chains, behind the links the turn-angle records list: each
     // chain's last link is found once.
+    // The same walk tells the nodes whose in chains hold only links that get twins.
     std::vector<std::int32_t> lastOut(static_cast<std::size_t>(network->nodeCount), -1);
     std::vector<std::int32_t> lastIn(static_cast<std::size_t>(network->nodeCount), -1);
+    network->inChainOfTwins.assign(static_cast<std::size_t>(network->nodeCount), 1);
     const CRoadTable links = network->LinkTable();
     for (std::int32_t node = 0; node < network->nodeCount; ++node) {
         RoadNode record{};
@@ -141,8 +147,11 @@ std::int32_t CRouteEngine::AddTwins(SearchNetwork* network) {
         for (const bool outChain : {true, false}) {
             std::int32_t& last = (outChain ? lastOut : lastIn)[static_cast<std::size_t>(node)];
             WalkLinkChain(links, outChain ? record.firstOut : record.firstIn, outChain,
-                          [&](std::int32_t link, const RoadLink&) {
+                          [&](std::int32_t link, const RoadLink& linkRecord) {
                               last = link;
+                              if (!outChain && !GetsATwin(linkRecord)) {
+                                  network->inChainOfTwins[static_cast<std::size_t>(node)] = 0;
+                              }
                               return true;
                           });
         }
