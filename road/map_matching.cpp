@@ -81,13 +81,14 @@ int CRoadNetwork::MatchPosition(std::int32_t x, std::int32_t y, double heading, 
 }
 
 bool CRoadNetwork::GetMeshTables(std::uint32_t meshCode, int level, std::uint32_t token, bool withTurnAngles,
-                                 RoadMeshTables* tables) {
+                                 RoadMeshTables* tables, bool atLeast) {
     MeshCacheEntry* entry = GetMeshData(meshCode, token);
     if (entry == nullptr) {
         return false;
     }
     const int mask = kMatchTables | (withTurnAngles ? ROAD_TABLE_5 : 0);
-    if (LoadTables(entry, mask, level, token) != MESH_LOADED) {
+    if ((atLeast ? LoadTablesAtLeast(entry, mask, level, token) : LoadTables(entry, mask, level, token)) !=
+        MESH_LOADED) {
         return false;
     }
     const RoadMeshData* data = RoadMeshDataOf(entry);
@@ -107,10 +108,10 @@ bool CRoadNetwork::GetMeshTables(std::uint32_t meshCode, int level, std::uint32_
 
 bool CRoadNetwork::ResolveBorderNode(std::uint32_t meshCode, int level, std::int32_t node,
                                      std::uint32_t token, bool withTurnAngles, RoadMeshTables* tables,
-                                     std::uint32_t* continueMesh, std::int32_t* continueNode) {
+                                     std::uint32_t* continueMesh, std::int32_t* continueNode, bool atLeast) {
     RoadMeshTables own;
     RoadNode record{};
-    if (m_pCommon == nullptr || !GetMeshTables(meshCode, level, token, withTurnAngles, &own) ||
+    if (m_pCommon == nullptr || !GetMeshTables(meshCode, level, token, withTurnAngles, &own, atLeast) ||
         !GetRoadNode(own.nodes, node, &record)) {
         return false;
     }
@@ -149,7 +150,7 @@ bool CRoadNetwork::ResolveBorderNode(std::uint32_t meshCode, int level, std::int
         }
         index = join->neighbourNode;
     }
-    if (!GetMeshTables(mesh, level, token, withTurnAngles, tables)) {
+    if (!GetMeshTables(mesh, level, token, withTurnAngles, tables, atLeast)) {
         return false;
     }
     if (columnStep == -1 || rowStep == -1) {

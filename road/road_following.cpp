@@ -325,3 +325,54 @@ std::int32_t CRoadNetwork::GetDistanceOnLink(std::uint32_t meshCode, std::int32_
     Unlock(token);
     return result;
 }
+
+std::vector<std::uint32_t> CRoadNetwork::MeshesOfCutLink(std::uint32_t meshCode, std::int32_t link,
+                                                         int level) {
+    // A link crosses few mesh edges; the bound only guards against border joins that lead in a circle.
+    constexpr int kMostPieces = 8;
+    std::vector<std::uint32_t> meshes;
+    const std::uint32_t token = Lock();
+    RoadMeshTables tables;
+    RoadLink record{};
+    if (GetMeshTables(meshCode, level, token, false, &tables, true) &&
+        GetRoadLink(tables.links, link, &record)) {
+        for (const std::int32_t end : {record.fromNode, record.toNode}) {
+            std::uint32_t mesh = meshCode;
+            std::int32_t node = end;
+            for (int pieces = 0; pieces < kMostPieces; ++pieces) {
+                std::uint32_t nextMesh = 0;
+                std::int32_t counterpart = -1;
+                if (!ResolveBorderNode(mesh, level, node, token, false, &tables, &nextMesh, &counterpart,
+                                       true) ||
+                    nextMesh == mesh) {
+                    break;
+                }
+                if (nextMesh != meshCode &&
+                    std::find(meshes.begin(), meshes.end(), nextMesh) == meshes.end()) {
+                    meshes.push_back(nextMesh);
+                }
+                // The piece beyond: the one link at the counterpart.
+                std::int32_t beyond = -1;
+                int count = 0;
+                RoadNode at{};
+                if (GetRoadNode(tables.nodes, counterpart, &at)) {
+                    for (const bool outChain : {true, false}) {
+                        WalkLinkChain(tables.links, outChain ? at.firstOut : at.firstIn, outChain,
+                                      [&](std::int32_t index, const RoadLink&) {
+                                          beyond = index;
+                                          return ++count < 2;
+                                      });
+                    }
+                }
+                RoadLink next{};
+                if (count != 1 || !GetRoadLink(tables.links, beyond, &next)) {
+                    break;
+                }
+                mesh = nextMesh;
+                node = next.fromNode == counterpart ? next.toNode : next.fromNode;
+            }
+        }
+    }
+    Unlock(token);
+    return meshes;
+}

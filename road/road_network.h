@@ -247,14 +247,16 @@ public:
                        const RoadMeshTables& tables, MatchCandidate* out) const;
     // The node, link, link-extra, border-join, node-info and shape tables of a mesh at a level, with the
     // turn angles when asked; false when the mesh or a table cannot be had.
+    // With atLeast, a mesh cached at a higher level is taken as it is (its links and nodes keep the lower
+    // level's indexes) and not read again.
     bool GetMeshTables(std::uint32_t meshCode, int level, std::uint32_t token, bool withTurnAngles,
-                       RoadMeshTables* tables);
+                       RoadMeshTables* tables, bool atLeast = false);
     // Where travel that reaches a node goes on: the same mesh and node, or for a node on the mesh edge the
     // neighbouring mesh and the node's counterpart there, with that mesh's tables. False when the tables
     // cannot be had or the edge node has no counterpart.
     bool ResolveBorderNode(std::uint32_t meshCode, int level, std::int32_t node, std::uint32_t token,
                            bool withTurnAngles, RoadMeshTables* tables, std::uint32_t* continueMesh,
-                           std::int32_t* continueNode);
+                           std::int32_t* continueNode, bool atLeast = false);
     // The links by which travel may leave a node, out chain first, then in chain, passing over the excluded
     // link, at most maxCount: each with its far node and, when a turn-angle list of the node is given
     // (turnCount angles in units of 2 degrees, the first outChainCount for the out chain), its turn in
@@ -274,6 +276,10 @@ public:
     // an unclear fork, a failed load or a start without heading.
     int AdvanceOnRoad(const MatchCandidate& start, std::int32_t distance, std::int16_t classMask,
                       MapPoint* outPoint, double* outBearing);
+    // The meshes a link runs on into where the road data cuts it at mesh edges, beyond either of its ends,
+    // each once and not its own, the mesh read at least at the level given: a link cut at an edge goes on in
+    // the neighbouring mesh as the one link at its node's counterpart there.
+    std::vector<std::uint32_t> MeshesOfCutLink(std::uint32_t meshCode, std::int32_t link, int level);
     // Follows the roads of one set of classes from a place on them towards its exit node, as their one-ways
     // allow and never turning round, nearest first by their stored lengths, up to the first node that a road
     // of the exit classes (and none of the others) leaves, within the limit. True when one is found; the

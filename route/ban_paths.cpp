@@ -81,43 +81,48 @@ std::int32_t CRouteEngine::PathAfter(std::int32_t from, std::int32_t next, const
                    ? paths.roles[static_cast<std::size_t>(link)]
                    : 0;
     };
-    // The first links of a path the label was driven along: a copy's, or the label's own link where a path
-    // begins with it; none on a border link that is no copy, nor where the car stands.
+    // The links the label was driven along that may be a path's first links: a copy's path, the car's own
+    // link up to the label where the car drove it first (however the road data cuts it), or the label's own
+    // link where a path begins with it; none on a border link that is no copy, nor where the car stands.
     const LinkCopy* copy = network->CopyAt(from);
     const std::int32_t fromPath = copy != nullptr ? copy->path : -1;
-    const std::vector<std::int32_t>* driven = nullptr;
-    std::vector<std::int32_t> own;
+    std::vector<std::int32_t> driven;
     if (fromPath >= 0) {
-        driven = &paths.firstLinks[static_cast<std::size_t>(fromPath)];
-    } else if (const std::int32_t real = RealLinkOf(*network, from);
-               from != network->start.rootLink && (roleOf(real) & BAN_PATH_BEGINS) != 0) {
-        own.push_back(real);
-        driven = &own;
+        driven = paths.firstLinks[static_cast<std::size_t>(fromPath)];
+    } else if (from != network->start.rootLink) {
+        driven = CarLinkDriven(from, network);
+        if (const std::int32_t real = RealLinkOf(*network, from);
+            driven.empty() && (roleOf(real) & BAN_PATH_BEGINS) != 0) {
+            driven.push_back(real);
+        }
     }
+    // The path whose first links are the longest that a sequence of links ends with, of at least the length
+    // given; -1 none.
+    const auto longestEnding = [&](const std::vector<std::int32_t>& sequence, std::size_t least) {
+        for (std::size_t length = sequence.size(); length >= least && length > 0; --length) {
+            const std::vector<std::int32_t> tail(sequence.end() - static_cast<long>(length), sequence.end());
+            if (const auto found = paths.idOf.find(tail); found != paths.idOf.end()) {
+                return found->second;
+            }
+        }
+        return -1;
+    };
     // Across a border link, which only joins a node's copies at a mesh edge, and from one piece of the car's
     // street to the other, the path goes on unchanged.
     if (IsBorderLink(next, nextRecord, network) ||
         (IsStartPiece(*network, next) && IsStartPiece(*network, from))) {
-        if (driven == nullptr || (fromPath < 0 && IsBorderLink(from, network))) {
+        if (driven.empty() || (fromPath < 0 && IsBorderLink(from, network))) {
             return -1;
         }
-        const auto found = paths.idOf.find(*driven);
-        return found != paths.idOf.end() ? found->second : -1;
+        return longestEnding(driven, 1);
     }
     const std::int32_t real = RealLinkOf(*network, next);
-    if ((roleOf(real) & BAN_PATH_GOES_ON) == 0 || driven == nullptr) {
+    if ((roleOf(real) & BAN_PATH_GOES_ON) == 0 || driven.empty()) {
         return -1;
     }
     // The longest first links of a path that the drive ends with.
-    std::vector<std::int32_t> sequence(*driven);
-    sequence.push_back(real);
-    for (std::size_t length = sequence.size(); length >= 2; --length) {
-        const std::vector<std::int32_t> tail(sequence.end() - static_cast<long>(length), sequence.end());
-        if (const auto found = paths.idOf.find(tail); found != paths.idOf.end()) {
-            return found->second;
-        }
-    }
-    return -1;
+    driven.push_back(real);
+    return longestEnding(driven, 2);
 }
 
 std::int32_t CRouteEngine::CopyOf(std::int32_t link, std::int32_t path, bool towardsTheCar,

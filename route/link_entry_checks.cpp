@@ -9,6 +9,7 @@
 #include "route/route_engine.h"
 #include "route/spare_links.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -130,14 +131,20 @@ int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, 
     if (!network->GetNode(node, &record)) {
         return leaves;
     }
-    // Not back along the link itself, nor along its other way.
+    // Not back along the link itself, nor along its other way. The car's own link, come round to from
+    // elsewhere, leads on past where it stands as its one-way allows, though its pieces hold a search from
+    // there to the car's heading.
     const std::int32_t own = network->LinkOfLabel(currentLink);
     const std::int32_t back = OtherWayOf(*network, own);
+    const bool cameRound = currentLink != network->start.rootLink;
     for (const bool outChain : {true, false}) {
+        const std::int32_t direction = outChain ? 0 : 1;
         WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
                       [&](std::int32_t link, const RoadLink& next) {
+                          const bool ownLinkOn = cameRound && IsStartPiece(*network, link) &&
+                                                 RoadOneWayAllows(network->startOneWay, direction);
                           if (link != own && link != back &&
-                              CarEntry(link, outChain ? 0 : 1, currentLink, 0, next, false, network) !=
+                              CarEntry(link, direction, currentLink, 0, next, ownLinkOn, network) !=
                                   LINK_ENTRY_REFUSED) {
                               ++leaves;
                           }
@@ -330,29 +337,59 @@ bool CRouteEngine::IsBorderLink(std::int32_t link, const RoadLink& record, Searc
 
 bool CRouteEngine::MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t first,
                                            SearchNetwork* network) {
+    // The record's k-th link is the one behind the first link's own, and so on back.
+    const std::vector<std::int32_t> driven = CarLinkDriven(first, network);
+    if (driven.empty() || record.refCount - k > static_cast<int>(driven.size()) - 1) {
+        return false;
+    }
+    for (auto behind = driven.rbegin() + 1; k < record.refCount; ++k, ++behind) {
+        const RegulationRef ref = record.Ref(k);
+        if (*behind != GetNetworkLink(ref.meshCode, ref.link, network)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::int32_t> CRouteEngine::CarLinkDriven(std::int32_t first, SearchNetwork* network) {
+    // Driven first: right after the root, or after border links from the node the car stands on.
+    if (first < 0 || IsBorderLink(first, network) ||
+        (!IsStartPiece(*network, first) && !IsStartOnNode(*network))) {
+        return {};
+    }
+    std::int32_t before = LabelAt(network->predecessors, first);
+    for (std::size_t hops = 0;
+         before >= 0 && hops < network->predecessors.size() && IsBorderLink(before, network); ++hops) {
+        before = LabelAt(network->predecessors, before);
+    }
+    if (before < 0 || before != network->start.rootLink) {
+        return {};
+    }
     // The car came to where it is from the end of its link away from the piece it drove on; standing on a
     // node, from beyond the node it left by the first link it drove.
     std::int32_t came = IsStartPiece(*network, first) ? network->startLink : RealLinkOf(*network, first);
     RoadLink link{};
     if (!network->GetLink(came, &link)) {
-        return false;
+        return {};
     }
     const std::int32_t reached = ReachedNode(*network, first);
     std::int32_t behind = IsStartPiece(*network, first)
                               ? (reached == link.toNode ? link.fromNode : link.toNode)
                               : OtherEnd(link, reached);
-    for (; k < record.refCount; ++k) {
-        // Across a mesh edge where nothing but the road goes on: the road's piece beyond it.
+    std::vector<std::int32_t> driven{came};
+    // Across a mesh edge where nothing but the road goes on: the road's piece beyond it. The bound only
+    // guards against border links that lead in a circle.
+    for (std::size_t pieces = 0; pieces < network->meshes.size(); ++pieces) {
         std::int32_t copy = -1;
         const std::int32_t across = RoadAcrossTheEdge(behind, came, network, &copy);
-        const RegulationRef ref = record.Ref(k);
         RoadLink acrossRecord{};
-        if (across < 0 || across != GetNetworkLink(ref.meshCode, ref.link, network) ||
-            !network->GetLink(across, &acrossRecord)) {
-            return false;
+        if (across < 0 || !network->GetLink(across, &acrossRecord)) {
+            break;
         }
+        driven.push_back(across);
         came = across;
         behind = OtherEnd(acrossRecord, copy);
     }
-    return true;
+    std::reverse(driven.begin(), driven.end());
+    return driven;
 }

@@ -734,7 +734,8 @@ public:
     // Whether the car had a choice where the search drove: a node reached by a labelled link (the start
     // root's too) that two links or more may be entered from by the rules of the search.
     bool MetJunction(SearchNetwork* network);
-    // Whether the search labelled a road beyond the start's own link: the car may leave its streets legally.
+    // Whether the car stands on a road, or the search labelled a road beyond the start's own link: the car
+    // may leave its streets legally.
     static bool ReachedARoad(const SearchNetwork& network);
     // Whether the narrow streets of the car's start join a road anywhere, whatever their one-ways and bans.
     bool StreetsJoinARoad(SearchNetwork* network);
@@ -925,6 +926,10 @@ protected:
     // there, link after link, where nothing else meets it.
     bool MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t first,
                                  SearchNetwork* network);
+    // The car's own link as the road data cuts it at mesh edges, up to a label the car drove first from
+    // where it stands (a start piece, or a link it left the node it stood on by): the links of the road data
+    // behind it, farthest first, and the label's own; empty for any other label.
+    std::vector<std::int32_t> CarLinkDriven(std::int32_t first, SearchNetwork* network);
     // Where a road goes on across a mesh edge from a node it reached over a link, and nothing else meets it
     // there: the one link at the node's copy in the neighbouring mesh, with that copy; -1 otherwise.
     std::int32_t RoadAcrossTheEdge(std::int32_t node, std::int32_t came, SearchNetwork* network,

@@ -203,23 +203,38 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
             return false;
         }
     }
-    // Where nothing else may be taken at the end of a two-way street, the car turns round on it.
-    const std::int32_t back = OtherWayOf(*network, taken.link);
-    if (other || !onStreets || back < 0 || !IsNarrowStreet(taken.record.attribute)) {
+    // Where nothing else may be taken at the end of a two-way street, the car turns round on it: onto its
+    // twin, or at the end of the car's own street back along the piece it drove away from where it stands.
+    // A mesh edge that cuts a street is no end of it.
+    if (other || !onStreets || !IsNarrowStreet(taken.record.attribute) ||
+        IsBorderLink(taken.link, taken.record, network)) {
+        return true;
+    }
+    std::int32_t back = OtherWayOf(*network, taken.link);
+    std::int32_t backDirection = 0;
+    const std::int32_t piece = network->LinkOfLabel(taken.link);
+    if (IsStartPiece(*network, piece) && network->startOnStreet &&
+        network->startOneWay == ROAD_ONE_WAY_NONE &&
+        taken.direction == (piece == SpareLink(*network, SPARE_START_PIECE_1) ? 1 : 0)) {
+        back = piece;
+        backDirection = 1 - taken.direction;
+    }
+    if (back < 0) {
         return true;
     }
     RoadLink backRecord{};
     network->GetLink(back, &backRecord);
-    const std::int32_t label = StateAfter(taken.link, back, 0, backRecord, network);
+    const std::int32_t label = StateAfter(taken.link, back, backDirection, backRecord, network);
     if (label < 0) {
         return false;
     }
-    if (LabelAt(network->costs, label) >= 0 ||
-        CarEntry(back, 0, taken.link, kTurnRoundAngle, backRecord, false, network) == LINK_ENTRY_REFUSED) {
+    if (LabelAt(network->costs, label) >= 0 || CarEntry(back, backDirection, taken.link, kTurnRoundAngle,
+                                                        backRecord, false, network) == LINK_ENTRY_REFUSED) {
         return true;
     }
-    return Label(MakeStep(taken, label, 0, backRecord, kTurnRoundAngle, LINK_ENTRY_SURCHARGE, network),
-                 network);
+    return Label(
+        MakeStep(taken, label, backDirection, backRecord, kTurnRoundAngle, LINK_ENTRY_SURCHARGE, network),
+        network);
 }
 
 std::int32_t CRouteEngine::EntryOf(const TakenLink& taken, std::int32_t next, std::int32_t direction,

@@ -169,6 +169,15 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     }
     AddMeshCode(network->start.meshCode, area);
     AddMeshCode(network->goal.meshCode, area);
+    // The car's own link whole, where the road data cuts it at mesh edges: a regulation out of it names the
+    // pieces behind the car's.
+    if (firstCondition && network->moveType == ROUTE_MOVE_CAR && network->roadNetwork != nullptr) {
+        const int level = RoadLevelOfClassMask(static_cast<std::uint16_t>(startMask));
+        for (const std::uint32_t code : network->roadNetwork->MeshesOfCutLink(
+                 network->start.meshCode, network->start.linkIndex, level)) {
+            AddMeshCode(code, area);
+        }
+    }
     if (cancelled()) {
         return ROUTE_ERR_CANCELLED;
     }

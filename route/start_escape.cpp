@@ -75,8 +75,13 @@ bool CRouteEngine::MetJunction(SearchNetwork* network) {
 }
 
 bool CRouteEngine::ReachedARoad(const SearchNetwork& network) {
+    // A car on a road is on one.
+    RoadLink record{};
+    if (!network.startOnStreet && network.GetLink(network.startLink, &record) &&
+        !IsNarrowStreet(record.attribute)) {
+        return true;
+    }
     for (const std::int32_t link : network.labelled) {
-        RoadLink record{};
         if (!IsStartSideSpare(network, link) && network.GetLink(link, &record) &&
             !IsNarrowStreet(record.attribute) && record.length != 0) {
             return true;

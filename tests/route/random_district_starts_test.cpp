@@ -1,8 +1,8 @@
 // Where a route begins, checked over small random districts of roads and narrow streets against a plain
 // legal-way oracle over their drawn links, for a car at several places along every narrow street (near its
-// ends too, within the reach of the roads there), with its heading either way and none, and standing on
-// every node, under the program's three route conditions and one that admits the links of facility kind 10,
-// all in one request:
+// ends too, within the reach of the roads there), on links where a mesh edge cuts them and on the cut, with
+// its heading either way and none, and standing on every node, under the program's three route conditions and
+// one that admits the links of facility kind 10, all in one request:
 // - wherever the car may drive legally to the goal's road, each condition finds a route;
 // - neither the route nor the way the car is led to it runs against a one-way, into a link the condition
 //   leaves out or along a banned path; the way backs out of one-way streets only where the car has no legal
@@ -43,20 +43,45 @@ struct Start {
 };
 
 // Every start of a district: 15, 30, 50, 70 and 85 % along each narrow street, with the heading along it,
-// against it and none, 3 units off it to either side with the heading along it and none, and every node of
-// the grid without heading; `most` of them at random (0: all).
+// against it and none, 3 units off it to either side with the heading along it and none; where a mesh edge
+// cuts a link, on the cut (on a street with the heading either way and none, on a road without heading) and
+// on a road 15 and 85 % along it without heading; and every node of the grid without heading; `most` of them
+// at random (0: all).
 std::vector<Start> ChooseStarts(const RandomDistrict& district, const CDistrictOracle& oracle,
                                 std::size_t most, std::mt19937& random) {
     CNaviCommon common;
     std::vector<Start> all;
     for (int k = 0; k < static_cast<int>(oracle.Links().size()); ++k) {
-        if (!oracle.Link(k).IsStreet()) {
-            continue;
-        }
         const MapPoint a = oracle.PointAlong(k, 0.0);
         const MapPoint b = oracle.PointAlong(k, 1.0);
         const double bearing = common.GetBearing(&a, &b);
         const std::string name = oracle.Name(k);
+        // Where a mesh edge cuts the link: on the cut, and on a road on each piece beside its junction. A car
+        // on a road keeps to its heading where it may go on (the oracle knows no heading): none there. No car
+        // starts on a road of facility kind 10, which the conditions that leave such roads out do not drive.
+        const bool street = oracle.Link(k).IsStreet();
+        const std::vector<double> cuts =
+            oracle.Link(k).facility == 0 ? oracle.MeshEdgeCuts(k) : std::vector<double>{};
+        for (const double cut : cuts) {
+            const std::string at = " where a mesh edge cuts it";
+            if (street) {
+                all.push_back({{k, cut, 0}, bearing, "on " + name + at + " towards " + name[1]});
+                all.push_back({{k, cut, 0},
+                               std::fmod(bearing + 180.0, 360.0),
+                               "on " + name + at + " towards " + name[0]});
+            }
+            all.push_back({{k, cut, 0}, -1.0, "on " + name + at + " without heading"});
+        }
+        if (!street) {
+            for (const double along :
+                 cuts.empty() ? std::vector<double>{} : std::vector<double>{0.15, 0.85}) {
+                all.push_back({{k, along, 0},
+                               -1.0,
+                               "on " + name + " " + std::to_string(static_cast<int>(along * 100)) +
+                                   " % without heading"});
+            }
+            continue;
+        }
         for (const double along : {0.15, 0.3, 0.5, 0.7, 0.85}) {
             const std::string at = " " + std::to_string(static_cast<int>(along * 100)) + " %";
             all.push_back({{k, along, 0}, bearing, "on " + name + at + " towards " + name[1]});

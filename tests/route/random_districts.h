@@ -9,7 +9,8 @@
 // after the links before it), at all times or in hours that cover the request's time by hours either side or
 // lie far from it, so that the time driven does not matter; and some paths of three roads whose middle road
 // may be reached another way as well are banned at all times. A district's request has no time (only the bans
-// at all times hold), or is made at noon or at night. Some districts lie across a mesh edge.
+// at all times hold), or is made at noon or at night. Some districts lie across a mesh edge, some across
+// the corner of four meshes.
 //
 // The oracle drives as a car may legally: along a link the way its one-way allows, on at a node by any other
 // link that leaves it, back along the link it came by only where no other link may be taken legally (at the
@@ -311,11 +312,23 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
     for (const std::string& line : lines) {
         district.drawing += line + "\n";
     }
-    // A third of them across the edge to the mesh east, between two columns.
+    // A third of them across the edge to the mesh east, between two columns; of the others, a quarter across
+    // the corner of four meshes, between two columns and two rows, drawn from a stream of their own so that
+    // the rest of a district is as before.
     const std::int32_t spacing = across * kUnit;
-    const std::int32_t x =
-        chance(1.0 / 3.0) ? MAP_UNITS_PER_MESH2 - spacing * pick(0, columns - 2) - spacing / 2 : 500;
-    district.grid = RoadSketchGrid{533946, {x, 500}, kUnit};
+    const bool eastEdge = chance(1.0 / 3.0);
+    std::int32_t x = eastEdge ? MAP_UNITS_PER_MESH2 - spacing * pick(0, columns - 2) - spacing / 2 : 500;
+    std::int32_t y = 500;
+    std::mt19937 corner(seed ^ 0x2545f491U);
+    const auto pickCorner = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(corner);
+    };
+    if (!eastEdge && pickCorner(0, 3) == 0) {
+        x = MAP_UNITS_PER_MESH2 - spacing * pickCorner(0, columns - 2) - spacing / 2;
+        const std::int32_t rowSpacing = down * kUnit;
+        y = MAP_UNITS_PER_MESH2 - rowSpacing * pickCorner(0, rows - 2) - rowSpacing / 2;
+    }
+    district.grid = RoadSketchGrid{533946, {x, y}, kUnit};
     return district;
 }
 
@@ -367,6 +380,23 @@ public:
         const double length = std::hypot(double(b.x - a.x), double(b.y - a.y));
         return {on.x - static_cast<std::int32_t>(std::lround(car.off * (b.y - a.y) / length)),
                 on.y + static_cast<std::int32_t>(std::lround(car.off * (b.x - a.x) / length))};
+    }
+    // Where the road data cuts a link at the edges of the district's first mesh, each as a fraction of the
+    // link from a.
+    std::vector<double> MeshEdgeCuts(int link) const {
+        CNaviCommon common;
+        MapPoint corner{};
+        common.MeshToPoint(m_district.grid.southWestMesh, MAP_UNITS_PER_MESH2, MAP_UNITS_PER_MESH2, &corner);
+        const MapPoint a = PointOf(Link(link).a);
+        const MapPoint b = PointOf(Link(link).b);
+        std::vector<double> cuts;
+        for (const auto& [from, to, edge] :
+             {std::tuple{a.x, b.x, corner.x}, std::tuple{a.y, b.y, corner.y}}) {
+            if ((from < edge && edge < to) || (to < edge && edge < from)) {
+                cuts.push_back(static_cast<double>(edge - from) / (to - from));
+            }
+        }
+        return cuts;
     }
     double Length(int link) const {
         const MapPoint a = PointOf(Link(link).a);
