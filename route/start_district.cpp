@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <functional>
 #include <unordered_map>
 
 namespace {
@@ -69,13 +70,17 @@ private:
 // layer stays locked while the reader lives, and the tables of the mesh last read are kept.
 class CLinkShapes {
 public:
-    CLinkShapes(CRouteEngine& engine, const CNaviCommon& common, SearchNetwork& network)
-        : m_engine(engine), m_common(common), m_network(network), m_token(network.roadNetwork->Lock()) {}
+    // nodePoint(node, point) gives a network node's map position.
+    CLinkShapes(CRouteEngine& engine, const CNaviCommon& common, SearchNetwork& network,
+                std::function<bool(std::int32_t, MapPoint*)> nodePoint)
+        : m_engine(engine), m_common(common), m_network(network), m_nodePoint(std::move(nodePoint)),
+          m_token(network.roadNetwork->Lock()) {}
     ~CLinkShapes() { m_network.roadNetwork->Unlock(m_token); }
     CLinkShapes(const CLinkShapes&) = delete;
     CLinkShapes& operator=(const CLinkShapes&) = delete;
 
-    // False when the link's mesh, its record or its shape cannot be had.
+    // False when the link's mesh, its record or its shape cannot be had. A link the revision file adds runs
+    // straight from its from node to its to node: the shape it keeps is its template's.
     bool Read(std::int32_t link, std::vector<MapPoint>* points) {
         std::int32_t listIndex = -1;
         RoadLinkExt extra{};
@@ -84,6 +89,12 @@ public:
             return false;
         }
         const NetworkMesh& mesh = m_network.meshes[static_cast<std::size_t>(listIndex)];
+        if (link >= mesh.FirstAddedLink()) {
+            RoadLink record{};
+            points->assign(2, MapPoint{});
+            return m_network.GetLink(link, &record) && m_nodePoint(record.fromNode, &points->front()) &&
+                   m_nodePoint(record.toNode, &points->back());
+        }
         if (listIndex != m_tablesOf) {
             m_tablesOf = -1;
             if (!m_network.roadNetwork->GetMeshTables(mesh.meshCode, mesh.level, m_token, false, &m_tables)) {
@@ -109,6 +120,7 @@ private:
     CRouteEngine& m_engine;
     const CNaviCommon& m_common;
     SearchNetwork& m_network;
+    std::function<bool(std::int32_t, MapPoint*)> m_nodePoint;
     std::uint32_t m_token;
     std::int32_t m_tablesOf = -1; // list index of the mesh whose tables are kept
     RoadMeshTables m_tables;
@@ -140,7 +152,9 @@ std::vector<MapPoint> CRouteEngine::ChainWay(SearchNetwork* network, std::int32_
     if (network->roadNetwork == nullptr || m_pCommon == nullptr) {
         return way;
     }
-    CLinkShapes shapes(*this, *m_pCommon, *network);
+    CLinkShapes shapes(*this, *m_pCommon, *network, [&](std::int32_t node, MapPoint* point) {
+        return NetworkNodePoint(node, network, point);
+    });
     for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
         std::int32_t direction = network->directions[static_cast<std::size_t>(*link)];
         const bool startPiece = IsStartPiece(*network, *link);
@@ -224,7 +238,9 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network,
         return found != walked.end() && *found == link ? static_cast<std::int32_t>(found - walked.begin())
                                                        : -1;
     };
-    CLinkShapes linkShapes(*this, *m_pCommon, *network);
+    CLinkShapes linkShapes(*this, *m_pCommon, *network, [&](std::int32_t node, MapPoint* point) {
+        return NetworkNodePoint(node, network, point);
+    });
 
     RoadDistrict district;
     district.turnRoundCost = kTurnRoundCost;

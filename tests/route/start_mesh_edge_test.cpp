@@ -1,0 +1,219 @@
+// A car on a link that the road data cuts at a mesh edge, on either piece or on the cut itself, across a
+// north or an east edge, on a street or a road, with heading and without: a ban out of that link holds, read
+// over the car's link whole; the approach along a street that the revision file adds follows that street;
+// a street's no-entry hours are judged when the car comes to it (unit 30).
+#include "tests/route/drawn_routes.h"
+#include "tools/writers/revision_file_writer.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace drawn;
+
+namespace {
+
+constexpr std::int32_t kUnit = 30;
+
+// The ban out of a cut link, at the junction beside the car's piece: E-D (the class given) cut by a mesh
+// edge 60 units from E, the roads D-A-G-H-E round a block, and no turn from E-D into D-A. North: E above D;
+// east: E east of D. A, D and G lie in the mesh of D's piece, which holds the goal beside A-G too.
+CRoadSketch BanOutOfACutLink(bool northEdge, int classOfED) {
+    const std::string table = "ED class=" + std::to_string(classOfED) +
+                              "\nDA class=4\nAG class=4\nGH class=4\nHE class=4\nban E D A\n";
+    if (northEdge) {
+        return CRoadSketch(R"(
+        H   E
+
+
+
+        G
+
+        A   D
+    )",
+                           table, RoadSketchGrid{533946, {500, MAP_UNITS_PER_MESH2 - 4 * kUnit}, kUnit});
+    }
+    return CRoadSketch(R"(
+        G           H
+        A   D       E
+    )",
+                       table, RoadSketchGrid{533946, {MAP_UNITS_PER_MESH2 - 10 * kUnit, 500}, kUnit});
+}
+
+// The car on the cut, the ban at the far junction: F-B (the class given) cut half way by a mesh edge, the
+// roads F-R-C and B-C, and no turn from F-B into B-C; the goal beside R-C, nearer by B-C than by F-R.
+CRoadSketch CutLinkBeforeABan(bool northEdge, int classOfFB) {
+    const std::string table =
+        "FB class=" + std::to_string(classOfFB) + "\nFR class=4\nRC class=4\nBC class=4\nban F B C\n";
+    if (northEdge) {
+        return CRoadSketch(R"(
+        F   R
+
+        B   C
+    )",
+                           table, RoadSketchGrid{533946, {500, MAP_UNITS_PER_MESH2 - kUnit}, kUnit});
+    }
+    return CRoadSketch(R"(
+            F   B
+        R           C
+    )",
+                       table, RoadSketchGrid{533946, {MAP_UNITS_PER_MESH2 - 6 * kUnit, 500}, kUnit});
+}
+
+// A point a share of the way from one node to another.
+MapPoint Between(const CRoadSketch& sketch, const char* from, const char* to, double share) {
+    const MapPoint a = sketch.Point(from);
+    const MapPoint b = sketch.Point(to);
+    return {a.x + static_cast<std::int32_t>((b.x - a.x) * share),
+            a.y + static_cast<std::int32_t>((b.y - a.y) * share)};
+}
+
+TEST(StartMeshEdgeTest, ABanOutOfALinkCutAtAMeshEdgeHoldsWhereverTheCarIsOnIt) {
+    struct Place {
+        const char* legend;
+        double share; // of the way from the link's first node named to its second
+    };
+    const struct {
+        const char* legend;
+        CRoadSketch (*sketch)(bool, int);
+        const char* from; // the link, from its node away from the ban to the one at the ban
+        const char* to;
+        const char* goalFrom; // the goal lies 10 units off the middle of this link, away from the block
+        const char* goalTo;
+        double goalShare;
+        std::vector<Place> places;
+        const char* street; // the route and the way the car is led to it, heading for the ban
+        const char* streetWay;
+        const char* streetAway; // heading away from the ban, and without heading
+        const char* streetAwayWay;
+        const char* road; // every heading
+    } cases[] = {
+        {"1: the car beside the junction",
+         BanOutOfACutLink,
+         "E",
+         "D",
+         "A",
+         "G",
+         0.5,
+         {{"on the piece beside D", 5.0 / 6.0},
+          {"on the cut", 1.0 / 3.0},
+          {"on the piece beside E", 1.0 / 6.0}},
+         "HE< GH< AG<",
+         "DE",
+         "HE< GH< AG<",
+         "E",
+         "ED< HE< GH< AG<"},
+        {"2: the car on the cut, the ban ahead",
+         CutLinkBeforeABan,
+         "F",
+         "B",
+         "C",
+         "R",
+         0.25,
+         {{"on the piece beside B", 0.75}, {"on the cut", 0.5}, {"on the piece beside F", 0.25}},
+         "FR> RC>",
+         "BF",
+         "FR> RC>",
+         "F",
+         "FB< FR> RC>"},
+    };
+    for (const auto& c : cases) {
+        for (const bool north : {true, false}) {
+            for (const int linkClass : {8, 4}) {
+                const CRoadSketch sketch = c.sketch(north, linkClass);
+                const MapPoint middle = Between(sketch, c.goalFrom, c.goalTo, c.goalShare);
+                const MapPoint goal =
+                    c.sketch == BanOutOfACutLink
+                        ? MapPoint{middle.x - 10, middle.y}
+                        : (north ? MapPoint{middle.x + 10, middle.y} : MapPoint{middle.x, middle.y + 10});
+                CNaviCommon common;
+                const MapPoint from = sketch.Point(c.from);
+                const MapPoint to = sketch.Point(c.to);
+                const double towardsTheBan = common.GetBearing(&from, &to);
+                for (const Place& place : c.places) {
+                    for (const double heading :
+                         {towardsTheBan, std::fmod(towardsTheBan + 180.0, 360.0), -1.0}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << c.legend << ", " << (north ? "north" : "east") << " edge, class "
+                                     << linkClass << ", " << place.legend << ", heading " << heading);
+                        DrawnRoutes r(sketch);
+                        const MapPoint car = Between(sketch, c.from, c.to, place.share);
+                        ASSERT_EQ(r.Search(car, heading, goal), 0);
+                        const bool forTheBan = heading == towardsTheBan;
+                        if (linkClass == 4) {
+                            EXPECT_EQ(r.Links(), c.road);
+                            EXPECT_TRUE(r.Route().approach.empty());
+                        } else {
+                            EXPECT_EQ(r.Links(), forTheBan ? c.street : c.streetAway);
+                            EXPECT_EQ(Letters(sketch, r.Route().approach),
+                                      forTheBan ? c.streetWay : c.streetAwayWay);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The narrow streets A-C-N, which end at N, and the road R-G; the revision file adds the street N-R, made
+// like C-N.
+TEST(StartMeshEdgeTest, TheWayAlongAnAddedStreetFollowsIt) {
+    const CRoadSketch sketch(R"(
+        A   C   N   R   G
+    )",
+                             "AC class=8\nCN class=8\nRG class=4\n");
+    for (const double heading : {kEast, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading);
+        DrawnRoutes r(sketch);
+        RevisionMeshDesc mesh{533946, 0, 1, {}, {}, {}};
+        mesh.records = {
+            AddLinkRecord(0, sketch.Link("CN").link, Own(sketch.Node("N").node), Own(sketch.Node("R").node))};
+        WriteRevisionFile(r.device, RevisionFileDesc{{}, {mesh}, {}, {}});
+        r.engine.OpenRevisionFile(CString(kRevisionPath));
+        ASSERT_EQ(r.Search(r.Beside("A", 60, 0), heading, r.Beside("R", 60, 10)), 0);
+        EXPECT_EQ(r.Links(), "RG>");
+        const std::vector<MapPoint>& approach = r.Route().approach;
+        EXPECT_EQ(Letters(sketch, approach), "CNR");
+        ASSERT_FALSE(approach.empty());
+        EXPECT_EQ(Xy(approach.back()), Xy(sketch.Point("R")));
+        EXPECT_EQ(Xy(approach.back()), Xy(r.Route().points.front().point));
+    }
+}
+
+// 2024-06-05 06:58 and 18:58 in Japan Standard Time, seconds since 1970 (UTC).
+constexpr std::int64_t kBeforeSeven = 1717538280;
+constexpr std::int64_t kBeforeNineteen = 1717581480;
+
+// The narrow streets A-C-N and C-D-E-N, and the roads N-R-G on; A-C is some minutes' drive long, and C-N
+// may not be entered from 07:00 to 19:00. A car at A reaches C after the hour it set out in has turned.
+TEST(StartMeshEdgeTest, AStreetsNoEntryHoursAreThoseWhenTheCarComesToIt) {
+    const CRoadSketch sketch(R"(
+        A   C   N   R   G
+
+            D   E
+    )",
+                             "AC class=8 length=1200\nCN class=8\nCD class=8\nDE class=8\nEN class=8\n"
+                             "NR class=4\nRG class=4\nban C N time=0700-1900\n");
+    const struct {
+        const char* legend;
+        std::int64_t time;
+        const char* way;
+    } cases[] = {
+        {"asked at 06:58, in C-N's hours when the car comes to it", kBeforeSeven, "CDEN"},
+        {"asked at 18:58, past them", kBeforeNineteen, "CN"},
+    };
+    for (const auto& c : cases) {
+        for (const double heading : {kEast, -1.0}) {
+            SCOPED_TRACE(testing::Message() << c.legend << ", heading " << heading);
+            DrawnRoutes r(sketch);
+            ASSERT_EQ(r.Search(r.Beside("A", 10, 0), heading, r.Beside("R", 60, 10), {kTimeCosts},
+                               ROUTE_ROAD_ANY, ROUTE_MOVE_CAR, c.time),
+                      0);
+            EXPECT_EQ(r.Links(), "NR> RG>");
+            EXPECT_EQ(Letters(sketch, r.Route().approach), c.way);
+        }
+    }
+}
+
+} // namespace
