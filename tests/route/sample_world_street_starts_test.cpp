@@ -282,7 +282,8 @@ protected:
     }
 
     // One line for the sweep: the start, the goal, the result, and of a route its first point, its links
-    // (mesh:index, ">" as stored and "<" against), its approach and what Examine found of it.
+    // (mesh:index, ">" as stored and "<" against), its approach, what Examine found of it, and its length
+    // and time.
     static std::string Line(const Start& start, const Goal& goal, const Outcome& outcome,
                             const RouteRecord* route) {
         std::ostringstream line;
@@ -307,6 +308,7 @@ protected:
         for (const MapPoint& p : route->approach) {
             line << " " << p.x << "," << p.y;
         }
+        line << "\tlength " << route->points.back().distance << "\ttime " << route->points.back().time;
         return line.str();
     }
 
