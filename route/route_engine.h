@@ -696,9 +696,9 @@ public:
     // The retries of a search (run again by search()) whose start could lead nowhere: after
     // ROUTE_ERR_STUCK_AT_START from a start with a direction of travel, with the expressway ahead added to
     // the area, then from the end of the main line (turned round there, on the highway); a car that its
-    // roads hold, over the streets round it (RetryOverTheStreets); without heading, a car whose streets lead
-    // out nowhere from the nearest road (RetryFromNearestRoad). The start point, road type and heading follow
-    // the moves. The last result.
+    // roads hold, over the streets round it (RetryOverTheStreets); a car on streets that join no road, from
+    // the nearest road (RetryFromNearestRoad). The start point, road type and heading follow the moves. The
+    // last result.
     std::int32_t RetryStuckStart(std::int32_t result, SearchNetwork* network, MapPoint* start,
                                  std::int32_t* startRoadType, double* heading,
                                  const std::function<std::int32_t()>& search);

@@ -1,7 +1,7 @@
 // Where a search starts a vehicle that cannot be started where it stands with its heading:
 // - one on a street that its searches do not take (a narrow street outside the car network), driving along
 //   it or, where its heading fits no street, facing the way the street allows, starts there: its search
-//   finds the way out of the streets to its first road (start_escape.cpp); one whose streets lead out nowhere
+//   finds the way out of the streets to its first road (start_escape.cpp); one whose streets join no road
 //   starts on the nearest road;
 // - one on a road that its search finds held in the roads round it (a one-way street into narrow streets, a
 //   one-way ring left only by one) is searched for again with the streets round it;
