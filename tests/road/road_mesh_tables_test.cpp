@@ -194,6 +194,31 @@ TEST_F(RoadMeshTablesTest, TablesPresentAreNotReadAgainAndEmptyOnesStayNull) {
     EXPECT_EQ(mesh.Data().Regulations().Bytes(), nullptr);
 }
 
+// A load of at least a level keeps the tables cached at a deeper one (a road search after a street start
+// reads nothing again) and reads those it lacks at that deeper level; a shallower cache is read anew.
+TEST_F(RoadMeshTablesTest, ALoadOfAtLeastALevelKeepsTheTablesOfADeeperOne) {
+    constexpr int kNodesAndLinks = ROAD_TABLE_NODE | ROAD_TABLE_LINK;
+    const struct {
+        int cached;
+        int asked;
+        int level; // the mesh's level after the load
+    } cases[] = {{5, 2, 5}, {3, 3, 3}, {2, 5, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cached at " << c.cached << ", asked " << c.asked);
+        const auto network = OpenRoadNetwork(&m_common);
+        CLockedMesh mesh(*network, kSouthWest);
+        ASSERT_EQ(mesh.Load(kNodesAndLinks, c.cached), MESH_LOADED);
+        const std::uint8_t* links = mesh.Data().Links().Bytes();
+        ASSERT_EQ(network->LoadTablesAtLeast(mesh.Entry(), kNodesAndLinks | ROAD_TABLE_LINK_EXT, c.asked,
+                                             mesh.Token()),
+                  MESH_LOADED);
+        EXPECT_EQ(mesh.Data().level, c.level);
+        EXPECT_EQ(mesh.Data().Links().Bytes() == links, c.level == c.cached);
+        EXPECT_EQ(mesh.Data().LinkExtras().Count(ROAD_LINK_EXT_SIZE),
+                  CountUpTo(m_sketch.Mesh(kSouthWest).links, c.level));
+    }
+}
+
 TEST_F(RoadMeshTablesTest, DamagedEntriesAnswerAReadErrorAndKeepWhatWasRead) {
     const std::uint64_t past = m_sketch.Files().data.size() + 10;
     const struct {
