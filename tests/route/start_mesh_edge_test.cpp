@@ -1,6 +1,7 @@
 // A car on a link that the road data cuts at a mesh edge, on either piece or on the cut itself, across a
 // north or an east edge, on a street or a road, with heading and without: a ban out of that link holds, read
 // over the car's link whole; the approach along a street that the revision file adds follows that street;
+// revisions that close a street or make it one-way are obeyed near the car, and a road they add is taken;
 // a street's no-entry hours are judged when the car comes to it (unit 30).
 #include "tests/route/drawn_routes.h"
 #include "tools/writers/revision_file_writer.h"
@@ -178,6 +179,62 @@ TEST(StartMeshEdgeTest, TheWayAlongAnAddedStreetFollowsIt) {
         ASSERT_FALSE(approach.empty());
         EXPECT_EQ(Xy(approach.back()), Xy(sketch.Point("R")));
         EXPECT_EQ(Xy(approach.back()), Xy(r.Route().points.front().point));
+    }
+}
+
+// The narrow streets A-C-N and C-D-E-N, and the roads N-R-G on: a revision that closes C-N or makes it
+// one-way towards C holds for the car beside A, which is led round by D-E; a road the revision adds from
+// where the streets end is taken there.
+TEST(StartMeshEdgeTest, RevisionsOfTheStreetsRoundTheCarAreObeyed) {
+    const CRoadSketch sketch(
+        R"(
+        A   C   N   R   G
+
+            D   E
+    )",
+        "AC class=8\nCN class=8\nCD class=8\nDE class=8\nEN class=8\nNR class=4\nRG class=4\n");
+    const RoadLinkRef cn = sketch.Link("CN");
+    const auto oneWayBits = [](int oneWay) { return static_cast<std::uint16_t>(oneWay << 8); };
+    const struct {
+        const char* legend;
+        std::uint16_t attribute; // ORed into C-N's
+        const char* way;
+    } cases[] = {
+        {"C-N as drawn", 0, "CN"},
+        {"C-N closed", oneWayBits(ROAD_ONE_WAY_CLOSED), "CDEN"},
+        {"C-N one-way towards C",
+         oneWayBits(cn.direction == 0 ? ROAD_ONE_WAY_BACKWARD : ROAD_ONE_WAY_FORWARD), "CDEN"},
+    };
+    for (const auto& c : cases) {
+        for (const double heading : {kEast, -1.0}) {
+            SCOPED_TRACE(testing::Message() << c.legend << ", heading " << heading);
+            DrawnRoutes r(sketch);
+            RevisionMeshDesc mesh{533946, 0, 0, {}, {}, {}};
+            mesh.records = {LinkAttributeRecord(Own(cn.link), c.attribute, REVISION_OR)};
+            WriteRevisionFile(r.device, RevisionFileDesc{{}, {mesh}, {}, {}});
+            r.engine.OpenRevisionFile(CString(kRevisionPath));
+            ASSERT_EQ(r.Search(r.Beside("A", 10, 0), heading, r.Beside("R", 60, 10)), 0);
+            EXPECT_EQ(r.Links(), "NR> RG>");
+            EXPECT_EQ(Letters(sketch, r.Route().approach), c.way);
+        }
+    }
+    // The streets end at N; the revision adds the road N-R, made like R-G.
+    const CRoadSketch ending(R"(
+        A   C   N   R   G
+    )",
+                             "AC class=8\nCN class=8\nRG class=4\n");
+    for (const double heading : {kEast, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "an added road, heading " << heading);
+        DrawnRoutes r(ending);
+        RevisionMeshDesc mesh{533946, 0, 1, {}, {}, {}};
+        mesh.records = {
+            AddLinkRecord(0, ending.Link("RG").link, Own(ending.Node("N").node), Own(ending.Node("R").node))};
+        WriteRevisionFile(r.device, RevisionFileDesc{{}, {mesh}, {}, {}});
+        r.engine.OpenRevisionFile(CString(kRevisionPath));
+        ASSERT_EQ(r.Search(r.Beside("A", 60, 0), heading, r.Beside("R", 60, 10)), 0);
+        EXPECT_EQ(r.Links(), "RG>");
+        EXPECT_EQ(Letters(ending, r.Route().approach), "CN");
+        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(ending.Point("N")));
     }
 }
 
