@@ -15,6 +15,8 @@
 // - network_build.cpp, network_pruning.cpp, border_links.cpp: the network build of a search area;
 // - link_entry_checks.cpp, time_regulations.cpp: whether the search may enter a link, and when a
 //   time-limited regulation is in force;
+// - ban_paths.cpp: the copies of links driven along the first links of a ban over three links or more, so
+//   that the search keeps the arrival the ban refuses further on apart from the others;
 // - route_search.cpp, bucket_queue.cpp: the route search over a network and its bucket queue;
 // - search_area.cpp: the meshes a search network is built from, and the corridor file;
 // - route_construction.cpp, turn_analysis.cpp, route_join.cpp: a found route turned into a route record,
@@ -23,7 +25,8 @@
 // - start_placement.cpp: where a vehicle starts that cannot start where it stands (a narrow street, the
 //   expressway, a pocket of roads), and the retries of a start that gets stuck;
 // - start_escape.cpp, start_district.cpp: the way out of the narrow streets round a car, found by the search
-//   itself, and the streets from which it leads the car out the same way;
+//   itself over twins of the links driven either way, and the streets from which it leads the car out the
+//   same way;
 // - route_shapes.cpp and route_drawing.cpp: the display shapes of the routes and their drawing on the map;
 // - saved_route_file.cpp: saving the selected route to a file and loading it back;
 // - regulations_ahead.cpp: a regulation in force on the route ahead at the time the vehicle gets there;
