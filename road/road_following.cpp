@@ -369,7 +369,7 @@ std::vector<std::uint32_t> CRoadNetwork::MeshesOfCutLink(std::uint32_t meshCode,
                     break;
                 }
                 mesh = nextMesh;
-                node = next.fromNode == counterpart ? next.toNode : next.fromNode;
+                node = OtherEnd(next, counterpart);
             }
         }
     }

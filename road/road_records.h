@@ -61,6 +61,11 @@ struct RoadLink {
     std::int32_t nextIn;     // next link of the to node's in chain, -1 none
 };
 
+// The node at a link's other end from the one given; -1 where the link does not end there.
+constexpr std::int32_t OtherEnd(const RoadLink& link, std::int32_t node) {
+    return link.fromNode == node ? link.toNode : link.toNode == node ? link.fromNode : -1;
+}
+
 // The byte offsets of a link's variable records, one RoadLinkExt per link.
 struct RoadLinkExt {
     std::int32_t regulationOffset; // first LinkRegulation record of the link, -1 none

@@ -24,12 +24,6 @@ bool IsDetourFacility(int facility) {
     return facility == kFacilityRamp || facility == 0;
 }
 
-std::int32_t LabelAt(const std::vector<std::int32_t>& labels, std::int32_t link) {
-    return link >= 0 && static_cast<std::size_t>(link) < labels.size()
-               ? labels[static_cast<std::size_t>(link)]
-               : -1;
-}
-
 int FacilityOf(const SearchNetwork& network, std::int32_t link) {
     RoadLink record{};
     return network.GetLink(link, &record) ? RoadFacilityOf(record.attribute) : -1;
@@ -42,10 +36,6 @@ std::int32_t ReachedNode(const SearchNetwork& network, std::int32_t link) {
         return -1;
     }
     return network.directions[static_cast<std::size_t>(link)] == 0 ? record.toNode : record.fromNode;
-}
-
-std::int32_t OtherEnd(const RoadLink& link, std::int32_t node) {
-    return link.fromNode == node ? link.toNode : link.toNode == node ? link.fromNode : -1;
 }
 
 } // namespace

@@ -29,12 +29,6 @@ std::int32_t SaturatedCost(std::int64_t cost) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(cost, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t LabelAt(const std::vector<std::int32_t>& labels, std::int32_t link) {
-    return link >= 0 && static_cast<std::size_t>(link) < labels.size()
-               ? labels[static_cast<std::size_t>(link)]
-               : -1;
-}
-
 // The turn of a car that turns round at the end of a street.
 constexpr std::int32_t kTurnRoundAngle = 180;
 

@@ -217,10 +217,10 @@ struct SearchNetwork {
     // ---- The way out of the streets round a car (start_escape.cpp). A car drives the narrow streets, the
     // road classes its searches do not take, only on its way from where it is to its first road: the
     // network then holds them round the car. The car leaves its streets by the first road it may take, and
-    // goes on along them past a road only where the roads before led nowhere: the search counts, beside each
-    // link's cost, the roads the car passed on the streets to drive on along them (and the turns from a road
-    // into a street), and takes every way that passes fewer before any that passes more (a level of its own
-    // each: a link labelled on a level keeps its label on the later ones).
+    // goes on along them past a road only where the roads before led nowhere: each road passed on the streets
+    // (and each turn from a road into a street) takes the search to its next level, and every way that passes
+    // fewer is searched before any that passes more (a link labelled on a level keeps its label on the later
+    // ones).
     // The build reads the streets' level round this point (the car's), for a car start that needs them.
     std::optional<MapPoint> streetsAround;
     // The start's link is a narrow street: the search may enter the streets from the start root.
@@ -376,6 +376,13 @@ struct SearchNetwork {
 inline bool LeavesOutOptionalFacility(const SearchNetwork& network) {
     const SearchCondition* condition = network.CurrentCondition();
     return network.moveType == ROUTE_MOVE_CAR && (condition == nullptr || condition->option == 0);
+}
+
+// A label's entry in one of the per-label arrays (costs, predecessors), -1 for a label outside it.
+inline std::int32_t LabelAt(const std::vector<std::int32_t>& labels, std::int32_t link) {
+    return link >= 0 && static_cast<std::size_t>(link) < labels.size()
+               ? labels[static_cast<std::size_t>(link)]
+               : -1;
 }
 
 // The twin of a link, or the link of a twin (of a label's link); -1 for any other link.

@@ -250,7 +250,7 @@ bool CRouteEngine::StreetsJoinARoad(SearchNetwork* network) {
         open.pop_back();
         ForEachDataLinkAt(*network, node, [&](std::int32_t link, const RoadLink& record) {
             if (IsNarrowStreet(record.attribute) || IsBorderLink(link, record, network)) {
-                reach(record.fromNode == node ? record.toNode : record.fromNode);
+                reach(OtherEnd(record, node));
             } else {
                 road = true;
             }
