@@ -27,7 +27,8 @@ constexpr std::int32_t kDistrictReach = 200;
 // Whether points lie within a distance of a way (map units): its box first, then its segments.
 class CNearTheWay {
 public:
-    CNearTheWay(const std::vector<MapPoint>& way, std::int32_t reach) : m_way(way), m_reach(reach) {
+    CNearTheWay(const CNaviCommon& common, const std::vector<MapPoint>& way, std::int32_t reach)
+        : m_common(common), m_way(way), m_reach(reach) {
         for (const MapPoint& point : way) {
             m_west = std::min(m_west, point.x - reach);
             m_east = std::max(m_east, point.x + reach);
@@ -39,18 +40,13 @@ public:
         if (p.x < m_west || p.x > m_east || p.y < m_south || p.y > m_north) {
             return false;
         }
-        const double reach2 = static_cast<double>(m_reach) * m_reach;
         for (std::size_t k = 0; k < m_way.size(); ++k) {
             const MapPoint& a = m_way[k];
             const MapPoint& b = k + 1 < m_way.size() ? m_way[k + 1] : a;
-            const double dx = b.x - a.x;
-            const double dy = b.y - a.y;
-            const double length2 = dx * dx + dy * dy;
-            const double t =
-                length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
-            const double ex = a.x + t * dx - p.x;
-            const double ey = a.y + t * dy - p.y;
-            if (ex * ex + ey * ey <= reach2) {
+            MapPoint foot{};
+            double distance = 0.0;
+            m_common.GetNearestPointOnSegment(&p, &a, &b, &foot, &distance);
+            if (distance <= m_reach) {
                 return true;
             }
         }
@@ -58,6 +54,7 @@ public:
     }
 
 private:
+    const CNaviCommon& m_common;
     const std::vector<MapPoint>& m_way;
     std::int32_t m_reach;
     std::int32_t m_west = INT_MAX;
@@ -210,7 +207,7 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network,
     // the car's own among them (its pieces stand for it), and the roads the car drives on its way there, each
     // with its shape in the district once read.
     const std::int32_t begins = network->costs[static_cast<std::size_t>(network->routeBeginsAfter)];
-    const CNearTheWay nearTheWay(approach, kDistrictReach);
+    const CNearTheWay nearTheWay(*m_pCommon, approach, kDistrictReach);
     std::vector<std::int32_t> walked{network->startLink};
     for (const std::int32_t label : network->labelled) {
         RoadLink record{};
@@ -262,7 +259,7 @@ std::vector<DistrictWay> CRouteEngine::StartDistrictWays(SearchNetwork* network,
         std::array<std::int32_t, 2> copies{node, -1};
         linksAt(node, [&](std::int32_t link, const RoadLink& record) {
             if (IsBorderLink(link, record, network)) {
-                copies[1] = record.fromNode == node ? record.toNode : record.fromNode;
+                copies[1] = OtherEnd(record, node);
             }
         });
         for (const std::int32_t copy : copies) {
