@@ -39,21 +39,28 @@ QueueEntry& EntryAt(QueueBucket& bucket, std::int32_t index) {
     return bucket.entries[static_cast<std::size_t>(index)];
 }
 
-// Files a queued entry under its cost, the newest of that cost.
-void FileByCost(QueueBucket& bucket, std::int32_t e) {
-    QueueEntry& entry = EntryAt(bucket, e);
+// Makes the bucket's room by cost reach from the lowest cost given to the highest: the only allocation of
+// filing, made before an entry is queued.
+void MakeCostRoom(QueueBucket& bucket, std::int32_t lowest, std::int32_t highest) {
     if (bucket.newestOfCost.empty()) {
-        bucket.costBase = entry.cost;
-    } else if (entry.cost < bucket.costBase) {
-        const std::int32_t below = bucket.costBase - entry.cost;
+        bucket.costBase = lowest;
+        bucket.cheapestAt = 0;
+    } else if (lowest < bucket.costBase) {
+        const std::int32_t below = bucket.costBase - lowest;
         bucket.newestOfCost.insert(bucket.newestOfCost.begin(), static_cast<std::size_t>(below), -1);
-        bucket.costBase = entry.cost;
+        bucket.costBase = lowest;
         bucket.cheapestAt += below;
     }
-    const std::int32_t at = entry.cost - bucket.costBase;
-    if (static_cast<std::size_t>(at) >= bucket.newestOfCost.size()) {
-        bucket.newestOfCost.resize(static_cast<std::size_t>(at) + 1, -1);
+    const auto size = static_cast<std::size_t>(highest - bucket.costBase) + 1;
+    if (bucket.newestOfCost.size() < size) {
+        bucket.newestOfCost.resize(size, -1);
     }
+}
+
+// Files a queued entry under its cost, the newest of that cost, in the room made for it.
+void FileByCost(QueueBucket& bucket, std::int32_t e) {
+    QueueEntry& entry = EntryAt(bucket, e);
+    const std::int32_t at = entry.cost - bucket.costBase;
     entry.olderOfCost = bucket.newestOfCost[static_cast<std::size_t>(at)];
     bucket.newestOfCost[static_cast<std::size_t>(at)] = e;
     bucket.cheapestAt = std::min(bucket.cheapestAt, at);
@@ -117,6 +124,25 @@ std::int32_t CRouteEngine::QueuePush(std::int32_t link, std::int8_t direction, s
         if (bucket.freeHead == -1) {
             GrowBucket(bucket);
         }
+        // A bucket that comes to hold too many entries to scan at every take files them by cost from then
+        // on, in the room of a bucket emptied before where there is one. The room is made before the entry
+        // is queued.
+        const bool fileAll = !bucket.byCost && bucket.queued + 1 > kScanAtMost;
+        if (fileAll && bucket.newestOfCost.capacity() == 0 && !network->spareCostIndexes.empty()) {
+            bucket.newestOfCost = std::move(network->spareCostIndexes.back());
+            network->spareCostIndexes.pop_back();
+        }
+        if (bucket.byCost) {
+            MakeCostRoom(bucket, cost, cost);
+        } else if (fileAll) {
+            std::int32_t lowest = cost;
+            std::int32_t highest = cost;
+            for (std::int32_t e = bucket.tail; e != -1; e = EntryAt(bucket, e).previous) {
+                lowest = std::min(lowest, EntryAt(bucket, e).cost);
+                highest = std::max(highest, EntryAt(bucket, e).cost);
+            }
+            MakeCostRoom(bucket, lowest, highest);
+        }
         const std::int32_t e = bucket.freeHead;
         bucket.freeHead = EntryAt(bucket, e).previous;
         if (bucket.freeHead != -1) {
@@ -130,14 +156,6 @@ std::int32_t CRouteEngine::QueuePush(std::int32_t link, std::int8_t direction, s
         if (bucket.byCost) {
             FileByCost(bucket, e);
         } else if (++bucket.queued > kScanAtMost) {
-            // Too many to scan at every take: filed by cost from now on, in the room of a bucket emptied
-            // before where there is one.
-            if (!network->spareCostIndexes.empty()) {
-                bucket.newestOfCost = std::move(network->spareCostIndexes.back());
-                network->spareCostIndexes.pop_back();
-            } else {
-                bucket.newestOfCost.reserve(kBucketWidth);
-            }
             FileAllByCost(bucket);
         }
         if (cost > bucket.highestCost) {

@@ -1,5 +1,6 @@
 // The bucket queue of the route search: cost buckets 50 units wide, made lazily, widened downwards,
 // dropped when emptied; the newest of equal costs first; entries reused through the free list.
+#include "platform/base/alloc_hook.h"
 #include "tests/route/route_test_support.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,29 @@ TEST_F(BucketQueueTest, EntriesGrowByAHundredAndAreReused) {
     EXPECT_EQ(m_engine.QueuePush(500, 1, 9, &m_network), entry);
     EXPECT_EQ(m_engine.QueuePush(501, 1, 9, &m_network), 198);
     EXPECT_EQ(m_network.queue.front().Capacity(), 200);
+}
+
+// A bucket filed by cost once it holds more than eight entries takes the same order as one scanned; a push
+// that cannot have the room for its filing fails and leaves the queue as it was.
+TEST_F(BucketQueueTest, ABucketOfManyEntriesFilesThemByCostAndAFailedFilingChangesNothing) {
+    const std::vector<std::int32_t> costs{14, 12, 14, 11, 19, 12, 13, 11};
+    for (std::size_t k = 0; k < costs.size(); ++k) {
+        ASSERT_GE(Push(static_cast<std::int32_t>(k), costs[k]), 0);
+    }
+    {
+        const CAllocationFailureGuard failing(0);
+        EXPECT_EQ(Push(100, 10), -1);
+    }
+    EXPECT_FALSE(m_network.queue.front().byCost);
+    ASSERT_GE(Push(8, 12), 0);
+    ASSERT_GE(Push(9, 10), 0);
+    EXPECT_TRUE(m_network.queue.front().byCost);
+    std::vector<std::int32_t> taken;
+    for (std::int32_t link = Take(); link != -1; link = Take()) {
+        taken.push_back(link);
+    }
+    // The cheapest first, the newest of equal costs first.
+    EXPECT_EQ(taken, (std::vector<std::int32_t>{9, 7, 3, 8, 5, 1, 6, 2, 0, 4}));
 }
 
 // Pushes as a search does (never below the cost last taken) come out in cost order.
