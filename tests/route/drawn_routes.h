@@ -4,6 +4,7 @@
 
 #include "tests/route/route_test_support.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <utility>
@@ -92,6 +93,27 @@ inline std::string Letters(const CRoadSketch& sketch, const std::vector<MapPoint
         }
     }
     return letters;
+}
+
+// What a drawn case wants of a car's search (its result given): no route where it wants no links; else its
+// route's links, the way the car is led to it ("" none), and that way from the car to the route's first
+// point.
+inline void ExpectRouteFromTheCar(const DrawnRoutes& r, std::int32_t result, const MapPoint& car,
+                                  const std::string& links, const std::string& way) {
+    if (links.empty()) {
+        EXPECT_NE(result, 0) << r.Links() << " led " << Letters(r.sketch, r.Route().approach);
+        return;
+    }
+    EXPECT_EQ(result, 0);
+    if (result != 0) {
+        return;
+    }
+    EXPECT_EQ(r.Links(), links);
+    EXPECT_EQ(Letters(r.sketch, r.Route().approach), way);
+    if (!r.Route().approach.empty()) {
+        EXPECT_EQ(Xy(r.Route().approach.front()), Xy(car));
+        EXPECT_EQ(Xy(r.Route().approach.back()), Xy(r.Route().points.front().point));
+    }
 }
 
 } // namespace drawn

@@ -1,7 +1,7 @@
 // A car on a link that the road data cuts at a mesh edge, on either piece or on the cut itself, across a
 // north or an east edge, on a street or a road, with heading and without: a ban out of that link holds, read
-// over the car's link whole; the approach along a street that the revision file adds follows that street;
-// revisions that close a street or make it one-way are obeyed near the car, and a road they add is taken;
+// over the car's link whole; the approach along a street that the revision file adds follows that street,
+// and a road it adds is taken; revisions that close a street or make it one-way are obeyed near the car;
 // a street's no-entry hours are judged when the car comes to it (unit 30).
 #include "tests/route/drawn_routes.h"
 #include "tools/writers/revision_file_writer.h"
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace drawn;
@@ -157,35 +158,51 @@ TEST(StartMeshEdgeTest, ABanOutOfALinkCutAtAMeshEdgeHoldsWhereverTheCarIsOnIt) {
     }
 }
 
-// The narrow streets A-C-N, which end at N, and the road R-G; the revision file adds the street N-R, made
-// like C-N.
-TEST(StartMeshEdgeTest, TheWayAlongAnAddedStreetFollowsIt) {
+// Writes a revision file of records for the drawing's mesh, which add the links given, and opens it.
+void Revise(DrawnRoutes& r, std::int16_t addedLinks, std::vector<LeBytes> records) {
+    RevisionMeshDesc mesh{533946, 0, addedLinks, std::move(records), {}, {}};
+    WriteRevisionFile(r.device, RevisionFileDesc{{}, {mesh}, {}, {}});
+    r.engine.OpenRevisionFile(CString(kRevisionPath));
+}
+
+// The narrow streets A-C-N, which end at N, and the road R-G; the revision file adds the link N-R, made like
+// C-N or like R-G. The way along an added street follows it as route construction draws it, straight from N
+// to R, where the route begins; an added road is the car's first road, and the route begins at N.
+TEST(StartMeshEdgeTest, TheWayAlongAnAddedStreetFollowsItAndAnAddedRoadIsTaken) {
     const CRoadSketch sketch(R"(
         A   C   N   R   G
     )",
                              "AC class=8\nCN class=8\nRG class=4\n");
-    for (const double heading : {kEast, -1.0}) {
-        SCOPED_TRACE(testing::Message() << "heading " << heading);
-        DrawnRoutes r(sketch);
-        RevisionMeshDesc mesh{533946, 0, 1, {}, {}, {}};
-        mesh.records = {
-            AddLinkRecord(0, sketch.Link("CN").link, Own(sketch.Node("N").node), Own(sketch.Node("R").node))};
-        WriteRevisionFile(r.device, RevisionFileDesc{{}, {mesh}, {}, {}});
-        r.engine.OpenRevisionFile(CString(kRevisionPath));
-        ASSERT_EQ(r.Search(r.Beside("A", 60, 0), heading, r.Beside("R", 60, 10)), 0);
-        EXPECT_EQ(r.Links(), "RG>");
-        const std::vector<MapPoint>& approach = r.Route().approach;
-        EXPECT_EQ(Letters(sketch, approach), "CNR");
-        ASSERT_FALSE(approach.empty());
-        EXPECT_EQ(Xy(approach.back()), Xy(sketch.Point("R")));
-        EXPECT_EQ(Xy(approach.back()), Xy(r.Route().points.front().point));
+    const struct {
+        const char* legend;
+        const char* like; // the link the added one is made like
+        const char* way;
+        const char* begins;
+    } cases[] = {
+        {"an added street", "CN", "CNR", "R"},
+        {"an added road", "RG", "CN", "N"},
+    };
+    for (const auto& c : cases) {
+        for (const double heading : {kEast, -1.0}) {
+            SCOPED_TRACE(testing::Message() << c.legend << ", heading " << heading);
+            DrawnRoutes r(sketch);
+            Revise(r, 1,
+                   {AddLinkRecord(0, sketch.Link(c.like).link, Own(sketch.Node("N").node),
+                                  Own(sketch.Node("R").node))});
+            ASSERT_EQ(r.Search(r.Beside("A", 60, 0), heading, r.Beside("R", 60, 10)), 0);
+            EXPECT_EQ(r.Links(), "RG>");
+            const std::vector<MapPoint>& approach = r.Route().approach;
+            EXPECT_EQ(Letters(sketch, approach), c.way);
+            ASSERT_FALSE(approach.empty());
+            EXPECT_EQ(Xy(approach.back()), Xy(sketch.Point(c.begins)));
+            EXPECT_EQ(Xy(approach.back()), Xy(r.Route().points.front().point));
+        }
     }
 }
 
 // The narrow streets A-C-N and C-D-E-N, and the roads N-R-G on: a revision that closes C-N or makes it
-// one-way towards C holds for the car beside A, which is led round by D-E; a road the revision adds from
-// where the streets end is taken there.
-TEST(StartMeshEdgeTest, RevisionsOfTheStreetsRoundTheCarAreObeyed) {
+// one-way towards C holds for the car beside A, which is led round by D-E.
+TEST(StartMeshEdgeTest, RevisionsThatCloseAStreetRoundTheCarOrMakeItOneWayAreObeyed) {
     const CRoadSketch sketch(
         R"(
         A   C   N   R   G
@@ -209,32 +226,11 @@ TEST(StartMeshEdgeTest, RevisionsOfTheStreetsRoundTheCarAreObeyed) {
         for (const double heading : {kEast, -1.0}) {
             SCOPED_TRACE(testing::Message() << c.legend << ", heading " << heading);
             DrawnRoutes r(sketch);
-            RevisionMeshDesc mesh{533946, 0, 0, {}, {}, {}};
-            mesh.records = {LinkAttributeRecord(Own(cn.link), c.attribute, REVISION_OR)};
-            WriteRevisionFile(r.device, RevisionFileDesc{{}, {mesh}, {}, {}});
-            r.engine.OpenRevisionFile(CString(kRevisionPath));
+            Revise(r, 0, {LinkAttributeRecord(Own(cn.link), c.attribute, REVISION_OR)});
             ASSERT_EQ(r.Search(r.Beside("A", 10, 0), heading, r.Beside("R", 60, 10)), 0);
             EXPECT_EQ(r.Links(), "NR> RG>");
             EXPECT_EQ(Letters(sketch, r.Route().approach), c.way);
         }
-    }
-    // The streets end at N; the revision adds the road N-R, made like R-G.
-    const CRoadSketch ending(R"(
-        A   C   N   R   G
-    )",
-                             "AC class=8\nCN class=8\nRG class=4\n");
-    for (const double heading : {kEast, -1.0}) {
-        SCOPED_TRACE(testing::Message() << "an added road, heading " << heading);
-        DrawnRoutes r(ending);
-        RevisionMeshDesc mesh{533946, 0, 1, {}, {}, {}};
-        mesh.records = {
-            AddLinkRecord(0, ending.Link("RG").link, Own(ending.Node("N").node), Own(ending.Node("R").node))};
-        WriteRevisionFile(r.device, RevisionFileDesc{{}, {mesh}, {}, {}});
-        r.engine.OpenRevisionFile(CString(kRevisionPath));
-        ASSERT_EQ(r.Search(r.Beside("A", 60, 0), heading, r.Beside("R", 60, 10)), 0);
-        EXPECT_EQ(r.Links(), "RG>");
-        EXPECT_EQ(Letters(ending, r.Route().approach), "CN");
-        EXPECT_EQ(Xy(r.Route().points.front().point), Xy(ending.Point("N")));
     }
 }
 

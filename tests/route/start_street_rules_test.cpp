@@ -190,20 +190,7 @@ TEST(StartStreetRulesTest, TheWayOutOfTheStreetsKeepsTheSearchsRules) {
         const MapPoint car = r.Beside(c.from, c.car.x, c.car.y);
         const std::int32_t result = r.Search(car, c.heading, r.Beside(c.goalBeside, c.goalOff.x, c.goalOff.y),
                                              {kTimeCosts}, ROUTE_ROAD_ANY, ROUTE_MOVE_CAR, c.time);
-        if (std::string(c.links).empty()) {
-            EXPECT_NE(result, 0) << r.Links() << " led " << Letters(r.sketch, r.Route().approach);
-            continue;
-        }
-        EXPECT_EQ(result, 0);
-        if (result != 0) {
-            continue;
-        }
-        EXPECT_EQ(r.Links(), c.links);
-        EXPECT_EQ(Letters(r.sketch, r.Route().approach), c.way);
-        if (!r.Route().approach.empty()) {
-            EXPECT_EQ(Xy(r.Route().approach.front()), Xy(car));
-            EXPECT_EQ(Xy(r.Route().approach.back()), Xy(r.Route().points.front().point));
-        }
+        ExpectRouteFromTheCar(r, result, car, c.links, c.way);
     }
 }
 
