@@ -22,6 +22,47 @@ enum class GridKind {
     Roads,                       // the same drawing as the last of class-4 roads
 };
 
+// The index of a grid node, as AddGridNodes adds them.
+inline std::int32_t GridNode(int side, int column, int row) {
+    return row * side + column;
+}
+
+// The nodes of a square grid of side x side nodes spacing apart, row by row from the corner, as the mesh's
+// first nodes.
+inline void AddGridNodes(RoadMeshModel& mesh, int side, RoadLocalPoint corner, std::int32_t spacing) {
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            mesh.nodes.push_back({{corner.x + column * spacing, corner.y + row * spacing}, 0, 3, {}});
+        }
+    }
+}
+
+// At each node of the grid a class-4 road that ends 20 units north-east of it.
+inline void AddRoadsThatEnd(RoadMeshModel& mesh, int side) {
+    for (int k = 0; k < side * side; ++k) {
+        const RoadLocalPoint at = mesh.nodes[static_cast<std::size_t>(k)].position;
+        mesh.nodes.push_back({{at.x + 14, at.y + 14}, 0, 3, {}});
+        mesh.links.push_back(RoadModelLinkOfClass(k, side * side + k, 4));
+    }
+}
+
+// The links of the grid, of one class, row by row: each node's link east, then its link north.
+inline void AddGridLinks(RoadMeshModel& mesh, int side, int roadClass) {
+    const auto node = [&](int column, int row) { return GridNode(side, column, row); };
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            if (column + 1 < side) {
+                mesh.links.push_back(
+                    RoadModelLinkOfClass(node(column, row), node(column + 1, row), roadClass));
+            }
+            if (row + 1 < side) {
+                mesh.links.push_back(
+                    RoadModelLinkOfClass(node(column, row), node(column, row + 1), roadClass));
+            }
+        }
+    }
+}
+
 struct StreetGrid {
     static constexpr std::int32_t kSpacing = 40;
     static constexpr RoadLocalPoint kCorner{500, 500};
@@ -29,19 +70,10 @@ struct StreetGrid {
     StreetGrid(GridKind kind, int side) : side(side) {
         RoadMeshModel mesh;
         mesh.meshCode = 533946;
-        const auto node = [&](int column, int row) { return row * side + column; };
-        for (int row = 0; row < side; ++row) {
-            for (int column = 0; column < side; ++column) {
-                mesh.nodes.push_back({{kCorner.x + column * kSpacing, kCorner.y + row * kSpacing}, 0, 3, {}});
-            }
-        }
+        AddGridNodes(mesh, side, kCorner, kSpacing);
         // Roads first: a mesh lists its links by level.
         if (kind != GridKind::StreetsOneRoadOut) {
-            for (int k = 0; k < side * side; ++k) {
-                const RoadLocalPoint at = mesh.nodes[static_cast<std::size_t>(k)].position;
-                mesh.nodes.push_back({{at.x + 14, at.y + 14}, 0, 3, {}});
-                mesh.links.push_back(RoadModelLinkOfClass(k, side * side + k, 4));
-            }
+            AddRoadsThatEnd(mesh, side);
         }
         const auto far = static_cast<std::int32_t>(mesh.nodes.size());
         const std::int32_t farX = kCorner.x + side * kSpacing + 4000;
@@ -49,21 +81,9 @@ struct StreetGrid {
         mesh.nodes.push_back({{farX, kCorner.y + side * kSpacing}, 0, 3, {}});
         mesh.links.push_back(RoadModelLinkOfClass(far, far + 1, 4));
         if (kind != GridKind::DenseStreetsUnreachableGoal) {
-            mesh.links.push_back(RoadModelLinkOfClass(node(side - 1, side / 2), far + 1, 4));
+            mesh.links.push_back(RoadModelLinkOfClass(GridNode(side, side - 1, side / 2), far + 1, 4));
         }
-        const int gridClass = kind == GridKind::Roads ? 4 : 8;
-        for (int row = 0; row < side; ++row) {
-            for (int column = 0; column < side; ++column) {
-                if (column + 1 < side) {
-                    mesh.links.push_back(
-                        RoadModelLinkOfClass(node(column, row), node(column + 1, row), gridClass));
-                }
-                if (row + 1 < side) {
-                    mesh.links.push_back(
-                        RoadModelLinkOfClass(node(column, row), node(column, row + 1), gridClass));
-                }
-            }
-        }
+        AddGridLinks(mesh, side, kind == GridKind::Roads ? 4 : 8);
         files = WriteRoadData({mesh}, {});
         const MapPoint corner = RoadMeshCorner(533946);
         goal = MapPoint{corner.x + farX + 10, corner.y + kCorner.y + side * kSpacing / 2};

@@ -218,36 +218,15 @@ struct DenseGrid {
     explicit DenseGrid(bool streets) {
         RoadMeshModel mesh;
         mesh.meshCode = 533946;
-        const auto node = [](int column, int row) { return row * kSide + column; };
-        for (int row = 0; row < kSide; ++row) {
-            for (int column = 0; column < kSide; ++column) {
-                mesh.nodes.push_back({{kCorner.x + column * kSpacing, kCorner.y + row * kSpacing}, 0, 3, {}});
-            }
-        }
+        benchgrid::AddGridNodes(mesh, kSide, kCorner, kSpacing);
         if (streets) {
-            for (int k = 0; k < kSide * kSide; ++k) {
-                const RoadLocalPoint at = mesh.nodes[static_cast<std::size_t>(k)].position;
-                mesh.nodes.push_back({{at.x + 14, at.y + 14}, 0, 3, {}});
-                mesh.links.push_back(RoadModelLinkOfClass(k, kSide * kSide + k, 4));
-            }
+            benchgrid::AddRoadsThatEnd(mesh, kSide);
         }
         const auto far = static_cast<std::int32_t>(mesh.nodes.size());
         mesh.nodes.push_back({{8000, 5000}, 0, 3, {}});
         mesh.nodes.push_back({{8400, 5000}, 0, 3, {}});
         mesh.links.push_back(RoadModelLinkOfClass(far, far + 1, 4));
-        const int gridClass = streets ? 8 : 4;
-        for (int row = 0; row < kSide; ++row) {
-            for (int column = 0; column < kSide; ++column) {
-                if (column + 1 < kSide) {
-                    mesh.links.push_back(
-                        RoadModelLinkOfClass(node(column, row), node(column + 1, row), gridClass));
-                }
-                if (row + 1 < kSide) {
-                    mesh.links.push_back(
-                        RoadModelLinkOfClass(node(column, row), node(column, row + 1), gridClass));
-                }
-            }
-        }
+        benchgrid::AddGridLinks(mesh, kSide, streets ? 8 : 4);
         files = WriteRoadData({mesh}, {});
         unreachable = MapPoint{Corner().x + 8200, Corner().y + 5010};
         car = At(kSide / 2, kSide / 2, kSpacing / 2, 0);
