@@ -690,12 +690,17 @@ public:
     // a wider area might reach farther.
     bool ReachedTheAreaEdge(SearchNetwork* network);
     // One route condition's search from where the car is, with its heading (each condition from the car, as
-    // alone): the search, its retries (RetryStuckStart), the same without the heading where the car is stuck
-    // at its start (as a car turns round where its way ends), and the search over the wider area where it did
-    // not reach the goal. The start point, road type and heading follow the retries' moves. The last result.
+    // alone): the search, its retries (RetryStuckStart) and the search over the wider area where it did not
+    // reach the goal; then, where that found no route and the heading closed a way (HeadingClosesAWay), the
+    // same without the heading, as a car turns round where it stands. The start point, road type and heading
+    // follow the retries' moves. The last result.
     std::int32_t SearchFromTheCar(const MapPoint& car, std::int32_t carRoadType, double carHeading,
                                   SearchNetwork* network, MapPoint* from, std::int32_t* fromRoadType,
                                   double* fromHeading, const std::function<std::int32_t()>& search);
+    // Whether the heading of a car, where its search failed, closed a way it might take without it: the car
+    // was started where it is, with its heading, on a link it may drive either way, not turned round where it
+    // stands in its search already (a two-way narrow street), and off the expressway.
+    static bool HeadingClosesAWay(const SearchNetwork& network);
     // The retries of a search (run again by search()) whose start could lead nowhere: after
     // ROUTE_ERR_STUCK_AT_START from a start with a direction of travel, with the expressway ahead added to
     // the area, then from the end of the main line (turned round there, on the highway); a car that its

@@ -338,14 +338,31 @@ std::int32_t CRouteEngine::SearchFromTheCar(const MapPoint& car, std::int32_t ca
         network->streetWithoutHeading.reset();
         network->startIsTheCar = true;
     };
+    // The search and its retries, and the search over the wider area where it did not reach the goal. A
+    // search that never came to the edge of its area found everything the car may reach: a wider area would
+    // find nothing more.
+    const auto searchWithRetries = [&] {
+        std::int32_t r = search();
+        r = RetryStuckStart(r, network, from, fromRoadType, fromHeading, search);
+        const bool shut =
+            r == ROUTE_ERR_NOT_REACHED && network->rerouteGoalNode == -1 && !ReachedTheAreaEdge(network);
+        if (WantsWideRetry(r, *network) && !shut) {
+            FreeQueueBuckets(network->queue);
+            ReleaseSearchNetwork(network);
+            const std::int32_t mode = m_AreaMode;
+            m_AreaMode = kWideAreaMode;
+            r = search();
+            m_AreaMode = mode;
+        }
+        return r;
+    };
     fromTheCar(carHeading);
-    std::int32_t r = search();
-    r = RetryStuckStart(r, network, from, fromRoadType, fromHeading, search);
-    // A car on a two-way street was turned round where it stands in its search already.
-    if (r == ROUTE_ERR_STUCK_AT_START && carHeading != -1.0 && network->pieceBehind < 0) {
-        // From the car without the heading, as a car turns round where its way ends: the start is matched and
-        // split again on a network built anew, so that its pieces keep the link's own one-way; a car found on
-        // a narrow street stays on it.
+    std::int32_t r = searchWithRetries();
+    // A heading never costs a route: where the car's heading leads nowhere, whatever the reason, it turns
+    // round where it stands. The start is matched and split again on a network built anew, so that its pieces
+    // keep the link's own one-way; a car found on a narrow street stays on it.
+    if ((r == ROUTE_ERR_STUCK_AT_START || r == ROUTE_ERR_NOT_REACHED) && carHeading != -1.0 &&
+        HeadingClosesAWay(*network)) {
         const bool onItsStreet = network->startOnStreet && network->start.requestedPoint.x == car.x &&
                                  network->start.requestedPoint.y == car.y;
         const RouteEndpoint street = network->start;
@@ -353,22 +370,18 @@ std::int32_t CRouteEngine::SearchFromTheCar(const MapPoint& car, std::int32_t ca
         if (onItsStreet) {
             network->streetWithoutHeading = street;
         }
-        r = search();
-        r = RetryStuckStart(r, network, from, fromRoadType, fromHeading, search);
-    }
-    // A search that never came to the edge of its area found everything the car may reach: a wider area
-    // would find nothing more.
-    const bool shut =
-        r == ROUTE_ERR_NOT_REACHED && network->rerouteGoalNode == -1 && !ReachedTheAreaEdge(network);
-    if (WantsWideRetry(r, *network) && !shut) {
-        FreeQueueBuckets(network->queue);
-        ReleaseSearchNetwork(network);
-        const std::int32_t mode = m_AreaMode;
-        m_AreaMode = kWideAreaMode;
-        r = search();
-        m_AreaMode = mode;
+        r = searchWithRetries();
     }
     return r;
+}
+
+bool CRouteEngine::HeadingClosesAWay(const SearchNetwork& network) {
+    // Where the car was started: its heading kept, on a link it may drive either way, whose search did not
+    // turn it round where it stands already (a two-way narrow street), off the expressway, where no car
+    // turns round.
+    return network.startIsTheCar && network.start.heading != -1.0 &&
+           network.startOneWay == ROAD_ONE_WAY_NONE && network.pieceBehind < 0 &&
+           network.start.roadClass != 0;
 }
 
 std::int32_t CRouteEngine::RetryStuckStart(std::int32_t result, SearchNetwork* network, MapPoint* start,
