@@ -108,9 +108,11 @@ std::int32_t CRouteEngine::PathAfter(std::int32_t from, std::int32_t next, const
         return -1;
     };
     // Across a border link, which only joins a node's copies at a mesh edge, and from one piece of the car's
-    // street to the other, the path goes on unchanged.
+    // street on to the other, past where the car stands, the path goes on unchanged (turned round onto the
+    // same piece, the car drives its street the other way: no path goes on so).
     if (IsBorderLink(next, nextRecord, network) ||
-        (IsStartPiece(*network, next) && IsStartPiece(*network, from))) {
+        (IsStartPiece(*network, next) && IsStartPiece(*network, from) &&
+         network->LinkOfLabel(from) != next)) {
         if (driven.empty() || (fromPath < 0 && IsBorderLink(from, network))) {
             return -1;
         }

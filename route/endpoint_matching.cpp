@@ -242,7 +242,7 @@ void CRouteEngine::OpenTheStreetBehindTheCar(SearchNetwork* network) {
     }
     // A one-way street's piece behind the car goes its own way, towards the car: a way round may pass where
     // the car stands. A two-way street's goes away from the car only: the search turns the car round onto it
-    // last.
+    // where it stands, or a way round passes there.
     int oneWay = network->startOneWay;
     if (oneWay == ROAD_ONE_WAY_NONE) {
         oneWay = first ? ROAD_ONE_WAY_BACKWARD : ROAD_ONE_WAY_FORWARD;
@@ -430,7 +430,6 @@ std::int32_t CRouteEngine::InitSearchLabels(SearchNetwork* network) {
     network->labelled.clear();
     network->later.clear();
     network->now.clear();
-    network->turnRound.clear();
     if (!network->banPaths.read) {
         ReadBanPaths(network);
     }

@@ -121,9 +121,9 @@ int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, 
     if (!network->GetNode(node, &record)) {
         return leaves;
     }
-    // Not back along the link itself, nor along its other way. The car's own link, come round to from
-    // elsewhere, leads on past where it stands as its one-way allows, though its pieces hold a search from
-    // there to the car's heading.
+    // Not back along the link itself, nor along its other way, nor along the start root link to where the car
+    // stands. The car's own link, come round to from elsewhere, leads on past where it stands as its one-way
+    // allows, though its pieces hold a search from there to the car's heading.
     const std::int32_t own = network->LinkOfLabel(currentLink);
     const std::int32_t back = OtherWayOf(*network, own);
     const bool cameRound = currentLink != network->start.rootLink;
@@ -133,7 +133,7 @@ int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, 
                       [&](std::int32_t link, const RoadLink& next) {
                           const bool ownLinkOn = cameRound && IsStartPiece(*network, link) &&
                                                  RoadOneWayAllows(network->startOneWay, direction);
-                          if (link != own && link != back &&
+                          if (link != own && link != back && link != network->start.rootLink &&
                               CarEntry(link, direction, currentLink, 0, next, ownLinkOn, network) !=
                                   LINK_ENTRY_REFUSED) {
                               ++leaves;

@@ -441,7 +441,7 @@ public:
     static void FaceTheOneWay(SearchNetwork* network);
     // For a car on a narrow street with a heading: the piece of its street behind it, which the heading
     // closed, open again: on a one-way street its own way, towards the car; on a two-way street away from the
-    // car, for the search to turn the car round onto it last (SearchNetwork::pieceBehind).
+    // car, for the search to turn the car round onto it where it stands (SearchNetwork::pieceBehind).
     static void OpenTheStreetBehindTheCar(SearchNetwork* network);
     // Splits the matched links at the foot points into the spare room of a built network and hangs a root
     // link on each split node (only the start side during a re-route to an intermediate goal); a start
@@ -881,9 +881,19 @@ protected:
     LabelStep MakeStep(const TakenLink& taken, std::int32_t label, std::int32_t direction,
                        const RoadLink& nextRecord, std::int32_t turnAngle, std::int32_t entry,
                        SearchNetwork* network);
-    // Queues a step's link at its cost and sets its label (a link of the old route hit during a re-route);
-    // false when the queue could not grow.
+    // A car turns round from the taken link onto a link of its street, at the end of the street or where it
+    // stands: a turn of 180 degrees at the entry surcharge, labelled when the search takes it, unless a
+    // cheaper arrival labelled the link first. False when the queue could not grow.
+    bool TurnRound(const TakenLink& taken, std::int32_t label, std::int32_t direction, const RoadLink& record,
+                   SearchNetwork* network);
+    // Queues a step's link at its cost and sets its label (a link of the old route hit during a re-route), or
+    // where a queued step will label the link, queues this one too (LabelWhenTaken); false when the queue
+    // could not grow.
     bool Label(const LabelStep& step, SearchNetwork* network);
+    bool SetLabel(const LabelStep& step, SearchNetwork* network);
+    // Queues a step to label its link when the search takes it, unless a cheaper step onto the link did
+    // first; false when the queue could not grow.
+    bool LabelWhenTaken(const LabelStep& step, SearchNetwork* network);
     // ---- Bans over three links or more (ban_paths.cpp)
     // Reads the paths of the network's bans over three links or more (SearchNetwork::banPaths), once.
     void ReadBanPaths(SearchNetwork* network);

@@ -60,11 +60,8 @@ std::int32_t CRouteEngine::RunDijkstra(SearchNetwork* network) {
         if (result) {
             return *result;
         }
-        // The queue ran empty: the next level, if a step leads there; after the last, the car turns round
-        // where it stands. Its steps are queued, cheapest first, each to label its link when it is taken.
-        if (network->later.empty()) {
-            network->later.swap(network->turnRound);
-        }
+        // The queue ran empty: the next level, if a step leads there. Its steps are queued, cheapest first,
+        // each to label its link when it is taken.
         if (network->later.empty()) {
             return junction ? ROUTE_ERR_NOT_REACHED : ROUTE_ERR_STUCK_AT_START;
         }
@@ -98,7 +95,7 @@ std::optional<std::int32_t> CRouteEngine::SearchLevel(SearchNetwork* network, bo
         // A step of this level labels its link when it is taken, unless a cheaper one did.
         if (IsStepEntry(taken.link)) {
             const LabelStep& step = network->now[StepOfEntry(taken.link)];
-            if (LabelAt(network->costs, step.link) == kQueuedStep && !Label(step, network)) {
+            if (LabelAt(network->costs, step.link) == kQueuedStep && !SetLabel(step, network)) {
                 return ROUTE_ERR_NO_MEMORY;
             }
             continue;
@@ -186,12 +183,18 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
     }
     const bool nextLevel = !onStreets || road;
     for (const NextStreet& street : streets) {
+        // Onto the piece of its street behind the car, the car turns round where it stands, at the price of
+        // turning round at a street's end.
+        if (taken.link == network->start.rootLink &&
+            network->LinkOfLabel(street.label) == network->pieceBehind) {
+            if (!TurnRound(taken, street.label, street.direction, street.record, network)) {
+                return false;
+            }
+            continue;
+        }
         const LabelStep step = MakeStep(taken, street.label, street.direction, street.record, street.turn,
                                         street.entry, network);
-        if (network->LinkOfLabel(street.label) == network->pieceBehind &&
-            taken.link == network->start.rootLink) {
-            network->turnRound.push_back(step);
-        } else if (nextLevel) {
+        if (nextLevel) {
             network->later.push_back(step);
         } else if (!Label(step, network)) {
             return false;
@@ -226,9 +229,27 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
                                                         backRecord, false, network) == LINK_ENTRY_REFUSED) {
         return true;
     }
-    return Label(
-        MakeStep(taken, label, backDirection, backRecord, kTurnRoundAngle, LINK_ENTRY_SURCHARGE, network),
-        network);
+    return TurnRound(taken, label, backDirection, backRecord, network);
+}
+
+bool CRouteEngine::TurnRound(const TakenLink& taken, std::int32_t label, std::int32_t direction,
+                             const RoadLink& record, SearchNetwork* network) {
+    // The turn is dear: labelled at once, it would hide a cheaper arrival the search comes to later (round a
+    // block, say). It labels its link when the search takes it, as a step of the level does.
+    const LabelStep step =
+        MakeStep(taken, label, direction, record, kTurnRoundAngle, LINK_ENTRY_SURCHARGE, network);
+    const std::int32_t cost = network->costs[static_cast<std::size_t>(label)];
+    if (cost == -2) {
+        return SetLabel(step, network); // a link of the old route
+    }
+    return cost >= 0 || LabelWhenTaken(step, network);
+}
+
+bool CRouteEngine::LabelWhenTaken(const LabelStep& step, SearchNetwork* network) {
+    network->costs[static_cast<std::size_t>(step.link)] = kQueuedStep;
+    network->now.push_back(step);
+    return QueuePush(StepEntry(network->now.size() - 1), static_cast<std::int8_t>(step.direction), step.cost,
+                     network) >= 0;
 }
 
 std::int32_t CRouteEngine::EntryOf(const TakenLink& taken, std::int32_t next, std::int32_t direction,
@@ -298,6 +319,15 @@ LabelStep CRouteEngine::MakeStep(const TakenLink& taken, std::int32_t label, std
 }
 
 bool CRouteEngine::Label(const LabelStep& step, SearchNetwork* network) {
+    // A link that a queued step will label is labelled by the cheapest of the steps onto it: this one too
+    // waits until the search takes it.
+    if (network->costs[static_cast<std::size_t>(step.link)] == kQueuedStep) {
+        return LabelWhenTaken(step, network);
+    }
+    return SetLabel(step, network);
+}
+
+bool CRouteEngine::SetLabel(const LabelStep& step, SearchNetwork* network) {
     const auto n = static_cast<std::size_t>(step.link);
     if (QueuePush(step.link, static_cast<std::int8_t>(step.direction), step.cost, network) < 0) {
         return false;
@@ -321,28 +351,47 @@ std::int32_t CRouteEngine::MapTurnAngle(const TakenLink& taken, std::int32_t nex
     if (m_pCommon == nullptr) {
         return 0;
     }
+    // A border link only joins a node's copies at a mesh edge: the turn there is the one from the link before
+    // it into the link beyond, counted as the search leaves the border link.
+    if (IsBorderLink(next, nextRecord, network)) {
+        return 0;
+    }
+    TakenLink arrival = taken;
+    for (std::size_t hops = 0;
+         hops < network->predecessors.size() && IsBorderLink(arrival.link, arrival.record, network); ++hops) {
+        arrival.link = LabelAt(network->predecessors, arrival.link);
+        if (arrival.link < 0 || static_cast<std::size_t>(arrival.link) >= network->directions.size()) {
+            return 0;
+        }
+        arrival.direction = network->directions[static_cast<std::size_t>(arrival.link)];
+        if (!ReadTakenLink(*network, &arrival)) {
+            return 0;
+        }
+    }
     MapPoint at{};
-    if (!NetworkNodePoint(taken.node, network, &at)) {
+    if (!NetworkNodePoint(arrival.node, network, &at)) {
         return 0;
     }
     // The bearing of travel along a matched link at its foot point: along its stored direction or against.
     const auto along = [](const RouteEndpoint& end, bool stored) {
         return std::fmod(end.segmentBearing + (stored ? 0.0 : 180.0), 360.0);
     };
-    // Into the node: from the start's foot point when the taken link is a start piece leaving the start's
-    // split node; from the matched segment itself when that foot point lies on the node.
+    // Into the node: from the start's foot point when the link arrived by is a start piece leaving the
+    // start's split node (or a label of one); from the matched segment itself when that foot point lies on
+    // the node.
     double in = 0.0;
+    const std::int32_t arrived = network->LinkOfLabel(arrival.link);
     const bool leavesStartSplit =
-        (taken.link == SpareLink(*network, SPARE_START_PIECE_1) && taken.direction == 1) ||
-        (taken.link == SpareLink(*network, SPARE_START_PIECE_2) && taken.direction == 0);
+        (arrived == SpareLink(*network, SPARE_START_PIECE_1) && arrival.direction == 1) ||
+        (arrived == SpareLink(*network, SPARE_START_PIECE_2) && arrival.direction == 0);
     if (leavesStartSplit) {
         const MapPoint& foot = network->start.footPoint;
-        in = foot.x == at.x && foot.y == at.y ? along(network->start, taken.direction == 0)
+        in = foot.x == at.x && foot.y == at.y ? along(network->start, arrival.direction == 0)
                                               : m_pCommon->GetBearing(&foot, &at);
     } else {
         MapPoint behind{};
-        if (!NetworkNodePoint(taken.direction == 0 ? taken.record.fromNode : taken.record.toNode, network,
-                              &behind)) {
+        if (!NetworkNodePoint(arrival.direction == 0 ? arrival.record.fromNode : arrival.record.toNode,
+                              network, &behind)) {
             return 0;
         }
         in = m_pCommon->GetBearing(&behind, &at);

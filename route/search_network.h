@@ -236,10 +236,8 @@ struct SearchNetwork {
     std::vector<LabelStep> later;
     std::vector<LabelStep> now;
     // The piece of its street behind a car on a two-way street with a heading (-1 none): the search turns
-    // the car round where it stands onto it only after every way ahead of it led nowhere, on levels of its
-    // own after theirs (turnRound holds the step).
+    // the car round where it stands onto it, at the price of turning round at a street's end.
     std::int32_t pieceBehind = -1;
-    std::vector<LabelStep> turnRound;
     // The second search of a condition, after a first that found no legal way out of the car's streets
     // (none that reaches a road, or none with a choice anywhere): the car may back out of one-way streets.
     bool backingOut = false;

@@ -25,11 +25,11 @@ inline TurnListRange TurnListRangeOf(const LinkTurnAngles* record, std::int32_t 
 }
 
 // Calls step(next, direction, nextRecord, listedAngle) for each link of the reached node's out chain
-// (direction 0) and then in chain (direction 1), the taken link (and its twin) left out; listedAngle is the
-// record's turn angle in degrees, empty beyond its list. A twin has the record of its link, driven the other
-// way. Sets *junction when a list of the record holds more than one link. The walk ends when step answers
-// false. The in chain of a node where no link may be driven out against its stored direction but by backing
-// is left out unless the search backs.
+// (direction 0) and then in chain (direction 1), the taken link (and its twin) and the start root link left
+// out; listedAngle is the record's turn angle in degrees, empty beyond its list. A twin has the record of its
+// link, driven the other way. Sets *junction when a list of the record holds more than one link. The walk
+// ends when step answers false. The in chain of a node where no link may be driven out against its stored
+// direction but by backing is left out unless the search backs.
 template <typename Step>
 void ForEachSearchStep(const TakenLink& taken, const SearchNetwork& network, bool* junction, Step step) {
     const std::int32_t own = network.LinkOfLabel(taken.link);
@@ -62,7 +62,8 @@ void ForEachSearchStep(const TakenLink& taken, const SearchNetwork& network, boo
         int index = range.begin;
         const std::int32_t first = outChain ? taken.nodeRecord.firstOut : taken.nodeRecord.firstIn;
         WalkLinkChain(links, first, outChain, [&](std::int32_t next, const RoadLink& nextRecord) {
-            if (next == own || next == back) {
+            // Nor the start root link, which leads back to nothing but where the car stands.
+            if (next == own || next == back || next == network.start.rootLink) {
                 return true; // the record does not list them either
             }
             const std::optional<std::int32_t> listedAngle =

@@ -43,14 +43,16 @@ CRoadSketch BanOverThreeLinks(int classOfWSX) {
 }
 
 const CRoadSketch& StreetThatEndsAtOneWays() {
-    // The narrow street B-M-F east; at F only one-way roads come in; at B the road B-R. A car heading east on
-    // B-M drives to F, turns round there and comes back to B.
+    // The narrow street B-M-F east; at F only one-way roads come in; at B the road B-R. The one-way narrow
+    // street S-M north, from which no car may turn into M-B. A car on S-M drives to F, turns round there and
+    // comes back over M to B; one heading east on B-M turns round where it stands, as at F, and so sooner.
     static const CRoadSketch sketch(R"(
         R   B   M   F
-                    |
-                    N
+                |   |
+                S   N
     )",
-                                    "RB class=4\nBM class=8\nMF class=8\nNF class=4 oneway\n",
+                                    "RB class=4\nBM class=8\nMF class=8\nNF class=4 oneway\n"
+                                    "SM class=8 oneway\nban S M B\n",
                                     RoadSketchGrid{533946, {500, 500}, 30});
     return sketch;
 }
@@ -144,7 +146,16 @@ TEST(StartExactSearchTest, EveryArrivalThatMayLeadOnIsKept) {
          {10, -15},
          "XP> PQ> QY> YA> AG>",
          "SX"},
-        {"turning round where a street ends, heading east",
+        {"turning round where a street ends, heading north",
+         StreetThatEndsAtOneWays(),
+         "M",
+         {0, -30},
+         kNorth,
+         "R",
+         {-60, 10},
+         "RB<",
+         "MFMB"},
+        {"turning round where the car stands, heading east",
          StreetThatEndsAtOneWays(),
          "B",
          {60, 0},
@@ -152,7 +163,7 @@ TEST(StartExactSearchTest, EveryArrivalThatMayLeadOnIsKept) {
          "R",
          {-60, 10},
          "RB<",
-         "MFMB"},
+         "B"},
         {"a way out that a ban closes", BannedWayOut(), "A", {60, 0}, kEast, "S", {-60, 10}, "", ""},
         {"the same without heading", BannedWayOut(), "A", {60, 0}, -1.0, "S", {-60, 10}, "", ""},
         {"a one-way street into dead ends, backed out of",

@@ -85,10 +85,10 @@ TEST(StartMeshEdgeTest, ABanOutOfALinkCutAtAMeshEdgeHoldsWhereverTheCarIsOnIt) {
         const char* goalTo;
         double goalShare;
         std::vector<Place> places;
-        const char* street; // the route and the way the car is led to it, heading for the ban
+        // The route and the way the car is led to it on the street, every heading: heading for the ban, it
+        // turns round where it stands rather than at the street's end beyond.
+        const char* street;
         const char* streetWay;
-        const char* streetAway; // heading away from the ban, and without heading
-        const char* streetAwayWay;
         const char* road; // every heading
     } cases[] = {
         {"1: the car beside the junction",
@@ -102,8 +102,6 @@ TEST(StartMeshEdgeTest, ABanOutOfALinkCutAtAMeshEdgeHoldsWhereverTheCarIsOnIt) {
           {"on the cut", 1.0 / 3.0},
           {"on the piece beside E", 1.0 / 6.0}},
          "HE< GH< AG<",
-         "DE",
-         "HE< GH< AG<",
          "E",
          "ED< HE< GH< AG<"},
         {"2: the car on the cut, the ban ahead",
@@ -114,8 +112,6 @@ TEST(StartMeshEdgeTest, ABanOutOfALinkCutAtAMeshEdgeHoldsWhereverTheCarIsOnIt) {
          "R",
          0.25,
          {{"on the piece beside B", 0.75}, {"on the cut", 0.5}, {"on the piece beside F", 0.25}},
-         "FR> RC>",
-         "BF",
          "FR> RC>",
          "F",
          "FB< FR> RC>"},
@@ -142,14 +138,12 @@ TEST(StartMeshEdgeTest, ABanOutOfALinkCutAtAMeshEdgeHoldsWhereverTheCarIsOnIt) {
                         DrawnRoutes r(sketch);
                         const MapPoint car = Between(sketch, c.from, c.to, place.share);
                         ASSERT_EQ(r.Search(car, heading, goal), 0);
-                        const bool forTheBan = heading == towardsTheBan;
                         if (linkClass == 4) {
                             EXPECT_EQ(r.Links(), c.road);
                             EXPECT_TRUE(r.Route().approach.empty());
                         } else {
-                            EXPECT_EQ(r.Links(), forTheBan ? c.street : c.streetAway);
-                            EXPECT_EQ(Letters(sketch, r.Route().approach),
-                                      forTheBan ? c.streetWay : c.streetAwayWay);
+                            EXPECT_EQ(r.Links(), c.street);
+                            EXPECT_EQ(Letters(sketch, r.Route().approach), c.streetWay);
                         }
                     }
                 }

@@ -90,7 +90,8 @@ const CRoadSketch& SideStreet() {
 }
 
 // On a narrow street, a car starts where the street meets a road it may take: ahead when the street leads
-// to one, behind when it ends ahead; never across the block along its heading. On foot the street itself.
+// to one, unless turning round where it stands costs less on the way to the goal, behind when it ends ahead;
+// never across the block along its heading. On foot the street itself.
 TEST(StartPlacementTest, ACarOnANarrowStreetStartsWhereItMeetsARoad) {
     const MapPoint b = SideStreet().Point("B");
     const MapPoint e = SideStreet().Point("E");
@@ -98,19 +99,27 @@ TEST(StartPlacementTest, ACarOnANarrowStreetStartsWhereItMeetsARoad) {
         const char* legend;
         MapPoint position;
         double heading;
+        const char* goal;
         std::int32_t moveType;
         const char* startLink;
         MapPoint startPoint;
     } cases[] = {
-        {"east on B-E: ahead at E", {b.x + 40, b.y}, kEast, ROUTE_MOVE_CAR, "FE", e},
-        {"west on B-E: ahead at B", {e.x - 100, e.y}, kWest, ROUTE_MOVE_CAR, "AB", b},
-        {"south on E-G, which ends: behind at E", {e.x, e.y - 100}, 180.0, ROUTE_MOVE_CAR, "FE", e},
-        {"on foot the street itself", {b.x + 40, b.y}, kEast, ROUTE_MOVE_WALK, "BE", {b.x + 40, b.y}},
+        {"east on B-E: ahead at E", {b.x + 40, b.y}, kEast, "D", ROUTE_MOVE_CAR, "FE", e},
+        {"east on B-E, the goal behind: turned where it stands, at B",
+         {b.x + 40, b.y},
+         kEast,
+         "N",
+         ROUTE_MOVE_CAR,
+         "AB",
+         b},
+        {"west on B-E: ahead at B", {e.x - 100, e.y}, kWest, "N", ROUTE_MOVE_CAR, "AB", b},
+        {"south on E-G, which ends: behind at E", {e.x, e.y - 100}, 180.0, "N", ROUTE_MOVE_CAR, "FE", e},
+        {"on foot the street itself", {b.x + 40, b.y}, kEast, "N", ROUTE_MOVE_WALK, "BE", {b.x + 40, b.y}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.legend);
         DrawnRoutes r(SideStreet());
-        ASSERT_EQ(r.Search(c.position, c.heading, r.sketch.Point("N"), ROUTE_ROAD_ANY, c.moveType), 0);
+        ASSERT_EQ(r.Search(c.position, c.heading, r.sketch.Point(c.goal), ROUTE_ROAD_ANY, c.moveType), 0);
         EXPECT_EQ(r.EndLink(r.Route().start), c.startLink);
         EXPECT_EQ(Xy(r.Route().points.front().point), Xy(c.startPoint));
     }
