@@ -7,6 +7,7 @@
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
+#include "route/search_steps.h"
 #include "route/spare_links.h"
 
 #include <algorithm>
@@ -127,16 +128,32 @@ int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, 
     const std::int32_t own = network->LinkOfLabel(currentLink);
     const std::int32_t back = OtherWayOf(*network, own);
     const bool cameRound = currentLink != network->start.rootLink;
+    const auto mayLeaveBy = [&](std::int32_t link, std::int32_t direction, const RoadLink& next) {
+        const bool ownLinkOn =
+            cameRound && IsStartPiece(*network, link) && RoadOneWayAllows(network->startOneWay, direction);
+        return CarEntry(link, direction, currentLink, 0, next, ownLinkOn, network) != LINK_ENTRY_REFUSED;
+    };
     for (const bool outChain : {true, false}) {
         const std::int32_t direction = outChain ? 0 : 1;
         WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
                       [&](std::int32_t link, const RoadLink& next) {
-                          const bool ownLinkOn = cameRound && IsStartPiece(*network, link) &&
-                                                 RoadOneWayAllows(network->startOneWay, direction);
-                          if (link != own && link != back && link != network->start.rootLink &&
-                              CarEntry(link, direction, currentLink, 0, next, ownLinkOn, network) !=
-                                  LINK_ENTRY_REFUSED) {
+                          if (link == own || link == back || link == network->start.rootLink ||
+                              !mayLeaveBy(link, direction, next)) {
+                              return true;
+                          }
+                          // A mesh edge is no way on: the node's copies beyond count as the node.
+                          TakenLink across;
+                          across.link = link;
+                          across.direction = direction;
+                          if (!IsBorderLink(link, next, network)) {
                               ++leaves;
+                          } else if (ReadTakenLink(*network, &across)) {
+                              ForEachStepAcrossTheEdge(
+                                  across, network,
+                                  [&](std::int32_t on, std::int32_t onDirection, const RoadLink& onRecord) {
+                                      leaves += mayLeaveBy(on, onDirection, onRecord) ? 1 : 0;
+                                      return leaves < most;
+                                  });
                           }
                           return leaves < most;
                       });

@@ -870,6 +870,15 @@ protected:
     std::int32_t StepTurnAngle(const TakenLink& taken, std::int32_t next, std::int32_t direction,
                                const RoadLink& nextRecord, std::optional<std::int32_t> listedAngle,
                                SearchNetwork* network);
+    // Whether a step from a label onto a piece of the car's own street comes round to it from elsewhere and
+    // goes on along it as its one-way allows: though the pieces hold the search to the car's heading, the
+    // street goes on there, and the node is no end of a street to turn round at.
+    static bool CarsStreetGoesOn(std::int32_t from, std::int32_t next, std::int32_t direction,
+                                 SearchNetwork* network);
+    // Calls step(next, direction, nextRecord) for each link the search may step onto at the copies of a node
+    // across mesh edges, reached over a border link (search_steps.h).
+    template <typename Step>
+    void ForEachStepAcrossTheEdge(const TakenLink& border, SearchNetwork* network, Step step);
     // Labels and queues the next link, unless it is labelled already or may not be entered; the turn angle
     // is the taken link's listed one, or else comes from the map. False when the queue or the labels could
     // not grow.

@@ -142,11 +142,15 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
             std::optional<std::int32_t> listedAngle) {
             const bool listed = listedAngle.has_value();
             const std::int32_t listedTurn = listedAngle.value_or(0);
-            // A way its one-way closes (but to backing) tells nothing of the node.
+            other |= CarsStreetGoesOn(taken.link, next, direction, network);
+            // A way its one-way closes (but to backing) tells nothing more of the node.
             if (!network->backingOut && !MayDriveWay(*network, next, nextRecord, direction)) {
                 return true;
             }
-            const bool street = IsNarrowStreet(nextRecord.attribute);
+            // A border link only joins the node's copies at a mesh edge: what may be taken at them is taken
+            // here, and the border link is labelled at once.
+            const bool border = IsBorderLink(next, nextRecord, network);
+            const bool street = !border && IsNarrowStreet(nextRecord.attribute);
             const std::int32_t label = StateAfter(taken.link, next, direction, nextRecord, network);
             if (label < 0) {
                 queued = false; // no room for a copy
@@ -161,9 +165,30 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
             if (entry == LINK_ENTRY_REFUSED) {
                 return true;
             }
-            other = true;
-            if (!street) {
-                road |= entry != LINK_ENTRY_BACKING && !IsBorderLink(next, nextRecord, network);
+            if (border) {
+                TakenLink across;
+                across.link = next;
+                across.direction = direction;
+                if (ReadTakenLink(*network, &across)) {
+                    ForEachStepAcrossTheEdge(
+                        across, network,
+                        [&](std::int32_t on, std::int32_t onDirection, const RoadLink& onRecord) {
+                            other |= CarsStreetGoesOn(taken.link, on, onDirection, network);
+                            if (!network->backingOut && !MayDriveWay(*network, on, onRecord, onDirection)) {
+                                return true;
+                            }
+                            const std::int32_t onEntry =
+                                CheckEntry(on, onDirection, onRecord, taken.link, 0, network);
+                            if (onEntry != LINK_ENTRY_REFUSED) {
+                                other = true;
+                                road |= !IsNarrowStreet(onRecord.attribute) && onEntry != LINK_ENTRY_BACKING;
+                            }
+                            return !(other && road);
+                        });
+                }
+            } else {
+                other = true;
+                road |= !street && entry != LINK_ENTRY_BACKING;
             }
             if (labelled) {
                 return true;
@@ -291,6 +316,12 @@ bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int
     return Label(MakeStep(taken, label, direction, nextRecord, turnAngle, entry, network), network);
 }
 
+bool CRouteEngine::CarsStreetGoesOn(std::int32_t from, std::int32_t next, std::int32_t direction,
+                                    SearchNetwork* network) {
+    return from != network->start.rootLink && IsStartPiece(*network, next) &&
+           RoadOneWayAllows(network->startOneWay, direction);
+}
+
 LabelStep CRouteEngine::MakeStep(const TakenLink& taken, std::int32_t label, std::int32_t direction,
                                  const RoadLink& nextRecord, std::int32_t turnAngle, std::int32_t entry,
                                  SearchNetwork* network) {
@@ -310,11 +341,12 @@ LabelStep CRouteEngine::MakeStep(const TakenLink& taken, std::int32_t label, std
     made.from = taken.link;
     made.cost = SaturatedCost(std::int64_t{network->costs[l]} + stepCost.penalty + linkCost);
     made.seconds = RoundedSeconds(stepCost.elapsed);
-    // A narrow street, a link backed along, and the border link that joins two pieces of a link of the way
-    // out at a mesh edge.
-    made.wayOut = HoldsStreets(*network) &&
-                  (IsNarrowStreet(nextRecord.attribute) || entry == LINK_ENTRY_BACKING ||
-                   (IsOnWayOut(*network, taken.link) && IsBorderLink(label, nextRecord, network)));
+    // A narrow street, a link backed along, and a border link at a node of the way out, which only joins the
+    // node's copies at a mesh edge.
+    made.wayOut =
+        HoldsStreets(*network) && (IsBorderLink(label, nextRecord, network)
+                                       ? DrivesStreetsAfter(*network, taken.link)
+                                       : IsNarrowStreet(nextRecord.attribute) || entry == LINK_ENTRY_BACKING);
     return made;
 }
 

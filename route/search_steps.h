@@ -5,7 +5,9 @@
 
 #include "route/route_engine.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 // The indexes of the taken link's turn-angle record that list one chain of the node it reached.
 struct TurnListRange {
@@ -82,4 +84,38 @@ inline bool ReadTakenLink(const SearchNetwork& network, TakenLink* taken) {
     }
     taken->node = taken->direction == 0 ? taken->record.toNode : taken->record.fromNode;
     return network.GetNode(taken->node, &taken->nodeRecord);
+}
+
+// Calls step(next, direction, nextRecord) for each link that the search may step onto at a node's copies
+// across mesh edges, from the node it reached before the border link given (taken, reaching the copy beyond):
+// as ForEachSearchStep steps from the border link, over further border links (the four copies of a node on a
+// mesh corner), each copy once. The walk ends when step answers false.
+template <typename Step>
+void CRouteEngine::ForEachStepAcrossTheEdge(const TakenLink& border, SearchNetwork* network, Step step) {
+    std::vector<std::int32_t> seen{border.direction == 0 ? border.record.fromNode : border.record.toNode,
+                                   border.node};
+    std::vector<TakenLink> open{border};
+    bool going = true;
+    while (!open.empty() && going) {
+        const TakenLink at = open.back();
+        open.pop_back();
+        bool junction = false;
+        ForEachSearchStep(at, *network, &junction,
+                          [&](std::int32_t next, std::int32_t direction, const RoadLink& nextRecord,
+                              std::optional<std::int32_t>) {
+                              if (!IsBorderLink(next, nextRecord, network)) {
+                                  going = step(next, direction, nextRecord);
+                                  return going;
+                              }
+                              TakenLink on;
+                              on.link = next;
+                              on.direction = direction;
+                              if (ReadTakenLink(*network, &on) &&
+                                  std::find(seen.begin(), seen.end(), on.node) == seen.end()) {
+                                  seen.push_back(on.node);
+                                  open.push_back(on);
+                              }
+                              return true;
+                          });
+    }
 }
