@@ -1,14 +1,27 @@
-// Bans over three links or more: no entry into a path's last link after all the links before it. The search
-// labels a link once, so an arrival at a link of such a path that the ban refuses further on would hide an
-// arrival by another way that may go on. A link driven after the first links of a banned path therefore gets
-// a label of its own, a copy, for each of the paths' first links it was driven along: the search keeps their
-// arrivals apart. Copies are made as the search first drives along such links; a search that meets no such
-// path labels as before. The ban itself is judged by the link entry checks, along the labels' chain.
+// Bans over several links: no entry into a path's last link after all the links before it. The search labels
+// a link once, so an arrival at a link of such a path that the ban refuses further on would hide an arrival
+// by another way that may go on. A link driven after the first links of a banned path therefore gets a label
+// of its own, a copy, for each run of the paths' first links it was driven along: the search keeps their
+// arrivals apart. The runs are the states of BanPaths, gone through link by link as the longest run that the
+// links driven end with; copies are made as the search first drives along such links. A drive onto a link
+// along which no path goes on, the most of any search, costs a look at the link's role and no more. The ban
+// itself is judged by the link entry checks, along the labels' chain.
 #include "platform/base/exceptions.h"
 #include "route/route_engine.h"
 #include "route/spare_links.h"
 
 #include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Whether two links of the network meet at a node: a path over them needs no border link between.
+bool Meet(const RoadLink& a, const RoadLink& b) {
+    return a.toNode == b.fromNode || a.toNode == b.toNode || a.fromNode == b.fromNode ||
+           a.fromNode == b.toNode;
+}
+
+} // namespace
 
 void CRouteEngine::ReadBanPaths(SearchNetwork* network) {
     BanPaths& paths = network->banPaths;
@@ -24,7 +37,7 @@ void CRouteEngine::ReadBanPaths(SearchNetwork* network) {
         LinkRegulation record{};
         for (std::int64_t offset = mesh.regulationOffset;
              offset < end && GetLinkRegulation(table, offset, &record); offset += record.Size()) {
-            if (record.refCount < 3) {
+            if (record.refCount < 2) {
                 continue;
             }
             // The record names its link first and the links driven before it after, the latest first.
@@ -38,23 +51,46 @@ void CRouteEngine::ReadBanPaths(SearchNetwork* network) {
                 }
                 path.push_back(link);
             }
-            if (path.empty()) {
+            RoadLink first{};
+            RoadLink second{};
+            // A ban over two links that meet at a node hides nothing: the arrival it refuses is the only one
+            // at the link it refuses. Where they meet across a mesh edge, the border link between is driven
+            // by both arrivals.
+            if (path.empty() || (path.size() == 2 && network->GetBuiltLink(path[0], &first) &&
+                                 network->GetBuiltLink(path[1], &second) && Meet(first, second))) {
                 continue;
             }
             if (paths.roles.empty()) {
                 paths.roles.assign(static_cast<std::size_t>(network->linkCount), 0);
             }
-            for (std::size_t n = 1; n < path.size(); ++n) {
-                std::vector<std::int32_t> first(path.begin(), path.begin() + static_cast<long>(n));
-                const auto id = static_cast<std::int32_t>(paths.firstLinks.size());
-                if (paths.idOf.emplace(first, id).second) {
-                    paths.firstLinks.push_back(std::move(first));
+            std::int32_t state = 0;
+            for (std::size_t k = 0; k + 1 < path.size(); ++k) {
+                std::int32_t on = paths.Longer(state, path[k]);
+                if (on < 0) {
+                    on = static_cast<std::int32_t>(paths.states.size());
+                    paths.states.push_back({state, path[k], paths.LengthOf(state) + 1, 0});
+                    paths.longer.emplace(BanPaths::Key(state, path[k]), on);
                 }
+                state = on;
             }
+            paths.whole.emplace(BanPaths::Key(state, path.back()), true);
             paths.roles[static_cast<std::size_t>(path.front())] |= BAN_PATH_BEGINS;
             for (std::size_t k = 1; k + 1 < path.size(); ++k) {
                 paths.roles[static_cast<std::size_t>(path[k])] |= BAN_PATH_GOES_ON;
             }
+        }
+    }
+    // Each run's fallback, the shorter runs first: the state a drive onto its last link goes to from the
+    // fallback of the run before it.
+    std::vector<std::int32_t> byLength(paths.states.size());
+    std::iota(byLength.begin(), byLength.end(), 0);
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [&](std::int32_t a, std::int32_t b) { return paths.LengthOf(a) < paths.LengthOf(b); });
+    for (const std::int32_t s : byLength) {
+        BanPaths::State& state = paths.states[static_cast<std::size_t>(s)];
+        if (state.length >= 2) {
+            state.fallback =
+                paths.Next(paths.states[static_cast<std::size_t>(state.before)].fallback, state.link);
         }
     }
 }
@@ -66,71 +102,77 @@ std::int32_t CRouteEngine::CopyAfter(std::int32_t from, std::int32_t next, std::
     const bool towardsTheCar = IsStartPiece(*network, next) && network->startOnStreet &&
                                direction == (next == SpareLink(*network, SPARE_START_PIECE_1) ? 0 : 1);
     const std::int32_t path = PathAfter(from, next, nextRecord, network);
-    return path < 0 && !towardsTheCar ? next : CopyOf(next, path, towardsTheCar, network);
+    return path == 0 && !towardsTheCar ? next : CopyOf(next, path, towardsTheCar, network);
 }
 
 std::int32_t CRouteEngine::PathAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,
                                      SearchNetwork* network) {
     const BanPaths& paths = network->banPaths;
-    if (paths.firstLinks.empty() || next == network->start.rootLink || IsGoalSideSpare(*network, next)) {
-        return -1; // the goal's own links lead to the goal, never along a banned path's first links that go
-                   // on
+    if (!paths.Any() || next == network->start.rootLink || IsGoalSideSpare(*network, next)) {
+        return 0; // the goal's own links lead to the goal, never along a banned path's first links that go on
     }
-    const auto roleOf = [&](std::int32_t link) -> std::uint8_t {
-        return link >= 0 && static_cast<std::size_t>(link) < paths.roles.size()
-                   ? paths.roles[static_cast<std::size_t>(link)]
-                   : 0;
-    };
-    // The links the label was driven along that may be a path's first links: a copy's path, the car's own
-    // link up to the label where the car drove it first (however the road data cuts it), or the label's own
-    // link where a path begins with it; none on a border link that is no copy, nor where the car stands.
-    const LinkCopy* copy = network->CopyAt(from);
-    const std::int32_t fromPath = copy != nullptr ? copy->path : -1;
-    std::vector<std::int32_t> driven;
-    if (fromPath >= 0) {
-        driven = paths.firstLinks[static_cast<std::size_t>(fromPath)];
-    } else if (from != network->start.rootLink) {
-        driven = CarLinkDriven(from, network);
-        if (const std::int32_t real = RealLinkOf(*network, from);
-            driven.empty() && (roleOf(real) & BAN_PATH_BEGINS) != 0) {
-            driven.push_back(real);
-        }
-    }
-    // The path whose first links are the longest that a sequence of links ends with, of at least the length
-    // given; -1 none.
-    const auto longestEnding = [&](const std::vector<std::int32_t>& sequence, std::size_t least) {
-        for (std::size_t length = sequence.size(); length >= least && length > 0; --length) {
-            const std::vector<std::int32_t> tail(sequence.end() - static_cast<long>(length), sequence.end());
-            if (const auto found = paths.idOf.find(tail); found != paths.idOf.end()) {
-                return found->second;
-            }
-        }
-        return -1;
-    };
     // Across a border link, which only joins a node's copies at a mesh edge, and from one piece of the car's
-    // street on to the other, past where the car stands, the path goes on unchanged (turned round onto the
-    // same piece, the car drives its street the other way: no path goes on so).
+    // street on to the other, past where the car stands, the links driven stay as they were (turned round
+    // onto the same piece, the car drives its street the other way: no path goes on so).
     if (IsBorderLink(next, nextRecord, network) ||
         (IsStartPiece(*network, next) && IsStartPiece(*network, from) &&
          network->LinkOfLabel(from) != next)) {
-        if (driven.empty() || (fromPath < 0 && IsBorderLink(from, network))) {
-            return -1;
-        }
-        return longestEnding(driven, 1);
+        return BanStateOf(from, network);
     }
     const std::int32_t real = RealLinkOf(*network, next);
-    if ((roleOf(real) & BAN_PATH_GOES_ON) == 0 || driven.empty()) {
-        return -1;
+    if ((paths.RoleOf(real) & BAN_PATH_GOES_ON) == 0) {
+        return 0;
     }
-    // The longest first links of a path that the drive ends with.
-    driven.push_back(real);
-    return longestEnding(driven, 2);
+    // A run of one link is the link's own label.
+    const std::int32_t state = paths.Next(BanStateOf(from, network), real);
+    return paths.LengthOf(state) >= 2 ? state : 0;
+}
+
+std::int32_t CRouteEngine::BanStateOf(std::int32_t label, SearchNetwork* network) {
+    const BanPaths& paths = network->banPaths;
+    if (label == network->start.rootLink) {
+        return 0;
+    }
+    if (const LinkCopy* copy = network->CopyAt(label); copy != nullptr && copy->path != 0) {
+        return copy->path;
+    }
+    // Driven first from where the car stands: after the road behind it, as the road data cuts it.
+    const std::vector<std::int32_t> behind = CarLinkDriven(label, network);
+    if (!behind.empty()) {
+        std::int32_t state = 0;
+        for (const std::int32_t link : behind) {
+            state = paths.Next(state, link);
+        }
+        return state;
+    }
+    const std::int32_t real = RealLinkOf(*network, label);
+    return (paths.RoleOf(real) & BAN_PATH_BEGINS) != 0 ? paths.Longer(0, real) : 0;
+}
+
+bool CRouteEngine::BannedFurtherOn(std::int32_t link, std::int32_t state, const SearchNetwork& network) {
+    const BanPaths& paths = network.banPaths;
+    const std::vector<std::int32_t>& route = network.oldRouteLinks;
+    auto on = std::find(route.begin(), route.end(), link);
+    if (on == route.end()) {
+        return false;
+    }
+    // Along the old route on, as long as the links driven may be a path's first links.
+    for (++on; on != route.end() && state != 0; ++on) {
+        if (paths.Completes(state, *on)) {
+            return true;
+        }
+        state = paths.Next(state, *on);
+        if (paths.LengthOf(state) < 2) {
+            return false; // a run of one link lies on the old route whole: the old route drove it
+        }
+    }
+    return false;
 }
 
 std::int32_t CRouteEngine::CopyOf(std::int32_t link, std::int32_t path, bool towardsTheCar,
                                   SearchNetwork* network) {
     const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(link)} << 32 |
-                              static_cast<std::uint64_t>(static_cast<std::uint32_t>(path + 1)) << 1 |
+                              static_cast<std::uint64_t>(static_cast<std::uint32_t>(path)) << 1 |
                               (towardsTheCar ? 1U : 0U);
     if (const auto known = network->copyIndex.find(key); known != network->copyIndex.end()) {
         return known->second;
@@ -139,11 +181,13 @@ std::int32_t CRouteEngine::CopyOf(std::int32_t link, std::int32_t path, bool tow
         const std::int32_t label = network->FirstCopy() + static_cast<std::int32_t>(network->copies.size());
         network->copies.push_back({link, path, towardsTheCar});
         network->copyIndex.emplace(key, label);
-        // A copy of a link of the old route is a link of the old route.
-        const std::int32_t cost = network->costs[static_cast<std::size_t>(link)] == -2 ? -2 : -1;
-        network->costs.push_back(cost);
+        // A copy of a link of the old route is a link of the old route, driven the same way, unless the old
+        // route from it would complete the banned path it was driven along.
+        const auto l = static_cast<std::size_t>(link);
+        const bool oldRoute = network->costs[l] == -2 && !BannedFurtherOn(link, path, *network);
+        network->costs.push_back(oldRoute ? -2 : -1);
         network->predecessors.push_back(-1);
-        network->directions.push_back(0);
+        network->directions.push_back(oldRoute ? network->directions[l] : 0);
         network->elapsedTimes.push_back(-1);
         if (!network->onWayOut.empty()) {
             network->onWayOut.push_back(0);

@@ -341,7 +341,8 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
     // by the link it was matched to, whose pieces would hold it to that link's one-way: the root link ends at
     // the node itself, and the link stays whole and open, to be split for a goal on it as any other link.
     const std::int32_t stoodOn = nodeStoodOn();
-    if (stoodOn != kNone || start.meshCode != goal.meshCode || start.linkIndex != goal.linkIndex) {
+    if (stoodOn != kNone || network->rerouteGoalNode != -1 || start.meshCode != goal.meshCode ||
+        start.linkIndex != goal.linkIndex) {
         InitNode(m, kSplitNodeAttribute, network);
         InitNode(m + 1, kSplitNodeAttribute, network);
         if (stoodOn != kNone) {
@@ -428,6 +429,7 @@ std::int32_t CRouteEngine::InitSearchLabels(SearchNetwork* network) {
     network->copies.clear();
     network->copyIndex.clear();
     network->labelled.clear();
+    network->oldRouteLinks.clear();
     network->later.clear();
     network->now.clear();
     if (!network->banPaths.read) {
@@ -447,6 +449,7 @@ std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_
     if (oldRoute == nullptr || firstNode < 0) {
         return 0;
     }
+    network->oldRouteLinks.clear();
     std::int32_t previous = -1;
     for (std::int32_t k = firstNode; k <= oldRoute->NodeCount() - 2; ++k) {
         const RouteNode& node = oldRoute->nodes[static_cast<std::size_t>(k)];
@@ -458,7 +461,9 @@ std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_
         network->costs[at] = -2;
         network->elapsedTimes[at] = -1;
         network->predecessors[at] = k > firstNode ? previous : -1;
-        network->directions[at] = static_cast<std::uint8_t>(k > firstNode ? node.direction : 0);
+        // The way the old route drives it: a search that comes to it the other way has not met the route.
+        network->directions[at] = static_cast<std::uint8_t>(node.direction);
+        network->oldRouteLinks.push_back(link);
         previous = link;
     }
     return 0;

@@ -444,7 +444,8 @@ public:
     // car, for the search to turn the car round onto it where it stands (SearchNetwork::pieceBehind).
     static void OpenTheStreetBehindTheCar(SearchNetwork* network);
     // Splits the matched links at the foot points into the spare room of a built network and hangs a root
-    // link on each split node (only the start side during a re-route to an intermediate goal); a start
+    // link on each split node (only the start side during a re-route to an intermediate goal, whatever link
+    // the intermediate goal lies on); a start
     // without heading that stands on a node of its link (not the goal's) has its root link on that node, so
     // that the search leaves it by every road that may be driven away from it. 0 or
     // ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK.
@@ -453,7 +454,8 @@ public:
     // start root link at cost 0, and empties the queue. 0 or ROUTE_ERR_NO_MEMORY.
     std::int32_t InitSearchLabels(SearchNetwork* network);
     // Marks the links of an old route from its node firstNode on as targets of a re-route, each reached
-    // from the one before it; stops at the first link not in the network. Always 0.
+    // from the one before it and driven the way the old route drives it (a search that comes to one the other
+    // way has not met the route); stops at the first link not in the network. Always 0.
     std::int32_t MarkOldRoute(const RouteRecord* oldRoute, std::int32_t firstNode, SearchNetwork* network);
 
     // ---- Network edits (network_edits.cpp). Records outside the network's arrays are not written.
@@ -903,28 +905,39 @@ protected:
     // Queues a step to label its link when the search takes it, unless a cheaper step onto the link did
     // first; false when the queue could not grow.
     bool LabelWhenTaken(const LabelStep& step, SearchNetwork* network);
-    // ---- Bans over three links or more (ban_paths.cpp)
-    // Reads the paths of the network's bans over three links or more (SearchNetwork::banPaths), once.
+    // ---- Bans over several links (ban_paths.cpp)
+    // Reads the paths of the network's bans whose arrivals the search tells apart (SearchNetwork::banPaths),
+    // once.
     void ReadBanPaths(SearchNetwork* network);
     // The label of a link of the network driven in a direction after a label: the link's own, or a copy of it
     // where it goes on along the first links of a banned path, or where it is a piece of a street start
     // driven back towards the car (made at its first need). -1 when the labels cannot grow.
     std::int32_t StateAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
                             const RoadLink& nextRecord, SearchNetwork* network) {
-        // Most links of most searches are their own label: no banned path in the network, no piece of the
-        // car.
-        return network->banPaths.firstLinks.empty() && next < network->linkCount
-                   ? next
-                   : CopyAfter(from, next, direction, nextRecord, network);
+        // Most links of most searches are their own label: no banned path goes on along them, they join no
+        // node's copies at a mesh edge, and they are no piece of the car's street.
+        const BanPaths& paths = network->banPaths;
+        if (next < network->linkCount &&
+            (!paths.Any() || (nextRecord.length != 0 && (paths.RoleOf(StreetOfTwin(*network, next, nullptr)) &
+                                                         BAN_PATH_GOES_ON) == 0))) {
+            return next;
+        }
+        return CopyAfter(from, next, direction, nextRecord, network);
     }
     std::int32_t CopyAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
                            const RoadLink& nextRecord, SearchNetwork* network);
-    // The banned path's first links (BanPaths::firstLinks) that a drive onto the next link after a label
-    // goes on along, -1 none.
+    // The state of BanPaths that a drive onto the next link after a label goes to where the next link is
+    // labelled apart (0 none).
     std::int32_t PathAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,
                            SearchNetwork* network);
-    // The copy of a link for a banned path's first links (-1 none) and whether it is a piece of the car's
-    // street driven towards the car, made when there is none yet. -1 when the labels cannot grow.
+    // The state of BanPaths a label was driven to: a copy's, the road behind the car's for a label driven
+    // first from where the car stands, or the run of its own link where a path begins with it (0 none).
+    std::int32_t BanStateOf(std::int32_t label, SearchNetwork* network);
+    // Whether the old route of a re-route, driven on from one of its links after the links of a state,
+    // completes a banned path.
+    static bool BannedFurtherOn(std::int32_t link, std::int32_t state, const SearchNetwork& network);
+    // The copy of a link for a state of BanPaths (0 none) and whether it is a piece of the car's street
+    // driven towards the car, made when there is none yet. -1 when the labels cannot grow.
     std::int32_t CopyOf(std::int32_t link, std::int32_t path, bool towardsTheCar, SearchNetwork* network);
     // The map position of a network node from its NodeInfo (kept in the network's node points where it
     // keeps them); false when its mesh or record is not found.

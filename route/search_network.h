@@ -135,27 +135,78 @@ struct NextStreet {
     RoadLink record{};
 };
 
-// The paths of the bans over three links or more of a network, as the search must tell their arrivals
-// apart: a link driven after the first links of such a path is labelled apart from its other arrivals (a
-// copy of it), so that an arrival the ban refuses further on hides no other. Read once for a network.
+// The paths of the bans of a network whose arrivals the search must tell apart: those over three links or
+// more, and those over two links that meet across a mesh edge (at a node's copies, joined by a border link).
+// A link driven after the first links of such a path is labelled apart from its other arrivals (a copy of
+// it), so that an arrival the ban refuses further on hides no other. Read once for a network.
+//
+// The first links of the paths (a path of n links gives its first 1 to n - 1) are the states of what the
+// links driven last may go on to: state 0 is none, every other state a run of first links, kept as the
+// state of the run without its last link and that link. A drive onto a link goes to the longest run of
+// first links that the links driven so far end with (Next), found along the states' fallbacks, the longest
+// shorter run a state's own run ends with.
 struct BanPaths {
+    struct State {
+        std::int32_t before = 0;   // the state of the run without its last link
+        std::int32_t link = -1;    // its last link, a real link of the network
+        std::int32_t length = 0;   // links in the run
+        std::int32_t fallback = 0; // the longest shorter run the run ends with
+    };
     bool read = false;
-    // Every path's first links, up to all but its last, as the real links of the network in travel order:
-    // a path of n links gives its first 1 to n - 1.
-    std::vector<std::vector<std::int32_t>> firstLinks;
-    std::map<std::vector<std::int32_t>, std::int32_t> idOf;
+    std::vector<State> states{State{}};
+    // (state, link) -> the state one link longer, a run of first links of a path.
+    std::unordered_map<std::uint64_t, std::int32_t> longer;
+    // (state, link): the run of a state followed by the link is a whole banned path.
+    std::unordered_map<std::uint64_t, bool> whole;
     // Per real link: BAN_PATH_BEGINS where a path begins with it, BAN_PATH_GOES_ON where one goes on with it
     // after a link before.
     std::vector<std::uint8_t> roles;
+
+    static std::uint64_t Key(std::int32_t state, std::int32_t link) {
+        return std::uint64_t{static_cast<std::uint32_t>(state)} << 32 | static_cast<std::uint32_t>(link);
+    }
+    bool Any() const { return states.size() > 1; }
+    std::uint8_t RoleOf(std::int32_t link) const {
+        return link >= 0 && static_cast<std::size_t>(link) < roles.size()
+                   ? roles[static_cast<std::size_t>(link)]
+                   : 0;
+    }
+    // The state one link longer than a state, or -1 where no path's first links go on so.
+    std::int32_t Longer(std::int32_t state, std::int32_t link) const {
+        const auto found = longer.find(Key(state, link));
+        return found != longer.end() ? found->second : -1;
+    }
+    // The state after a drive onto a link from a state.
+    std::int32_t Next(std::int32_t state, std::int32_t link) const {
+        for (;;) {
+            if (const std::int32_t on = Longer(state, link); on >= 0) {
+                return on;
+            }
+            if (state == 0) {
+                return 0;
+            }
+            state = states[static_cast<std::size_t>(state)].fallback;
+        }
+    }
+    // Whether a drive onto a link from a state completes a banned path (at some hours at least).
+    bool Completes(std::int32_t state, std::int32_t link) const {
+        for (; state != 0; state = states[static_cast<std::size_t>(state)].fallback) {
+            if (whole.count(Key(state, link)) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::int32_t LengthOf(std::int32_t state) const { return states[static_cast<std::size_t>(state)].length; }
 };
 constexpr std::uint8_t BAN_PATH_BEGINS = 1;
 constexpr std::uint8_t BAN_PATH_GOES_ON = 2;
 
-// A label beyond the links: a link driven after the first links of a banned path (BanPaths::firstLinks), or
+// A label beyond the links: a link driven after the first links of a banned path (a state of BanPaths), or
 // a piece of the street a car starts on driven back towards where it stands, or both.
 struct LinkCopy {
     std::int32_t link = -1;     // the network link
-    std::int32_t path = -1;     // the first links it was driven after, itself the last (-1 none)
+    std::int32_t path = 0;      // the state of BanPaths the drive onto it went to (0 none)
     bool towardsTheCar = false; // a piece of the car's street driven towards where it stands
 };
 
@@ -193,7 +244,9 @@ struct SearchNetwork {
     std::int32_t goalOneWay = ROAD_ONE_WAY_NONE; // the one-way bits of the link the goal was matched to
     std::int16_t goalMask = 0;         // the road classes the goal is matched to, set by each search
     std::int32_t rerouteGoalNode = -1; // old route's RouteNode a re-route aims at, -1 none
-    std::int32_t rerouteHitLink = 0;   // old route's link where the search stopped, -1 none
+    // The links of the old route a re-route marked as its targets, in the order the old route drives them.
+    std::vector<std::int32_t> oldRouteLinks;
+    std::int32_t rerouteHitLink = 0; // old route's link where the search stopped, -1 none
     std::int32_t moveType = ROUTE_MOVE_CAR;
     std::vector<SearchCondition> conditions;
     std::int32_t currentCondition = 0;

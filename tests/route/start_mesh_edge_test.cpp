@@ -1,6 +1,7 @@
 // A car on a link that the road data cuts at a mesh edge, on either piece or on the cut itself, across a
 // north or an east edge, on a street or a road, with heading and without: a ban out of that link holds, read
-// over the car's link whole; the approach along a street that the revision file adds follows that street,
+// over the car's link whole; a node on a mesh edge is one node, for a street that ends there and for a ban
+// over two links through it; the approach along a street that the revision file adds follows that street,
 // and a road it adds is taken; revisions that close a street or make it one-way are obeyed near the car;
 // a street's no-entry hours are judged when the car comes to it (unit 30).
 #include "tests/route/drawn_routes.h"
@@ -149,6 +150,82 @@ TEST(StartMeshEdgeTest, ABanOutOfALinkCutAtAMeshEdgeHoldsWhereverTheCarIsOnIt) {
                 }
             }
         }
+    }
+}
+
+// The one-way narrow street E-F east, from which no car may turn into the road F-I; the two-way narrow
+// streets F-B-C on, and the one-way road D-C into C, the end of B-C. The car's only legal way drives to C,
+// turns round there and comes back over B and F to the road F-I (which leads on to J and K). C lies on a mesh
+// edge, with a copy in the mesh of each of its links joined by a border link, or away from it: its copies
+// count as one node, and the street's end is turned round at all the same.
+CRoadSketch StreetThatEndsOnAMeshEdge(bool onTheEdge) {
+    return CRoadSketch(
+        R"(
+        E   F   B   C   D
+            |
+            I---J       X---Y
+            |
+            K
+    )",
+        "EF class=8 oneway\nFI class=4\nIJ class=4\nIK class=4\nFB class=8\nBC class=8\n"
+        "DC class=4 oneway\nXY class=4\nban E F I\n",
+        RoadSketchGrid{533946, {onTheEdge ? MAP_UNITS_PER_MESH2 - 12 * kUnit : 500, 500}, kUnit});
+}
+
+TEST(StartMeshEdgeTest, AStreetThatEndsOnAMeshEdgeIsTurnedRoundAtItsEnd) {
+    for (const bool onTheEdge : {true, false}) {
+        const struct {
+            const char* legend;
+            const char* goalBeside; // the goal lies beside this link's middle
+            const char* links;      // empty: no route
+            const char* way;
+        } cases[] = {
+            {"the goal beside F-I", "IF", "FI>", "FBCBF"},
+            {"the goal beside X-Y, out of legal reach", "XY", "", ""},
+        };
+        for (const auto& c : cases) {
+            for (const double heading : {kEast, -1.0}) {
+                SCOPED_TRACE(testing::Message() << (onTheEdge ? "C on the edge, " : "C off the edge, ")
+                                                << c.legend << ", heading " << heading);
+                DrawnRoutes r(StreetThatEndsOnAMeshEdge(onTheEdge));
+                const MapPoint car = r.Beside("E", 60, 0);
+                const std::string from(1, c.goalBeside[0]);
+                const std::string to(1, c.goalBeside[1]);
+                const MapPoint goal = Between(r.sketch, from.c_str(), to.c_str(), 0.5);
+                const std::int32_t result = r.Search(car, heading, {goal.x + 10, goal.y + 10});
+                ExpectRouteFromTheCar(r, result, car, c.links, c.way);
+            }
+        }
+    }
+}
+
+// The roads H-E, G-H, G-D, D-E and E-B, and no turn from H-E into E-B. A car on H-E without heading drives
+// round by G and D to come to E-B. E lies on a mesh edge, H-E and D-E west of it and E-B east, or the edge
+// cuts E-B, or lies away: a node's copies are one node, and the legal arrival at E over D-E is kept apart
+// from the banned one over H-E.
+TEST(StartMeshEdgeTest, ABanOverTwoLinksAtANodeOnAMeshEdgeKeepsTheLegalArrival) {
+    const struct {
+        const char* legend;
+        std::int32_t originX;
+    } edges[] = {
+        {"E on the edge", MAP_UNITS_PER_MESH2 - 8 * kUnit},
+        {"the edge cutting E-B", MAP_UNITS_PER_MESH2 - 10 * kUnit},
+        {"no edge", 500},
+    };
+    for (const auto& e : edges) {
+        SCOPED_TRACE(e.legend);
+        DrawnRoutes r(CRoadSketch(R"(
+        G   H
+
+        D       E   B   R
+    )",
+                                  "GH class=4\nHE class=4\nGD class=4\nDE class=4\nEB class=4\nBR class=4\n"
+                                  "ban H E B\n",
+                                  RoadSketchGrid{533946, {e.originX, 500}, kUnit}));
+        const MapPoint car = Between(r.sketch, "H", "E", 0.5);
+        const MapPoint goal = Between(r.sketch, "B", "R", 0.5);
+        ExpectRouteFromTheCar(r, r.Search(car, -1.0, {goal.x, goal.y + 10}), car, "HE< GH< GD> DE> EB> BR>",
+                              "");
     }
 }
 
