@@ -5,14 +5,18 @@
 // - wherever the car may drive legally to the goal, the search finds a route;
 // - the route begins on the car's link (as its heading allows) or at its node, drives no link against its
 //   one-way and no banned path in force, the car's own link and the links across mesh edges included, and
-//   ends on the goal's link; a route where the car has no legal way is a fault too;
+//   ends on the goal's link; a route where the car has no legal way is a fault too, but for a car turned
+//   round where its heading leads nowhere legally (judged as one without heading) and a car that backs out
+//   of where it is trapped (judged from where its route begins);
 // - after each route, a re-route from a car on a link beside it, heading either way or none, with the join
 //   distance cut short so that it aims at a node of the old route: the new part and the old route's rest
 //   joined are legal as one way (a ban across the join included), and a re-route is found wherever the car
 //   may drive legally to the goal.
-// A legal way that drives a link both ways, which a search that labels each link once cannot find, is told
-// apart from a missed route as a fault of its own kind, and so is a re-route missed where no legal way joins
-// the old route.
+// A legal way that drives a link both ways (the car's own link back past where it stands among them), which a
+// search that labels each link once cannot find, is told apart from a missed route by a kind of its own, and
+// so is a re-route missed where no legal way joins the old route past the node it aims at: such kinds end in
+// "(oracle)", are counted and shown on every run, and fail no run. The faults are counted by kind, the first
+// of each shown with its grid.
 //
 // MAPLARK_BAN_GRIDS sets how many grids (300 by default) from the seed MAPLARK_FIRST_BAN_GRID (1 by
 // default); MAPLARK_BAN_GRID_STARTS how many starts of each grid are tried (24 by default, 0 every one);
@@ -355,6 +359,32 @@ std::string LegalWay(const CBanGridOracle& oracle, const CarPlace& car, const Go
     return oracle.WayText(way);
 }
 
+// Where a joined route drives a banned path: " across the join" where the path runs from the new part into
+// the old route's rest, else nothing.
+std::string AcrossTheJoin(const drawn::DrawnRoutes& r, const CBanGridOracle& oracle, const RouteRecord& route,
+                          const std::string& fault) {
+    if (!fault.starts_with("along the banned path")) {
+        return {};
+    }
+    std::vector<std::size_t> driveOfNode;
+    const std::vector<Drive> drives = RouteDrives(r, oracle, route, &driveOfNode);
+    std::size_t join = drives.size();
+    for (const RoutePoint& point : route.points) {
+        if (std::string(point.tag, 3) == "WAY" && point.node >= 0 &&
+            static_cast<std::size_t>(point.node) < driveOfNode.size()) {
+            join = driveOfNode[static_cast<std::size_t>(point.node)];
+        }
+    }
+    std::vector<int> before;
+    for (std::size_t k = 0; k < drives.size(); ++k) {
+        if (const GridBan* ban = k > 0 ? oracle.BanOn(drives[k], before) : nullptr; ban != nullptr) {
+            return k + 1 >= join + ban->drives.size() || k < join ? "" : " across the join";
+        }
+        before.push_back(drives[k].link);
+    }
+    return {};
+}
+
 // The kind of a missed route where the car may drive legally to the goal: a legal way that drives a link
 // both ways is one the search cannot find.
 std::string MissedKind(const CBanGridOracle& oracle, const CarPlace& car, const GoalPlace& goal,
@@ -499,9 +529,9 @@ TEST(BanPathsPropertyTest, RoutesAndReroutesKeepEveryBanAndAreFoundWhereverTheCa
                     howAgain.turned ? 1 : 0;
                 found.counts["re-routes backing out of a trap"] += howAgain.backedOut ? 1 : 0;
                 if (!faultAgain.empty()) {
-                    found.Add("re-route " + KindOf(faultAgain), text.str() + ": " +
-                                                                    drawn::LinksOf(r.sketch, r.Route()) +
-                                                                    " " + faultAgain + picture);
+                    found.Add(
+                        "re-route " + KindOf(faultAgain) + AcrossTheJoin(r, oracle, r.Route(), faultAgain),
+                        text.str() + ": " + drawn::LinksOf(r.sketch, r.Route()) + " " + faultAgain + picture);
                 }
             }
         }

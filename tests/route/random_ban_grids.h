@@ -2,16 +2,17 @@
 // links: the oracle of the property test of route searches under bans.
 //
 // A grid is up to 7 x 6 nodes (36 at most, a letter or digit each), 90 to 150 units apart across and 60 or 90
-// down; each pair of neighbours is joined or not by a road of class 2 to 6, either way or one-way. One to
-// five paths of two to six links that meet are banned (no entry into a path's last link after all the links
-// before it): random walks, some through links of another ban, some whose first links are the last of
-// another's first links or the other way round, so that the search's match of the links driven must fall back
-// to a shorter path's first links; most at all times, a few in hours that cover the request's time or lie far
-// from it. Some grids lie across a mesh edge between two columns, some with a column or a row of nodes on a
-// mesh edge, some across the corner of four meshes (between columns and rows, or with a column on the east
-// edge and the north edge between rows). No node lies on the corner point of four meshes unless
-// kNodesOnMeshCorners is set: the sketch writer does not yet join the copies of such a node in the meshes
-// that only touch it at the corner.
+// down; each pair of neighbours is joined or not (some grids sparse) by a road of class 2 to 6, either way or
+// one-way. Up to three turns through nodes on a mesh edge are banned (two links), and one to five paths of
+// two to six links that meet are banned (no entry into a path's last link after all the links before it):
+// random walks, some through links of another ban, some whose first links are the last of another's first
+// links or the other way round, so that the search's match of the links driven must fall back to a shorter
+// path's first links; most at all times, a few in hours that cover the request's time or lie far from it.
+// Some grids lie across a mesh edge between two columns, some with a column or a row of nodes on a mesh edge,
+// some across the corner of four meshes (between columns and rows, or with a column on the east edge and the
+// north edge between rows). No node lies on the corner point of four meshes unless kNodesOnMeshCorners is
+// set: the sketch writer does not yet join the copies of such a node in the meshes that only touch it at the
+// corner.
 //
 // The oracle drives as a car may legally: along a link the way its one-way allows, on at a node by any other
 // link (never back onto the link it came by, as the search never turns round), never along a banned path in
