@@ -99,10 +99,13 @@ std::int32_t CRouteEngine::CopyAfter(std::int32_t from, std::int32_t next, std::
                                      const RoadLink& nextRecord, SearchNetwork* network) {
     // A piece of the car's street driven back towards where it stands: a label of its own, apart from the
     // piece driven away from there.
-    const bool towardsTheCar = IsStartPiece(*network, next) && network->startOnStreet &&
-                               direction == (next == SpareLink(*network, SPARE_START_PIECE_1) ? 0 : 1);
-    const std::int32_t path = PathAfter(from, next, nextRecord, network);
-    return path == 0 && !towardsTheCar ? next : CopyOf(next, path, towardsTheCar, network);
+    LinkCopy copy;
+    copy.link = next;
+    copy.towardsTheCar = IsStartPiece(*network, next) && network->startOnStreet &&
+                         direction == (next == SpareLink(*network, SPARE_START_PIECE_1) ? 0 : 1);
+    copy.againstTheOldRoute = AgainstTheOldRoute(next, direction, *network);
+    copy.path = PathAfter(from, next, nextRecord, network);
+    return copy.path == 0 && !copy.towardsTheCar && !copy.againstTheOldRoute ? next : CopyOf(copy, network);
 }
 
 std::int32_t CRouteEngine::PathAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,
@@ -152,7 +155,7 @@ std::int32_t CRouteEngine::BanStateOf(std::int32_t label, SearchNetwork* network
 bool CRouteEngine::BannedFurtherOn(std::int32_t link, std::int32_t state, const SearchNetwork& network) {
     const BanPaths& paths = network.banPaths;
     const std::vector<std::int32_t>& route = network.oldRouteLinks;
-    auto on = std::find(route.begin(), route.end(), link);
+    auto on = std::find(route.begin(), route.end(), RealLinkOf(network, link));
     if (on == route.end()) {
         return false;
     }
@@ -169,22 +172,20 @@ bool CRouteEngine::BannedFurtherOn(std::int32_t link, std::int32_t state, const 
     return false;
 }
 
-std::int32_t CRouteEngine::CopyOf(std::int32_t link, std::int32_t path, bool towardsTheCar,
-                                  SearchNetwork* network) {
-    const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(link)} << 32 |
-                              static_cast<std::uint64_t>(static_cast<std::uint32_t>(path)) << 1 |
-                              (towardsTheCar ? 1U : 0U);
+std::int32_t CRouteEngine::CopyOf(const LinkCopy& copy, SearchNetwork* network) {
+    const std::uint64_t key = copy.Key();
     if (const auto known = network->copyIndex.find(key); known != network->copyIndex.end()) {
         return known->second;
     }
     try {
         const std::int32_t label = network->FirstCopy() + static_cast<std::int32_t>(network->copies.size());
-        network->copies.push_back({link, path, towardsTheCar});
+        network->copies.push_back(copy);
         network->copyIndex.emplace(key, label);
-        // A copy of a link of the old route is a link of the old route, driven the same way, unless the old
-        // route from it would complete the banned path it was driven along.
-        const auto l = static_cast<std::size_t>(link);
-        const bool oldRoute = network->costs[l] == -2 && !BannedFurtherOn(link, path, *network);
+        // A copy of a link of the old route is a link of the old route, driven the same way, unless it is
+        // driven the other way or the old route from it would complete the banned path it was driven along.
+        const auto l = static_cast<std::size_t>(copy.link);
+        const bool oldRoute = network->costs[l] == -2 && !copy.againstTheOldRoute &&
+                              !BannedFurtherOn(copy.link, copy.path, *network);
         network->costs.push_back(oldRoute ? -2 : -1);
         network->predecessors.push_back(-1);
         network->directions.push_back(oldRoute ? network->directions[l] : 0);

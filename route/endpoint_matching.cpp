@@ -453,7 +453,10 @@ std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_
     std::int32_t previous = -1;
     for (std::int32_t k = firstNode; k <= oldRoute->NodeCount() - 2; ++k) {
         const RouteNode& node = oldRoute->nodes[static_cast<std::size_t>(k)];
-        const std::int32_t link = GetNetworkLink(node.meshCode, node.linkIndex, network);
+        const std::int32_t real = GetNetworkLink(node.meshCode, node.linkIndex, network);
+        // A link driven against its stored direction where it has a twin: the twin, driven from -> to.
+        const std::int32_t twin = node.direction == 1 ? OtherWayOf(*network, real) : -1;
+        const std::int32_t link = twin >= 0 ? twin : real;
         if (link < 0 || static_cast<std::size_t>(link) >= network->costs.size()) {
             break;
         }
@@ -462,8 +465,8 @@ std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_
         network->elapsedTimes[at] = -1;
         network->predecessors[at] = k > firstNode ? previous : -1;
         // The way the old route drives it: a search that comes to it the other way has not met the route.
-        network->directions[at] = static_cast<std::uint8_t>(node.direction);
-        network->oldRouteLinks.push_back(link);
+        network->directions[at] = static_cast<std::uint8_t>(twin >= 0 ? 0 : node.direction);
+        network->oldRouteLinks.push_back(real);
         previous = link;
     }
     return 0;

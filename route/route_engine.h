@@ -910,19 +910,27 @@ protected:
     // once.
     void ReadBanPaths(SearchNetwork* network);
     // The label of a link of the network driven in a direction after a label: the link's own, or a copy of it
-    // where it goes on along the first links of a banned path, or where it is a piece of a street start
-    // driven back towards the car (made at its first need). -1 when the labels cannot grow.
+    // (LinkCopy) where it goes on along the first links of a banned path, where it is a piece of a street
+    // start driven back towards the car, or where it is a link of a re-route's old route driven the other way
+    // (made at its first need). -1 when the labels cannot grow.
     std::int32_t StateAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
                             const RoadLink& nextRecord, SearchNetwork* network) {
         // Most links of most searches are their own label: no banned path goes on along them, they join no
         // node's copies at a mesh edge, and they are no piece of the car's street.
         const BanPaths& paths = network->banPaths;
-        if (next < network->linkCount &&
-            (!paths.Any() || (nextRecord.length != 0 && (paths.RoleOf(StreetOfTwin(*network, next, nullptr)) &
-                                                         BAN_PATH_GOES_ON) == 0))) {
+        const bool goesOnAlongNoPath =
+            !paths.Any() || (nextRecord.length != 0 &&
+                             (paths.RoleOf(StreetOfTwin(*network, next, nullptr)) & BAN_PATH_GOES_ON) == 0);
+        if (next < network->linkCount && goesOnAlongNoPath &&
+            !AgainstTheOldRoute(next, direction, *network)) {
             return next;
         }
         return CopyAfter(from, next, direction, nextRecord, network);
+    }
+    // Whether a link of a re-route's old route is driven the other way than the old route drives it.
+    static bool AgainstTheOldRoute(std::int32_t link, std::int32_t direction, const SearchNetwork& network) {
+        return !network.oldRouteLinks.empty() && LabelAt(network.costs, link) == -2 &&
+               network.directions[static_cast<std::size_t>(link)] != direction;
     }
     std::int32_t CopyAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
                            const RoadLink& nextRecord, SearchNetwork* network);
@@ -936,9 +944,8 @@ protected:
     // Whether the old route of a re-route, driven on from one of its links after the links of a state,
     // completes a banned path.
     static bool BannedFurtherOn(std::int32_t link, std::int32_t state, const SearchNetwork& network);
-    // The copy of a link for a state of BanPaths (0 none) and whether it is a piece of the car's street
-    // driven towards the car, made when there is none yet. -1 when the labels cannot grow.
-    std::int32_t CopyOf(std::int32_t link, std::int32_t path, bool towardsTheCar, SearchNetwork* network);
+    // The label of a copy, made when there is none yet. -1 when the labels cannot grow.
+    std::int32_t CopyOf(const LinkCopy& copy, SearchNetwork* network);
     // The map position of a network node from its NodeInfo (kept in the network's node points where it
     // keeps them); false when its mesh or record is not found.
     bool NetworkNodePoint(std::int32_t node, SearchNetwork* network, MapPoint* point);

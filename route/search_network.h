@@ -202,12 +202,21 @@ struct BanPaths {
 constexpr std::uint8_t BAN_PATH_BEGINS = 1;
 constexpr std::uint8_t BAN_PATH_GOES_ON = 2;
 
-// A label beyond the links: a link driven after the first links of a banned path (a state of BanPaths), or
-// a piece of the street a car starts on driven back towards where it stands, or both.
+// A label beyond the links: a link driven after the first links of a banned path (a state of BanPaths), a
+// piece of the street a car starts on driven back towards where it stands, or a link of a re-route's old
+// route driven the other way than the old route drives it; or more than one of these.
 struct LinkCopy {
-    std::int32_t link = -1;     // the network link
-    std::int32_t path = 0;      // the state of BanPaths the drive onto it went to (0 none)
-    bool towardsTheCar = false; // a piece of the car's street driven towards where it stands
+    std::int32_t link = -1;          // the network link
+    std::int32_t path = 0;           // the state of BanPaths the drive onto it went to (0 none)
+    bool towardsTheCar = false;      // a piece of the car's street driven towards where it stands
+    bool againstTheOldRoute = false; // a link of the old route driven the other way
+
+    // The copy's key among the copies of a network.
+    std::uint64_t Key() const {
+        return std::uint64_t{static_cast<std::uint32_t>(link)} << 32 |
+               std::uint64_t{static_cast<std::uint32_t>(path)} << 2 | (towardsTheCar ? 2U : 0U) |
+               (againstTheOldRoute ? 1U : 0U);
+    }
 };
 
 struct SearchNetwork {
@@ -244,7 +253,8 @@ struct SearchNetwork {
     std::int32_t goalOneWay = ROAD_ONE_WAY_NONE; // the one-way bits of the link the goal was matched to
     std::int16_t goalMask = 0;         // the road classes the goal is matched to, set by each search
     std::int32_t rerouteGoalNode = -1; // old route's RouteNode a re-route aims at, -1 none
-    // The links of the old route a re-route marked as its targets, in the order the old route drives them.
+    // The real links of the old route a re-route marked as its targets, in the order the old route drives
+    // them.
     std::vector<std::int32_t> oldRouteLinks;
     std::int32_t rerouteHitLink = 0; // old route's link where the search stopped, -1 none
     std::int32_t moveType = ROUTE_MOVE_CAR;
@@ -315,7 +325,7 @@ struct SearchNetwork {
     // copies of links the search drove after their first links (labels behind the spare links).
     BanPaths banPaths;
     std::vector<LinkCopy> copies;
-    std::unordered_map<std::uint64_t, std::int32_t> copyIndex; // (link, path) -> label
+    std::unordered_map<std::uint64_t, std::int32_t> copyIndex; // LinkCopy::Key() -> label
     // The matches of the request's start and goal, for its later searches from the same place (a matching
     // reads the road data round the point).
     struct MatchedStart {
