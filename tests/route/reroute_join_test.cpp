@@ -49,25 +49,25 @@ TEST(RerouteJoinTest, AReRouteMeetsTheOldRouteWhereItDrivesItAndKeepsTheBansAcro
          kEast,
          120,
          "RA> AY> YZ> ZP> PW> WV> VG>"},
-        // The old route D-C-B-A west; a car on Y-B north comes to B, where B-C runs against the old route and
-        // A-B along it.
+        // The old route D-C-B-A west, aimed at from C; a car on Y-Z west comes over Z to B, where B-C runs
+        // against the old route, and A-B along it.
         {"a link of the old route come to the other way",
          R"(
-        A   B   C   D
+        A   B           C   D
 
-            Y
+            Z           Y
     )",
-         "AB class=4\nBC class=4\nCD class=4\nYB class=4\n",
+         "AB class=4\nBC class=4\nCD class=4\nYZ class=4\nZB class=4\n",
          "D",
          {-20, 0},
          "A",
          {20, 10},
          "CD< BC< AB<",
-         "B",
-         {0, -30},
-         kNorth,
-         150,
-         "YB> AB<"},
+         "Y",
+         {-20, 0},
+         kWest,
+         100,
+         "YZ> ZB> AB<"},
         // The old route from A over B to E; the car on C-B heading west for B, the node aimed at, which ends
         // the car's own link.
         {"the node aimed at on the car's own link",
