@@ -28,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,9 +51,20 @@ NodePath Walk(int side, int column, int row, const char* steps) {
     return path;
 }
 
-// The bans of links:3 at a crossing.
-void AddThreeLinkBans(int side, int column, int row, std::vector<NodePath>& bans) {
-    bans.push_back(Walk(side, column, row - 1, "NEN"));
+// The ban of links:3 at a crossing.
+NodePath ThreeLinkBan(int side, int column, int row) {
+    return Walk(side, column, row - 1, "NEN");
+}
+
+// The bans of links:3 at every crossing off the grid's edges.
+std::vector<NodePath> ThreeLinkBans(int side) {
+    std::vector<NodePath> bans;
+    for (int row = 1; row + 1 < side; ++row) {
+        for (int column = 1; column + 1 < side; ++column) {
+            bans.push_back(ThreeLinkBan(side, column, row));
+        }
+    }
+    return bans;
 }
 
 // The bans of links:5 at every crossing where both paths fit in the grid.
@@ -61,16 +74,6 @@ std::vector<NodePath> FiveLinkBans(int side) {
         for (int column = 1; column + 1 < side; ++column) {
             bans.push_back(Walk(side, column - 1, row - 1, "NENEN"));
             bans.push_back(Walk(side, column - 1, row + 1, "SESES"));
-        }
-    }
-    return bans;
-}
-
-std::vector<NodePath> ThreeLinkBans(int side) {
-    std::vector<NodePath> bans;
-    for (int row = 1; row + 1 < side; ++row) {
-        for (int column = 1; column + 1 < side; ++column) {
-            AddThreeLinkBans(side, column, row, bans);
         }
     }
     return bans;
@@ -102,7 +105,8 @@ double LengthPastCornerCrossing(CGridWorld& world, const StreetGrid& grid) {
 
 // The request on the grid with the bans against the request on the grid without: both find a route, the
 // network reads every banned path's first links, the searches label at least leastCopies links apart, and
-// where the bans hold the three-link ban at crossing (1, 1), the car past it takes the longer way round.
+// where the bans hold the three-link ban at crossing (1, 1), a car that would drive its path takes the
+// longer way round.
 void RunBans(benchmark::State& state, int side, const std::vector<NodePath>& bans, double leastCopies,
              bool banAtCrossingOneOne) {
     const StreetGrid banned(GridKind::Roads, side, bans);
@@ -137,9 +141,7 @@ void RunBans(benchmark::State& state, int side, const std::vector<NodePath>& ban
 // copies.
 void BM_OneBanElsewhere(benchmark::State& state) {
     constexpr int kSide = 100;
-    std::vector<NodePath> bans;
-    AddThreeLinkBans(kSide, 1, 1, bans);
-    RunBans(state, kSide, bans, 0, true);
+    RunBans(state, kSide, {ThreeLinkBan(kSide, 1, 1)}, 0, true);
 }
 
 // The links driven north into the crossings south of the car are labelled from the south, where the
