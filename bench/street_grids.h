@@ -146,7 +146,7 @@ public:
             start, startRoadType, goal, goalRoadType, heading, matchRadius, matchMaxAngle, oldRoute, network);
         labels += static_cast<std::int64_t>(network->labelled.size());
         copies += static_cast<std::int64_t>(network->copies.size());
-        banFirstLinks = static_cast<std::int64_t>(network->banPaths.firstLinks.size());
+        banFirstLinks = static_cast<std::int64_t>(network->banPaths.states.size()) - 1;
         return result;
     }
     std::int64_t labels = 0;

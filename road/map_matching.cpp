@@ -125,6 +125,43 @@ bool CRoadNetwork::ResolveBorderNode(std::uint32_t meshCode, int level, std::int
         columnStep = info.x == 0 ? -1 : info.x == 10000 ? 1 : 0;
         rowStep = info.y == 0 ? -1 : info.y == 10000 ? 1 : 0;
     }
+    if (columnStep == 0 || rowStep == 0) {
+        return NodeAcrossTheEdge(meshCode, level, node, columnStep, rowStep, token, withTurnAngles, tables,
+                                 continueMesh, continueNode, atLeast);
+    }
+    // A node on a mesh corner has a copy in each mesh that meets there with a link, the copies joined edge to
+    // edge: travel goes on at the first copy with a link, of the edge neighbours first, then of the diagonal
+    // mesh beyond either.
+    const auto withLinks = [&] {
+        RoadNode copy{};
+        return GetRoadNode(tables->nodes, *continueNode, &copy) && (copy.firstOut >= 0 || copy.firstIn >= 0);
+    };
+    const std::pair<int, int> steps[] = {{columnStep, 0}, {0, rowStep}};
+    for (const auto& [dc, dr] : steps) {
+        if (NodeAcrossTheEdge(meshCode, level, node, dc, dr, token, withTurnAngles, tables, continueMesh,
+                              continueNode, atLeast) &&
+            withLinks()) {
+            return true;
+        }
+    }
+    for (const auto& [dc, dr] : steps) {
+        std::uint32_t edgeMesh = 0;
+        std::int32_t edgeNode = -1;
+        if (NodeAcrossTheEdge(meshCode, level, node, dc, dr, token, withTurnAngles, tables, &edgeMesh,
+                              &edgeNode, atLeast) &&
+            NodeAcrossTheEdge(edgeMesh, level, edgeNode, dc == 0 ? columnStep : 0, dr == 0 ? rowStep : 0,
+                              token, withTurnAngles, tables, continueMesh, continueNode, atLeast) &&
+            withLinks()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CRoadNetwork::NodeAcrossTheEdge(std::uint32_t meshCode, int level, std::int32_t node, int columnStep,
+                                     int rowStep, std::uint32_t token, bool withTurnAngles,
+                                     RoadMeshTables* tables, std::uint32_t* continueMesh,
+                                     std::int32_t* continueNode, bool atLeast) {
     std::uint32_t mesh = meshCode;
     std::int32_t index = node;
     if (columnStep != 0 || rowStep != 0) {
@@ -142,6 +179,10 @@ bool CRoadNetwork::ResolveBorderNode(std::uint32_t meshCode, int level, std::int
         return std::optional<BorderNodeLink>();
     };
     if (columnStep == 1 || rowStep == 1) {
+        RoadMeshTables own;
+        if (!GetMeshTables(meshCode, level, token, withTurnAngles, &own, atLeast)) {
+            return false;
+        }
         const auto join = findJoin(own.borderJoins, [&](const BorderNodeLink& j) {
             return j.node == node && j.neighbourMesh == mesh;
         });

@@ -252,11 +252,17 @@ public:
     bool GetMeshTables(std::uint32_t meshCode, int level, std::uint32_t token, bool withTurnAngles,
                        RoadMeshTables* tables, bool atLeast = false);
     // Where travel that reaches a node goes on: the same mesh and node, or for a node on the mesh edge the
-    // neighbouring mesh and the node's counterpart there, with that mesh's tables. False when the tables
-    // cannot be had or the edge node has no counterpart.
+    // neighbouring mesh and the node's counterpart there, with that mesh's tables; for a node on a mesh
+    // corner the first of its counterparts with a link, in the meshes beside it first, then the mesh across
+    // the corner. False when the tables cannot be had or the edge node has no counterpart.
     bool ResolveBorderNode(std::uint32_t meshCode, int level, std::int32_t node, std::uint32_t token,
                            bool withTurnAngles, RoadMeshTables* tables, std::uint32_t* continueMesh,
                            std::int32_t* continueNode, bool atLeast = false);
+    // The counterpart of a node across one mesh edge (one step of a column or a row, or none), with the
+    // neighbouring mesh's tables; false when the tables cannot be had or the node has no counterpart there.
+    bool NodeAcrossTheEdge(std::uint32_t meshCode, int level, std::int32_t node, int columnStep, int rowStep,
+                           std::uint32_t token, bool withTurnAngles, RoadMeshTables* tables,
+                           std::uint32_t* continueMesh, std::int32_t* continueNode, bool atLeast);
     // The links by which travel may leave a node, out chain first, then in chain, passing over the excluded
     // link, at most maxCount: each with its far node and, when a turn-angle list of the node is given
     // (turnCount angles in units of 2 degrees, the first outChainCount for the out chain), its turn in

@@ -453,6 +453,11 @@ std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_
     std::int32_t previous = -1;
     for (std::int32_t k = firstNode; k <= oldRoute->NodeCount() - 2; ++k) {
         const RouteNode& node = oldRoute->nodes[static_cast<std::size_t>(k)];
+        // A border link, of no mesh's own, joins a node's copies where the old route crosses a mesh edge: the
+        // route goes on beyond it.
+        if (node.linkIndex < 0) {
+            continue;
+        }
         const std::int32_t real = GetNetworkLink(node.meshCode, node.linkIndex, network);
         // A link driven against its stored direction where it has a twin: the twin, driven from -> to.
         const std::int32_t twin = node.direction == 1 ? OtherWayOf(*network, real) : -1;

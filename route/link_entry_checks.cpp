@@ -163,26 +163,28 @@ int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, 
 
 std::int32_t CRouteEngine::RoadAcrossTheEdge(std::int32_t node, std::int32_t came, SearchNetwork* network,
                                              std::int32_t* copy) {
-    // The links of the road data at a node but one, up to three.
-    const auto linksAt = [&](std::int32_t at, std::int32_t except) {
-        std::vector<std::int32_t> found;
-        ForEachDataLinkAt(*network, at, [&](std::int32_t link, const RoadLink&) {
-            if (link != except) {
-                found.push_back(link);
+    // The node's copies, joined by border links (four of them on a mesh corner), and the links of the road
+    // data at them but the one the road came by: more than one, and the road does not simply go on.
+    std::vector<std::int32_t> copies{node};
+    std::int32_t beyond = -1;
+    int others = 0;
+    for (std::size_t k = 0; k < copies.size() && others < 2; ++k) {
+        const std::int32_t at = copies[k];
+        ForEachDataLinkAt(*network, at, [&](std::int32_t link, const RoadLink& record) {
+            if (IsBorderLink(link, record, network)) {
+                const std::int32_t other = OtherEnd(record, at);
+                if (std::find(copies.begin(), copies.end(), other) == copies.end()) {
+                    copies.push_back(other);
+                }
+            } else if (link != came) {
+                beyond = link;
+                *copy = at;
+                ++others;
             }
-            return found.size() < 3;
+            return others < 2;
         });
-        return found;
-    };
-    const std::vector<std::int32_t> here = linksAt(node, came);
-    RoadLink border{};
-    if (here.size() != 1 || !IsBorderLink(here.front(), network) ||
-        !network->GetLink(here.front(), &border)) {
-        return -1;
     }
-    *copy = OtherEnd(border, node);
-    const std::vector<std::int32_t> beyond = linksAt(*copy, here.front());
-    return beyond.size() == 1 && !IsBorderLink(beyond.front(), network) ? beyond.front() : -1;
+    return others == 1 && *copy != node ? beyond : -1;
 }
 
 bool CRouteEngine::IsTurnBack(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,

@@ -455,7 +455,8 @@ public:
     std::int32_t InitSearchLabels(SearchNetwork* network);
     // Marks the links of an old route from its node firstNode on as targets of a re-route, each reached
     // from the one before it and driven the way the old route drives it (a search that comes to one the other
-    // way has not met the route); stops at the first link not in the network. Always 0.
+    // way has not met the route), across the border links where it crosses mesh edges; stops at the first
+    // link not in the network. Always 0.
     std::int32_t MarkOldRoute(const RouteRecord* oldRoute, std::int32_t firstNode, SearchNetwork* network);
 
     // ---- Network edits (network_edits.cpp). Records outside the network's arrays are not written.
@@ -978,7 +979,8 @@ protected:
     // behind it, farthest first, and the label's own; empty for any other label.
     std::vector<std::int32_t> CarLinkDriven(std::int32_t first, SearchNetwork* network);
     // Where a road goes on across a mesh edge from a node it reached over a link, and nothing else meets it
-    // there: the one link at the node's copy in the neighbouring mesh, with that copy; -1 otherwise.
+    // there: the one link at the node's copies in the neighbouring meshes (the three others of a mesh corner
+    // too), with the copy it lies at; -1 otherwise.
     std::int32_t RoadAcrossTheEdge(std::int32_t node, std::int32_t came, SearchNetwork* network,
                                    std::int32_t* copy);
     // Whether a network link is a border link, joining a node's copies across a mesh edge; with its record at

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -201,15 +202,41 @@ struct Leaving {
     bool backedOut = false; // led against the one-ways out of where it is trapped
 };
 
+// Where a route must lead a car: to the goal, or for a re-route onto the old route's rest past the node it
+// aims at (the re-route joins it there). Whether the car may drive there legally, and whether it may without
+// driving a link both ways (false with *undecided set where the search for such a way gives up).
+struct Target {
+    std::function<bool(const CarPlace&)> reaches;
+    std::function<bool(const CarPlace&, bool*)> reachesDrivingEachLinkOneWay;
+};
+
+Target GoalTarget(const CBanGridOracle& oracle, const GoalPlace& goal) {
+    return {[&oracle, goal](const CarPlace& car) { return oracle.Reaches(car, goal); },
+            [&oracle, goal](const CarPlace& car, bool* undecided) {
+                return oracle.ReachesDrivingEachLinkOneWay(car, goal, false, kOneWayBudget, undecided);
+            }};
+}
+
+Target JoinTarget(const CBanGridOracle& oracle, const std::vector<Drive>& old, std::size_t firstJoined) {
+    return {[&oracle, &old, firstJoined](const CarPlace& car) {
+                return oracle.ReachesAlong(car, old, firstJoined);
+            },
+            [&oracle, &old, firstJoined](const CarPlace& car, bool* undecided) {
+                return oracle.ReachesAlongDrivingEachLinkOneWay(car, old, firstJoined, false, kOneWayBudget,
+                                                                undecided);
+            }};
+}
+
 // What is wrong with a route from a car to the goal, or empty. A car whose heading leads it nowhere legally
 // is turned round where it stands: its route is judged as one without heading. A car trapped where it is
 // backs out, led to where its route begins: the route is judged from there.
 std::string CheckRoute(const drawn::DrawnRoutes& r, const RouteRecord& route, const CBanGridOracle& oracle,
-                       const CarPlace& car, const GoalPlace& goal, bool legalWay, Leaving* how) {
+                       const CarPlace& car, const GoalPlace& goal, const Target& target, Leaving* how) {
     const std::vector<Drive> drives = RouteDrives(r, oracle, route);
     if (drives.empty()) {
         return "a route of no links";
     }
+    const bool legalWay = target.reaches(car);
     CarPlace judged = car;
     if (!route.approach.empty()) {
         const MapPoint at = oracle.CarPoint(car);
@@ -230,12 +257,10 @@ std::string CheckRoute(const drawn::DrawnRoutes& r, const RouteRecord& route, co
                drives.front().way != car.heading) {
         if (legalWay) {
             bool undecided = false;
-            return oracle.ReachesDrivingEachLinkOneWay(car, goal, false, kOneWayBudget, &undecided) ||
-                           undecided
+            return target.reachesDrivingEachLinkOneWay(car, &undecided) || undecided
                        ? "begins against the car's heading, where it may drive on legally"
                        : "begins against the car's heading, where its only legal ways ahead drive a link "
-                         "both "
-                         "ways (oracle)";
+                         "both ways (oracle)";
         }
         judged.heading = -1;
         how->turned = true;
@@ -244,7 +269,7 @@ std::string CheckRoute(const drawn::DrawnRoutes& r, const RouteRecord& route, co
     if (fault.empty() && drives.back().link != goal.link) {
         fault = "ends on " + oracle.Name(drives.back().link) + ", not on the goal's link";
     }
-    if (fault.empty() && !legalWay && !how->backedOut && !(how->turned && oracle.Reaches(judged, goal))) {
+    if (fault.empty() && !legalWay && !how->backedOut && !(how->turned && target.reaches(judged))) {
         fault = "where the car has no legal way";
     }
     return fault;
@@ -477,7 +502,8 @@ TEST(BanPathsPropertyTest, RoutesAndReroutesKeepEveryBanAndAreFoundWhereverTheCa
                 std::vector<std::size_t> driveOfNode;
                 const std::vector<Drive> drives = RouteDrives(r, oracle, old, &driveOfNode);
                 Leaving how;
-                const std::string fault = CheckRoute(r, old, oracle, start.place, goal, legalWay, &how);
+                const std::string fault =
+                    CheckRoute(r, old, oracle, start.place, goal, GoalTarget(oracle, goal), &how);
                 found.counts["routes turned round where the heading leads nowhere"] += how.turned ? 1 : 0;
                 found.counts["routes backing out of a trap"] += how.backedOut ? 1 : 0;
                 if (!fault.empty()) {
@@ -523,8 +549,8 @@ TEST(BanPathsPropertyTest, RoutesAndReroutesKeepEveryBanAndAreFoundWhereverTheCa
                 }
                 ++found.counts["re-routes found"];
                 Leaving howAgain;
-                const std::string faultAgain =
-                    CheckRoute(r, r.Route(), oracle, off, goal, legalAgain, &howAgain);
+                const std::string faultAgain = CheckRoute(r, r.Route(), oracle, off, goal,
+                                                          JoinTarget(oracle, drives, firstJoined), &howAgain);
                 found.counts["re-routes turned round where the heading leads nowhere"] +=
                     howAgain.turned ? 1 : 0;
                 found.counts["re-routes backing out of a trap"] += howAgain.backedOut ? 1 : 0;

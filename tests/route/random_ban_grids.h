@@ -29,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -478,6 +479,32 @@ public:
         return out;
     }
 
+    // The links behind a car's first drive, farthest first, as the road data joins them to the car's own
+    // link: where the node the drive leaves lies on a mesh edge and one other link meets it, in another mesh,
+    // the road goes on across the edge there as one road, and the car came along it.
+    std::vector<int> Behind(const Drive& first) const {
+        std::vector<int> behind;
+        char node = From(first);
+        int link = first.link;
+        for (int hops = 0; hops < LinkCount(); ++hops) {
+            int other = -1;
+            int others = 0;
+            for (int k = 0; k < LinkCount(); ++k) {
+                if (k != link && (Link(k).a == node || Link(k).b == node)) {
+                    other = k;
+                    ++others;
+                }
+            }
+            if (others != 1 || CellAt(node, other) == CellAt(node, link)) {
+                break;
+            }
+            behind.insert(behind.begin(), other);
+            link = other;
+            node = Link(link).a == node ? Link(link).b : Link(link).a;
+        }
+        return behind;
+    }
+
     // The drives a car makes first: along its own link as its heading and one-way allow, or out of the node
     // it stands on.
     std::vector<Drive> FirstDrives(const CarPlace& car) const {
@@ -516,14 +543,7 @@ public:
     // Whether the car may drive legally onto the drives of an old route from the one given on and along
     // them to their end: the legal ways a re-route joined to that route may take.
     bool ReachesAlong(const CarPlace& car, const std::vector<Drive>& old, std::size_t firstJoined) const {
-        return Search(car, [&](const Drive& drive, const std::vector<int>& key, bool own) {
-            for (std::size_t k = firstJoined; k < old.size() && !own; ++k) {
-                if (old[k] == drive && RestLegal(key, old, k)) {
-                    return true;
-                }
-            }
-            return false;
-        });
+        return Search(car, JoinsAlong(old, firstJoined));
     }
 
     // Whether the car may drive legally to the goal's foot point without driving any link both ways (its own
@@ -533,45 +553,18 @@ public:
     // With ownLinkBack, the car's own link may be driven back past where it stands.
     bool ReachesDrivingEachLinkOneWay(const CarPlace& car, const GoalPlace& goal, bool ownLinkBack,
                                       std::size_t budget, bool* undecided) const {
-        *undecided = false;
-        // How often the way so far drives each link each way, and the states it passes.
-        std::vector<std::array<int, 2>> ways(static_cast<std::size_t>(LinkCount()), {0, 0});
-        std::set<std::pair<Drive, std::vector<int>>> onWay;
-        std::size_t steps = 0;
-        const auto drive = [&](auto&& self, const Drive& d, const std::vector<int>& key, bool own) -> bool {
-            if (++steps > budget) {
-                *undecided = true;
-                return false;
-            }
-            std::array<int, 2>& count = ways[static_cast<std::size_t>(d.link)];
-            if (count[static_cast<std::size_t>(1 - d.way)] > 0 && !(ownLinkBack && d.link == car.link)) {
-                return false;
-            }
-            if (d.link == goal.link && (!own || Ahead(car, d, goal.along))) {
-                return true;
-            }
-            const std::pair<Drive, std::vector<int>> state{d, After(key, d.link)};
-            if (!onWay.insert(state).second) {
-                return false;
-            }
-            ++count[static_cast<std::size_t>(d.way)];
-            bool found = false;
-            for (const Drive& next : Leaving(To(d), d.link)) {
-                if (BanOn(next, state.second) == nullptr && self(self, next, state.second, false)) {
-                    found = true;
-                    break;
-                }
-            }
-            --count[static_cast<std::size_t>(d.way)];
-            onWay.erase(state);
-            return found;
-        };
-        for (const Drive& first : FirstDrives(car)) {
-            if ((car.link >= 0 || BanOn(first, {}) == nullptr) && drive(drive, first, {}, car.link >= 0)) {
-                return true;
-            }
-        }
-        return false;
+        return DrivingEachLinkOneWay(
+            car,
+            [&](const Drive& d, const std::vector<int>&, bool own) {
+                return d.link == goal.link && (!own || Ahead(car, d, goal.along));
+            },
+            ownLinkBack, budget, undecided);
+    }
+    // The same onto the drives of an old route from the one given on, as ReachesAlong.
+    bool ReachesAlongDrivingEachLinkOneWay(const CarPlace& car, const std::vector<Drive>& old,
+                                           std::size_t firstJoined, bool ownLinkBack, std::size_t budget,
+                                           bool* undecided) const {
+        return DrivingEachLinkOneWay(car, JoinsAlong(old, firstJoined), ownLinkBack, budget, undecided);
     }
 
     // Whether the car is trapped where it is: heading or none, it has no choice anywhere it may drive
@@ -582,13 +575,13 @@ public:
         turned.heading = -1;
         std::vector<Drive> first = FirstDrives(turned);
         if (car.link < 0) {
-            std::erase_if(first, [&](const Drive& d) { return BanOn(d, {}) != nullptr; });
+            std::erase_if(first, [&](const Drive& d) { return BanOn(d, Behind(d)) != nullptr; });
         }
         if (first.size() != 1) {
             return first.empty();
         }
         Drive last = first.front();
-        std::vector<int> key = After({}, last.link);
+        std::vector<int> key = After(Key(Behind(last)), last.link);
         std::set<std::pair<Drive, std::vector<int>>> seen{{last, key}};
         for (;;) {
             std::vector<Drive> on = Leaving(To(last), last.link);
@@ -651,7 +644,7 @@ public:
         if (car.link < 0 && From(drives.front()) != car.node) {
             return "begins away from the node the car stands on";
         }
-        std::vector<int> before;
+        std::vector<int> before = Behind(drives.front());
         for (std::size_t k = 0; k < drives.size(); ++k) {
             const Drive& drive = drives[k];
             if (k > 0 && From(drive) != To(drives[k - 1])) {
@@ -683,6 +676,19 @@ private:
         const double ex = a.x + t * dx - p.x;
         const double ey = a.y + t * dy - p.y;
         return t >= -0.01 && t <= 1.01 && ex * ex + ey * ey <= 2.0;
+    }
+
+    // The mesh a link's piece at one of its nodes lies in, as its column and row beside the corner of the
+    // grid's first mesh (a point on an edge lies in the mesh east or north of it).
+    std::pair<bool, bool> CellAt(char node, int link) const {
+        CNaviCommon common;
+        MapPoint corner{};
+        common.MeshToPoint(m_grid.grid.southWestMesh, MAP_UNITS_PER_MESH2, MAP_UNITS_PER_MESH2, &corner);
+        const MapPoint a = PointOf(node);
+        const MapPoint b = PointOf(Link(link).a == node ? Link(link).b : Link(link).a);
+        const double x = a.x + (b.x - a.x) * 0.001;
+        const double y = a.y + (b.y - a.y) * 0.001;
+        return {x >= corner.x, y >= corner.y};
     }
 
     // Whether a drive along the car's own link passes the goal's foot point on it.
@@ -717,6 +723,69 @@ private:
         return true;
     }
 
+    // Whether a drive entered (with the key before it, and whether it is the car's own first drive) joins an
+    // old route's drives from the one given on, the rest of them legal after it.
+    std::function<bool(const Drive&, const std::vector<int>&, bool)>
+    JoinsAlong(const std::vector<Drive>& old, std::size_t firstJoined) const {
+        return [this, &old, firstJoined](const Drive& drive, const std::vector<int>& key, bool own) {
+            for (std::size_t k = firstJoined; k < old.size() && !own; ++k) {
+                if (old[k] == drive && RestLegal(key, old, k)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+    }
+
+    // A depth-first search over the ways that drive no link both ways (but the car's own link back past
+    // where it stands, with ownLinkBack) from the car's first drives; `done` as for Search. False where it
+    // runs past `budget` steps, with *undecided set.
+    template <typename Done>
+    bool DrivingEachLinkOneWay(const CarPlace& car, Done done, bool ownLinkBack, std::size_t budget,
+                               bool* undecided) const {
+        *undecided = false;
+        // How often the way so far drives each link each way, and the states it passes.
+        std::vector<std::array<int, 2>> ways(static_cast<std::size_t>(LinkCount()), {0, 0});
+        std::set<std::pair<Drive, std::vector<int>>> onWay;
+        std::size_t steps = 0;
+        const auto drive = [&](auto&& self, const Drive& d, const std::vector<int>& key, bool own) -> bool {
+            if (++steps > budget) {
+                *undecided = true;
+                return false;
+            }
+            std::array<int, 2>& count = ways[static_cast<std::size_t>(d.link)];
+            if (count[static_cast<std::size_t>(1 - d.way)] > 0 && !(ownLinkBack && d.link == car.link)) {
+                return false;
+            }
+            if (done(d, key, own)) {
+                return true;
+            }
+            const std::pair<Drive, std::vector<int>> state{d, After(key, d.link)};
+            if (!onWay.insert(state).second) {
+                return false;
+            }
+            ++count[static_cast<std::size_t>(d.way)];
+            bool found = false;
+            for (const Drive& next : Leaving(To(d), d.link)) {
+                if (BanOn(next, state.second) == nullptr && self(self, next, state.second, false)) {
+                    found = true;
+                    break;
+                }
+            }
+            --count[static_cast<std::size_t>(d.way)];
+            onWay.erase(state);
+            return found;
+        };
+        for (const Drive& first : FirstDrives(car)) {
+            const std::vector<int> behind = Behind(first);
+            if ((car.link >= 0 || BanOn(first, behind) == nullptr) &&
+                drive(drive, first, Key(behind), car.link >= 0)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // A breadth-first search over the states (drive, key) from the car's first drives; `done` says of a
     // drive entered (with the key before it, and whether it is the car's own first drive) whether it ends
     // the way. The way found, fewest drives first, goes to *way where one is given.
@@ -736,13 +805,14 @@ private:
         };
         for (const Drive& first : FirstDrives(car)) {
             const bool own = car.link >= 0;
-            if (!own && BanOn(first, {}) != nullptr) {
+            const std::vector<int> behind = Behind(first);
+            if (!own && BanOn(first, behind) != nullptr) {
                 continue;
             }
-            if (done(first, std::vector<int>{}, own)) {
+            if (done(first, Key(behind), own)) {
                 return found(first, std::string::npos);
             }
-            State state{first, After({}, first.link)};
+            State state{first, After(Key(behind), first.link)};
             if (seen.insert(state).second) {
                 states.emplace_back(std::move(state), std::string::npos);
             }
