@@ -228,6 +228,37 @@ std::int32_t CRouteEngine::MatchGoal(const MapPoint* goal, std::int16_t classMas
     return 0;
 }
 
+void CRouteEngine::JudgeTheStartByItsLink(SearchNetwork* network) {
+    RoadLink link{};
+    if (network->moveType != ROUTE_MOVE_CAR || !network->GetLink(network->startLink, &link)) {
+        return;
+    }
+    network->startOneWay = RoadOneWayOf(link.attribute);
+    RouteEndpoint& start = network->start;
+    if (network->startOneWay == ROAD_ONE_WAY_CLOSED) {
+        start.headingMatch =
+            -1; // driven only away from the car, either way (OpenTheClosedLinkAwayFromTheCar)
+        return;
+    }
+    // Without a heading, or with one against the link's one-way, the car goes the link's own way.
+    const bool against = (network->startOneWay == ROAD_ONE_WAY_FORWARD && start.headingMatch == 1) ||
+                         (network->startOneWay == ROAD_ONE_WAY_BACKWARD && start.headingMatch == 0);
+    if (start.heading == -1.0 || against) {
+        FaceTheOneWay(network);
+    }
+}
+
+void CRouteEngine::OpenTheClosedLinkAwayFromTheCar(SearchNetwork* network) {
+    for (const auto& [slot, away] : {std::pair{SPARE_START_PIECE_1, ROAD_ONE_WAY_BACKWARD},
+                                     std::pair{SPARE_START_PIECE_2, ROAD_ONE_WAY_FORWARD}}) {
+        RoadLink piece{};
+        if (network->GetLink(SpareLink(*network, slot), &piece)) {
+            piece.attribute = WithRoadOneWay(piece.attribute, away);
+            network->PutLink(SpareLink(*network, slot), piece);
+        }
+    }
+}
+
 void CRouteEngine::OpenTheStreetBehindTheCar(SearchNetwork* network) {
     const RouteEndpoint& start = network->start;
     if (!network->startOnStreet || !HoldsStreets(*network) ||
@@ -262,6 +293,7 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
     network->goalLink = GetNetworkLink(goal.meshCode, goal.linkIndex, network);
     start.rootLink = n;
     goal.rootLink = n + 5;
+    JudgeTheStartByItsLink(network);
 
     // A matched link as the pieces need it: its record, the regulation offset they keep, and an offset
     // along it held to its length.
@@ -354,7 +386,11 @@ std::int32_t CRouteEngine::InsertEndpoints(SearchNetwork* network) {
                        start.headingMatch == 1)) {
                 return ROUTE_ERR_ENDPOINT_NOT_IN_NETWORK;
             }
-            OpenTheStreetBehindTheCar(network);
+            if (network->startOneWay == ROAD_ONE_WAY_CLOSED) {
+                OpenTheClosedLinkAwayFromTheCar(network);
+            } else {
+                OpenTheStreetBehindTheCar(network);
+            }
         }
         // A re-route to an intermediate goal ends on the marked old route: no goal side.
         if (network->rerouteGoalNode == -1) {

@@ -439,6 +439,13 @@ public:
                                SearchNetwork* network);
     // Without a heading, a car's start on a one-way link goes the link's own way.
     static void FaceTheOneWay(SearchNetwork* network);
+    // The car judged by its link as the network has it, the revision file applied
+    // (SearchNetwork::startOneWay): a heading against the link's one-way is taken as the link's own way, and
+    // on a closed link the car goes either way, away from where it stands.
+    static void JudgeTheStartByItsLink(SearchNetwork* network);
+    // For a car on a link the revision file closes: its pieces open away from the car only, so that it drives
+    // out of the link to the end it may leave by, and nothing enters it.
+    static void OpenTheClosedLinkAwayFromTheCar(SearchNetwork* network);
     // For a car on a narrow street with a heading: the piece of its street behind it, which the heading
     // closed, open again: on a one-way street its own way, towards the car; on a two-way street away from the
     // car, for the search to turn the car round onto it where it stands (SearchNetwork::pieceBehind).

@@ -259,7 +259,11 @@ std::int32_t CRouteEngine::MatchVehicleStartOnce(const MapPoint* start, std::int
         const std::int32_t root = network->start.rootLink;
         network->start = known->start;
         network->start.rootLink = root;
-        network->startOneWay = known->startOneWay;
+        // A network with its endpoints inserted judged the car by its link as revised: a network built
+        // anew judges it again.
+        if (root < 0) {
+            network->startOneWay = known->startOneWay;
+        }
         network->startOnStreet = known->startOnStreet;
         if (known->streetsAround) {
             network->streetsAround = known->streetsAround;

@@ -245,9 +245,11 @@ struct SearchNetwork {
     std::vector<NetworkMesh> meshes; // sorted by mesh code, each code once
 
     // ---- The request
-    RouteEndpoint start;                          // its root link is -1 until endpoint insertion
-    std::int32_t startLink = -1;                  // network index of the real link the start lies on
-    std::int32_t startOneWay = ROAD_ONE_WAY_NONE; // the one-way bits of the link the start was matched to
+    RouteEndpoint start;         // its root link is -1 until endpoint insertion
+    std::int32_t startLink = -1; // network index of the real link the start lies on
+    // The one-way bits of the link the start was matched to: of the road data as matched, and of the network
+    // (the revision file applied) once the endpoints are inserted.
+    std::int32_t startOneWay = ROAD_ONE_WAY_NONE;
     RouteEndpoint goal;
     std::int32_t goalLink = -1;
     std::int32_t goalOneWay = ROAD_ONE_WAY_NONE; // the one-way bits of the link the goal was matched to

@@ -305,6 +305,38 @@ TEST(StartMeshEdgeTest, RevisionsThatCloseAStreetRoundTheCarOrMakeItOneWayAreObe
     }
 }
 
+// The same streets with the car on A-C beside A, where A-C ends: a revision that closes A-C, or makes it
+// one-way towards C, judges the car by the street as revised, whatever its heading: it drives out of A-C
+// by C, the end it may leave by, and never turns round at A.
+TEST(StartMeshEdgeTest, ACarOnAStreetTheRevisionClosesOrMakesOneWayIsJudgedByTheRevisedStreet) {
+    const CRoadSketch sketch(
+        R"(
+        A   C   N   R   G
+
+            D   E
+    )",
+        "AC class=8\nCN class=8\nCD class=8\nDE class=8\nEN class=8\nNR class=4\nRG class=4\n");
+    const RoadLinkRef ac = sketch.Link("AC");
+    const auto oneWayBits = [](int oneWay) { return static_cast<std::uint16_t>(oneWay << 8); };
+    const struct {
+        const char* legend;
+        std::uint16_t attribute; // ORed into A-C's
+    } cases[] = {
+        {"A-C closed", oneWayBits(ROAD_ONE_WAY_CLOSED)},
+        {"A-C one-way towards C",
+         oneWayBits(ac.direction == 0 ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD)},
+    };
+    for (const auto& c : cases) {
+        for (const double heading : {kEast, kWest, -1.0}) {
+            SCOPED_TRACE(testing::Message() << c.legend << ", heading " << heading);
+            DrawnRoutes r(sketch);
+            Revise(r, 0, {LinkAttributeRecord(Own(ac.link), c.attribute, REVISION_OR)});
+            const MapPoint car = r.Beside("A", 20, 0);
+            ExpectRouteFromTheCar(r, r.Search(car, heading, r.Beside("R", 60, 10)), car, "NR> RG>", "CN");
+        }
+    }
+}
+
 // 2024-06-05 06:58 and 18:58 in Japan Standard Time, seconds since 1970 (UTC).
 constexpr std::int64_t kBeforeSeven = 1717538280;
 constexpr std::int64_t kBeforeNineteen = 1717581480;
