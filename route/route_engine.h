@@ -631,9 +631,10 @@ public:
     // begins (the retries' moves, then the way out of the streets round it) as its approach, those streets
     // as its district, and its start where it begins. 0 or ROUTE_ERR_NO_MEMORY.
     std::int32_t MakeRoute(SearchNetwork* network, RouteRecord* record);
-    // Splices the rest of an old route, from the node where a re-routed part meets it, behind the part. 0,
-    // ROUTE_ERR_JOIN_FAILED or ROUTE_ERR_NO_MEMORY; the old route is never changed.
-    std::int32_t JoinRoutes(RouteRecord* newPart, const RouteRecord* oldRoute);
+    // Splices the rest of an old route, from the node where a re-routed part meets it (at its node firstNode,
+    // the node the re-route aimed at, or after), behind the part. 0, ROUTE_ERR_JOIN_FAILED or
+    // ROUTE_ERR_NO_MEMORY; the old route is never changed.
+    std::int32_t JoinRoutes(RouteRecord* newPart, const RouteRecord* oldRoute, std::int32_t firstNode = 0);
     // Classifies the junction into route link i: the signed turn angle, the turn code and the guide kind.
     // The index of the next route link to classify (links of a run classified with link i are skipped).
     std::int32_t AnalyseTurn(std::int32_t i, const std::int32_t* routeLinks, const std::int32_t* directions,

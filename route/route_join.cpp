@@ -9,12 +9,14 @@
 #include <climits>
 #include <cstring>
 
-std::int32_t CRouteEngine::JoinRoutes(RouteRecord* newPart, const RouteRecord* oldRoute) {
+std::int32_t CRouteEngine::JoinRoutes(RouteRecord* newPart, const RouteRecord* oldRoute,
+                                      std::int32_t firstNode) {
     if (newPart == nullptr || oldRoute == nullptr) {
         return ROUTE_ERR_JOIN_FAILED;
     }
     // k: the part's last point that begins a real link; j: the old route's first point of the same link
-    // travelled the same way.
+    // travelled the same way, from its node firstNode on (a route that drives a link twice joins where the
+    // re-route aimed).
     std::int32_t k = newPart->PointCount() - 1;
     while (k >= 0 && (newPart->NodeOf(k) == nullptr || newPart->NodeOf(k)->linkIndex < 0)) {
         --k;
@@ -26,7 +28,8 @@ std::int32_t CRouteEngine::JoinRoutes(RouteRecord* newPart, const RouteRecord* o
     std::int32_t j = 0;
     while (j < oldRoute->PointCount()) {
         const RouteNode* node = oldRoute->NodeOf(j);
-        if (node != nullptr && node->meshCode == joinNode.meshCode && node->linkIndex == joinNode.linkIndex &&
+        if (node != nullptr && oldRoute->points[static_cast<std::size_t>(j)].node >= firstNode &&
+            node->meshCode == joinNode.meshCode && node->linkIndex == joinNode.linkIndex &&
             node->direction == joinNode.direction) {
             break;
         }

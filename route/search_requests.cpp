@@ -494,7 +494,7 @@ std::int32_t CRouteEngine::RunReroute(CRoadNetwork* road, const MapPoint* positi
         RouteRecord route;
         r = MakeRoute(&network, &route);
         if (r == 0 && network.rerouteGoalNode != -1) {
-            r = JoinRoutes(&route, m_SelectedRoute);
+            r = JoinRoutes(&route, m_SelectedRoute, network.rerouteGoalNode);
         }
         if (r == 0) {
             route.goal = keptGoal;

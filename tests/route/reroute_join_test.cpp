@@ -15,8 +15,9 @@ struct Reroute {
     const char* legend;
     const char* drawing;
     std::string table;
-    const char* from; // the old route, from beside a node, heading east
+    const char* from; // the old route, from beside a node
     MapPoint fromOff;
+    double fromHeading;
     const char* to; // to beside a node
     MapPoint toOff;
     const char* oldLinks;
@@ -41,6 +42,7 @@ TEST(RerouteJoinTest, AReRouteMeetsTheOldRouteWhereItDrivesItAndKeepsTheBansAcro
          "ZP class=4\nPW class=4\nban A Y Z W\n",
          "S",
          {20, 0},
+         -1.0,
          "G",
          {-20, 10},
          "SQ> QY> YZ> ZW> WV> VG>",
@@ -60,6 +62,7 @@ TEST(RerouteJoinTest, AReRouteMeetsTheOldRouteWhereItDrivesItAndKeepsTheBansAcro
          "AB class=4\nBC class=4\nCD class=4\nYZ class=4\nZB class=4\n",
          "D",
          {-20, 0},
+         -1.0,
          "A",
          {20, 10},
          "CD< BC< AB<",
@@ -79,6 +82,7 @@ TEST(RerouteJoinTest, AReRouteMeetsTheOldRouteWhereItDrivesItAndKeepsTheBansAcro
          "BA class=6\nCB class=4\nBE class=4\n",
          "A",
          {0, 0},
+         -1.0,
          "E",
          {0, -20},
          "BA< BE>",
@@ -87,13 +91,34 @@ TEST(RerouteJoinTest, AReRouteMeetsTheOldRouteWhereItDrivesItAndKeepsTheBansAcro
          kWest,
          70,
          "CB> BE>"},
+        // The old route from beside A heading west, round by D, E and B back along B-A to the goal beside it:
+        // a
+        // re-route that aims at B, where the old route drives B-A the second time, joins it there.
+        {"an old route that drives a link twice",
+         R"(
+        D   E   F
+
+        A   B   C
+    )",
+         "BA class=6\nAD class=2\nCB class=4\nBE class=3\nED class=5\n",
+         "A",
+         {12, 0},
+         kWest,
+         "B",
+         {-60, 5},
+         "BA> AD> ED< BE< BA>",
+         "C",
+         {-40, 0},
+         kWest,
+         50,
+         "CB> BA>"},
     };
     for (const Reroute& c : cases) {
         SCOPED_TRACE(c.legend);
         DrawnRoutes r(CRoadSketch(c.drawing, c.table, RoadSketchGrid{533946, {500, 500}, 30}));
-        ASSERT_EQ(
-            r.Search(r.Beside(c.from, c.fromOff.x, c.fromOff.y), -1.0, r.Beside(c.to, c.toOff.x, c.toOff.y)),
-            0);
+        ASSERT_EQ(r.Search(r.Beside(c.from, c.fromOff.x, c.fromOff.y), c.fromHeading,
+                           r.Beside(c.to, c.toOff.x, c.toOff.y)),
+                  0);
         ASSERT_EQ(r.Links(), c.oldLinks);
         r.engine.m_JoinDistance = c.joinDistance;
         ASSERT_EQ(r.Reroute(r.Beside(c.car, c.carOff.x, c.carOff.y), c.heading), 0);
