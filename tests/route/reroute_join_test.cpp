@@ -97,10 +97,9 @@ TEST(RerouteJoinTest, AReRouteMeetsTheOldRouteWhereItDrivesItAndKeepsTheBansAcro
         {"an old route that drives a link twice",
          R"(
         D   E   F
-
         A   B   C
     )",
-         "BA class=6\nAD class=2\nCB class=4\nBE class=3\nED class=5\n",
+         "BA class=6\nAD class=2\nCB class=4\nBE class=3\nED class=5\nban C B A D\n",
          "A",
          {12, 0},
          kWest,
@@ -108,9 +107,9 @@ TEST(RerouteJoinTest, AReRouteMeetsTheOldRouteWhereItDrivesItAndKeepsTheBansAcro
          {-60, 5},
          "BA> AD> ED< BE< BA>",
          "C",
-         {-40, 0},
+         {-60, 0},
          kWest,
-         50,
+         109,
          "CB> BA>"},
     };
     for (const Reroute& c : cases) {
