@@ -1,8 +1,13 @@
 // The drawn road networks that the road and route tests are written with: links cut at mesh edges, nodes
-// joined across them, regulations on the right pieces, and the names that lead back from indexes.
+// joined across them (a node on a mesh corner in all four meshes), regulations on the right pieces, and the
+// names that lead back from indexes.
 #include "tests/road/road_test_support.h"
 
 #include <functional>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 TEST(RoadSketchTest, LinksCrossingAMeshEdgeAreCutByAJoinedNode) {
     const CRoadSketch sketch = FourMeshNetwork();
@@ -100,4 +105,76 @@ TEST(RoadSketchTest, DescriptionsThatCannotBeReadSayWhy) {
         EXPECT_THROW(CRoadSketch(drawing, table), std::invalid_argument) << table;
     }
     EXPECT_THROW(CRoadSketch("A--A", "AB"), std::invalid_argument) << "a letter drawn twice";
+}
+
+TEST(RoadSketchTest, ANodeOnAMeshCornerHasACopyInEachOfTheFourMeshesJoinedToItsEdgeNeighbours) {
+    // C lies on the corner of the four meshes (one character 100 units), A in the south-west mesh and B in
+    // the north-east one: the links at C lie in two diagonal meshes, which share no edge. Drawn as a node
+    // with a link each side, or made where one straight link crosses the corner.
+    const RoadSketchGrid grid{kSouthWest, {MAP_UNITS_PER_MESH2 - 400, MAP_UNITS_PER_MESH2 - 100}, 100};
+    const struct {
+        const char* legend;
+        const char* drawing;
+        const char* table;
+    } cases[] = {
+        {"the drawn node C", "        B\n    C\nA", "AC class=4\nCB class=4"},
+        {"the link A-B across the corner", "        B\n\nA", "AB class=4"},
+    };
+    // Each mesh, the corner in its own units, its edge neighbours and how many links it holds.
+    const struct {
+        std::uint32_t mesh;
+        NodeInfo corner;
+        std::set<std::uint32_t> neighbours;
+        int links;
+    } meshes[] = {
+        {kSouthWest, {10000, 10000, 0, nullptr}, {kSouthEast, kNorthWest}, 1},
+        {kSouthEast, {0, 10000, 0, nullptr}, {kSouthWest, kNorthEast}, 0},
+        {kNorthWest, {10000, 0, 0, nullptr}, {kSouthWest, kNorthEast}, 0},
+        {kNorthEast, {0, 0, 0, nullptr}, {kSouthEast, kNorthWest}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        CTempDevice device;
+        CRoadSketch(c.drawing, c.table, grid).Write(device);
+        CNaviCommon common;
+        const auto network = OpenRoadNetwork(&common);
+        ASSERT_EQ(network->GetMeshCount(), 4);
+        // Each mesh's copies of the corner, and its border joins from them: (mesh, node) -> neighbour's copy.
+        std::map<std::uint32_t, std::vector<std::int32_t>> copies;
+        std::map<std::pair<std::uint32_t, std::int32_t>, std::set<std::pair<std::uint32_t, std::int32_t>>>
+            joins;
+        std::map<std::uint32_t, int> links;
+        for (const auto& m : meshes) {
+            CLockedMesh locked(*network, m.mesh);
+            ASSERT_EQ(locked.Load(ROAD_TABLE_ALL, 5), MESH_LOADED) << m.mesh;
+            const RoadMeshData& data = locked.Data();
+            RoadNode node{};
+            for (std::int32_t n = 0; GetRoadNode(data.Nodes(), n, &node); ++n) {
+                NodeInfo info{};
+                ASSERT_TRUE(GetNodeInfo(data.NodeInfos(), node.nodeInfoOffset, &info));
+                if (info.x == m.corner.x && info.y == m.corner.y) {
+                    copies[m.mesh].push_back(n);
+                }
+            }
+            BorderNodeLink border{};
+            for (std::int32_t b = 0; GetBorderNodeLink(data.BorderJoins(), b, &border); ++b) {
+                joins[{m.mesh, border.node}].insert({border.neighbourMesh, border.neighbourNode});
+            }
+            RoadLink link{};
+            for (std::int32_t l = 0; GetRoadLink(data.Links(), l, &link); ++l) {
+                ++links[m.mesh];
+            }
+        }
+        for (const auto& m : meshes) {
+            SCOPED_TRACE("mesh " + std::to_string(m.mesh));
+            ASSERT_EQ(copies[m.mesh].size(), 1u);
+            std::set<std::pair<std::uint32_t, std::int32_t>> expected;
+            for (const std::uint32_t neighbour : m.neighbours) {
+                ASSERT_EQ(copies[neighbour].size(), 1u);
+                expected.insert({neighbour, copies[neighbour].front()});
+            }
+            EXPECT_EQ((joins[{m.mesh, copies[m.mesh].front()}]), expected);
+            EXPECT_EQ(links[m.mesh], m.links);
+        }
+    }
 }

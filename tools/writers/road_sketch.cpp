@@ -301,6 +301,52 @@ bool AreEdgeNeighbours(std::uint32_t a, std::uint32_t b) {
     return std::abs(p.column - q.column) + std::abs(p.row - q.row) == 1;
 }
 
+// What one mesh holds before it is written: the copies of nodes and the pieces of links in it.
+struct MeshBuild {
+    std::vector<std::pair<std::size_t, int>> nodes; // global node, level
+    std::vector<std::size_t> links;                 // global pieces
+};
+
+bool IsOnMeshCorner(MapPoint point) {
+    const auto onEdge = [](std::int32_t at) {
+        return static_cast<std::int32_t>(std::floor(static_cast<double>(at) / kMeshSide)) * kMeshSide == at;
+    };
+    return onEdge(point.x) && onEdge(point.y);
+}
+
+// A node on a mesh corner gets a copy in each of the four meshes that meet there, also in those where no
+// link of it lies, at the lowest level of its copies: copies are joined only between edge neighbours, so
+// links that reach the node from two diagonal meshes meet through the copies of the meshes between them.
+void AddMeshCornerCopies(const std::vector<GlobalNode>& nodes, std::map<std::uint32_t, MeshBuild>* builds) {
+    for (std::size_t node = 0; node < nodes.size(); ++node) {
+        const MapPoint point = nodes[node].point;
+        if (!IsOnMeshCorner(point)) {
+            continue;
+        }
+        std::optional<int> level;
+        for (const auto& [code, build] : *builds) {
+            for (const auto& [copy, copyLevel] : build.nodes) {
+                if (copy == node) {
+                    level = std::min(level.value_or(copyLevel), copyLevel);
+                }
+            }
+        }
+        if (!level) {
+            continue;
+        }
+        for (const double dx : {-0.5, 0.5}) {
+            for (const double dy : {-0.5, 0.5}) {
+                std::vector<std::pair<std::size_t, int>>& copies =
+                    (*builds)[MeshOf(point.x + dx, point.y + dy)].nodes;
+                if (std::none_of(copies.begin(), copies.end(),
+                                 [&](const auto& n) { return n.first == node; })) {
+                    copies.emplace_back(node, *level);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const RoadSketchGrid& grid,
@@ -443,10 +489,6 @@ CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const
     }
 
     // ---- Per mesh: the node copies and the links in level order.
-    struct MeshBuild {
-        std::vector<std::pair<std::size_t, int>> nodes; // global node, level
-        std::vector<std::size_t> links;                 // global pieces
-    };
     std::map<std::uint32_t, MeshBuild> builds;
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         MeshBuild& build = builds[pieces[p].meshCode];
@@ -462,6 +504,7 @@ CRoadSketch::CRoadSketch(std::string_view drawing, std::string_view table, const
             }
         }
     }
+    AddMeshCornerCopies(nodes, &builds);
     std::map<std::pair<std::size_t, std::uint32_t>, std::int32_t> copyIndex; // (global node, mesh) -> index
     m_pieces.resize(pieces.size());
     ByteVector nameBytes;

@@ -18,7 +18,8 @@
 // other character is only there for the reader. One character is `unit` map units across and down; the
 // lower-left character of the drawing lies at `origin` in `southWestMesh`. Links that cross a mesh edge are
 // cut there by a node on the edge; a node shared by meshes is written once per mesh with the border joins
-// between edge neighbours.
+// between edge neighbours, and a node on a mesh corner once in each of the four meshes that meet there, so
+// that links reaching it from two diagonal meshes meet.
 //
 // Table, one line per entry ('#' starts a comment):
 // - a link: its nodes in order, with shape letters between them ("AB", "AxyB"); several nodes make a chain
