@@ -1,9 +1,12 @@
 // Where a route begins, checked over small random districts of roads and narrow streets against a plain
 // legal-way oracle over their drawn links, for a car at several places along every narrow street (near its
-// ends too, within the reach of the roads there), on links where a mesh edge cuts them and on the cut, with
-// its heading either way and none, and standing on every node, under the program's three route conditions and
-// one that admits the links of facility kind 10, all in one request:
-// - wherever the car may drive legally to the goal's road, each condition finds a route;
+// ends too, within the reach of the roads there) and every road, on the cut where a mesh edge cuts a link,
+// with its heading either way (against a one-way too) and none, and standing on every node, under the
+// program's three route conditions and one that admits the links of facility kind 10, all in one request:
+// - wherever the car may drive legally to the goal's road, each condition finds a route, whatever the car's
+//   heading: a car whose heading finds no way is searched as one that turns round where it stands;
+// - a car on a road whose heading leads legally to the goal (a heading against a one-way taken as the road's
+//   own way) drives that way first, and is not turned round;
 // - neither the route nor the way the car is led to it runs against a one-way, into a link the condition
 //   leaves out or along a banned path; the way backs out of one-way streets only where the car has no legal
 //   way to the goal and may reach no road legally or has no choice anywhere;
@@ -13,8 +16,9 @@
 // MAPLARK_DISTRICTS sets how many districts (100 by default) from the seed MAPLARK_FIRST_DISTRICT (1 by
 // default), so that a run may cover districts never run before; MAPLARK_DISTRICT_STARTS how many starts of
 // each are tried (10 by default, 0 every one); MAPLARK_DISTRICT_SWEEP names a file to which every start's
-// result under every condition is written, a line each beginning with its district's seed, to compare two
-// builds; MAPLARK_DISTRICT tries only the district of that number, and shows it.
+// result under every condition is written, a line each beginning with its district's seed (and ending with
+// where the district lies on the meshes), to compare two builds; MAPLARK_DISTRICT tries only the district of
+// that number, and shows it.
 #include "tests/route/drawn_routes.h"
 #include "tests/route/random_districts.h"
 
@@ -40,58 +44,51 @@ struct Start {
     CarPlace place;
     double heading = -1.0;
     std::string legend;
+    int way = -1; // the way along the car's link its heading points: 0 from a to b, 1 from b to a; -1 none
 };
 
 // Every start of a district: 15, 30, 50, 70 and 85 % along each narrow street, with the heading along it,
-// against it and none, 3 units off it to either side with the heading along it and none; where a mesh edge
-// cuts a link, on the cut (on a street with the heading either way and none, on a road without heading) and
-// on a road 15 and 85 % along it without heading; and every node of the grid without heading; `most` of them
-// at random (0: all).
+// against it and none, 3 units off it to either side with the heading along it and none; 15, 40 and 85 %
+// along each road with the heading along it, against it (against a one-way too) and none; where a mesh edge
+// cuts a link, on the cut with the heading either way and none; and every node of the grid without heading;
+// `most` of them at random (0: all). No car starts on a road of facility kind 10, which the conditions that
+// leave such roads out do not drive.
 std::vector<Start> ChooseStarts(const RandomDistrict& district, const CDistrictOracle& oracle,
                                 std::size_t most, std::mt19937& random) {
     CNaviCommon common;
     std::vector<Start> all;
     for (int k = 0; k < static_cast<int>(oracle.Links().size()); ++k) {
+        if (oracle.Link(k).facility != 0) {
+            continue;
+        }
         const MapPoint a = oracle.PointAlong(k, 0.0);
         const MapPoint b = oracle.PointAlong(k, 1.0);
         const double bearing = common.GetBearing(&a, &b);
         const std::string name = oracle.Name(k);
-        // Where a mesh edge cuts the link: on the cut, and on a road on each piece beside its junction. A car
-        // on a road keeps to its heading where it may go on (the oracle knows no heading): none there. No car
-        // starts on a road of facility kind 10, which the conditions that leave such roads out do not drive.
         const bool street = oracle.Link(k).IsStreet();
-        const std::vector<double> cuts =
-            oracle.Link(k).facility == 0 ? oracle.MeshEdgeCuts(k) : std::vector<double>{};
-        for (const double cut : cuts) {
-            const std::string at = " where a mesh edge cuts it";
-            if (street) {
-                all.push_back({{k, cut, 0}, bearing, "on " + name + at + " towards " + name[1]});
-                all.push_back({{k, cut, 0},
-                               std::fmod(bearing + 180.0, 360.0),
-                               "on " + name + at + " towards " + name[0]});
-            }
-            all.push_back({{k, cut, 0}, -1.0, "on " + name + at + " without heading"});
+        const std::string link = (street ? "the street " : "the road ") + name;
+        const int oneWay = oracle.Link(k).oneWay;
+        // The car with its heading towards b, towards a and none, at a place named `at`.
+        const auto eachHeading = [&](const CarPlace& place, const std::string& at) {
+            all.push_back({place, bearing,
+                           at + " towards " + name[1] + (oneWay == 2 ? " against the one-way" : ""), 0});
+            all.push_back({place, std::fmod(bearing + 180.0, 360.0),
+                           at + " towards " + name[0] + (oneWay == 1 ? " against the one-way" : ""), 1});
+            all.push_back({place, -1.0, at + " without heading"});
+        };
+        for (const double cut : oracle.MeshEdgeCuts(k)) {
+            eachHeading({k, cut, 0}, "on " + link + " where a mesh edge cuts it");
         }
-        if (!street) {
-            for (const double along :
-                 cuts.empty() ? std::vector<double>{} : std::vector<double>{0.15, 0.85}) {
-                all.push_back({{k, along, 0},
-                               -1.0,
-                               "on " + name + " " + std::to_string(static_cast<int>(along * 100)) +
-                                   " % without heading"});
-            }
-            continue;
-        }
-        for (const double along : {0.15, 0.3, 0.5, 0.7, 0.85}) {
+        for (const double along :
+             street ? std::vector<double>{0.15, 0.3, 0.5, 0.7, 0.85} : std::vector<double>{0.15, 0.4, 0.85}) {
             const std::string at = " " + std::to_string(static_cast<int>(along * 100)) + " %";
-            all.push_back({{k, along, 0}, bearing, "on " + name + at + " towards " + name[1]});
-            all.push_back({{k, along, 0},
-                           std::fmod(bearing + 180.0, 360.0),
-                           "on " + name + at + " towards " + name[0]});
-            all.push_back({{k, along, 0}, -1.0, "on " + name + at + " without heading"});
-            all.push_back(
-                {{k, along, 0, 3}, bearing, "3 units left of " + name + at + " towards " + name[1]});
-            all.push_back({{k, along, 0, -3}, -1.0, "3 units right of " + name + at + " without heading"});
+            eachHeading({k, along, 0}, "on " + link + at);
+            if (street) {
+                all.push_back(
+                    {{k, along, 0, 3}, bearing, "3 units left of " + link + at + " towards " + name[1], 0});
+                all.push_back(
+                    {{k, along, 0, -3}, -1.0, "3 units right of " + link + at + " without heading"});
+            }
         }
     }
     for (const char node : district.nodes) {
@@ -153,10 +150,25 @@ std::vector<Drive> RouteDrives(const drawn::DrawnRoutes& r, const CDistrictOracl
 
 const std::string kAway =
     "the route begins away from the car, which is not led there, though its streets join a road";
+const std::string kTurnedRound =
+    "the car on a road is turned round though its heading leads legally to the goal";
 
-// What is wrong with one condition's route, or empty.
+// The way a car on a road drives by its heading (a heading against a one-way taken as the road's own way)
+// where that way leads legally to the goal; -1 where it does not, or the car has no heading or is on a
+// street.
+int HeadingToTheGoal(const CDistrictOracle& oracle, const Start& start, int goalLink, const Rules& rules) {
+    if (start.way < 0 || oracle.Link(start.place.link).IsStreet()) {
+        return -1;
+    }
+    const int way = oracle.Legal({start.place.link, start.way}) ? start.way : 1 - start.way;
+    return oracle.Reaches(start.place, goalLink, rules, way) ? way : -1;
+}
+
+// What is wrong with one condition's route, or empty; `heading` the way the car's heading leads it legally
+// to the goal (-1 none).
 std::string CheckRoute(const drawn::DrawnRoutes& r, const CDistrictOracle& oracle, const RouteRecord& route,
-                       const CarPlace& place, const Rules& rules, bool legalWay, bool* backedOut) {
+                       const CarPlace& place, const Rules& rules, bool legalWay, int heading,
+                       bool* backedOut) {
     const MapPoint car = oracle.CarPoint(place);
     std::string fault;
     std::vector<Drive> way = oracle.DrivesOf(route.approach, &fault);
@@ -179,7 +191,18 @@ std::string CheckRoute(const drawn::DrawnRoutes& r, const CDistrictOracle& oracl
     // Only a car on streets that join no road starts from the nearest road.
     const double dx = begins.x - car.x;
     const double dy = begins.y - car.y;
-    return dx * dx + dy * dy > 25.0 && oracle.StreetsJoinARoad(place) ? kAway : "";
+    if (dx * dx + dy * dy > 25.0 && oracle.StreetsJoinARoad(place)) {
+        return kAway;
+    }
+    // A car on a road whose heading leads legally to the goal drives that way first; or legally along a link
+    // that passes within 3 units of it, which it may be taken to be on.
+    if (heading < 0) {
+        return "";
+    }
+    const bool ahead = !way.empty() && (way.front() == Drive{place.link, heading} ||
+                                        (way.front().link != place.link && oracle.Legal(way.front()) &&
+                                         oracle.DistanceTo(car, way.front().link) <= 3.0));
+    return ahead ? "" : kTurnedRound;
 }
 
 // One condition's route in a request: what the oracle says of the car's start, what the condition found,
@@ -187,13 +210,15 @@ std::string CheckRoute(const drawn::DrawnRoutes& r, const CDistrictOracle& oracl
 struct Judged {
     Rules rules;
     bool legalWay = false;
+    int heading = -1; // the way the car's heading leads it legally to the goal, -1 none
     Answer answer;
     std::string fault;
     bool backedOut = false;
 };
 
-// A district's goal: beside the middle of its last two-way road of no facility kind, 10 units off it; -1
-// (and no goal) when it has none.
+// A district's goal: beside the middle of its last two-way road of no facility kind, 10 units north of it
+// or east (of a slanting road too, whose foot point then lies off its middle); -1 (and no goal) when it has
+// none.
 int GoalOf(const RandomDistrict& district, const CDistrictOracle& oracle, MapPoint* goal) {
     int goalLink = -1;
     for (int k = 0; k < static_cast<int>(district.links.size()); ++k) {
@@ -226,15 +251,17 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
     for (std::uint32_t seed = first; seed < first + count; ++seed) {
         const RandomDistrict district = MakeRandomDistrict(seed);
         if (only != 0) {
-            std::cout << district.drawing << district.table;
+            std::cout << district.placement << "\n" << district.drawing << district.table;
         }
         drawn::DrawnRoutes r(CRoadSketch(district.drawing, district.table, district.grid));
-        const CDistrictOracle oracle(district, r.sketch);
+        CDistrictOracle oracle(district, r.sketch);
         MapPoint goal{};
         const int goalLink = GoalOf(district, oracle, &goal);
         if (goalLink < 0) {
             continue;
         }
+        // Beside a slanting road the goal lies off the middle of it.
+        oracle.SetGoalAlong(oracle.AlongOf(goal, goalLink));
         std::mt19937 random(seed);
         for (const Start& start : ChooseStarts(district, oracle, most, random)) {
             const MapPoint car = oracle.CarPoint(start.place);
@@ -247,10 +274,12 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
                 Judged& j = judged[c];
                 j.rules = {kConditions[c].option == 1};
                 j.legalWay = oracle.Reaches(start.place, goalLink, j.rules);
+                j.heading = HeadingToTheGoal(oracle, start, goalLink, j.rules);
                 if (result == 0 && c < r.engine.m_Routes.size() && !r.engine.m_Routes[c].IsEmpty()) {
                     const RouteRecord& route = r.engine.m_Routes[c];
                     j.answer = AnswerOf(r, route);
-                    j.fault = CheckRoute(r, oracle, route, start.place, j.rules, j.legalWay, &j.backedOut);
+                    j.fault = CheckRoute(r, oracle, route, start.place, j.rules, j.legalWay, j.heading,
+                                         &j.backedOut);
                 }
             }
             for (std::size_t c = 0; c < kConditions.size(); ++c) {
@@ -259,6 +288,7 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
                                                           ROUTE_ROAD_ANY, ROUTE_MOVE_CAR, district.time);
                 const Answer alone = aloneResult == 0 ? AnswerOf(r, r.Route()) : Answer{};
                 counts["legal ways"] += j.legalWay ? 1 : 0;
+                counts["headings that lead to the goal"] += j.heading >= 0 ? 1 : 0;
                 counts["routes"] += j.answer.routed ? 1 : 0;
                 counts["backs out where no legal way"] += j.backedOut ? 1 : 0;
                 std::string fault = j.fault;
@@ -275,14 +305,14 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
                     sweep << seed << " | " << start.legend << " | condition " << c << " | " << result << " | "
                           << j.answer.links << " | " << j.answer.way << " | "
                           << (j.backedOut ? "backs out" : "-") << " | " << (j.legalWay ? "legal way" : "-")
-                          << " | " << fault << "\n";
+                          << " | " << fault << " | " << district.placement << "\n";
                 }
                 if (!fault.empty()) {
                     ++counts["faults"];
                     std::ostringstream text;
-                    text << "district " << seed << ", goal beside " << oracle.Name(goalLink) << ", condition "
-                         << c << ", car " << start.legend << " at (" << car.x << ", " << car.y
-                         << "): " << fault << "\n"
+                    text << "district " << seed << " " << district.placement << ", goal beside "
+                         << oracle.Name(goalLink) << ", condition " << c << ", car " << start.legend
+                         << " at (" << car.x << ", " << car.y << "): " << fault << "\n"
                          << district.drawing << district.table;
                     faults.push_back(text.str());
                 }

@@ -10,13 +10,15 @@
 // lie far from it, so that the time driven does not matter; and some paths of three roads whose middle road
 // may be reached another way as well are banned at all times. A district's request has no time (only the bans
 // at all times hold), or is made at noon or at night. Some districts lie across a mesh edge, some across
-// the corner of four meshes.
+// the corner of four meshes; in some a mesh edge runs through a column of nodes, in some a mesh corner lies
+// on a node (the copies of a node on a mesh edge count as one node).
 //
 // The oracle drives as a car may legally: along a link the way its one-way allows, on at a node by any other
 // link that leaves it, back along the link it came by only where no other link may be taken legally (at the
 // end of a two-way narrow street), along narrow streets only before its first road, into no link of facility
-// kind 10 unless the condition allows it, and never along a path banned at the request's time. A car standing
-// on a node leaves it by every link.
+// kind 10 unless the condition allows it, and never along a path banned at the request's time. A car on a
+// link may set out either way along it, whatever its heading (a car's heading costs it no route); a car
+// standing on a node leaves it by every link.
 #pragma once
 
 #include "common/navi_common.h"
@@ -74,6 +76,7 @@ struct RandomDistrict {
     std::vector<char> nodes;
     std::vector<DrawnLink> links;
     std::vector<DrawnBan> bans;
+    std::string placement; // where the district lies on the meshes, in words
 };
 
 inline constexpr std::int32_t kUnit = 30; // map units a drawing character stands for
@@ -313,20 +316,42 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
         district.drawing += line + "\n";
     }
     // A third of them across the edge to the mesh east, between two columns; of the others, a quarter across
-    // the corner of four meshes, between two columns and two rows, drawn from a stream of their own so that
-    // the rest of a district is as before.
+    // the corner of four meshes, between two columns and two rows, and of those left a quarter with the east
+    // edge through a column of the grid's nodes and a quarter with the corner on a node of the grid (not in
+    // its first column or row, so that links meet the node from both sides), each drawn from a stream of its
+    // own so that the rest of a district is as before.
     const std::int32_t spacing = across * kUnit;
+    const std::int32_t rowSpacing = down * kUnit;
     const bool eastEdge = chance(1.0 / 3.0);
     std::int32_t x = eastEdge ? MAP_UNITS_PER_MESH2 - spacing * pick(0, columns - 2) - spacing / 2 : 500;
     std::int32_t y = 500;
+    district.placement = eastEdge ? "across the east mesh edge" : "in one mesh";
     std::mt19937 corner(seed ^ 0x2545f491U);
     const auto pickCorner = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(corner);
     };
+    std::mt19937 onNodes(seed ^ 0x68e31da4U);
+    const auto pickOnNodes = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(onNodes);
+    };
     if (!eastEdge && pickCorner(0, 3) == 0) {
         x = MAP_UNITS_PER_MESH2 - spacing * pickCorner(0, columns - 2) - spacing / 2;
-        const std::int32_t rowSpacing = down * kUnit;
         y = MAP_UNITS_PER_MESH2 - rowSpacing * pickCorner(0, rows - 2) - rowSpacing / 2;
+        district.placement = "across a mesh corner";
+    } else if (!eastEdge) {
+        const int variant = pickOnNodes(0, 3);
+        if (variant == 0) {
+            const int column = pickOnNodes(1, columns - 1);
+            x = MAP_UNITS_PER_MESH2 - spacing * column;
+            district.placement =
+                "with the east mesh edge through the column of " + std::string(1, gridLetter(column, 0));
+        } else if (variant == 1) {
+            const int column = pickOnNodes(1, columns - 1);
+            const int row = pickOnNodes(1, rows - 1);
+            x = MAP_UNITS_PER_MESH2 - spacing * column;
+            y = MAP_UNITS_PER_MESH2 - rowSpacing * row;
+            district.placement = "with a mesh corner on " + std::string(1, gridLetter(column, row));
+        }
     }
     district.grid = RoadSketchGrid{533946, {x, y}, kUnit};
     return district;
@@ -450,10 +475,22 @@ public:
         return out;
     }
 
-    // Whether the car may drive legally onto the goal's link and along it to the goal's foot point at its
-    // middle; with kAnyRoad for the goal's link, onto a road.
+    // The goal's foot point on its link, as a fraction of the link from a (its middle unless set).
+    void SetGoalAlong(double along) { m_goalAlong = along; }
+    // The fraction of a link from a at the foot of a point on it.
+    double AlongOf(const MapPoint& p, int link) const {
+        const MapPoint a = PointOf(Link(link).a);
+        const MapPoint b = PointOf(Link(link).b);
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        return std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    }
+
+    // Whether the car may drive legally onto the goal's link and along it to the goal's foot point; with
+    // kAnyRoad for the goal's link, onto a road. A car on a link sets out either way along it, or only the
+    // way given (0 a -> b, 1 b -> a).
     static constexpr int kAnyRoad = -2;
-    bool Reaches(const CarPlace& car, int goalLink, const Rules& rules) const {
+    bool Reaches(const CarPlace& car, int goalLink, const Rules& rules, int onlyWay = -1) const {
         // A state: the drive just made, the link driven before it (-1 none), and whether a road was driven.
         using State = std::tuple<Drive, int, bool>;
         std::set<State> seen;
@@ -486,11 +523,20 @@ public:
         if (car.link >= 0) {
             for (const int way : {0, 1}) {
                 const Drive drive{car.link, way};
-                const bool ahead = way == 0 ? car.along <= 0.5 : car.along >= 0.5;
+                if (onlyWay >= 0 && way != onlyWay) {
+                    continue;
+                }
+                const bool ahead = way == 0 ? car.along <= m_goalAlong : car.along >= m_goalAlong;
                 if (Legal(drive) && drive.link == goalLink && ahead) {
                     return true;
                 }
-                if (drive.link != goalLink && enter(drive, nullptr, -1, false)) {
+                // On the goal's link facing away from the goal, the car drives on and may come round to it.
+                if (drive.link == goalLink && Legal(drive)) {
+                    const State state{drive, -1, !Link(drive.link).IsStreet()};
+                    if (seen.insert(state).second) {
+                        queue.push_back(state);
+                    }
+                } else if (drive.link != goalLink && enter(drive, nullptr, -1, false)) {
                     return true;
                 }
             }
@@ -677,6 +723,16 @@ public:
 
     std::string Name(int link) const { return std::string{Link(link).a, Link(link).b}; }
 
+    // How far a point lies from a link's segment, in map units.
+    double DistanceTo(const MapPoint& p, int link) const {
+        const MapPoint a = PointOf(Link(link).a);
+        const MapPoint b = PointOf(Link(link).b);
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double t = AlongOf(p, link);
+        return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+    }
+
 private:
     static bool OnSegment(const MapPoint& p, const MapPoint& a, const MapPoint& b) {
         const double dx = b.x - a.x;
@@ -693,6 +749,7 @@ private:
 
     const RandomDistrict& m_district;
     std::vector<std::pair<char, MapPoint>> m_points;
+    double m_goalAlong = 0.5;
 };
 
 } // namespace districts
