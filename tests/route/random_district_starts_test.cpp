@@ -8,10 +8,13 @@
 // - a car on a road whose heading leads legally to the goal (a heading against a one-way taken as the road's
 //   own way) drives that way first, and is not turned round;
 // - neither the route nor the way the car is led to it runs against a one-way, into a link the condition
-//   leaves out or along a banned path; the way backs out of one-way streets only where the car has no legal
-//   way to the goal and may reach no road legally or has no choice anywhere;
+//   leaves out or along a banned path, or turns round on a road or at a node where another way may be taken
+//   legally; the way backs out of one-way streets only where the car has no legal way to the goal and may
+//   reach no road legally or has no choice anywhere;
 // - the way begins at the car and ends where the route begins, but for a car on streets that join no road;
-// - each condition finds in the request what it finds alone.
+// - each condition finds in the request what it finds alone;
+// - where a mesh edge runs through nodes, each condition routes every start that it routes with the district
+//   drawn in one mesh: the copies of a node on a mesh edge count as one node.
 //
 // MAPLARK_DISTRICTS sets how many districts (100 by default) from the seed MAPLARK_FIRST_DISTRICT (1 by
 // default), so that a run may cover districts never run before; MAPLARK_DISTRICT_STARTS how many starts of
@@ -216,6 +219,35 @@ struct Judged {
     bool backedOut = false;
 };
 
+// For a district whose mesh edge runs through nodes of its grid, which conditions route each start (a bit
+// each) when the district is drawn in one mesh, where each node is one node: the mesh edge is no end and no
+// way on, so a start routed there is routed across it too. Empty for other districts.
+std::vector<unsigned> RoutedInOneMesh(const RandomDistrict& district, const CDistrictOracle& oracle,
+                                      const std::vector<Start>& starts, const MapPoint& goal) {
+    if (!district.edgeOnNodes) {
+        return {};
+    }
+    RoadSketchGrid grid = district.grid;
+    grid.origin = {500, 500};
+    drawn::DrawnRoutes r(CRoadSketch(district.drawing, district.table, grid));
+    const auto shifted = [&](const MapPoint& p) {
+        return MapPoint{p.x + grid.origin.x - district.grid.origin.x,
+                        p.y + grid.origin.y - district.grid.origin.y};
+    };
+    std::vector<unsigned> routed;
+    for (const Start& start : starts) {
+        const std::int32_t result =
+            r.Search(shifted(oracle.CarPoint(start.place)), start.heading, shifted(goal), kConditions,
+                     ROUTE_ROAD_ANY, ROUTE_MOVE_CAR, district.time);
+        unsigned bits = 0;
+        for (std::size_t c = 0; c < kConditions.size() && c < r.engine.m_Routes.size(); ++c) {
+            bits |= result == 0 && !r.engine.m_Routes[c].IsEmpty() ? 1U << c : 0U;
+        }
+        routed.push_back(bits);
+    }
+    return routed;
+}
+
 // A district's goal: beside the middle of its last two-way road of no facility kind, 10 units north of it
 // or east (of a slanting road too, whose foot point then lies off its middle); -1 (and no goal) when it has
 // none.
@@ -253,8 +285,8 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
         if (only != 0) {
             std::cout << district.placement << "\n" << district.drawing << district.table;
         }
-        drawn::DrawnRoutes r(CRoadSketch(district.drawing, district.table, district.grid));
-        CDistrictOracle oracle(district, r.sketch);
+        const CRoadSketch sketch(district.drawing, district.table, district.grid);
+        CDistrictOracle oracle(district, sketch);
         MapPoint goal{};
         const int goalLink = GoalOf(district, oracle, &goal);
         if (goalLink < 0) {
@@ -263,7 +295,11 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
         // Beside a slanting road the goal lies off the middle of it.
         oracle.SetGoalAlong(oracle.AlongOf(goal, goalLink));
         std::mt19937 random(seed);
-        for (const Start& start : ChooseStarts(district, oracle, most, random)) {
+        const std::vector<Start> starts = ChooseStarts(district, oracle, most, random);
+        const std::vector<unsigned> routedInOneMesh = RoutedInOneMesh(district, oracle, starts, goal);
+        drawn::DrawnRoutes r(sketch);
+        for (std::size_t s = 0; s < starts.size(); ++s) {
+            const Start& start = starts[s];
             const MapPoint car = oracle.CarPoint(start.place);
             ++counts["starts"];
             // Each condition's route in the request, judged before the searches alone replace the routes.
@@ -295,6 +331,10 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
                 if (j.legalWay && !j.answer.routed) {
                     fault = "no route (" + std::to_string(aloneResult) +
                             " alone) where the car may drive to the goal";
+                } else if (!j.answer.routed && s < routedInOneMesh.size() &&
+                           (routedInOneMesh[s] >> c & 1U) != 0) {
+                    fault = "no route (" + std::to_string(aloneResult) +
+                            " alone) where the district drawn in one mesh has one";
                 }
                 if (fault.empty() && j.answer != alone) {
                     fault = "in the request " +

@@ -76,7 +76,8 @@ struct RandomDistrict {
     std::vector<char> nodes;
     std::vector<DrawnLink> links;
     std::vector<DrawnBan> bans;
-    std::string placement; // where the district lies on the meshes, in words
+    std::string placement;    // where the district lies on the meshes, in words
+    bool edgeOnNodes = false; // a mesh edge runs through nodes of the grid
 };
 
 inline constexpr std::int32_t kUnit = 30; // map units a drawing character stands for
@@ -345,12 +346,14 @@ inline RandomDistrict MakeRandomDistrict(std::uint32_t seed) {
             x = MAP_UNITS_PER_MESH2 - spacing * column;
             district.placement =
                 "with the east mesh edge through the column of " + std::string(1, gridLetter(column, 0));
+            district.edgeOnNodes = true;
         } else if (variant == 1) {
             const int column = pickOnNodes(1, columns - 1);
             const int row = pickOnNodes(1, rows - 1);
             x = MAP_UNITS_PER_MESH2 - spacing * column;
             y = MAP_UNITS_PER_MESH2 - rowSpacing * row;
             district.placement = "with a mesh corner on " + std::string(1, gridLetter(column, row));
+            district.edgeOnNodes = true;
         }
     }
     district.grid = RoadSketchGrid{533946, {x, y}, kUnit};
@@ -695,12 +698,23 @@ public:
 
     // What is wrong with the drives of a way in travel order, or empty: a drive against a one-way (but by a
     // car that may back out: MayBackOut, with no legal way to the goal), into a link the rules do not admit,
-    // or along a banned path. The first drive is the car's own, or one from the node it stands on.
+    // along a banned path, or back along the link it came by: on a road, or on a street at a node where
+    // another way may be taken legally (but by a car that may back out). The first drive is the car's own, or
+    // one from the node it stands on.
     std::string CheckDrives(const std::vector<Drive>& drives, const Rules& rules, bool backingAllowed,
                             bool standing, bool* backedOut) const {
         for (std::size_t k = 0; k < drives.size(); ++k) {
             const Drive& drive = drives[k];
             const std::vector<Drive> before(drives.begin(), drives.begin() + static_cast<long>(k));
+            if (k > 0 && drive.link == before.back().link && !backingAllowed) {
+                const std::string at(1, To(before.back()));
+                if (!Link(drive.link).IsStreet()) {
+                    return "turned round on the road " + Name(drive.link) + " at " + at;
+                }
+                if (!LegalWaysOn(To(before.back()), drive.link, before, rules).empty()) {
+                    return "turned round at " + at + " where it may go on";
+                }
+            }
             if (!Legal(drive)) {
                 if (!backingAllowed) {
                     return "against the one-way " + Name(drive.link);
