@@ -127,6 +127,9 @@ int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, 
     // allows, though its pieces hold a search from there to the car's heading.
     const std::int32_t own = network->LinkOfLabel(currentLink);
     const std::int32_t back = OtherWayOf(*network, own);
+    // Over border links, not back along the link the node was reached by at another of its copies either.
+    const std::int32_t before = LinkBeforeTheEdge(currentLink, network);
+    const std::int32_t beforeBack = OtherWayOf(*network, before);
     const bool cameRound = currentLink != network->start.rootLink;
     const auto mayLeaveBy = [&](std::int32_t link, std::int32_t direction, const RoadLink& next) {
         const bool ownLinkOn =
@@ -137,14 +140,15 @@ int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, 
         const std::int32_t direction = outChain ? 0 : 1;
         WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
                       [&](std::int32_t link, const RoadLink& next) {
-                          if (link == own || link == back || link == network->start.rootLink ||
-                              !mayLeaveBy(link, direction, next)) {
+                          if (link == own || link == back || link == before || link == beforeBack ||
+                              link == network->start.rootLink || !mayLeaveBy(link, direction, next)) {
                               return true;
                           }
                           // A mesh edge is no way on: the node's copies beyond count as the node.
                           TakenLink across;
                           across.link = link;
                           across.direction = direction;
+                          across.cameAcrossBy = before;
                           if (!IsBorderLink(link, next, network)) {
                               ++leaves;
                           } else if (ReadTakenLink(*network, &across)) {
@@ -331,6 +335,15 @@ bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::i
         }
     }
     return true;
+}
+
+std::int32_t CRouteEngine::LinkBeforeTheEdge(std::int32_t label, SearchNetwork* network) {
+    // The predecessors form a tree from the start; the bound only guards against labels that do not.
+    for (std::size_t hops = 0;
+         label >= 0 && hops < network->predecessors.size() && IsBorderLink(label, network); ++hops) {
+        label = LabelAt(network->predecessors, label);
+    }
+    return label >= 0 ? network->LinkOfLabel(label) : -1;
 }
 
 bool CRouteEngine::IsBorderLink(std::int32_t link, SearchNetwork* network) {

@@ -150,6 +150,9 @@ struct TakenLink {
     std::int32_t node = -1;     // the node reached
     RoadLink record{};
     RoadNode nodeRecord{};
+    // Where the taken link is a border link, joining copies of a node at a mesh edge: the link the node was
+    // reached by before the edge, which no step goes back along at any copy (-1 elsewhere).
+    std::int32_t cameAcrossBy = -1;
 };
 
 constexpr int ROUTE_HISTORY_SIZE = 20; // GPS fixes and motion estimates kept, newest first
@@ -991,6 +994,9 @@ protected:
     // too), with the copy it lies at; -1 otherwise.
     std::int32_t RoadAcrossTheEdge(std::int32_t node, std::int32_t came, SearchNetwork* network,
                                    std::int32_t* copy);
+    // The network link a label reached its node by before the border links that lead to it (the label's own
+    // where it is no border link); -1 where the chain has none.
+    std::int32_t LinkBeforeTheEdge(std::int32_t label, SearchNetwork* network);
     // Whether a network link is a border link, joining a node's copies across a mesh edge; with its record at
     // hand, most links are told apart by it.
     bool IsBorderLink(std::int32_t link, SearchNetwork* network);

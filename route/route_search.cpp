@@ -100,7 +100,13 @@ std::optional<std::int32_t> CRouteEngine::SearchLevel(SearchNetwork* network, bo
             }
             continue;
         }
-        if (ReadTakenLink(*network, &taken) && !RelaxChains(taken, junction, network)) {
+        if (!ReadTakenLink(*network, &taken)) {
+            continue;
+        }
+        if (IsBorderLink(taken.link, taken.record, network)) {
+            taken.cameAcrossBy = LinkBeforeTheEdge(taken.link, network);
+        }
+        if (!RelaxChains(taken, junction, network)) {
             return ROUTE_ERR_NO_MEMORY;
         }
         if ((goalRoot < network->costs.size() && network->costs[goalRoot] >= 0) ||
@@ -169,6 +175,8 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
                 TakenLink across;
                 across.link = next;
                 across.direction = direction;
+                across.cameAcrossBy =
+                    taken.cameAcrossBy >= 0 ? taken.cameAcrossBy : network->LinkOfLabel(taken.link);
                 if (ReadTakenLink(*network, &across)) {
                     ForEachStepAcrossTheEdge(
                         across, network,

@@ -36,6 +36,8 @@ template <typename Step>
 void ForEachSearchStep(const TakenLink& taken, const SearchNetwork& network, bool* junction, Step step) {
     const std::int32_t own = network.LinkOfLabel(taken.link);
     const std::int32_t back = OtherWayOf(network, own);
+    const std::int32_t cameBy = taken.cameAcrossBy;
+    const std::int32_t cameByBack = OtherWayOf(network, cameBy);
     std::int32_t recordDirection = taken.direction;
     const std::int32_t recordLink = StreetOfTwin(network, own, &recordDirection);
     RoadLinkExt extra{};
@@ -64,8 +66,10 @@ void ForEachSearchStep(const TakenLink& taken, const SearchNetwork& network, boo
         int index = range.begin;
         const std::int32_t first = outChain ? taken.nodeRecord.firstOut : taken.nodeRecord.firstIn;
         WalkLinkChain(links, first, outChain, [&](std::int32_t next, const RoadLink& nextRecord) {
-            // Nor the start root link, which leads back to nothing but where the car stands.
-            if (next == own || next == back || next == network.start.rootLink) {
+            // Nor the start root link, which leads back to nothing but where the car stands; nor, from a
+            // border link, the link the node was reached by at another of its copies.
+            if (next == own || next == back || next == network.start.rootLink ||
+                (cameBy >= 0 && (next == cameBy || next == cameByBack))) {
                 return true; // the record does not list them either
             }
             const std::optional<std::int32_t> listedAngle =
@@ -110,6 +114,7 @@ void CRouteEngine::ForEachStepAcrossTheEdge(const TakenLink& border, SearchNetwo
                               TakenLink on;
                               on.link = next;
                               on.direction = direction;
+                              on.cameAcrossBy = border.cameAcrossBy;
                               if (ReadTakenLink(*network, &on) &&
                                   std::find(seen.begin(), seen.end(), on.node) == seen.end()) {
                                   seen.push_back(on.node);
