@@ -680,6 +680,13 @@ public:
     // 0 or ROUTE_ERR_NO_ROAD_AT_START.
     std::int32_t MatchVehicleStart(const MapPoint* start, std::int16_t startMask, double heading,
                                    std::int32_t radius, double maxAngle, SearchNetwork* network);
+    // Whether a vehicle lies on a one-way road of the mask (within a few units, nearer than the road its
+    // heading was matched to, `matched` units away) against which its heading runs: it then drives the road
+    // its own way, the start matched to it without heading (true). False, with the start as it was,
+    // otherwise.
+    bool LiesOnAOneWayAgainstItsHeading(const MapPoint* start, std::int16_t startMask, double heading,
+                                        std::int32_t radius, double maxAngle, double matched,
+                                        SearchNetwork* network);
     // MatchVehicleStart and MatchGoal, each made once for the same point and classes in a request, their
     // answers kept in the network for its later searches.
     std::int32_t MatchVehicleStartOnce(const MapPoint* start, std::int16_t startMask, double heading,

@@ -9,7 +9,8 @@
 //   expressway ahead up to its next exit into the search area; when the main line ends before any exit, it
 //   starts at that end, turned round there: it cannot turn round on the main line itself, nor drive back
 //   down a one-way ramp;
-// - one whose heading no road by it allows (against a one-way street) starts without the heading.
+// - one whose heading no road by it allows (against a one-way street) starts without the heading, and so does
+//   one that lies on a one-way road against which its heading runs, whatever road its heading fits nearby.
 #include "common/navi_common.h"
 #include "road/road_network.h"
 #include "route/route_engine.h"
@@ -67,6 +68,11 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
             return StartOnStreet(start, heading, street, network);
         }
     }
+    if (heading != -1.0 &&
+        LiesOnAOneWayAgainstItsHeading(start, startMask, heading, radius, maxAngle,
+                                       result == 0 ? network->start.distance : radius, network)) {
+        return 0;
+    }
     // Matched within reach along the heading: the vehicle is on that road; without heading it starts on the
     // nearest road within the radius, and only where there is none is it looked for on a street.
     if (result == 0 && (heading == -1.0 || network->start.distance <= kOnStreetRadius)) {
@@ -91,6 +97,27 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
         }
     }
     return StartOnStreet(start, heading, street, network);
+}
+
+bool CRouteEngine::LiesOnAOneWayAgainstItsHeading(const MapPoint* start, std::int16_t startMask,
+                                                  double heading, std::int32_t radius, double maxAngle,
+                                                  double matched, SearchNetwork* network) {
+    const RouteEndpoint along = network->start;
+    const std::int32_t alongOneWay = network->startOneWay;
+    // The road the vehicle lies on, nearer than the one its heading found: matched without heading, it faces
+    // its one-way.
+    if (MatchStart(start, startMask, -1.0, radius, maxAngle, network) == 0 &&
+        network->start.distance < std::min<double>(kAtFootRadius, matched) &&
+        (network->startOneWay == ROAD_ONE_WAY_FORWARD || network->startOneWay == ROAD_ONE_WAY_BACKWARD)) {
+        const RouteEndpoint& on = network->start;
+        const double way = on.segmentBearing + (network->startOneWay == ROAD_ONE_WAY_BACKWARD ? 180.0 : 0.0);
+        if (AngleBetween(heading, way + 180.0) <= maxAngle) {
+            return true;
+        }
+    }
+    network->start = along;
+    network->startOneWay = alongOneWay;
+    return false;
 }
 
 bool CRouteEngine::AddExpresswayAhead(double maxAngle, SearchNetwork* network) {

@@ -491,9 +491,12 @@ public:
 
     // Whether the car may drive legally onto the goal's link and along it to the goal's foot point; with
     // kAnyRoad for the goal's link, onto a road. A car on a link sets out either way along it, or only the
-    // way given (0 a -> b, 1 b -> a).
+    // way given (0 a -> b, 1 b -> a): a car on a road that sets out along its heading never drives its road
+    // again, which its search holds to its heading (a way back along it, past where the car stands, is for the
+    // car turned round).
     static constexpr int kAnyRoad = -2;
     bool Reaches(const CarPlace& car, int goalLink, const Rules& rules, int onlyWay = -1) const {
+        const bool alongItsHeading = onlyWay >= 0 && car.link >= 0 && !Link(car.link).IsStreet();
         // A state: the drive just made, the link driven before it (-1 none), and whether a road was driven.
         using State = std::tuple<Drive, int, bool>;
         std::set<State> seen;
@@ -501,7 +504,8 @@ public:
         const auto enter = [&](const Drive& drive, const Drive* from, int before, bool onRoad) {
             const bool road = onRoad || !Link(drive.link).IsStreet();
             if ((onRoad && Link(drive.link).IsStreet()) || !Legal(drive) ||
-                (from != nullptr && !Admitted(drive, rules))) {
+                (from != nullptr && !Admitted(drive, rules)) ||
+                (alongItsHeading && from != nullptr && drive.link == car.link)) {
                 return false;
             }
             if (from != nullptr) {
@@ -534,7 +538,7 @@ public:
                     return true;
                 }
                 // On the goal's link facing away from the goal, the car drives on and may come round to it.
-                if (drive.link == goalLink && Legal(drive)) {
+                if (drive.link == goalLink && Legal(drive) && !alongItsHeading) {
                     const State state{drive, -1, !Link(drive.link).IsStreet()};
                     if (seen.insert(state).second) {
                         queue.push_back(state);
