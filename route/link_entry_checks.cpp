@@ -279,7 +279,7 @@ bool CRouteEngine::IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDire
             end = first + mesh.regulationBytes;
         }
         if (!record.ConcernsDirection(nextDirection) ||
-            !MatchesRegulationHistory(record, currentLink, network)) {
+            !MatchesRegulationHistory(record, regulated, nextDirection, currentLink, network)) {
             continue;
         }
         if (record.IsPermanent()) {
@@ -298,7 +298,8 @@ bool CRouteEngine::IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDire
     return false;
 }
 
-bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::int32_t currentLink,
+bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::int32_t regulated,
+                                            std::int32_t direction, std::int32_t currentLink,
                                             SearchNetwork* network) {
     // The start pieces were driven as the start's real link.
     const std::int32_t startReal = GetNetworkLink(network->start.meshCode, network->start.linkIndex, network);
@@ -316,9 +317,18 @@ bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::i
         }
         if (driven == network->start.rootLink) {
             // Before the car, its own link behind it where the road data cut it at mesh edges: behind its
-            // piece of it, or behind the first link it left the node it stood on by (a cut).
-            return (IsStartPiece(*network, lastDriven) || (lastDriven >= 0 && IsStartOnNode(*network))) &&
-                   MatchesRoadBehindTheCar(record, k, lastDriven, network);
+            // piece of it, or behind the first link it left the node it stood on by (a cut), that link the
+            // one entered where the car drives none yet.
+            if (lastDriven < 0) {
+                RoadLink entered{};
+                return IsStartOnNode(*network) && network->GetLink(regulated, &entered) &&
+                       MatchesRoadBehindTheCar(
+                           record, k,
+                           RoadBehind(regulated, direction == 0 ? entered.fromNode : entered.toNode, network),
+                           network);
+            }
+            return (IsStartPiece(*network, lastDriven) || IsStartOnNode(*network)) &&
+                   MatchesRoadBehindTheCar(record, k, CarLinkDriven(lastDriven, network), network);
         }
         const std::int32_t real =
             IsStartPiece(*network, driven) ? startReal : StreetOfTwin(*network, driven, nullptr);
@@ -357,10 +367,9 @@ bool CRouteEngine::IsBorderLink(std::int32_t link, const RoadLink& record, Searc
     return record.length == 0 && IsBorderLink(link, network);
 }
 
-bool CRouteEngine::MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t first,
-                                           SearchNetwork* network) {
+bool CRouteEngine::MatchesRoadBehindTheCar(const LinkRegulation& record, int k,
+                                           const std::vector<std::int32_t>& driven, SearchNetwork* network) {
     // The record's k-th link is the one behind the first link's own, and so on back.
-    const std::vector<std::int32_t> driven = CarLinkDriven(first, network);
     if (driven.empty() || record.refCount - k > static_cast<int>(driven.size()) - 1) {
         return false;
     }
@@ -395,9 +404,14 @@ std::vector<std::int32_t> CRouteEngine::CarLinkDriven(std::int32_t first, Search
         return {};
     }
     const std::int32_t reached = ReachedNode(*network, first);
-    std::int32_t behind = IsStartPiece(*network, first)
-                              ? (reached == link.toNode ? link.fromNode : link.toNode)
-                              : OtherEnd(link, reached);
+    return RoadBehind(came,
+                      IsStartPiece(*network, first) ? (reached == link.toNode ? link.fromNode : link.toNode)
+                                                    : OtherEnd(link, reached),
+                      network);
+}
+
+std::vector<std::int32_t> CRouteEngine::RoadBehind(std::int32_t came, std::int32_t behind,
+                                                   SearchNetwork* network) {
     std::vector<std::int32_t> driven{came};
     // Across a mesh edge where nothing but the road goes on: the road's piece beyond it. The bound only
     // guards against border links that lead in a circle.

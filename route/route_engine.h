@@ -983,19 +983,23 @@ protected:
     bool IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                           SearchNetwork* network);
     // Whether the links driven up to the current one, most recent first, are those the record names
-    // behind the regulated link, as far as the path goes back (border links passed over); before the car,
-    // its own link where the road data cut it at mesh edges behind it.
-    bool MatchesRegulationHistory(const LinkRegulation& record, std::int32_t currentLink,
-                                  SearchNetwork* network);
-    // Whether the record's links from the k-th on are the road behind the car, which drove the link given
-    // first (a start piece, or a link from the node it stood on): its own link goes on across mesh edges
-    // there, link after link, where nothing else meets it.
-    bool MatchesRoadBehindTheCar(const LinkRegulation& record, int k, std::int32_t first,
+    // behind the regulated link (a real link, entered in the direction given), as far as the path goes back
+    // (border links passed over); before the car, its own link where the road data cut it at mesh edges
+    // behind it, or behind the regulated link where the car stands on a node and drives it first.
+    bool MatchesRegulationHistory(const LinkRegulation& record, std::int32_t regulated,
+                                  std::int32_t direction, std::int32_t currentLink, SearchNetwork* network);
+    // Whether the record's links from the k-th on are the road behind the car (the links of CarLinkDriven or
+    // RoadBehind, farthest first, the car's own last): its own link goes on across mesh edges there, link
+    // after link, where nothing else meets it.
+    bool MatchesRoadBehindTheCar(const LinkRegulation& record, int k, const std::vector<std::int32_t>& driven,
                                  SearchNetwork* network);
     // The car's own link as the road data cuts it at mesh edges, up to a label the car drove first from
     // where it stands (a start piece, or a link it left the node it stood on by): the links of the road data
     // behind it, farthest first, and the label's own; empty for any other label.
     std::vector<std::int32_t> CarLinkDriven(std::int32_t first, SearchNetwork* network);
+    // The road behind a link the car drives first from the node at its other end, `behind`, where the road
+    // data cut it at mesh edges: the links of the road data beyond that node, farthest first, and the link.
+    std::vector<std::int32_t> RoadBehind(std::int32_t came, std::int32_t behind, SearchNetwork* network);
     // Where a road goes on across a mesh edge from a node it reached over a link, and nothing else meets it
     // there: the one link at the node's copies in the neighbouring meshes (the three others of a mesh corner
     // too), with the copy it lies at; -1 otherwise.
