@@ -152,26 +152,6 @@ std::int32_t CRouteEngine::BanStateOf(std::int32_t label, SearchNetwork* network
     return (paths.RoleOf(real) & BAN_PATH_BEGINS) != 0 ? paths.Longer(0, real) : 0;
 }
 
-bool CRouteEngine::BannedFurtherOn(std::int32_t link, std::int32_t state, const SearchNetwork& network) {
-    const BanPaths& paths = network.banPaths;
-    const std::vector<std::int32_t>& route = network.oldRouteLinks;
-    auto on = std::find(route.begin(), route.end(), RealLinkOf(network, link));
-    if (on == route.end()) {
-        return false;
-    }
-    // Along the old route on, as long as the links driven may be a path's first links.
-    for (++on; on != route.end() && state != 0; ++on) {
-        if (paths.Completes(state, *on)) {
-            return true;
-        }
-        state = paths.Next(state, *on);
-        if (paths.LengthOf(state) < 2) {
-            return false; // a run of one link lies on the old route whole: the old route drove it
-        }
-    }
-    return false;
-}
-
 std::int32_t CRouteEngine::CopyOf(const LinkCopy& copy, SearchNetwork* network) {
     const std::uint64_t key = copy.Key();
     if (const auto known = network->copyIndex.find(key); known != network->copyIndex.end()) {
@@ -182,10 +162,9 @@ std::int32_t CRouteEngine::CopyOf(const LinkCopy& copy, SearchNetwork* network) 
         network->copies.push_back(copy);
         network->copyIndex.emplace(key, label);
         // A copy of a link of the old route is a link of the old route, driven the same way, unless it is
-        // driven the other way or the old route from it would complete the banned path it was driven along.
+        // driven the other way (whether the old route from it keeps the bans is judged when it is labelled).
         const auto l = static_cast<std::size_t>(copy.link);
-        const bool oldRoute = network->costs[l] == -2 && !copy.againstTheOldRoute &&
-                              !BannedFurtherOn(copy.link, copy.path, *network);
+        const bool oldRoute = network->costs[l] == -2 && !copy.againstTheOldRoute;
         network->costs.push_back(oldRoute ? -2 : -1);
         network->predecessors.push_back(-1);
         network->directions.push_back(oldRoute ? network->directions[l] : 0);

@@ -465,7 +465,8 @@ std::int32_t CRouteEngine::InitSearchLabels(SearchNetwork* network) {
     network->copies.clear();
     network->copyIndex.clear();
     network->labelled.clear();
-    network->oldRouteLinks.clear();
+    network->oldRouteRest.clear();
+    network->oldRouteRestSeconds.clear();
     network->later.clear();
     network->now.clear();
     if (!network->banPaths.read) {
@@ -485,7 +486,18 @@ std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_
     if (oldRoute == nullptr || firstNode < 0) {
         return 0;
     }
-    network->oldRouteLinks.clear();
+    network->oldRouteRest.clear();
+    network->oldRouteRestSeconds.clear();
+    // The old route's way on from the node aimed at, each node with the seconds at its point.
+    for (const RoutePoint& point : oldRoute->points) {
+        if (point.node >= firstNode && point.node <= oldRoute->NodeCount() - 2) {
+            const RouteNode& node = oldRoute->nodes[static_cast<std::size_t>(point.node)];
+            if (node.linkIndex >= 0) {
+                network->oldRouteRest.push_back(node);
+                network->oldRouteRestSeconds.push_back(point.time);
+            }
+        }
+    }
     std::int32_t previous = -1;
     for (std::int32_t k = firstNode; k <= oldRoute->NodeCount() - 2; ++k) {
         const RouteNode& node = oldRoute->nodes[static_cast<std::size_t>(k)];
@@ -507,7 +519,6 @@ std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_
         network->predecessors[at] = k > firstNode ? previous : -1;
         // The way the old route drives it: a search that comes to it the other way has not met the route.
         network->directions[at] = static_cast<std::uint8_t>(twin >= 0 ? 0 : node.direction);
-        network->oldRouteLinks.push_back(real);
         previous = link;
     }
     return 0;

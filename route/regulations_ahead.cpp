@@ -5,25 +5,36 @@
 
 #include <algorithm>
 
-namespace {
-
-// Whether the record's further references name the links the route took before the node, most recent
-// first; references reaching back before the route's start count as matching.
-bool NamesEarlierLinks(const LinkRegulation& record, const RouteRecord& route, std::int32_t nodeIndex) {
-    for (int e = 1; e < record.refCount; ++e) {
-        if (nodeIndex - e < 0) {
-            return true;
-        }
-        const RouteNode& earlier = route.nodes[static_cast<std::size_t>(nodeIndex - e)];
+bool CRouteEngine::RegulationHolds(const LinkRegulation& record, const std::vector<RouteNode>& nodes,
+                                   std::int32_t nodeIndex, std::int64_t passing) const {
+    const RouteNode& n = nodes[static_cast<std::size_t>(nodeIndex)];
+    if (!record.ConcernsDirection(n.direction)) {
+        return false;
+    }
+    // The record's further references name the links driven before the node, most recent first; references
+    // reaching back before the first node count as matching.
+    for (int e = 1; e < record.refCount && nodeIndex - e >= 0; ++e) {
+        const RouteNode& earlier = nodes[static_cast<std::size_t>(nodeIndex - e)];
         const RegulationRef ref = record.Ref(e);
         if (ref.meshCode != earlier.meshCode || ref.link != earlier.linkIndex) {
             return false;
         }
     }
-    return true;
+    return record.IsPermanent() || m_RegulationTimeMode == REGULATION_TIME_ALL ||
+           (m_RegulationTimeMode != REGULATION_TIME_PERMANENT_ONLY &&
+            IsRegulationInForce(passing, record.dateFrom, record.dateTo, record.timeFrom, record.timeTo,
+                                record.dayCode) == 1);
 }
 
-} // namespace
+const RoadMeshData* CRouteEngine::RegulationsOfMesh(CRoadNetwork* road, std::uint32_t meshCode,
+                                                    std::uint32_t token) {
+    MeshCacheEntry* entry = road->GetMeshData(meshCode, token);
+    const RoadMeshData* data = RoadMeshDataOf(entry);
+    if (data != nullptr && data->Regulations().IsEmpty()) {
+        road->LoadTables(entry, ROAD_TABLE_REGULATION, 4, token);
+    }
+    return RoadMeshDataOf(entry);
+}
 
 std::int32_t CRouteEngine::FindRegulationAhead(const std::int64_t* now, RoutePosition position,
                                                std::int32_t first, std::int32_t last, CRoadNetwork* road) {
@@ -37,7 +48,7 @@ std::int32_t CRouteEngine::FindRegulationAhead(const std::int64_t* now, RoutePos
 
     const std::uint32_t token = road->Lock();
     std::uint32_t fetchedMesh = 0;
-    MeshCacheEntry* entry = nullptr;
+    const RoadMeshData* data = nullptr;
     std::int32_t found = 0;
     for (std::int32_t k = first; k <= end && found == 0; ++k) {
         const std::int32_t nodeIndex = points[static_cast<std::size_t>(k)].node;
@@ -48,15 +59,10 @@ std::int32_t CRouteEngine::FindRegulationAhead(const std::int64_t* now, RoutePos
         if (n.regulationOffset == -1) {
             continue;
         }
-        if (entry == nullptr || fetchedMesh != n.meshCode) {
-            entry = road->GetMeshData(n.meshCode, token);
+        if (data == nullptr || fetchedMesh != n.meshCode) {
+            data = RegulationsOfMesh(road, n.meshCode, token);
             fetchedMesh = n.meshCode;
-            const RoadMeshData* data = RoadMeshDataOf(entry);
-            if (data != nullptr && data->Regulations().IsEmpty()) {
-                road->LoadTables(entry, ROAD_TABLE_REGULATION, 4, token);
-            }
         }
-        const RoadMeshData* data = RoadMeshDataOf(entry);
         if (data == nullptr) {
             continue;
         }
@@ -70,14 +76,7 @@ std::int32_t CRouteEngine::FindRegulationAhead(const std::int64_t* now, RoutePos
             if (head.link != n.linkIndex || head.meshCode != n.meshCode) {
                 break; // the records of the next link begin
             }
-            if (!record.ConcernsDirection(n.direction) || !NamesEarlierLinks(record, *route, nodeIndex)) {
-                continue;
-            }
-            const bool inForce = record.IsPermanent() || m_RegulationTimeMode == REGULATION_TIME_ALL ||
-                                 (m_RegulationTimeMode != REGULATION_TIME_PERMANENT_ONLY &&
-                                  IsRegulationInForce(passing, record.dateFrom, record.dateTo,
-                                                      record.timeFrom, record.timeTo, record.dayCode) == 1);
-            if (inForce) {
+            if (RegulationHolds(record, route->nodes, nodeIndex, passing)) {
                 found = k;
                 break;
             }

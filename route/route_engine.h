@@ -71,6 +71,7 @@ class CRoadNetwork;
 struct OrbisEntry;
 struct MotionRules; // how one motion analysis of route following differs from the others
 struct RevisionIndexEntry;
+struct RoadMeshData;
 struct StreetPlace;
 
 // Road types of a request endpoint.
@@ -349,6 +350,15 @@ public:
     // says) at the time the vehicle passes there: now (seconds since 1970, UTC) plus the route time from
     // the position. Its index; 0 when there is none (also for a regulation at point 0), without route or
     // without road network. Holds the road network's cache lock for the whole scan.
+    // Whether a record of the link of a node of a list of route nodes holds there: it concerns the direction
+    // the node drives its link, names the nodes before it (references reaching back before the first count as
+    // matching), and is in force at the time of passing (seconds since 1970, UTC) by m_RegulationTimeMode.
+    bool RegulationHolds(const LinkRegulation& record, const std::vector<RouteNode>& nodes,
+                         std::int32_t nodeIndex, std::int64_t passing) const;
+    // A mesh's data of the road layer with its regulation table read (null when the mesh cannot be had),
+    // under the layer lock's token.
+    static const RoadMeshData* RegulationsOfMesh(CRoadNetwork* road, std::uint32_t meshCode,
+                                                 std::uint32_t token);
     std::int32_t FindRegulationAhead(const std::int64_t* now, RoutePosition position, std::int32_t first,
                                      std::int32_t last, CRoadNetwork* road);
 
@@ -634,6 +644,10 @@ public:
     // begins (the retries' moves, then the way out of the streets round it) as its approach, those streets
     // as its district, and its start where it begins. 0 or ROUTE_ERR_NO_MEMORY.
     std::int32_t MakeRoute(SearchNetwork* network, RouteRecord* record);
+    // Whether a step onto a link of a re-route's old route (the way the old route drives it) may end the
+    // search there: the old route driven on from it, up to as many links as a regulation may name, completes
+    // no ban in force that the links driven to it began, read from the road data, in the search area or not.
+    bool JoinKeepsTheBans(const LabelStep& step, SearchNetwork* network);
     // Splices the rest of an old route, from the node where a re-routed part meets it (at its node firstNode,
     // the node the re-route aimed at, or after), behind the part. 0, ROUTE_ERR_JOIN_FAILED or
     // ROUTE_ERR_NO_MEMORY; the old route is never changed.
@@ -948,7 +962,7 @@ protected:
     }
     // Whether a link of a re-route's old route is driven the other way than the old route drives it.
     static bool AgainstTheOldRoute(std::int32_t link, std::int32_t direction, const SearchNetwork& network) {
-        return !network.oldRouteLinks.empty() && LabelAt(network.costs, link) == -2 &&
+        return !network.oldRouteRest.empty() && LabelAt(network.costs, link) == -2 &&
                network.directions[static_cast<std::size_t>(link)] != direction;
     }
     std::int32_t CopyAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
@@ -960,9 +974,6 @@ protected:
     // The state of BanPaths a label was driven to: a copy's, the road behind the car's for a label driven
     // first from where the car stands, or the run of its own link where a path begins with it (0 none).
     std::int32_t BanStateOf(std::int32_t label, SearchNetwork* network);
-    // Whether the old route of a re-route, driven on from one of its links after the links of a state,
-    // completes a banned path.
-    static bool BannedFurtherOn(std::int32_t link, std::int32_t state, const SearchNetwork& network);
     // The label of a copy, made when there is none yet. -1 when the labels cannot grow.
     std::int32_t CopyOf(const LinkCopy& copy, SearchNetwork* network);
     // The map position of a network node from its NodeInfo (kept in the network's node points where it

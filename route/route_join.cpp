@@ -1,9 +1,12 @@
 // A re-routed part joined to the rest of the old route: the part runs from the vehicle to a link of the old
 // route; from the point where that link begins on, the old route's points and nodes follow, with distances
-// and times carried on from the part's.
+// and times carried on from the part's. The search meets the old route only where the part and the old
+// route's way on together keep the bans of the road data, in the search area or beyond it.
 #include "platform/base/exceptions.h"
+#include "road/road_network.h"
 #include "route/route_engine.h"
 #include "route/route_errors.h"
+#include "route/spare_links.h"
 
 #include <algorithm>
 #include <climits>
@@ -77,4 +80,89 @@ std::int32_t CRouteEngine::JoinRoutes(RouteRecord* newPart, const RouteRecord* o
     newPart->nodes = std::move(nodes);
     newPart->points = std::move(points);
     return 0;
+}
+
+bool CRouteEngine::JoinKeepsTheBans(const LabelStep& step, SearchNetwork* network) {
+    const std::vector<RouteNode>& rest = network->oldRouteRest;
+    CRoadNetwork* road = network->roadNetwork;
+    std::int32_t direction = step.direction;
+    const std::int32_t real = StreetOfTwin(*network, step.link, &direction);
+    std::uint32_t meshCode = 0;
+    std::int32_t linkIndex = -1;
+    if (road == nullptr || GetLinkOrigin(real, network, &meshCode, nullptr, &linkIndex) != 0) {
+        return true;
+    }
+    const auto met = std::find_if(rest.begin(), rest.end(), [&](const RouteNode& node) {
+        return node.meshCode == meshCode && node.linkIndex == linkIndex && node.direction == direction;
+    });
+    if (met == rest.end()) {
+        return true;
+    }
+    // The links driven to it, in travel order, as the road data names them: the car's own link once however
+    // many pieces, border links left out. The predecessors form a tree from the start; the bound only guards
+    // against labels that do not.
+    std::vector<RouteNode> joined;
+    for (std::int32_t label = step.from;
+         label >= 0 && label != network->start.rootLink && joined.size() < network->predecessors.size();
+         label = LabelAt(network->predecessors, label)) {
+        if (IsBorderLink(label, network)) {
+            continue;
+        }
+        RouteNode node;
+        std::int32_t way = network->directions[static_cast<std::size_t>(label)];
+        const std::int32_t link =
+            IsStartPiece(*network, label) ? network->startLink : StreetOfTwin(*network, label, &way);
+        if (GetLinkOrigin(link, network, &node.meshCode, nullptr, &node.linkIndex) != 0) {
+            break;
+        }
+        node.direction = way;
+        if (joined.empty() || joined.back().meshCode != node.meshCode ||
+            joined.back().linkIndex != node.linkIndex) {
+            joined.push_back(node);
+        }
+    }
+    std::reverse(joined.begin(), joined.end());
+    const auto first = static_cast<std::int32_t>(joined.size());
+    // A regulation names its link and at most this many links before it.
+    constexpr std::ptrdiff_t kMostLinksBefore = 126;
+    const auto on = static_cast<std::size_t>(met - rest.begin());
+    joined.insert(joined.end(), met,
+                  rest.begin() + static_cast<std::ptrdiff_t>(
+                                     std::min<std::size_t>(rest.size(), on + kMostLinksBefore + 1)));
+    const std::uint32_t token = road->Lock();
+    std::uint32_t fetched = 0;
+    const RoadMeshData* data = nullptr;
+    bool keeps = true;
+    for (auto j = static_cast<std::size_t>(first) + 1; j < joined.size() && keeps; ++j) {
+        const RouteNode& node = joined[j];
+        if (node.regulationOffset == -1) {
+            continue;
+        }
+        if (data == nullptr || fetched != node.meshCode) {
+            data = RegulationsOfMesh(road, node.meshCode, token);
+            fetched = node.meshCode;
+        }
+        if (data == nullptr) {
+            continue;
+        }
+        const std::size_t k = on + (j - static_cast<std::size_t>(first));
+        const std::int64_t passing = network->startTime + step.seconds +
+                                     (network->oldRouteRestSeconds[k] - network->oldRouteRestSeconds[on]);
+        const CRoadTable table = data->Regulations();
+        LinkRegulation record{};
+        for (std::int64_t offset = node.regulationOffset; keeps && GetLinkRegulation(table, offset, &record);
+             offset += record.Size()) {
+            const RegulationRef head = record.Ref(0);
+            if (head.link != node.linkIndex || head.meshCode != node.meshCode) {
+                break; // the records of the next link begin
+            }
+            // One that names no link before where the re-route meets the old route the old route obeyed.
+            if (record.refCount - 1 > static_cast<int>(j) - first &&
+                RegulationHolds(record, joined, static_cast<std::int32_t>(j), passing)) {
+                keeps = false;
+            }
+        }
+    }
+    road->Unlock(token);
+    return keeps;
 }

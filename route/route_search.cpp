@@ -372,8 +372,10 @@ bool CRouteEngine::SetLabel(const LabelStep& step, SearchNetwork* network) {
     if (QueuePush(step.link, static_cast<std::int8_t>(step.direction), step.cost, network) < 0) {
         return false;
     }
-    // A link of the old route driven the way it drives it: the re-route has met it.
-    if (network->costs[n] == -2 && network->directions[n] == step.direction) {
+    // A link of the old route driven the way it drives it: the re-route has met it, where the old route on
+    // from it keeps the bans.
+    if (network->costs[n] == -2 && network->directions[n] == step.direction &&
+        JoinKeepsTheBans(step, network)) {
         network->rerouteHitLink = step.link;
     }
     network->costs[n] = step.cost;

@@ -255,9 +255,11 @@ struct SearchNetwork {
     std::int32_t goalOneWay = ROAD_ONE_WAY_NONE; // the one-way bits of the link the goal was matched to
     std::int16_t goalMask = 0;         // the road classes the goal is matched to, set by each search
     std::int32_t rerouteGoalNode = -1; // old route's RouteNode a re-route aims at, -1 none
-    // The real links of the old route a re-route marked as its targets, in the order the old route drives
-    // them.
-    std::vector<std::int32_t> oldRouteLinks;
+    // The old route of a re-route from the node it aims at on, as its nodes name the links of the road data
+    // (border links left out), with the seconds at which the old route comes to each: the links it marked as
+    // the re-route's targets, and the way on from where the re-route meets it.
+    std::vector<RouteNode> oldRouteRest;
+    std::vector<std::int32_t> oldRouteRestSeconds;
     std::int32_t rerouteHitLink = 0; // old route's link where the search stopped, -1 none
     std::int32_t moveType = ROUTE_MOVE_CAR;
     std::vector<SearchCondition> conditions;
