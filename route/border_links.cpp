@@ -8,6 +8,8 @@
 #include "route/route_engine.h"
 #include "route/route_errors.h"
 
+#include <optional>
+
 namespace {
 
 // An unjoined border link: road class 15, field A 2, facility kind 15, open, no nodes, length 0.
@@ -16,6 +18,7 @@ constexpr std::uint32_t kUnjoinedAttribute = 0x3C2F;
 // without one-way, surcharge and upper bits.
 constexpr std::uint32_t kKeptBits = 0x7CFF;
 constexpr std::uint32_t kBorderFacility = 0x3C00;
+constexpr int kBorderFacilityKind = 15;
 
 } // namespace
 
@@ -76,11 +79,29 @@ void CRouteEngine::JoinMeshBorders(const NetworkMesh& mesh, SearchNetwork* netwo
         join.fromNode = border.node >= 0 && border.node < mesh.nodeCount ? mesh.firstNode + border.node : -1;
         join.toNode = GetNetworkNode(border.neighbourMesh, border.neighbourNode, network);
         if (join.fromNode != -1 && join.toNode != -1) {
-            RoadNode from{};
-            network->GetNode(join.fromNode, &from);
-            RoadLink model{};
-            if (network->GetBuiltLink(from.firstOut >= 0 ? from.firstOut : from.firstIn, &model)) {
-                join.attribute = (model.attribute & kKeptBits) | kBorderFacility;
+            // A link of the road data at the node, or at its copy where the node has none (a corner's copy
+            // in a mesh where no link meets it): never another border link.
+            for (const std::int32_t node : {join.fromNode, join.toNode}) {
+                RoadNode record{};
+                std::optional<std::uint32_t> model;
+                network->GetNode(node, &record);
+                for (const bool outChain : {true, false}) {
+                    WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
+                                  [&](std::int32_t, const RoadLink& link) {
+                                      if (RoadFacilityOf(link.attribute) == kBorderFacilityKind) {
+                                          return true;
+                                      }
+                                      model = link.attribute;
+                                      return false;
+                                  });
+                    if (model) {
+                        break;
+                    }
+                }
+                if (model) {
+                    join.attribute = (*model & kKeptBits) | kBorderFacility;
+                    break;
+                }
             }
         }
         network->PutLink(link, join);

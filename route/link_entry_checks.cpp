@@ -136,31 +136,29 @@ int CRouteEngine::CountLegalLeaves(std::int32_t node, std::int32_t currentLink, 
             cameRound && IsStartPiece(*network, link) && RoadOneWayAllows(network->startOneWay, direction);
         return CarEntry(link, direction, currentLink, 0, next, ownLinkOn, network) != LINK_ENTRY_REFUSED;
     };
-    for (const bool outChain : {true, false}) {
-        const std::int32_t direction = outChain ? 0 : 1;
-        WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
-                      [&](std::int32_t link, const RoadLink& next) {
-                          if (link == own || link == back || link == before || link == beforeBack ||
-                              link == network->start.rootLink || !mayLeaveBy(link, direction, next)) {
-                              return true;
-                          }
-                          // A mesh edge is no way on: the node's copies beyond count as the node.
-                          TakenLink across;
-                          across.link = link;
-                          across.direction = direction;
-                          across.cameAcrossBy = before;
-                          if (!IsBorderLink(link, next, network)) {
-                              ++leaves;
-                          } else if (ReadTakenLink(*network, &across)) {
-                              ForEachStepAcrossTheEdge(
-                                  across, network,
-                                  [&](std::int32_t on, std::int32_t onDirection, const RoadLink& onRecord) {
-                                      leaves += mayLeaveBy(on, onDirection, onRecord) ? 1 : 0;
-                                      return leaves < most;
-                                  });
-                          }
-                          return leaves < most;
-                      });
+    // A mesh edge is no way on: the node's copies, joined by border links, count as the node, and each link
+    // at them once.
+    std::vector<std::int32_t> copies{node};
+    for (std::size_t k = 0; k < copies.size() && leaves < most; ++k) {
+        RoadNode at{};
+        network->GetNode(copies[k], &at);
+        for (const bool outChain : {true, false}) {
+            const std::int32_t direction = outChain ? 0 : 1;
+            WalkLinkChain(network->LinkTable(), outChain ? at.firstOut : at.firstIn, outChain,
+                          [&](std::int32_t link, const RoadLink& next) {
+                              if (link == own || link == back || link == before || link == beforeBack ||
+                                  link == network->start.rootLink || !mayLeaveBy(link, direction, next)) {
+                                  return true;
+                              }
+                              if (!IsBorderLink(link, next, network)) {
+                                  ++leaves;
+                              } else if (const std::int32_t other = OtherEnd(next, copies[k]);
+                                         std::find(copies.begin(), copies.end(), other) == copies.end()) {
+                                  copies.push_back(other);
+                              }
+                              return leaves < most;
+                          });
+        }
     }
     return leaves;
 }

@@ -221,7 +221,9 @@ struct Judged {
 
 // For a district whose mesh edge runs through nodes of its grid, which conditions route each start (a bit
 // each) when the district is drawn in one mesh, where each node is one node: the mesh edge is no end and no
-// way on, so a start routed there is routed across it too. Empty for other districts.
+// way on, so a start routed there is routed across it too. But a car on a road that the road data joins
+// across the edge as one (RoadGoesOnAcrossTheEdge) came along it, which the one mesh's node does not say: no
+// bit for it. Empty for other districts.
 std::vector<unsigned> RoutedInOneMesh(const RandomDistrict& district, const CDistrictOracle& oracle,
                                       const std::vector<Start>& starts, const MapPoint& goal) {
     if (!district.edgeOnNodes) {
@@ -236,6 +238,10 @@ std::vector<unsigned> RoutedInOneMesh(const RandomDistrict& district, const CDis
     };
     std::vector<unsigned> routed;
     for (const Start& start : starts) {
+        if (oracle.RoadGoesOnAcrossTheEdge(start.place)) {
+            routed.push_back(0);
+            continue;
+        }
         const std::int32_t result =
             r.Search(shifted(oracle.CarPoint(start.place)), start.heading, shifted(goal), kConditions,
                      ROUTE_ROAD_ANY, ROUTE_MOVE_CAR, district.time);

@@ -18,7 +18,9 @@
 // end of a two-way narrow street), along narrow streets only before its first road, into no link of facility
 // kind 10 unless the condition allows it, and never along a path banned at the request's time. A car on a
 // link may set out either way along it, whatever its heading (a car's heading costs it no route); a car
-// standing on a node leaves it by every link.
+// standing on a node leaves it by every link. Where a node on a mesh edge joins just two links, one on either
+// side, the road data makes them one road cut at the edge: a car on it came along it, and a ban out of the
+// road behind it holds.
 #pragma once
 
 #include "common/navi_common.h"
@@ -409,6 +411,65 @@ public:
         return {on.x - static_cast<std::int32_t>(std::lround(car.off * (b.y - a.y) / length)),
                 on.y + static_cast<std::int32_t>(std::lround(car.off * (b.x - a.x) / length))};
     }
+    // Whether the road data makes one road of the car's link and another link across a mesh edge: at a node
+    // of it on the edge (the one it stands on) just two links meet, one on each side. A car on such a road
+    // came along it, as the road data has it, where the district drawn in one mesh has a node there.
+    bool RoadGoesOnAcrossTheEdge(const CarPlace& car) const {
+        CNaviCommon common;
+        MapPoint corner{};
+        common.MeshToPoint(m_district.grid.southWestMesh, MAP_UNITS_PER_MESH2, MAP_UNITS_PER_MESH2, &corner);
+        const auto cut = [&](char node) {
+            const MapPoint p = PointOf(node);
+            std::vector<int> meeting;
+            for (int k = 0; k < static_cast<int>(Links().size()); ++k) {
+                if (Link(k).a == node || Link(k).b == node) {
+                    meeting.push_back(k);
+                }
+            }
+            return (p.x == corner.x || p.y == corner.y) && meeting.size() == 2;
+        };
+        return car.link < 0 ? cut(car.node) : cut(Link(car.link).a) || cut(Link(car.link).b);
+    }
+    // The drives behind a car's first drive (its own link's, or the one it leaves the node it stands on by),
+    // farthest first, as the road data joins links across a mesh edge into one road: where the node behind
+    // lies on the edge and one other link meets it, in another mesh, the car came along that link.
+    std::vector<Drive> Behind(const Drive& first) const {
+        CNaviCommon common;
+        MapPoint corner{};
+        common.MeshToPoint(m_district.grid.southWestMesh, MAP_UNITS_PER_MESH2, MAP_UNITS_PER_MESH2, &corner);
+        // The mesh of a link's piece at one of its nodes, as its column and row beside the corner (a point on
+        // an edge lies in the mesh east or north of it).
+        const auto cell = [&](char node, int link) {
+            const MapPoint a = PointOf(node);
+            const MapPoint b = PointOf(Link(link).a == node ? Link(link).b : Link(link).a);
+            const double x = a.x + (b.x - a.x) * 0.001;
+            const double y = a.y + (b.y - a.y) * 0.001;
+            return std::pair<bool, bool>{x >= corner.x, y >= corner.y};
+        };
+        std::vector<Drive> behind;
+        char node = From(first);
+        int link = first.link;
+        for (std::size_t hops = 0; hops < Links().size(); ++hops) {
+            const MapPoint at = PointOf(node);
+            int other = -1;
+            int others = 0;
+            for (int k = 0; k < static_cast<int>(Links().size()); ++k) {
+                if (k != link && (Link(k).a == node || Link(k).b == node)) {
+                    other = k;
+                    ++others;
+                }
+            }
+            if ((at.x != corner.x && at.y != corner.y) || others != 1 ||
+                cell(node, other) == cell(node, link)) {
+                break;
+            }
+            const Drive came{other, Link(other).b == node ? 0 : 1};
+            behind.insert(behind.begin(), came);
+            link = other;
+            node = From(came);
+        }
+        return behind;
+    }
     // Where the road data cuts a link at the edges of the district's first mesh, each as a fraction of the
     // link from a.
     std::vector<double> MeshEdgeCuts(int link) const {
@@ -492,8 +553,8 @@ public:
     // Whether the car may drive legally onto the goal's link and along it to the goal's foot point; with
     // kAnyRoad for the goal's link, onto a road. A car on a link sets out either way along it, or only the
     // way given (0 a -> b, 1 b -> a): a car on a road that sets out along its heading never drives its road
-    // again, which its search holds to its heading (a way back along it, past where the car stands, is for the
-    // car turned round).
+    // again, which its search holds to its heading (a way back along it, past where the car stands, is for
+    // the car turned round).
     static constexpr int kAnyRoad = -2;
     bool Reaches(const CarPlace& car, int goalLink, const Rules& rules, int onlyWay = -1) const {
         const bool alongItsHeading = onlyWay >= 0 && car.link >= 0 && !Link(car.link).IsStreet();
@@ -521,7 +582,7 @@ public:
             if (drive.link == goalLink || (goalLink == kAnyRoad && !Link(drive.link).IsStreet())) {
                 return true;
             }
-            const State state{drive, from != nullptr ? from->link : -1, road};
+            const State state{drive, from != nullptr ? from->link : before, road};
             if (seen.insert(state).second) {
                 queue.push_back(state);
             }
@@ -538,19 +599,23 @@ public:
                     return true;
                 }
                 // On the goal's link facing away from the goal, the car drives on and may come round to it.
+                const std::vector<Drive> behind = Behind(drive);
+                const int before = behind.empty() ? -1 : behind.back().link;
                 if (drive.link == goalLink && Legal(drive) && !alongItsHeading) {
-                    const State state{drive, -1, !Link(drive.link).IsStreet()};
+                    const State state{drive, before, !Link(drive.link).IsStreet()};
                     if (seen.insert(state).second) {
                         queue.push_back(state);
                     }
-                } else if (drive.link != goalLink && enter(drive, nullptr, -1, false)) {
+                } else if (drive.link != goalLink && enter(drive, nullptr, before, false)) {
                     return true;
                 }
             }
         } else {
             // Standing on the node, it enters the link it leaves by.
             for (const Drive& drive : Leaving(car.node)) {
-                if (Admitted(drive, rules) && !Banned(drive, {}) && enter(drive, nullptr, -1, false)) {
+                const std::vector<Drive> behind = Behind(drive);
+                if (Admitted(drive, rules) && !Banned(drive, behind) &&
+                    enter(drive, nullptr, behind.empty() ? -1 : behind.back().link, false)) {
                     return true;
                 }
             }
@@ -640,11 +705,13 @@ public:
             }
         } else {
             first = LegalWaysOn(car.node, -1, {}, rules);
+            std::erase_if(first, [&](const Drive& d) { return Banned(d, Behind(d)); });
         }
         if (first.size() != 1) {
             return first.empty();
         }
-        std::vector<Drive> driven{first.front()};
+        std::vector<Drive> driven = Behind(first.front());
+        driven.push_back(first.front());
         std::set<Drive> seen{first.front()};
         for (;;) {
             const Drive& last = driven.back();
@@ -707,9 +774,11 @@ public:
     // one from the node it stands on.
     std::string CheckDrives(const std::vector<Drive>& drives, const Rules& rules, bool backingAllowed,
                             bool standing, bool* backedOut) const {
+        const std::vector<Drive> behind = drives.empty() ? std::vector<Drive>{} : Behind(drives.front());
         for (std::size_t k = 0; k < drives.size(); ++k) {
             const Drive& drive = drives[k];
-            const std::vector<Drive> before(drives.begin(), drives.begin() + static_cast<long>(k));
+            std::vector<Drive> before = behind;
+            before.insert(before.end(), drives.begin(), drives.begin() + static_cast<long>(k));
             if (k > 0 && drive.link == before.back().link && !backingAllowed) {
                 const std::string at(1, To(before.back()));
                 if (!Link(drive.link).IsStreet()) {
