@@ -85,7 +85,17 @@ void CRouteEngine::JoinMeshBorders(const NetworkMesh& mesh, SearchNetwork* netwo
                 RoadNode record{};
                 std::optional<std::uint32_t> model;
                 network->GetNode(node, &record);
+                // The node's first link, most often of the road data: the chains' walk only where it is not.
+                RoadLink firstLink{};
+                if (network->GetBuiltLink(record.firstOut >= 0 ? record.firstOut : record.firstIn,
+                                          &firstLink) &&
+                    RoadFacilityOf(firstLink.attribute) != kBorderFacilityKind) {
+                    model = firstLink.attribute;
+                }
                 for (const bool outChain : {true, false}) {
+                    if (model) {
+                        break;
+                    }
                     WalkLinkChain(network->LinkTable(), outChain ? record.firstOut : record.firstIn, outChain,
                                   [&](std::int32_t, const RoadLink& link) {
                                       if (RoadFacilityOf(link.attribute) == kBorderFacilityKind) {

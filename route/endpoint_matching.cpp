@@ -467,6 +467,7 @@ std::int32_t CRouteEngine::InitSearchLabels(SearchNetwork* network) {
     network->labelled.clear();
     network->oldRouteRest.clear();
     network->oldRouteRestSeconds.clear();
+    network->oldRouteRestLinks.clear();
     network->later.clear();
     network->now.clear();
     if (!network->banPaths.read) {
@@ -488,6 +489,7 @@ std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_
     }
     network->oldRouteRest.clear();
     network->oldRouteRestSeconds.clear();
+    network->oldRouteRestLinks.clear();
     // The old route's way on from the node aimed at, each node with the seconds at its point.
     for (const RoutePoint& point : oldRoute->points) {
         if (point.node >= firstNode && point.node <= oldRoute->NodeCount() - 2) {
@@ -495,6 +497,7 @@ std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_
             if (node.linkIndex >= 0) {
                 network->oldRouteRest.push_back(node);
                 network->oldRouteRestSeconds.push_back(point.time);
+                network->oldRouteRestLinks.push_back(GetNetworkLink(node.meshCode, node.linkIndex, network));
             }
         }
     }

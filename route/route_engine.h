@@ -699,8 +699,7 @@ public:
     // its own way, the start matched to it without heading (true). False, with the start as it was,
     // otherwise.
     bool LiesOnAOneWayAgainstItsHeading(const MapPoint* start, std::int16_t startMask, double heading,
-                                        std::int32_t radius, double maxAngle, double matched,
-                                        SearchNetwork* network);
+                                        double maxAngle, double matched, SearchNetwork* network);
     // MatchVehicleStart and MatchGoal, each made once for the same point and classes in a request, their
     // answers kept in the network for its later searches.
     std::int32_t MatchVehicleStartOnce(const MapPoint* start, std::int16_t startMask, double heading,
@@ -948,21 +947,21 @@ protected:
     // (made at its first need). -1 when the labels cannot grow.
     std::int32_t StateAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
                             const RoadLink& nextRecord, SearchNetwork* network) {
-        // Most links of most searches are their own label: no banned path goes on along them, they join no
-        // node's copies at a mesh edge, and they are no piece of the car's street.
+        // Most links of most searches are their own label: no re-route's old route driven the other way, no
+        // banned path going on along them, no border link joining a node's copies at a mesh edge, and no
+        // piece of the car's link.
         const BanPaths& paths = network->banPaths;
-        const bool goesOnAlongNoPath =
-            !paths.Any() || (nextRecord.length != 0 &&
-                             (paths.RoleOf(StreetOfTwin(*network, next, nullptr)) & BAN_PATH_GOES_ON) == 0);
-        if (next < network->linkCount && goesOnAlongNoPath &&
-            !AgainstTheOldRoute(next, direction, *network)) {
+        if (next < network->linkCount && !AgainstTheOldRoute(next, direction, *network) &&
+            (!paths.Any() || (nextRecord.length != 0 && (paths.RoleOf(StreetOfTwin(*network, next, nullptr)) &
+                                                         BAN_PATH_GOES_ON) == 0))) {
             return next;
         }
         return CopyAfter(from, next, direction, nextRecord, network);
     }
-    // Whether a link of a re-route's old route is driven the other way than the old route drives it.
+    // Whether a link of a re-route's old route (the only links marked -2) is driven the other way than the
+    // old route drives it.
     static bool AgainstTheOldRoute(std::int32_t link, std::int32_t direction, const SearchNetwork& network) {
-        return !network.oldRouteRest.empty() && LabelAt(network.costs, link) == -2 &&
+        return LabelAt(network.costs, link) == -2 &&
                network.directions[static_cast<std::size_t>(link)] != direction;
     }
     std::int32_t CopyAfter(std::int32_t from, std::int32_t next, std::int32_t direction,

@@ -84,82 +84,96 @@ std::int32_t CRouteEngine::JoinRoutes(RouteRecord* newPart, const RouteRecord* o
 
 bool CRouteEngine::JoinKeepsTheBans(const LabelStep& step, SearchNetwork* network) {
     const std::vector<RouteNode>& rest = network->oldRouteRest;
+    const std::vector<std::int32_t>& restLinks = network->oldRouteRestLinks;
     CRoadNetwork* road = network->roadNetwork;
     std::int32_t direction = step.direction;
     const std::int32_t real = StreetOfTwin(*network, step.link, &direction);
-    std::uint32_t meshCode = 0;
-    std::int32_t linkIndex = -1;
-    if (road == nullptr || GetLinkOrigin(real, network, &meshCode, nullptr, &linkIndex) != 0) {
+    std::size_t on = 0;
+    while (on < rest.size() && (restLinks[on] != real || rest[on].direction != direction)) {
+        ++on;
+    }
+    if (road == nullptr || on == rest.size()) {
         return true;
     }
-    const auto met = std::find_if(rest.begin(), rest.end(), [&](const RouteNode& node) {
-        return node.meshCode == meshCode && node.linkIndex == linkIndex && node.direction == direction;
-    });
-    if (met == rest.end()) {
-        return true;
-    }
-    // The links driven to it, in travel order, as the road data names them: the car's own link once however
-    // many pieces, border links left out. The predecessors form a tree from the start; the bound only guards
-    // against labels that do not.
-    std::vector<RouteNode> joined;
-    for (std::int32_t label = step.from;
-         label >= 0 && label != network->start.rootLink && joined.size() < network->predecessors.size();
-         label = LabelAt(network->predecessors, label)) {
-        if (IsBorderLink(label, network)) {
-            continue;
-        }
-        RouteNode node;
-        std::int32_t way = network->directions[static_cast<std::size_t>(label)];
-        const std::int32_t link =
-            IsStartPiece(*network, label) ? network->startLink : StreetOfTwin(*network, label, &way);
-        if (GetLinkOrigin(link, network, &node.meshCode, nullptr, &node.linkIndex) != 0) {
-            break;
-        }
-        node.direction = way;
-        if (joined.empty() || joined.back().meshCode != node.meshCode ||
-            joined.back().linkIndex != node.linkIndex) {
-            joined.push_back(node);
-        }
-    }
-    std::reverse(joined.begin(), joined.end());
-    const auto first = static_cast<std::int32_t>(joined.size());
-    // A regulation names its link and at most this many links before it.
-    constexpr std::ptrdiff_t kMostLinksBefore = 126;
-    const auto on = static_cast<std::size_t>(met - rest.begin());
-    joined.insert(joined.end(), met,
-                  rest.begin() + static_cast<std::ptrdiff_t>(
-                                     std::min<std::size_t>(rest.size(), on + kMostLinksBefore + 1)));
+    // The records of the links of the old route's way on that name a link before where the re-route meets it
+    // (those the old route alone obeyed): from the network where the old route lies in it, else from the road
+    // data. A regulation names its link and at most this many links before it.
+    constexpr std::size_t kMostLinksBefore = 126;
+    struct Named {
+        LinkRegulation record;
+        std::size_t node; // in rest
+    };
+    std::vector<Named> named;
+    int deepest = 0; // links before the meeting the records name at most
     const std::uint32_t token = road->Lock();
+    const CRoadTable networkTable = network->RegulationTable();
     std::uint32_t fetched = 0;
     const RoadMeshData* data = nullptr;
-    bool keeps = true;
-    for (auto j = static_cast<std::size_t>(first) + 1; j < joined.size() && keeps; ++j) {
-        const RouteNode& node = joined[j];
+    for (std::size_t j = on + 1; j < rest.size() && j - on <= kMostLinksBefore; ++j) {
+        const RouteNode& node = rest[j];
         if (node.regulationOffset == -1) {
             continue;
         }
-        if (data == nullptr || fetched != node.meshCode) {
+        RoadLinkExt extra{};
+        const bool inNetwork = restLinks[j] >= 0 && network->GetLinkExt(restLinks[j], &extra);
+        if (!inNetwork && (data == nullptr || fetched != node.meshCode)) {
             data = RegulationsOfMesh(road, node.meshCode, token);
             fetched = node.meshCode;
         }
-        if (data == nullptr) {
+        if (!inNetwork && data == nullptr) {
             continue;
         }
-        const std::size_t k = on + (j - static_cast<std::size_t>(first));
-        const std::int64_t passing = network->startTime + step.seconds +
-                                     (network->oldRouteRestSeconds[k] - network->oldRouteRestSeconds[on]);
-        const CRoadTable table = data->Regulations();
+        const CRoadTable table = inNetwork ? networkTable : data->Regulations();
         LinkRegulation record{};
-        for (std::int64_t offset = node.regulationOffset; keeps && GetLinkRegulation(table, offset, &record);
-             offset += record.Size()) {
+        for (std::int64_t offset = inNetwork ? extra.regulationOffset : node.regulationOffset;
+             offset >= 0 && GetLinkRegulation(table, offset, &record); offset += record.Size()) {
             const RegulationRef head = record.Ref(0);
             if (head.link != node.linkIndex || head.meshCode != node.meshCode) {
                 break; // the records of the next link begin
             }
-            // One that names no link before where the re-route meets the old route the old route obeyed.
-            if (record.refCount - 1 > static_cast<int>(j) - first &&
-                RegulationHolds(record, joined, static_cast<std::int32_t>(j), passing)) {
+            const int before = record.refCount - 1 - static_cast<int>(j - on);
+            if (before > 0) {
+                named.push_back({record, j});
+                deepest = std::max(deepest, before);
+            }
+        }
+    }
+    bool keeps = true;
+    if (!named.empty()) {
+        // The links driven to the meeting, in travel order, as the road data names them (as many as the
+        // records name): the car's own link once however many pieces, border links left out.
+        std::vector<RouteNode> joined;
+        for (std::int32_t label = step.from; label >= 0 && label != network->start.rootLink &&
+                                             joined.size() < static_cast<std::size_t>(deepest);
+             label = LabelAt(network->predecessors, label)) {
+            if (IsBorderLink(label, network)) {
+                continue;
+            }
+            RouteNode node;
+            std::int32_t way = network->directions[static_cast<std::size_t>(label)];
+            const std::int32_t link =
+                IsStartPiece(*network, label) ? network->startLink : StreetOfTwin(*network, label, &way);
+            if (GetLinkOrigin(link, network, &node.meshCode, nullptr, &node.linkIndex) != 0) {
+                break;
+            }
+            node.direction = way;
+            if (joined.empty() || joined.back().meshCode != node.meshCode ||
+                joined.back().linkIndex != node.linkIndex) {
+                joined.push_back(node);
+            }
+        }
+        std::reverse(joined.begin(), joined.end());
+        const std::size_t first = joined.size();
+        joined.insert(joined.end(), rest.begin() + static_cast<std::ptrdiff_t>(on),
+                      rest.begin() +
+                          static_cast<std::ptrdiff_t>(std::min(rest.size(), on + kMostLinksBefore + 1)));
+        for (const Named& n : named) {
+            const std::int64_t passing =
+                network->startTime + step.seconds +
+                (network->oldRouteRestSeconds[n.node] - network->oldRouteRestSeconds[on]);
+            if (RegulationHolds(n.record, joined, static_cast<std::int32_t>(first + n.node - on), passing)) {
                 keeps = false;
+                break;
             }
         }
     }

@@ -368,7 +368,6 @@ bool CRouteEngine::Label(const LabelStep& step, SearchNetwork* network) {
 }
 
 bool CRouteEngine::SetLabel(const LabelStep& step, SearchNetwork* network) {
-    if (getenv("DBG")) { RoadLink rl{}; network->GetLink(step.link, &rl); const LinkCopy* cp = network->CopyAt(step.link); fprintf(stderr, "label %d (link %d %d->%d len %d path %d) from %d cost %d dir %d t %d back %d mark %d/%d\n", step.link, network->LinkOfLabel(step.link), rl.fromNode, rl.toNode, rl.length, cp ? cp->path : -9, step.from, step.cost, step.direction, step.seconds, network->backingOut, network->costs[step.link], network->directions[step.link]); }
     const auto n = static_cast<std::size_t>(step.link);
     if (QueuePush(step.link, static_cast<std::int8_t>(step.direction), step.cost, network) < 0) {
         return false;

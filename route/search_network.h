@@ -260,7 +260,8 @@ struct SearchNetwork {
     // the re-route's targets, and the way on from where the re-route meets it.
     std::vector<RouteNode> oldRouteRest;
     std::vector<std::int32_t> oldRouteRestSeconds;
-    std::int32_t rerouteHitLink = 0; // old route's link where the search stopped, -1 none
+    std::vector<std::int32_t> oldRouteRestLinks; // the network link of each, -1 outside the network
+    std::int32_t rerouteHitLink = 0;             // old route's link where the search stopped, -1 none
     std::int32_t moveType = ROUTE_MOVE_CAR;
     std::vector<SearchCondition> conditions;
     std::int32_t currentCondition = 0;

@@ -68,8 +68,8 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
             return StartOnStreet(start, heading, street, network);
         }
     }
-    if (heading != -1.0 &&
-        LiesOnAOneWayAgainstItsHeading(start, startMask, heading, radius, maxAngle,
+    if (heading != -1.0 && (result != 0 || network->start.distance >= kOnTheRoad) &&
+        LiesOnAOneWayAgainstItsHeading(start, startMask, heading, maxAngle,
                                        result == 0 ? network->start.distance : radius, network)) {
         return 0;
     }
@@ -100,14 +100,14 @@ std::int32_t CRouteEngine::MatchVehicleStart(const MapPoint* start, std::int16_t
 }
 
 bool CRouteEngine::LiesOnAOneWayAgainstItsHeading(const MapPoint* start, std::int16_t startMask,
-                                                  double heading, std::int32_t radius, double maxAngle,
-                                                  double matched, SearchNetwork* network) {
+                                                  double heading, double maxAngle, double matched,
+                                                  SearchNetwork* network) {
     const RouteEndpoint along = network->start;
     const std::int32_t alongOneWay = network->startOneWay;
     // The road the vehicle lies on, nearer than the one its heading found: matched without heading, it faces
     // its one-way.
-    if (MatchStart(start, startMask, -1.0, radius, maxAngle, network) == 0 &&
-        network->start.distance < std::min<double>(kAtFootRadius, matched) &&
+    if (MatchStart(start, startMask, -1.0, kAtFootRadius, maxAngle, network) == 0 &&
+        network->start.distance < matched &&
         (network->startOneWay == ROAD_ONE_WAY_FORWARD || network->startOneWay == ROAD_ONE_WAY_BACKWARD)) {
         const RouteEndpoint& on = network->start;
         const double way = on.segmentBearing + (network->startOneWay == ROAD_ONE_WAY_BACKWARD ? 180.0 : 0.0);
