@@ -37,7 +37,9 @@ void CRouteEngine::ReadBanPaths(SearchNetwork* network) {
         LinkRegulation record{};
         for (std::int64_t offset = mesh.regulationOffset;
              offset < end && GetLinkRegulation(table, offset, &record); offset += record.Size()) {
-            if (record.refCount < 2) {
+            // A ban over two links of one mesh: they meet at a node of it, and no border link lies between.
+            if (record.refCount < 2 ||
+                (record.refCount == 2 && record.Ref(0).meshCode == record.Ref(1).meshCode)) {
                 continue;
             }
             // The record names its link first and the links driven before it after, the latest first.
@@ -105,7 +107,28 @@ std::int32_t CRouteEngine::CopyAfter(std::int32_t from, std::int32_t next, std::
                          direction == (next == SpareLink(*network, SPARE_START_PIECE_1) ? 0 : 1);
     copy.againstTheOldRoute = AgainstTheOldRoute(next, direction, *network);
     copy.path = PathAfter(from, next, nextRecord, network);
-    return copy.path == 0 && !copy.towardsTheCar && !copy.againstTheOldRoute ? next : CopyOf(copy, network);
+    const bool own = copy.path == 0 && !copy.towardsTheCar && !copy.againstTheOldRoute;
+    if (nextRecord.length == 0 && IsBorderLink(next, nextRecord, network)) {
+        const std::int32_t first = own ? next : CopyOf(copy, network);
+        copy.afterAnotherArrival = first >= 0 && CrossesAfterAnotherArrival(from, first, network);
+        if (!copy.afterAnotherArrival) {
+            return first;
+        }
+        return CopyOf(copy, network);
+    }
+    return own ? next : CopyOf(copy, network);
+}
+
+bool CRouteEngine::CrossesAfterAnotherArrival(std::int32_t from, std::int32_t label, SearchNetwork* network) {
+    // Across the node's copies (a ring of four round a mesh corner), after another arrival, the drive stays
+    // apart from the first one's.
+    if (const LinkCopy* copy = network->CopyAt(from); copy != nullptr && copy->afterAnotherArrival) {
+        return true;
+    }
+    if (LabelAt(network->costs, label) < 0 || IsBorderLink(from, network)) {
+        return false;
+    }
+    return LabelBeforeTheEdge(label, network) != from;
 }
 
 std::int32_t CRouteEngine::PathAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,

@@ -465,9 +465,7 @@ std::int32_t CRouteEngine::InitSearchLabels(SearchNetwork* network) {
     network->copies.clear();
     network->copyIndex.clear();
     network->labelled.clear();
-    network->oldRouteRest.clear();
-    network->oldRouteRestSeconds.clear();
-    network->oldRouteRestLinks.clear();
+    network->oldRoute = nullptr;
     network->later.clear();
     network->now.clear();
     if (!network->banPaths.read) {
@@ -487,20 +485,7 @@ std::int32_t CRouteEngine::MarkOldRoute(const RouteRecord* oldRoute, std::int32_
     if (oldRoute == nullptr || firstNode < 0) {
         return 0;
     }
-    network->oldRouteRest.clear();
-    network->oldRouteRestSeconds.clear();
-    network->oldRouteRestLinks.clear();
-    // The old route's way on from the node aimed at, each node with the seconds at its point.
-    for (const RoutePoint& point : oldRoute->points) {
-        if (point.node >= firstNode && point.node <= oldRoute->NodeCount() - 2) {
-            const RouteNode& node = oldRoute->nodes[static_cast<std::size_t>(point.node)];
-            if (node.linkIndex >= 0) {
-                network->oldRouteRest.push_back(node);
-                network->oldRouteRestSeconds.push_back(point.time);
-                network->oldRouteRestLinks.push_back(GetNetworkLink(node.meshCode, node.linkIndex, network));
-            }
-        }
-    }
+    network->oldRoute = oldRoute;
     std::int32_t previous = -1;
     for (std::int32_t k = firstNode; k <= oldRoute->NodeCount() - 2; ++k) {
         const RouteNode& node = oldRoute->nodes[static_cast<std::size_t>(k)];

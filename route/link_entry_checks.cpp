@@ -345,12 +345,17 @@ bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::i
     return true;
 }
 
-std::int32_t CRouteEngine::LinkBeforeTheEdge(std::int32_t label, SearchNetwork* network) {
+std::int32_t CRouteEngine::LabelBeforeTheEdge(std::int32_t label, SearchNetwork* network) {
     // The predecessors form a tree from the start; the bound only guards against labels that do not.
     for (std::size_t hops = 0;
          label >= 0 && hops < network->predecessors.size() && IsBorderLink(label, network); ++hops) {
         label = LabelAt(network->predecessors, label);
     }
+    return label;
+}
+
+std::int32_t CRouteEngine::LinkBeforeTheEdge(std::int32_t label, SearchNetwork* network) {
+    label = LabelBeforeTheEdge(label, network);
     return label >= 0 ? network->LinkOfLabel(label) : -1;
 }
 
@@ -417,8 +422,9 @@ std::vector<std::int32_t> CRouteEngine::RoadBehind(std::int32_t came, std::int32
         std::int32_t copy = -1;
         const std::int32_t across = RoadAcrossTheEdge(behind, came, network, &copy);
         RoadLink acrossRecord{};
-        if (across < 0 || !network->GetLink(across, &acrossRecord)) {
-            break;
+        if (across < 0 || !network->GetLink(across, &acrossRecord) ||
+            !RoadOneWayAllows(RoadOneWayOf(acrossRecord.attribute), acrossRecord.toNode == copy ? 0 : 1)) {
+            break; // the car came along it only as its one-way allows
         }
         driven.push_back(across);
         came = across;

@@ -929,6 +929,11 @@ protected:
     // cheaper arrival labelled the link first. False when the queue could not grow.
     bool TurnRound(const TakenLink& taken, std::int32_t label, std::int32_t direction, const RoadLink& record,
                    SearchNetwork* network);
+    // Labels a dear step (a turn round, or backing along a one-way: labelled at once, it would hide a cheaper
+    // arrival the search comes to later, the other way along a link that has no twin) when the search takes
+    // it, as a step of the level does, unless a cheaper arrival labelled its link first. False when the queue
+    // could not grow.
+    bool LabelDearStep(const LabelStep& step, SearchNetwork* network);
     // Queues a step's link at its cost and sets its label (a link of the old route hit during a re-route), or
     // where a queued step will label the link, queues this one too (LabelWhenTaken); false when the queue
     // could not grow.
@@ -948,10 +953,12 @@ protected:
     std::int32_t StateAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
                             const RoadLink& nextRecord, SearchNetwork* network) {
         // Most links of most searches are their own label: no re-route's old route driven the other way, no
-        // banned path going on along them, no border link joining a node's copies at a mesh edge, and no
-        // piece of the car's link.
+        // banned path going on along them, no border link joining a node's copies at a mesh edge that another
+        // arrival crossed first, and no piece of the car's link.
         const BanPaths& paths = network->banPaths;
-        if (next < network->linkCount && !AgainstTheOldRoute(next, direction, *network) &&
+        const bool ownLength =
+            nextRecord.length != 0 || (from < network->linkCount && LabelAt(network->costs, next) < 0);
+        if (next < network->linkCount && !AgainstTheOldRoute(next, direction, *network) && ownLength &&
             (!paths.Any() || (nextRecord.length != 0 && (paths.RoleOf(StreetOfTwin(*network, next, nullptr)) &
                                                          BAN_PATH_GOES_ON) == 0))) {
             return next;
@@ -966,6 +973,10 @@ protected:
     }
     std::int32_t CopyAfter(std::int32_t from, std::int32_t next, std::int32_t direction,
                            const RoadLink& nextRecord, SearchNetwork* network);
+    // Whether a drive from a label across a border link, of which the label given is the one it would take,
+    // crosses it after another arrival at the node than the one that labelled it: the first arrival's labels
+    // across the node's copies leave out the way back along its own link, which any other arrival may take.
+    bool CrossesAfterAnotherArrival(std::int32_t from, std::int32_t label, SearchNetwork* network);
     // The state of BanPaths that a drive onto the next link after a label goes to where the next link is
     // labelled apart (0 none).
     std::int32_t PathAfter(std::int32_t from, std::int32_t next, const RoadLink& nextRecord,
@@ -1008,7 +1019,8 @@ protected:
     // behind it, farthest first, and the label's own; empty for any other label.
     std::vector<std::int32_t> CarLinkDriven(std::int32_t first, SearchNetwork* network);
     // The road behind a link the car drives first from the node at its other end, `behind`, where the road
-    // data cut it at mesh edges: the links of the road data beyond that node, farthest first, and the link.
+    // data cut it at mesh edges: the links of the road data beyond that node that may be driven towards it,
+    // farthest first, and the link.
     std::vector<std::int32_t> RoadBehind(std::int32_t came, std::int32_t behind, SearchNetwork* network);
     // Where a road goes on across a mesh edge from a node it reached over a link, and nothing else meets it
     // there: the one link at the node's copies in the neighbouring meshes (the three others of a mesh corner
@@ -1018,6 +1030,8 @@ protected:
     // The network link a label reached its node by before the border links that lead to it (the label's own
     // where it is no border link); -1 where the chain has none.
     std::int32_t LinkBeforeTheEdge(std::int32_t label, SearchNetwork* network);
+    // The label itself of that link, -1 where the chain has none.
+    std::int32_t LabelBeforeTheEdge(std::int32_t label, SearchNetwork* network);
     // Whether a network link is a border link, joining a node's copies across a mesh edge; with its record at
     // hand, most links are told apart by it.
     bool IsBorderLink(std::int32_t link, SearchNetwork* network);

@@ -83,39 +83,52 @@ std::int32_t CRouteEngine::JoinRoutes(RouteRecord* newPart, const RouteRecord* o
 }
 
 bool CRouteEngine::JoinKeepsTheBans(const LabelStep& step, SearchNetwork* network) {
-    const std::vector<RouteNode>& rest = network->oldRouteRest;
-    const std::vector<std::int32_t>& restLinks = network->oldRouteRestLinks;
+    const RouteRecord* old = network->oldRoute;
     CRoadNetwork* road = network->roadNetwork;
     std::int32_t direction = step.direction;
     const std::int32_t real = StreetOfTwin(*network, step.link, &direction);
-    std::size_t on = 0;
-    while (on < rest.size() && (restLinks[on] != real || rest[on].direction != direction)) {
-        ++on;
-    }
-    if (road == nullptr || on == rest.size()) {
+    std::uint32_t meshCode = 0;
+    std::int32_t linkIndex = -1;
+    if (old == nullptr || road == nullptr || network->rerouteGoalPoint < 0 ||
+        GetLinkOrigin(real, network, &meshCode, nullptr, &linkIndex) != 0) {
         return true;
     }
-    // The records of the links of the old route's way on that name a link before where the re-route meets it
-    // (those the old route alone obeyed): from the network where the old route lies in it, else from the road
-    // data. A regulation names its link and at most this many links before it.
+    // A regulation names its link and at most this many links before it.
     constexpr std::size_t kMostLinksBefore = 126;
+    // The old route's links from the one met on, border links passed over, each with the seconds at which the
+    // old route comes to it: from the point aimed at, where the marks begin.
+    std::vector<RouteNode> rest;
+    std::vector<std::int32_t> seconds;
+    for (std::int32_t p = network->rerouteGoalPoint; p < old->PointCount() && rest.size() <= kMostLinksBefore;
+         ++p) {
+        const RouteNode* node = old->NodeOf(p);
+        const bool met = !rest.empty() || (node != nullptr && node->meshCode == meshCode &&
+                                           node->linkIndex == linkIndex && node->direction == direction);
+        if (met && node != nullptr && node->linkIndex >= 0) {
+            rest.push_back(*node);
+            seconds.push_back(old->points[static_cast<std::size_t>(p)].time);
+        }
+    }
+    // The records of the links of the way on that name a link before the one met (those the old route alone
+    // obeyed): from the network where the old route lies in it, else from the road data.
     struct Named {
         LinkRegulation record;
         std::size_t node; // in rest
     };
     std::vector<Named> named;
-    int deepest = 0; // links before the meeting the records name at most
+    int deepest = 0; // links before the one met the records name at most
     const std::uint32_t token = road->Lock();
     const CRoadTable networkTable = network->RegulationTable();
     std::uint32_t fetched = 0;
     const RoadMeshData* data = nullptr;
-    for (std::size_t j = on + 1; j < rest.size() && j - on <= kMostLinksBefore; ++j) {
+    for (std::size_t j = 1; j < rest.size(); ++j) {
         const RouteNode& node = rest[j];
         if (node.regulationOffset == -1) {
             continue;
         }
+        const std::int32_t link = GetNetworkLink(node.meshCode, node.linkIndex, network);
         RoadLinkExt extra{};
-        const bool inNetwork = restLinks[j] >= 0 && network->GetLinkExt(restLinks[j], &extra);
+        const bool inNetwork = link >= 0 && network->GetLinkExt(link, &extra);
         if (!inNetwork && (data == nullptr || fetched != node.meshCode)) {
             data = RegulationsOfMesh(road, node.meshCode, token);
             fetched = node.meshCode;
@@ -131,7 +144,7 @@ bool CRouteEngine::JoinKeepsTheBans(const LabelStep& step, SearchNetwork* networ
             if (head.link != node.linkIndex || head.meshCode != node.meshCode) {
                 break; // the records of the next link begin
             }
-            const int before = record.refCount - 1 - static_cast<int>(j - on);
+            const int before = record.refCount - 1 - static_cast<int>(j);
             if (before > 0) {
                 named.push_back({record, j});
                 deepest = std::max(deepest, before);
@@ -140,7 +153,7 @@ bool CRouteEngine::JoinKeepsTheBans(const LabelStep& step, SearchNetwork* networ
     }
     bool keeps = true;
     if (!named.empty()) {
-        // The links driven to the meeting, in travel order, as the road data names them (as many as the
+        // The links driven to the one met, in travel order, as the road data names them (as many as the
         // records name): the car's own link once however many pieces, border links left out.
         std::vector<RouteNode> joined;
         for (std::int32_t label = step.from; label >= 0 && label != network->start.rootLink &&
@@ -164,14 +177,10 @@ bool CRouteEngine::JoinKeepsTheBans(const LabelStep& step, SearchNetwork* networ
         }
         std::reverse(joined.begin(), joined.end());
         const std::size_t first = joined.size();
-        joined.insert(joined.end(), rest.begin() + static_cast<std::ptrdiff_t>(on),
-                      rest.begin() +
-                          static_cast<std::ptrdiff_t>(std::min(rest.size(), on + kMostLinksBefore + 1)));
+        joined.insert(joined.end(), rest.begin(), rest.end());
         for (const Named& n : named) {
-            const std::int64_t passing =
-                network->startTime + step.seconds +
-                (network->oldRouteRestSeconds[n.node] - network->oldRouteRestSeconds[on]);
-            if (RegulationHolds(n.record, joined, static_cast<std::int32_t>(first + n.node - on), passing)) {
+            const std::int64_t passing = network->startTime + step.seconds + (seconds[n.node] - seconds[0]);
+            if (RegulationHolds(n.record, joined, static_cast<std::int32_t>(first + n.node), passing)) {
                 keeps = false;
                 break;
             }

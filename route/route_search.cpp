@@ -208,7 +208,8 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
                 streets.push_back({label, direction, turn, entry, nextRecord});
                 return true;
             }
-            queued = Label(MakeStep(taken, label, direction, nextRecord, turn, entry, network), network);
+            const LabelStep step = MakeStep(taken, label, direction, nextRecord, turn, entry, network);
+            queued = entry == LINK_ENTRY_BACKING ? LabelDearStep(step, network) : Label(step, network);
             return queued && network->rerouteHitLink == -1;
         });
     if (!queued || network->rerouteHitLink != -1) {
@@ -229,7 +230,8 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
                                         street.entry, network);
         if (nextLevel) {
             network->later.push_back(step);
-        } else if (!Label(step, network)) {
+        } else if (!(street.entry == LINK_ENTRY_BACKING ? LabelDearStep(step, network)
+                                                        : Label(step, network))) {
             return false;
         }
     }
@@ -268,10 +270,13 @@ bool CRouteEngine::RelaxChainsRoundStreets(const TakenLink& taken, bool* junctio
 bool CRouteEngine::TurnRound(const TakenLink& taken, std::int32_t label, std::int32_t direction,
                              const RoadLink& record, SearchNetwork* network) {
     // The turn is dear: labelled at once, it would hide a cheaper arrival the search comes to later (round a
-    // block, say). It labels its link when the search takes it, as a step of the level does.
-    const LabelStep step =
-        MakeStep(taken, label, direction, record, kTurnRoundAngle, LINK_ENTRY_SURCHARGE, network);
-    const std::int32_t cost = network->costs[static_cast<std::size_t>(label)];
+    // block, say).
+    return LabelDearStep(
+        MakeStep(taken, label, direction, record, kTurnRoundAngle, LINK_ENTRY_SURCHARGE, network), network);
+}
+
+bool CRouteEngine::LabelDearStep(const LabelStep& step, SearchNetwork* network) {
+    const std::int32_t cost = network->costs[static_cast<std::size_t>(step.link)];
     if (cost == -2) {
         return SetLabel(step, network); // a link of the old route
     }

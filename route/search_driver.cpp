@@ -81,6 +81,7 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
     // the old route there. The old route itself stays as it is: the network keeps which node was chosen.
     MapPoint localGoal = *goal;
     network->rerouteGoalNode = -1;
+    network->rerouteGoalPoint = -1;
     if (network->rerouteJoin == 1 && oldRoute != nullptr &&
         TruncateToInt32(m_pCommon->GetDistance(start, goal)) > m_JoinDistance) {
         for (std::int32_t p = oldRoute->PointCount() - 1; p >= 0; --p) {
@@ -89,6 +90,7 @@ std::int32_t CRouteEngine::SearchOne(const MapPoint* start, std::int32_t startRo
                 TruncateToInt32(m_pCommon->GetDistance(start, &point.point)) <= m_JoinDistance) {
                 localGoal = point.point;
                 network->rerouteGoalNode = point.node;
+                network->rerouteGoalPoint = p;
                 break;
             }
         }

@@ -203,19 +203,21 @@ constexpr std::uint8_t BAN_PATH_BEGINS = 1;
 constexpr std::uint8_t BAN_PATH_GOES_ON = 2;
 
 // A label beyond the links: a link driven after the first links of a banned path (a state of BanPaths), a
-// piece of the street a car starts on driven back towards where it stands, or a link of a re-route's old
-// route driven the other way than the old route drives it; or more than one of these.
+// piece of the street a car starts on driven back towards where it stands, a link of a re-route's old route
+// driven the other way than the old route drives it, or a border link crossed from another arrival at the
+// node than the one that crossed it first; or more than one of these.
 struct LinkCopy {
-    std::int32_t link = -1;          // the network link
-    std::int32_t path = 0;           // the state of BanPaths the drive onto it went to (0 none)
-    bool towardsTheCar = false;      // a piece of the car's street driven towards where it stands
-    bool againstTheOldRoute = false; // a link of the old route driven the other way
+    std::int32_t link = -1;           // the network link
+    std::int32_t path = 0;            // the state of BanPaths the drive onto it went to (0 none)
+    bool towardsTheCar = false;       // a piece of the car's street driven towards where it stands
+    bool againstTheOldRoute = false;  // a link of the old route driven the other way
+    bool afterAnotherArrival = false; // a border link crossed after another arrival than the first
 
     // The copy's key among the copies of a network.
     std::uint64_t Key() const {
         return std::uint64_t{static_cast<std::uint32_t>(link)} << 32 |
-               std::uint64_t{static_cast<std::uint32_t>(path)} << 2 | (towardsTheCar ? 2U : 0U) |
-               (againstTheOldRoute ? 1U : 0U);
+               std::uint64_t{static_cast<std::uint32_t>(path)} << 3 | (afterAnotherArrival ? 4U : 0U) |
+               (towardsTheCar ? 2U : 0U) | (againstTheOldRoute ? 1U : 0U);
     }
 };
 
@@ -255,13 +257,11 @@ struct SearchNetwork {
     std::int32_t goalOneWay = ROAD_ONE_WAY_NONE; // the one-way bits of the link the goal was matched to
     std::int16_t goalMask = 0;         // the road classes the goal is matched to, set by each search
     std::int32_t rerouteGoalNode = -1; // old route's RouteNode a re-route aims at, -1 none
-    // The old route of a re-route from the node it aims at on, as its nodes name the links of the road data
-    // (border links left out), with the seconds at which the old route comes to each: the links it marked as
-    // the re-route's targets, and the way on from where the re-route meets it.
-    std::vector<RouteNode> oldRouteRest;
-    std::vector<std::int32_t> oldRouteRestSeconds;
-    std::vector<std::int32_t> oldRouteRestLinks; // the network link of each, -1 outside the network
-    std::int32_t rerouteHitLink = 0;             // old route's link where the search stopped, -1 none
+    // The old route of a re-route whose links from the node it aims at on are marked as its targets (not
+    // owned; null elsewhere), and the index of that node's point.
+    const RouteRecord* oldRoute = nullptr;
+    std::int32_t rerouteGoalPoint = -1;
+    std::int32_t rerouteHitLink = 0; // old route's link where the search stopped, -1 none
     std::int32_t moveType = ROUTE_MOVE_CAR;
     std::vector<SearchCondition> conditions;
     std::int32_t currentCondition = 0;
@@ -380,11 +380,12 @@ struct SearchNetwork {
         std::int32_t roadType = 0;
         std::int32_t areaMode = 0;
         bool streets = false; // holds the streets round the car
-        // Whether a network built for this start serves a search from the other: the same start and area;
-        // one that holds the streets serves a search that needs none, which never enters them.
+        // Whether a network built for this start serves a search from the other: the same start and area,
+        // and the streets held alike. One that holds them serves no search that needs none: its twins label
+        // each way along a two-way road apart, as a search that needs none does not.
         bool Serves(const BuiltStart& other) const {
             return point.x == other.point.x && point.y == other.point.y && heading == other.heading &&
-                   roadType == other.roadType && areaMode == other.areaMode && (streets || !other.streets);
+                   roadType == other.roadType && areaMode == other.areaMode && streets == other.streets;
         }
     };
     std::optional<BuiltStart> builtFor;

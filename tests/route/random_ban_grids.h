@@ -495,7 +495,9 @@ public:
                     ++others;
                 }
             }
-            if (others != 1 || CellAt(node, other) == CellAt(node, link)) {
+            // The car came along it only as its one-way allows.
+            const Drive came{other, Link(other).b == node ? 0 : 1};
+            if (others != 1 || CellAt(node, other) == CellAt(node, link) || !Legal(came)) {
                 break;
             }
             behind.insert(behind.begin(), other);

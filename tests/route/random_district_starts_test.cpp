@@ -273,22 +273,22 @@ int GoalOf(const RandomDistrict& district, const CDistrictOracle& oracle, MapPoi
     return goalLink;
 }
 
-TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDriveToTheGoal) {
-    const char* sweepPath = std::getenv("MAPLARK_DISTRICT_SWEEP");
-    std::ofstream sweep;
-    if (sweepPath != nullptr) {
-        sweep.open(sweepPath);
-    }
-    const std::size_t most = FromEnvironment("MAPLARK_DISTRICT_STARTS", 10);
-    const auto only = static_cast<std::uint32_t>(FromEnvironment("MAPLARK_DISTRICT", 0));
+// The faults found over districts, and the counts of what was judged.
+struct JudgedDistricts {
     std::vector<std::string> faults;
     std::map<std::string, std::size_t> counts;
-    const auto first =
-        only != 0 ? only : static_cast<std::uint32_t>(FromEnvironment("MAPLARK_FIRST_DISTRICT", 1));
-    const auto count = only != 0 ? 1U : static_cast<std::uint32_t>(FromEnvironment("MAPLARK_DISTRICTS", 100));
+};
+
+// Judges `most` starts of each district (0 every one), the district shown where `show` is set, every start's
+// result written to the sweep file where one is open.
+JudgedDistricts JudgeDistricts(std::uint32_t first, std::uint32_t count, std::size_t most, bool show,
+                               std::ofstream& sweep) {
+    JudgedDistricts found;
+    std::vector<std::string>& faults = found.faults;
+    std::map<std::string, std::size_t>& counts = found.counts;
     for (std::uint32_t seed = first; seed < first + count; ++seed) {
         const RandomDistrict district = MakeRandomDistrict(seed);
-        if (only != 0) {
+        if (show) {
             std::cout << district.placement << "\n" << district.drawing << district.table;
         }
         const CRoadSketch sketch(district.drawing, district.table, district.grid);
@@ -365,15 +365,46 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
             }
         }
     }
+    return found;
+}
+
+void ExpectNoFaults(const JudgedDistricts& found) {
     std::cout << "random districts:";
-    for (const auto& [what, count] : counts) {
+    for (const auto& [what, count] : found.counts) {
         std::cout << " " << what << " " << count << ";";
     }
     std::cout << "\n";
+    const std::vector<std::string>& faults = found.faults;
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults; the first:\n"
                                 << (faults.empty() ? "" : faults.front())
                                 << (faults.size() > 1 ? faults[1] : "")
                                 << (faults.size() > 2 ? faults[2] : "");
+}
+
+TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDriveToTheGoal) {
+    const char* sweepPath = std::getenv("MAPLARK_DISTRICT_SWEEP");
+    std::ofstream sweep;
+    if (sweepPath != nullptr) {
+        sweep.open(sweepPath);
+    }
+    const std::size_t most = FromEnvironment("MAPLARK_DISTRICT_STARTS", 10);
+    const auto only = static_cast<std::uint32_t>(FromEnvironment("MAPLARK_DISTRICT", 0));
+    const auto first =
+        only != 0 ? only : static_cast<std::uint32_t>(FromEnvironment("MAPLARK_FIRST_DISTRICT", 1));
+    const auto count = only != 0 ? 1U : static_cast<std::uint32_t>(FromEnvironment("MAPLARK_DISTRICTS", 100));
+    ExpectNoFaults(JudgeDistricts(first, count, most, only != 0, sweep));
+}
+
+// Districts that once had faults at a few of their starts, every start judged: a second arrival at a node on
+// a mesh corner that turns back along the first one's link (355); a car standing on a node on a mesh edge
+// whose road behind, across the edge, is one-way away from it (2356); a car that backs out along a one-way
+// road that a cheaper way drives forward later (241); a condition that finds alone what it finds after one
+// that searched the streets round the car (2).
+TEST(RandomDistrictStartsTest, DistrictsOnceFaultyHoldAtEveryStart) {
+    std::ofstream noSweep;
+    for (const std::uint32_t seed : {2U, 241U, 355U, 2356U}) {
+        ExpectNoFaults(JudgeDistricts(seed, 1, 0, false, noSweep));
+    }
 }
 
 } // namespace

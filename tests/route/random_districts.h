@@ -432,7 +432,8 @@ public:
     }
     // The drives behind a car's first drive (its own link's, or the one it leaves the node it stands on by),
     // farthest first, as the road data joins links across a mesh edge into one road: where the node behind
-    // lies on the edge and one other link meets it, in another mesh, the car came along that link.
+    // lies on the edge and one other link meets it, in another mesh, the car came along that link, as its
+    // one-way allows.
     std::vector<Drive> Behind(const Drive& first) const {
         CNaviCommon common;
         MapPoint corner{};
@@ -459,11 +460,11 @@ public:
                     ++others;
                 }
             }
+            const Drive came{other, Link(other).b == node ? 0 : 1};
             if ((at.x != corner.x && at.y != corner.y) || others != 1 ||
-                cell(node, other) == cell(node, link)) {
+                cell(node, other) == cell(node, link) || !Legal(came)) {
                 break;
             }
-            const Drive came{other, Link(other).b == node ? 0 : 1};
             behind.insert(behind.begin(), came);
             link = other;
             node = From(came);
