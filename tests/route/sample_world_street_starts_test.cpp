@@ -11,32 +11,28 @@
 // MAPLARK_SAMPLE_SWEEP names a file to which every start is tried and written, a line per start and goal
 // (the route's links, its approach, how far that runs on past the first node where it might have entered a
 // road), to compare two builds.
-#include "road/link_geometry.h"
-#include "route/route_engine.h"
-#include "tests/road/road_test_support.h"
 #include "tests/route/route_test_support.h"
-#include "tools/writers/sample_world.h"
-#include "tools/writers/sample_world_directory.h"
-#include "tools/writers/sample_world_roads.h"
+#include "tests/route/sample_world_streets.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
-#include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
 
-const SearchCondition kTimeCosts{2, 2, 1, 1, 0, 0};
-// The classes car searches take; every class the data has, for finding the link under an approach.
-constexpr unsigned kRoadClasses = 0x7F;
+using sampleworld::IsStreetClass;
+using sampleworld::kGoalPlaces;
+using sampleworld::Place;
+using sampleworld::PlaceOf;
+using sampleworld::Start;
+using sampleworld::Xy;
+
+// Every class the data has, for finding the link under an approach.
 constexpr std::int16_t kEveryClass = 0x7FFF;
 // The default run tries the starts of every this many streets and nodes, and every trapped start: a few
 // seconds in a release build.
@@ -48,31 +44,6 @@ constexpr double kFootSlack = 3.0;
 // link allows when the link is found with the segment's bearing within this angle.
 constexpr std::int32_t kSegmentRadius = 3;
 constexpr double kSegmentAngle = 45.0;
-
-bool IsStreetClass(int roadClass) {
-    return (kRoadClasses >> roadClass & 1U) == 0;
-}
-
-std::string Xy(MapPoint p) {
-    std::ostringstream text;
-    text << "(" << p.x << ", " << p.y << ")";
-    return text.str();
-}
-
-// A node, by its position: links that meet there share it, across mesh edges too.
-using Place = std::pair<std::int32_t, std::int32_t>;
-
-Place PlaceOf(MapPoint p) {
-    return {p.x, p.y};
-}
-
-struct Start {
-    std::string legend;
-    MapPoint point;
-    double heading = -1.0;
-    std::size_t group = 0; // the street or node it is on, numbered in the order found
-    bool trapped = false;  // no drive that keeps the one-ways (turn bans aside) leads from it onto a road
-};
 
 struct Goal {
     const char* legend;
@@ -94,110 +65,14 @@ struct Outcome {
     double pastRoad = 0.0;        // the length of the approach after the first of them
 };
 
-class SampleWorldStreetStartsTest : public testing::Test {
+class SampleWorldStreetStartsTest : public testing::Test, protected sampleworld::CSampleWorldStreets {
 protected:
-    SampleWorldStreetStartsTest() {
-        WriteSampleWorldRoads(m_device, m_common);
-        m_road = std::make_unique<CRoadNetwork>(&m_common, CString(SAMPLE_WORLD_ROAD_DATA_PATH),
-                                                CString(SAMPLE_WORLD_ROAD_NAME_PATH));
-        struct Street {
-            std::string name;
-            Place ends[2];
-            int oneWay;
-            MapPoint middle;
-            double along;
-        };
-        std::vector<Street> streets;
-        std::set<Place> roadNodes;                // the nodes a road touches
-        std::map<Place, std::vector<Place>> from; // the nodes a link may be driven from into each node
-        ForEachRoadLink(
-            *m_road, [&](std::uint32_t code, std::int32_t l, const RoadLink& link, const RoadMeshData& data) {
-                m_attributes[{code, l}] = link.attribute;
-                RoadLinkExt extra{};
-                LinkShape shape{};
-                if (!GetRoadLinkExt(data.LinkExtras(), l, &extra) ||
-                    !GetLinkShape(data.Shapes(), extra.shapeOffset, &shape) || shape.header.pointCount < 2) {
-                    return;
-                }
-                MapPoint origin{};
-                m_common.MeshToPoint(code, 0, 0, &origin);
-                const int roadClass = RoadClassOf(link.attribute);
-                const int oneWay = RoadOneWayOf(link.attribute);
-                const Place a = PlaceOf(LinkShapeMapPoint(shape, 0, origin));
-                const Place b = PlaceOf(LinkShapeMapPoint(shape, shape.header.pointCount - 1, origin));
-                if (RoadOneWayAllows(oneWay, 0)) {
-                    from[b].push_back(a);
-                }
-                if (RoadOneWayAllows(oneWay, 1)) {
-                    from[a].push_back(b);
-                }
-                if (!IsStreetClass(roadClass)) {
-                    roadNodes.insert(a);
-                    roadNodes.insert(b);
-                    if (RoadOneWayAllows(oneWay, 0)) {
-                        m_roadEntries.insert(a);
-                    }
-                    if (RoadOneWayAllows(oneWay, 1)) {
-                        m_roadEntries.insert(b);
-                    }
-                    return;
-                }
-                std::ostringstream name;
-                name << "street " << code << ":" << l << " class " << roadClass << " one-way " << oneWay;
-                const int mid = (shape.header.pointCount - 1) / 2;
-                const MapPoint p = LinkShapeMapPoint(shape, mid, origin);
-                const MapPoint q = LinkShapeMapPoint(shape, mid + 1, origin);
-                streets.push_back({name.str(),
-                                   {a, b},
-                                   oneWay,
-                                   {(p.x + q.x) / 2, (p.y + q.y) / 2},
-                                   m_common.GetBearing(&p, &q)});
-            });
-        // The nodes from which a drive that keeps the one-ways reaches a road it may take: back from the
-        // nodes where a road may be entered.
-        std::set<Place> leadOut(m_roadEntries);
-        std::vector<Place> open(m_roadEntries.begin(), m_roadEntries.end());
-        while (!open.empty()) {
-            const Place node = open.back();
-            open.pop_back();
-            for (const Place& before : from[node]) {
-                if (leadOut.insert(before).second) {
-                    open.push_back(before);
-                }
-            }
-        }
-        std::size_t group = 0;
-        for (const Street& street : streets) {
-            const bool trapped = !(RoadOneWayAllows(street.oneWay, 0) && leadOut.count(street.ends[1]) > 0) &&
-                                 !(RoadOneWayAllows(street.oneWay, 1) && leadOut.count(street.ends[0]) > 0);
-            const std::string at = street.name + " middle " + Xy(street.middle);
-            m_starts.push_back({at + " along", street.middle, street.along, group, trapped});
-            m_starts.push_back(
-                {at + " against", street.middle, std::fmod(street.along + 180.0, 360.0), group, trapped});
-            m_starts.push_back({at + " no heading", street.middle, -1.0, group, trapped});
-            ++group;
-        }
-        // The nodes of streets that no road touches, once each.
-        std::set<Place> seen(roadNodes);
-        for (const Street& street : streets) {
-            for (const Place& end : street.ends) {
-                if (seen.insert(end).second) {
-                    const MapPoint point{end.first, end.second};
-                    m_starts.push_back({"node " + Xy(point) + " of " + street.name + " standing", point, -1.0,
-                                        group++, leadOut.count(end) == 0});
-                }
-            }
-        }
-    }
+    SampleWorldStreetStartsTest() { EXPECT_EQ(m_unloadedMeshes, std::vector<std::uint32_t>{}); }
 
     // The foot point on the nearest ordinary road of a named place.
     MapPoint OnOrdinaryRoad(std::u16string_view place) {
-        const MapPoint p = SampleWorldPlaceNamed(place).position;
         MapPoint foot{};
-        EXPECT_EQ(m_road->FindNearestLink(p.x, p.y, -1.0, 0.0, 1000, 180.0, ROUTE_CLASS_MASK_ORDINARY,
-                                          nullptr, nullptr, &foot, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr),
-                  1);
+        EXPECT_EQ(FootOnOrdinaryRoad(place, &foot), 1);
         return foot;
     }
 
@@ -311,19 +186,12 @@ protected:
         line << "\tlength " << route->points.back().distance << "\ttime " << route->points.back().time;
         return line.str();
     }
-
-    CTempDevice m_device;
-    CNaviCommon m_common;
-    std::unique_ptr<CRoadNetwork> m_road;
-    std::map<std::pair<std::uint32_t, std::int32_t>, std::uint32_t> m_attributes; // every link's, by mesh
-    std::set<Place> m_roadEntries; // the nodes where a road may be driven away from them
-    std::vector<Start> m_starts;
 };
 
 TEST_F(SampleWorldStreetStartsTest, ACarOnNarrowStreetsIsLedOutToItsRoute) {
     ASSERT_GT(m_starts.size(), 300u);
-    const Goal goals[] = {{"青葉市役所", OnOrdinaryRoad(u"青葉市役所")},
-                          {"東浜町役場", OnOrdinaryRoad(u"東浜町役場")}};
+    const Goal goals[] = {{kGoalPlaces[0].legend, OnOrdinaryRoad(kGoalPlaces[0].name)},
+                          {kGoalPlaces[1].legend, OnOrdinaryRoad(kGoalPlaces[1].name)}};
     const char* sweepPath = std::getenv("MAPLARK_SAMPLE_SWEEP");
     std::ofstream sweep;
     if (sweepPath != nullptr) {
@@ -338,9 +206,7 @@ TEST_F(SampleWorldStreetStartsTest, ACarOnNarrowStreetsIsLedOutToItsRoute) {
         for (const Goal& goal : goals) {
             SCOPED_TRACE(start.legend + " to " + goal.legend);
             Outcome outcome;
-            outcome.result =
-                engine.SearchRoutes(m_road.get(), &start.point, ROUTE_ROAD_ANY, &goal.point, ROUTE_ROAD_ANY,
-                                    nullptr, nullptr, 0, start.heading, ROUTE_MOVE_CAR, {kTimeCosts}, 0);
+            outcome.result = Search(engine, start, goal.point);
             EXPECT_EQ(outcome.result, 0);
             const RouteRecord* route = outcome.result == 0 ? engine.m_SelectedRoute : nullptr;
             if (route != nullptr) {
