@@ -47,12 +47,14 @@ public:
 
     // Every admitted link of a mesh's tables whose shape box meets the search square. Most links of a mesh
     // are passed by their class or their box: only those are read first.
-    void ScanMesh(std::uint32_t meshCode, const RoadMeshData& data) {
+    // Scans the mesh's first links (those of the level asked for: the links are stored by level).
+    void ScanMesh(std::uint32_t meshCode, const RoadMeshData& data, std::int32_t linkCount) {
         MapPoint origin{};
         m_common.MeshToPoint(meshCode, 0, 0, &origin);
         const CRoadTable links = data.Links();
         std::uint32_t attribute = 0;
-        for (std::int32_t index = 0; GetRoadLinkAttribute(links, index, &attribute); ++index) {
+        for (std::int32_t index = 0; index < linkCount && GetRoadLinkAttribute(links, index, &attribute);
+             ++index) {
             const int roadClass = RoadClassOf(attribute);
             const int passage = RoadOneWayOf(attribute);
             if ((m_classMask >> roadClass & 1U) == 0 ||
@@ -190,9 +192,12 @@ bool CRoadNetwork::SearchNearestLink(MapPoint position, double heading, double h
     const std::uint32_t token = Lock();
     for (const std::uint32_t code : meshes) {
         MeshCacheEntry* entry = GetMeshData(code, token);
-        // The scan picks the links of the classes asked for out of a mesh cached at a higher level.
-        if (entry != nullptr && LoadTablesAtLeast(entry, kNearestLinkTables, level, token) == MESH_LOADED) {
-            search.ScanMesh(code, *RoadMeshDataOf(entry));
+        // A mesh cached at a higher level serves as it is: the scan stops at the last link of the level
+        // asked for.
+        const RoadMeshEntry* directory = entry != nullptr ? GetMeshEntry(entry->directoryIndex) : nullptr;
+        if (directory != nullptr &&
+            LoadTablesAtLeast(entry, kNearestLinkTables, level, token) == MESH_LOADED) {
+            search.ScanMesh(code, *RoadMeshDataOf(entry), SumLevelCounts(directory->links.perLevel, level));
         }
     }
     Unlock(token);

@@ -339,7 +339,17 @@ std::vector<std::uint32_t> CRoadNetwork::MeshesOfCutLink(std::uint32_t meshCode,
         for (const std::int32_t end : {record.fromNode, record.toNode}) {
             std::uint32_t mesh = meshCode;
             std::int32_t node = end;
+            // The walk from the other end left the tables of another mesh.
+            if (end == record.toNode && !GetMeshTables(meshCode, level, token, false, &tables, true)) {
+                break;
+            }
             for (int pieces = 0; pieces < kMostPieces; ++pieces) {
+                // Only a node on the mesh edge has a copy beyond it.
+                RoadNode endRecord{};
+                if (!GetRoadNode(tables.nodes, node, &endRecord) ||
+                    (endRecord.attribute & ROAD_NODE_MESH_EDGE) == 0) {
+                    break;
+                }
                 std::uint32_t nextMesh = 0;
                 std::int32_t counterpart = -1;
                 if (!ResolveBorderNode(mesh, level, node, token, false, &tables, &nextMesh, &counterpart,

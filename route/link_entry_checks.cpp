@@ -15,6 +15,14 @@
 
 namespace {
 
+// The one-way of a network link as the road data has it (revised), though the search closed the links the
+// start and the goal lie on for their pieces.
+std::int32_t RoadDataOneWay(const SearchNetwork& network, std::int32_t link, const RoadLink& record) {
+    return link == network.goalLink    ? network.goalOneWay
+           : link == network.startLink ? network.startOneWay
+                                       : RoadOneWayOf(record.attribute);
+}
+
 constexpr int kFacilityHighway = 2; // a link of the highway itself
 constexpr int kFacilityRamp = 4;    // with kind 0, what a detour off the highway and back runs over
 constexpr double kTurnBackAngle = 170.0;
@@ -249,7 +257,8 @@ bool CRouteEngine::IsRegulatedEntry(std::int32_t nextLink, std::int32_t nextDire
     // entered from elsewhere than where the car stands (on it already); a twin as its link driven the other
     // way.
     const std::int32_t regulated =
-        IsGoalPiece(*network, nextLink)
+        nextLink < network->linkCount ? StreetOfTwin(*network, nextLink, &nextDirection)
+        : IsGoalPiece(*network, nextLink)
             ? GetNetworkLink(network->goal.meshCode, network->goal.linkIndex, network)
         : IsStartPiece(*network, nextLink)
             ? (currentLink == network->start.rootLink
@@ -322,7 +331,10 @@ bool CRouteEngine::MatchesRegulationHistory(const LinkRegulation& record, std::i
                 return IsStartOnNode(*network) && network->GetLink(regulated, &entered) &&
                        MatchesRoadBehindTheCar(
                            record, k,
-                           RoadBehind(regulated, direction == 0 ? entered.fromNode : entered.toNode, network),
+                           RoadBehind(
+                               regulated, direction == 0 ? entered.fromNode : entered.toNode,
+                               !RoadOneWayAllows(RoadDataOneWay(*network, regulated, entered), direction),
+                               network),
                            network);
             }
             return (IsStartPiece(*network, lastDriven) || IsStartOnNode(*network)) &&
@@ -365,11 +377,6 @@ bool CRouteEngine::IsBorderLink(std::int32_t link, SearchNetwork* network) {
            border == 1;
 }
 
-bool CRouteEngine::IsBorderLink(std::int32_t link, const RoadLink& record, SearchNetwork* network) {
-    // Border links are of length 0: the length tells most links apart before their mesh is looked up.
-    return record.length == 0 && IsBorderLink(link, network);
-}
-
 bool CRouteEngine::MatchesRoadBehindTheCar(const LinkRegulation& record, int k,
                                            const std::vector<std::int32_t>& driven, SearchNetwork* network) {
     // The record's k-th link is the one behind the first link's own, and so on back.
@@ -401,19 +408,24 @@ std::vector<std::int32_t> CRouteEngine::CarLinkDriven(std::int32_t first, Search
     }
     // The car came to where it is from the end of its link away from the piece it drove on; standing on a
     // node, from beyond the node it left by the first link it drove.
-    std::int32_t came = IsStartPiece(*network, first) ? network->startLink : RealLinkOf(*network, first);
+    // The pieces of an endpoint's link run as the link does; a twin runs against its street.
+    std::int32_t direction = network->directions[static_cast<std::size_t>(first)];
+    const std::int32_t came = IsStartSideSpare(*network, first)  ? network->startLink
+                              : IsGoalSideSpare(*network, first) ? network->goalLink
+                                                                 : StreetOfTwin(*network, first, &direction);
     RoadLink link{};
     if (!network->GetLink(came, &link)) {
         return {};
     }
     const std::int32_t reached = ReachedNode(*network, first);
+    const bool backing = !RoadOneWayAllows(RoadDataOneWay(*network, came, link), direction);
     return RoadBehind(came,
                       IsStartPiece(*network, first) ? (reached == link.toNode ? link.fromNode : link.toNode)
                                                     : OtherEnd(link, reached),
-                      network);
+                      backing, network);
 }
 
-std::vector<std::int32_t> CRouteEngine::RoadBehind(std::int32_t came, std::int32_t behind,
+std::vector<std::int32_t> CRouteEngine::RoadBehind(std::int32_t came, std::int32_t behind, bool backing,
                                                    SearchNetwork* network) {
     std::vector<std::int32_t> driven{came};
     // Across a mesh edge where nothing but the road goes on: the road's piece beyond it. The bound only
@@ -422,9 +434,14 @@ std::vector<std::int32_t> CRouteEngine::RoadBehind(std::int32_t came, std::int32
         std::int32_t copy = -1;
         const std::int32_t across = RoadAcrossTheEdge(behind, came, network, &copy);
         RoadLink acrossRecord{};
-        if (across < 0 || !network->GetLink(across, &acrossRecord) ||
-            !RoadOneWayAllows(RoadOneWayOf(acrossRecord.attribute), acrossRecord.toNode == copy ? 0 : 1)) {
-            break; // the car came along it only as its one-way allows
+        // The car came along it as its one-way allows (as the road data has it, where the search closed an
+        // endpoint's link for its pieces), or as it backs along its own.
+        if (across < 0 || !network->GetLink(across, &acrossRecord)) {
+            break;
+        }
+        if (!backing && !RoadOneWayAllows(RoadDataOneWay(*network, across, acrossRecord),
+                                          acrossRecord.toNode == copy ? 0 : 1)) {
+            break;
         }
         driven.push_back(across);
         came = across;

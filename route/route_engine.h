@@ -50,6 +50,7 @@
 #include "route/route_records.h"
 #include "route/route_shape.h"
 #include "route/search_network.h"
+#include "route/spare_links.h"
 #include "route/step_cost.h"
 
 #include <array>
@@ -908,7 +909,11 @@ protected:
     // goes on along it as its one-way allows: though the pieces hold the search to the car's heading, the
     // street goes on there, and the node is no end of a street to turn round at.
     static bool CarsStreetGoesOn(std::int32_t from, std::int32_t next, std::int32_t direction,
-                                 SearchNetwork* network);
+                                 const SearchNetwork* network) {
+        // The pieces are spare links, past the network's own.
+        return next >= network->linkCount && from != network->start.rootLink &&
+               IsStartPiece(*network, next) && RoadOneWayAllows(network->startOneWay, direction);
+    }
     // Calls step(next, direction, nextRecord) for each link the search may step onto at the copies of a node
     // across mesh edges, reached over a border link (search_steps.h).
     template <typename Step>
@@ -1019,9 +1024,10 @@ protected:
     // behind it, farthest first, and the label's own; empty for any other label.
     std::vector<std::int32_t> CarLinkDriven(std::int32_t first, SearchNetwork* network);
     // The road behind a link the car drives first from the node at its other end, `behind`, where the road
-    // data cut it at mesh edges: the links of the road data beyond that node that may be driven towards it,
-    // farthest first, and the link.
-    std::vector<std::int32_t> RoadBehind(std::int32_t came, std::int32_t behind, SearchNetwork* network);
+    // data cut it at mesh edges: the links of the road data beyond that node that may be driven towards it
+    // (any, for a car that backs along its link against the one-way), farthest first, and the link.
+    std::vector<std::int32_t> RoadBehind(std::int32_t came, std::int32_t behind, bool backing,
+                                         SearchNetwork* network);
     // Where a road goes on across a mesh edge from a node it reached over a link, and nothing else meets it
     // there: the one link at the node's copies in the neighbouring meshes (the three others of a mesh corner
     // too), with the copy it lies at; -1 otherwise.
@@ -1035,7 +1041,10 @@ protected:
     // Whether a network link is a border link, joining a node's copies across a mesh edge; with its record at
     // hand, most links are told apart by it.
     bool IsBorderLink(std::int32_t link, SearchNetwork* network);
-    bool IsBorderLink(std::int32_t link, const RoadLink& record, SearchNetwork* network);
+    bool IsBorderLink(std::int32_t link, const RoadLink& record, SearchNetwork* network) {
+        // Border links are of length 0: the length tells most links apart before their mesh is looked up.
+        return record.length == 0 && IsBorderLink(link, network);
+    }
     // The car's entry checks, the one-way's left out when it backs out against it.
     std::int32_t CarEntry(std::int32_t nextLink, std::int32_t nextDirection, std::int32_t currentLink,
                           std::int32_t turnAngle, const RoadLink& next, bool againstOneWay,

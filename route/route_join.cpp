@@ -89,25 +89,55 @@ bool CRouteEngine::JoinKeepsTheBans(const LabelStep& step, SearchNetwork* networ
     const std::int32_t real = StreetOfTwin(*network, step.link, &direction);
     std::uint32_t meshCode = 0;
     std::int32_t linkIndex = -1;
-    if (old == nullptr || road == nullptr || network->rerouteGoalPoint < 0 ||
+    if (old == nullptr || road == nullptr || network->rerouteGoalNode < 0 ||
         GetLinkOrigin(real, network, &meshCode, nullptr, &linkIndex) != 0) {
         return true;
     }
+    // The old route's node met, from the one aimed at, where the marks begin (its last node ends the route).
+    const std::int32_t last = old->NodeCount() - 2;
+    std::int32_t met = network->rerouteGoalNode;
+    for (; met <= last; ++met) {
+        const RouteNode& node = old->nodes[static_cast<std::size_t>(met)];
+        if (node.meshCode == meshCode && node.linkIndex == linkIndex && node.direction == direction) {
+            break;
+        }
+    }
     // A regulation names its link and at most this many links before it.
     constexpr std::size_t kMostLinksBefore = 126;
-    // The old route's links from the one met on, border links passed over, each with the seconds at which the
-    // old route comes to it: from the point aimed at, where the marks begin.
-    std::vector<RouteNode> rest;
-    std::vector<std::int32_t> seconds;
-    for (std::int32_t p = network->rerouteGoalPoint; p < old->PointCount() && rest.size() <= kMostLinksBefore;
-         ++p) {
-        const RouteNode* node = old->NodeOf(p);
-        const bool met = !rest.empty() || (node != nullptr && node->meshCode == meshCode &&
-                                           node->linkIndex == linkIndex && node->direction == direction);
-        if (met && node != nullptr && node->linkIndex >= 0) {
-            rest.push_back(*node);
-            seconds.push_back(old->points[static_cast<std::size_t>(p)].time);
+    // The old route's links from the one met on, border links passed over, as far as a record of one may name
+    // the one met: where none has a record, the way on keeps every ban.
+    std::size_t links = 0;
+    bool regulated = false;
+    for (std::int32_t k = met; k <= last && links <= kMostLinksBefore; ++k) {
+        const RouteNode& node = old->nodes[static_cast<std::size_t>(k)];
+        if (node.linkIndex >= 0) {
+            regulated |= links != 0 && node.regulationOffset != -1;
+            ++links;
         }
+    }
+    if (!regulated) {
+        return true;
+    }
+    std::vector<RouteNode> rest;
+    for (std::int32_t k = met; rest.size() < links; ++k) {
+        if (old->nodes[static_cast<std::size_t>(k)].linkIndex >= 0) {
+            rest.push_back(old->nodes[static_cast<std::size_t>(k)]);
+        }
+    }
+    // The seconds at which the old route comes to each, from the points where their links begin.
+    std::vector<std::int32_t> seconds;
+    for (std::int32_t p = network->rerouteGoalPoint; p >= 0 && p < old->PointCount(); ++p) {
+        const RoutePoint& point = old->points[static_cast<std::size_t>(p)];
+        if (point.node >= met && point.node <= last &&
+            old->nodes[static_cast<std::size_t>(point.node)].linkIndex >= 0) {
+            seconds.push_back(point.time);
+            if (seconds.size() == rest.size()) {
+                break;
+            }
+        }
+    }
+    if (seconds.size() != rest.size()) {
+        return true; // a route whose points do not begin its links: nothing to time the records by
     }
     // The records of the links of the way on that name a link before the one met (those the old route alone
     // obeyed): from the network where the old route lies in it, else from the road data.

@@ -329,12 +329,6 @@ bool CRouteEngine::RelaxLink(const TakenLink& taken, std::int32_t next, std::int
     return Label(MakeStep(taken, label, direction, nextRecord, turnAngle, entry, network), network);
 }
 
-bool CRouteEngine::CarsStreetGoesOn(std::int32_t from, std::int32_t next, std::int32_t direction,
-                                    SearchNetwork* network) {
-    return from != network->start.rootLink && IsStartPiece(*network, next) &&
-           RoadOneWayAllows(network->startOneWay, direction);
-}
-
 LabelStep CRouteEngine::MakeStep(const TakenLink& taken, std::int32_t label, std::int32_t direction,
                                  const RoadLink& nextRecord, std::int32_t turnAngle, std::int32_t entry,
                                  SearchNetwork* network) {
@@ -484,11 +478,36 @@ bool CRouteEngine::ReadNetworkNodePoint(std::int32_t node, SearchNetwork* networ
     RoadNode record{};
     std::int32_t x = 0;
     std::int32_t y = 0;
-    if (network->roadNetwork == nullptr || FindNodeMesh(node, network, &listIndex, &directoryIndex) == 0 ||
-        !network->GetNode(node, &record) ||
-        network->roadNetwork->ReadNodeInfo(directoryIndex, record.nodeInfoOffset, &x, &y, nullptr) == 0) {
+    CRoadNetwork* road = network->roadNetwork;
+    if (road == nullptr || FindNodeMesh(node, network, &listIndex, &directoryIndex) == 0 ||
+        !network->GetNode(node, &record)) {
         return false;
     }
-    m_pCommon->MeshToPoint(network->meshes[static_cast<std::size_t>(listIndex)].meshCode, x, y, point);
+    // A search round the streets, which turns from link to link without the road data's turn angles, reads
+    // many nodes of the meshes round the car: it copies a mesh's NodeInfo table from the road layer's cache
+    // once. Elsewhere a node is read from the file.
+    const NetworkMesh& mesh = network->meshes[static_cast<std::size_t>(listIndex)];
+    NodeInfo info{};
+    bool found = false;
+    if (HoldsStreets(*network)) {
+        network->nodeInfoTables.resize(network->meshes.size());
+        std::vector<std::uint8_t>& copied = network->nodeInfoTables[static_cast<std::size_t>(listIndex)];
+        if (copied.empty()) {
+            const std::uint32_t token = road->Lock();
+            RoadMeshTables tables;
+            if (road->GetMeshTables(mesh.meshCode, mesh.level, token, false, &tables, true)) {
+                copied.assign(tables.nodeInfos.Bytes(), tables.nodeInfos.Bytes() + tables.nodeInfos.Size());
+            }
+            road->Unlock(token);
+        }
+        found = GetNodeInfo(CRoadTable(copied.data(), copied.size()), record.nodeInfoOffset, &info);
+    }
+    if (found) {
+        x = info.x;
+        y = info.y;
+    } else if (road->ReadNodeInfo(directoryIndex, record.nodeInfoOffset, &x, &y, nullptr) == 0) {
+        return false;
+    }
+    m_pCommon->MeshToPoint(mesh.meshCode, x, y, point);
     return true;
 }

@@ -129,6 +129,7 @@ void CRouteEngine::ReleaseSearchNetwork(SearchNetwork* network) {
     network->labelled = {};
     network->districtRead.reset();
     network->nodePoints = {};
+    network->nodeInfoTables = {};
     FreeQueueBuckets(network->queue);
     network->spareCostIndexes = {};
     network->meshes = {};

@@ -369,6 +369,9 @@ struct SearchNetwork {
     // The map positions of the nodes as they are read (x MAP_POINT_MISSING_X until then), where the search
     // turns from link to link without the road data's turn angles often (empty elsewhere): a twin has none.
     std::vector<MapPoint> nodePoints;
+    // The NodeInfo table of each of the meshes (by list index), copied from the road layer's cache at the
+    // first node point the search reads there (empty until then): a node point costs no file read.
+    std::vector<std::vector<std::uint8_t>> nodeInfoTables;
     // The start the network was built round and its endpoints inserted for, and the area mode asked for: a
     // search from another start, with another heading or road type, or over another area (a condition's first
     // search after an earlier one's retry over the wider area), or one that needs the streets round the car

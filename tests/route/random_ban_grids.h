@@ -495,9 +495,9 @@ public:
                     ++others;
                 }
             }
-            // The car came along it only as its one-way allows.
+            // The car came along it as its one-way allows, or as it backs along its own link.
             const Drive came{other, Link(other).b == node ? 0 : 1};
-            if (others != 1 || CellAt(node, other) == CellAt(node, link) || !Legal(came)) {
+            if (others != 1 || CellAt(node, other) == CellAt(node, link) || !(Legal(came) || !Legal(first))) {
                 break;
             }
             behind.insert(behind.begin(), other);

@@ -397,12 +397,13 @@ TEST(RandomDistrictStartsTest, EachConditionFindsALegalRouteWhereverTheCarMayDri
 
 // Districts that once had faults at a few of their starts, every start judged: a second arrival at a node on
 // a mesh corner that turns back along the first one's link (355); a car standing on a node on a mesh edge
-// whose road behind, across the edge, is one-way away from it (2356); a car that backs out along a one-way
-// road that a cheaper way drives forward later (241); a condition that finds alone what it finds after one
-// that searched the streets round the car (2).
+// whose road behind, across the edge, is one-way away from it (2356), and cars whose road behind is driven
+// all the same: backed along (745), or the goal's link (3776); a car that backs out along a one-way road that
+// a cheaper way drives forward later (241); a condition that finds alone what it finds after one that
+// searched the streets round the car (2).
 TEST(RandomDistrictStartsTest, DistrictsOnceFaultyHoldAtEveryStart) {
     std::ofstream noSweep;
-    for (const std::uint32_t seed : {2U, 241U, 355U, 2356U}) {
+    for (const std::uint32_t seed : {2U, 241U, 355U, 745U, 2356U, 3776U}) {
         ExpectNoFaults(JudgeDistricts(seed, 1, 0, false, noSweep));
     }
 }

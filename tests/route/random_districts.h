@@ -433,7 +433,7 @@ public:
     // The drives behind a car's first drive (its own link's, or the one it leaves the node it stands on by),
     // farthest first, as the road data joins links across a mesh edge into one road: where the node behind
     // lies on the edge and one other link meets it, in another mesh, the car came along that link, as its
-    // one-way allows.
+    // one-way allows (any way, where the car backs along its own link against the one-way).
     std::vector<Drive> Behind(const Drive& first) const {
         CNaviCommon common;
         MapPoint corner{};
@@ -462,7 +462,7 @@ public:
             }
             const Drive came{other, Link(other).b == node ? 0 : 1};
             if ((at.x != corner.x && at.y != corner.y) || others != 1 ||
-                cell(node, other) == cell(node, link) || !Legal(came)) {
+                cell(node, other) == cell(node, link) || !(Legal(came) || !Legal(first))) {
                 break;
             }
             behind.insert(behind.begin(), came);
