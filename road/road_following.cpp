@@ -336,11 +336,12 @@ std::vector<std::uint32_t> CRoadNetwork::MeshesOfCutLink(std::uint32_t meshCode,
     RoadLink record{};
     if (GetMeshTables(meshCode, level, token, false, &tables, true) &&
         GetRoadLink(tables.links, link, &record)) {
+        bool walkedAway = false;
         for (const std::int32_t end : {record.fromNode, record.toNode}) {
             std::uint32_t mesh = meshCode;
             std::int32_t node = end;
             // The walk from the other end left the tables of another mesh.
-            if (end == record.toNode && !GetMeshTables(meshCode, level, token, false, &tables, true)) {
+            if (walkedAway && !GetMeshTables(meshCode, level, token, false, &tables, true)) {
                 break;
             }
             for (int pieces = 0; pieces < kMostPieces; ++pieces) {
@@ -352,6 +353,7 @@ std::vector<std::uint32_t> CRoadNetwork::MeshesOfCutLink(std::uint32_t meshCode,
                 }
                 std::uint32_t nextMesh = 0;
                 std::int32_t counterpart = -1;
+                walkedAway = true;
                 if (!ResolveBorderNode(mesh, level, node, token, false, &tables, &nextMesh, &counterpart,
                                        true) ||
                     nextMesh == mesh) {
