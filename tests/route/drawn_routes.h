@@ -83,6 +83,14 @@ struct DrawnRoutes {
     CCountingRouteEngine engine{&common};
 };
 
+// A point a share of the way from one node to another.
+inline MapPoint Between(const CRoadSketch& sketch, const char* from, const char* to, double share) {
+    const MapPoint a = sketch.Point(from);
+    const MapPoint b = sketch.Point(to);
+    return {a.x + static_cast<std::int32_t>((b.x - a.x) * share),
+            a.y + static_cast<std::int32_t>((b.y - a.y) * share)};
+}
+
 // The letters of the drawn nodes that a way passes, in order ("KME").
 inline std::string Letters(const CRoadSketch& sketch, const std::vector<MapPoint>& way) {
     std::string letters;

@@ -14,14 +14,6 @@ namespace {
 // One character 100 units; C on the corner of the meshes 533946 (A), 533947 (E), 533956 (D) and 533957 (B).
 const RoadSketchGrid kCornerGrid{533946, {MAP_UNITS_PER_MESH2 - 400, MAP_UNITS_PER_MESH2 - 100}, 100};
 
-// A point a share of the way from one node to another.
-MapPoint Between(const CRoadSketch& sketch, const char* from, const char* to, double share) {
-    const MapPoint a = sketch.Point(from);
-    const MapPoint b = sketch.Point(to);
-    return {a.x + static_cast<std::int32_t>((b.x - a.x) * share),
-            a.y + static_cast<std::int32_t>((b.y - a.y) * share)};
-}
-
 TEST(MeshCornerRouteTest, ARouteGoesOnThroughANodeOnAMeshCornerIntoTheDiagonalMesh) {
     const char* withC = R"(
         D       B

@@ -64,14 +64,6 @@ CRoadSketch CutLinkBeforeABan(bool northEdge, int classOfFB) {
                        table, RoadSketchGrid{533946, {MAP_UNITS_PER_MESH2 - 6 * kUnit, 500}, kUnit});
 }
 
-// A point a share of the way from one node to another.
-MapPoint Between(const CRoadSketch& sketch, const char* from, const char* to, double share) {
-    const MapPoint a = sketch.Point(from);
-    const MapPoint b = sketch.Point(to);
-    return {a.x + static_cast<std::int32_t>((b.x - a.x) * share),
-            a.y + static_cast<std::int32_t>((b.y - a.y) * share)};
-}
-
 TEST(StartMeshEdgeTest, ABanOutOfALinkCutAtAMeshEdgeHoldsWhereverTheCarIsOnIt) {
     struct Place {
         const char* legend;
@@ -271,27 +263,34 @@ TEST(StartMeshEdgeTest, TheWayAlongAnAddedStreetFollowsItAndAnAddedRoadIsTaken) 
     }
 }
 
-// The narrow streets A-C-N and C-D-E-N, and the roads N-R-G on: a revision that closes C-N or makes it
-// one-way towards C holds for the car beside A, which is led round by D-E.
-TEST(StartMeshEdgeTest, RevisionsThatCloseAStreetRoundTheCarOrMakeItOneWayAreObeyed) {
-    const CRoadSketch sketch(
-        R"(
+// The narrow streets A-C-N and C-D-E-N, and the roads N-R-G on.
+constexpr const char* kStreetsToN = R"(
         A   C   N   R   G
 
             D   E
-    )",
-        "AC class=8\nCN class=8\nCD class=8\nDE class=8\nEN class=8\nNR class=4\nRG class=4\n");
+    )";
+constexpr const char* kStreetsToNTable =
+    "AC class=8\nCN class=8\nCD class=8\nDE class=8\nEN class=8\nNR class=4\nRG class=4\n";
+
+// A link attribute's one-way bits, to OR into a link's attribute by a revision.
+std::uint16_t OneWayBits(int oneWay) {
+    return static_cast<std::uint16_t>(WithRoadOneWay(0, oneWay));
+}
+
+// The streets to N: a revision that closes C-N or makes it one-way towards C holds for the car beside A,
+// which is led round by D-E.
+TEST(StartMeshEdgeTest, RevisionsThatCloseAStreetRoundTheCarOrMakeItOneWayAreObeyed) {
+    const CRoadSketch sketch(kStreetsToN, kStreetsToNTable);
     const RoadLinkRef cn = sketch.Link("CN");
-    const auto oneWayBits = [](int oneWay) { return static_cast<std::uint16_t>(oneWay << 8); };
     const struct {
         const char* legend;
         std::uint16_t attribute; // ORed into C-N's
         const char* way;
     } cases[] = {
         {"C-N as drawn", 0, "CN"},
-        {"C-N closed", oneWayBits(ROAD_ONE_WAY_CLOSED), "CDEN"},
+        {"C-N closed", OneWayBits(ROAD_ONE_WAY_CLOSED), "CDEN"},
         {"C-N one-way towards C",
-         oneWayBits(cn.direction == 0 ? ROAD_ONE_WAY_BACKWARD : ROAD_ONE_WAY_FORWARD), "CDEN"},
+         OneWayBits(cn.direction == 0 ? ROAD_ONE_WAY_BACKWARD : ROAD_ONE_WAY_FORWARD), "CDEN"},
     };
     for (const auto& c : cases) {
         for (const double heading : {kEast, -1.0}) {
@@ -309,22 +308,15 @@ TEST(StartMeshEdgeTest, RevisionsThatCloseAStreetRoundTheCarOrMakeItOneWayAreObe
 // one-way towards C, judges the car by the street as revised, whatever its heading: it drives out of A-C
 // by C, the end it may leave by, and never turns round at A.
 TEST(StartMeshEdgeTest, ACarOnAStreetTheRevisionClosesOrMakesOneWayIsJudgedByTheRevisedStreet) {
-    const CRoadSketch sketch(
-        R"(
-        A   C   N   R   G
-
-            D   E
-    )",
-        "AC class=8\nCN class=8\nCD class=8\nDE class=8\nEN class=8\nNR class=4\nRG class=4\n");
+    const CRoadSketch sketch(kStreetsToN, kStreetsToNTable);
     const RoadLinkRef ac = sketch.Link("AC");
-    const auto oneWayBits = [](int oneWay) { return static_cast<std::uint16_t>(oneWay << 8); };
     const struct {
         const char* legend;
         std::uint16_t attribute; // ORed into A-C's
     } cases[] = {
-        {"A-C closed", oneWayBits(ROAD_ONE_WAY_CLOSED)},
+        {"A-C closed", OneWayBits(ROAD_ONE_WAY_CLOSED)},
         {"A-C one-way towards C",
-         oneWayBits(ac.direction == 0 ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD)},
+         OneWayBits(ac.direction == 0 ? ROAD_ONE_WAY_FORWARD : ROAD_ONE_WAY_BACKWARD)},
     };
     for (const auto& c : cases) {
         for (const double heading : {kEast, kWest, -1.0}) {
@@ -341,14 +333,10 @@ TEST(StartMeshEdgeTest, ACarOnAStreetTheRevisionClosesOrMakesOneWayIsJudgedByThe
 constexpr std::int64_t kBeforeSeven = 1717538280;
 constexpr std::int64_t kBeforeNineteen = 1717581480;
 
-// The narrow streets A-C-N and C-D-E-N, and the roads N-R-G on; A-C is some minutes' drive long, and C-N
-// may not be entered from 07:00 to 19:00. A car at A reaches C after the hour it set out in has turned.
+// The streets to N; A-C is some minutes' drive long, and C-N may not be entered from 07:00 to 19:00. A car
+// at A reaches C after the hour it set out in has turned.
 TEST(StartMeshEdgeTest, AStreetsNoEntryHoursAreThoseWhenTheCarComesToIt) {
-    const CRoadSketch sketch(R"(
-        A   C   N   R   G
-
-            D   E
-    )",
+    const CRoadSketch sketch(kStreetsToN,
                              "AC class=8 length=1200\nCN class=8\nCD class=8\nDE class=8\nEN class=8\n"
                              "NR class=4\nRG class=4\nban C N time=0700-1900\n");
     const struct {
