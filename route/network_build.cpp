@@ -281,6 +281,7 @@ std::int32_t CRouteEngine::BuildNetwork(MeshCodeList& area, std::int32_t buildMo
         return ROUTE_ERR_NO_MEMORY;
     }
     network->meshes = std::move(meshes);
+    network->nodeInfoTables.clear(); // copied by list index, of the meshes before
     if (m_CancelFlag == 1) {
         return ROUTE_ERR_CANCELLED;
     }
