@@ -495,9 +495,12 @@ public:
                     ++others;
                 }
             }
+            if (others != 1 || CellAt(node, other) == CellAt(node, link)) {
+                break;
+            }
             // The car came along it as its one-way allows, or as it backs along its own link.
             const Drive came{other, Link(other).b == node ? 0 : 1};
-            if (others != 1 || CellAt(node, other) == CellAt(node, link) || !(Legal(came) || !Legal(first))) {
+            if (!Legal(came) && Legal(first)) {
                 break;
             }
             behind.insert(behind.begin(), other);

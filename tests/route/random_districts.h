@@ -460,9 +460,12 @@ public:
                     ++others;
                 }
             }
-            const Drive came{other, Link(other).b == node ? 0 : 1};
             if ((at.x != corner.x && at.y != corner.y) || others != 1 ||
-                cell(node, other) == cell(node, link) || !(Legal(came) || !Legal(first))) {
+                cell(node, other) == cell(node, link)) {
+                break;
+            }
+            const Drive came{other, Link(other).b == node ? 0 : 1};
+            if (!Legal(came) && Legal(first)) {
                 break;
             }
             behind.insert(behind.begin(), came);
